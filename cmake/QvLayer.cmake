@@ -1,0 +1,53 @@
+# One layer = one folder of sources compiled once as an object library, exposed
+# as a static library qv_<name> that links the layers below it. A layer's tests
+# only need its own layer and those below, so work in one layer never blocks another.
+set(QV_CORE_LAYERS "" CACHE INTERNAL "")
+
+function(qv_layer name)
+  cmake_parse_arguments(L "CORE" "EXCLUDE" "DIRS;DEPS;LIBS;SOURCES" ${ARGN})
+  set(srcs ${L_SOURCES})
+  foreach(dir IN LISTS L_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND srcs ${found})
+  endforeach()
+  if(L_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${L_EXCLUDE}")
+  endif()
+  if(NOT srcs)
+    set(stub ${CMAKE_BINARY_DIR}/qv_empty_${name}.cpp)
+    file(WRITE ${stub} "// layer ${name} has no sources yet\n")
+    list(APPEND srcs ${stub})
+  endif()
+  add_library(qv_${name}_obj OBJECT ${srcs})
+  target_include_directories(qv_${name}_obj PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/kit ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(qv_${name}_obj PUBLIC ${L_DEPS} ${L_LIBS})
+  add_library(qv_${name} STATIC $<TARGET_OBJECTS:qv_${name}_obj>)
+  target_link_libraries(qv_${name} PUBLIC qv_${name}_obj ${L_DEPS} ${L_LIBS})
+  if(L_CORE)
+    set(QV_CORE_LAYERS ${QV_CORE_LAYERS} ${name} CACHE INTERNAL "")
+  endif()
+endfunction()
+
+# Test executable for one folder of tests/: every *.cpp in it, linked with the given libraries.
+function(qv_test_folder name dir)
+  cmake_parse_arguments(T "" "LABEL" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  if(NOT T_LABEL)
+    set(T_LABEL unit)
+  endif()
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(test_${name} PRIVATE
+    QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QV_CORPUS_DIR="${QV_CORPUS_DIR}")
+  gtest_discover_tests(test_${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES LABELS ${T_LABEL}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60)
+endfunction()

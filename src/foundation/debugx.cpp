@@ -1,0 +1,83 @@
+#include "foundation/debugx.h"
+
+#include <SDL_log.h>
+
+#include <cstdio>
+#include <deque>
+
+// Constant-initialised, so it holds WARN before any dynamic initialiser runs.
+constinit DebugLevel g_debug_level = WARN;
+
+namespace {
+
+struct QueuedMessage {
+  std::string text;
+  DebugLevel level;
+};
+
+constexpr size_t kMaxQueuedMessages = 5;
+
+// Function-local static: built on first use, so any global that logs while it is
+// constructed finds the queue ready, and it outlives every later-built global.
+std::deque<QueuedMessage>& error_queue() {
+  static std::deque<QueuedMessage> queue;
+  return queue;
+}
+
+const char* level_prefix(DebugLevel level) {
+  switch (level) {
+    case MSG: return "\033[mMSG:";
+    case ERROR: return "\033[31mERROR:";
+    case WARN: return "\033[33mWARN:";
+    case INFO: return "\033[36mINFO:";
+    case INFO2: return "\033[32mINFO2:";
+  }
+  return "????:";
+}
+
+}  // namespace
+
+void DebugFunc(DebugLevel level, std::string message, std::string location) {
+  if ((level == MSG || level == ERROR) && error_queue().size() < kMaxQueuedMessages)
+    error_queue().push_back({message, level});
+  std::string record = level_prefix(level);
+  if (!message.empty() && message.back() == '\n') {
+    message.pop_back();
+    record += location;
+    record += ' ';
+    record += message;
+    record += "\033[m\n";
+  } else {
+    record += message;
+    record += "\033[m";
+  }
+  std::fwrite(record.data(), 1, record.size(), stdout);
+}
+
+bool GetNextErrorMsg(std::string& message, DebugLevel& level) {
+  auto& queue = error_queue();
+  if (queue.empty()) return false;
+  message = std::move(queue.front().text);
+  level = queue.front().level;
+  queue.pop_front();
+  return true;
+}
+
+void SetDebugLevel(DebugLevel level) {
+  g_debug_level = level;
+  SDL_LogPriority priority = SDL_LOG_PRIORITY_INFO;
+  switch (static_cast<int32_t>(level)) {
+    case MSG: priority = SDL_LOG_PRIORITY_VERBOSE; break;
+    case ERROR: priority = SDL_LOG_PRIORITY_ERROR; break;
+    case WARN: priority = SDL_LOG_PRIORITY_WARN; break;
+    case INFO: priority = SDL_LOG_PRIORITY_INFO; break;
+    case INFO2: priority = SDL_LOG_PRIORITY_VERBOSE; break;
+    default: break;
+  }
+  SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, priority);
+}
+
+std::map<std::string, uint64_t>& g_debug_events() {
+  static std::map<std::string, uint64_t> counters;
+  return counters;
+}
