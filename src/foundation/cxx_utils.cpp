@@ -1,5 +1,15 @@
 #include "foundation/cxx_utils.h"
 
+#include <errno.h>
+#include <glob.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
 #include <cmath>
 #include <exception>
 #include <iostream>
@@ -7,6 +17,10 @@
 #include <locale>
 #include <sstream>
 #include <stdexcept>
+
+#include "foundation/debugx.h"
+
+extern char** environ;
 
 bool isApprox(double a, double b) {
   return std::fabs(a - b) < 20 * std::numeric_limits<double>::epsilon();
@@ -30,3 +44,186 @@ double x_stod(const std::string& text) {
     throw;
   }
 }
+
+namespace {
+
+void warn_unreadable(const char* what, const std::string& path) {
+  QVLOG(WARN, what, path, "'\n");
+}
+
+// Appends the rest of the stream; false when a read fails before the end.
+template <typename Container>
+bool read_to_end(std::ifstream& in, Container& out) {
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    out.insert(out.end(), chunk, chunk + in.gcount());
+    if (in.eof()) break;
+  }
+  return !in.bad();
+}
+
+template <typename Byte>
+bool read_bytes(const std::string& path, std::vector<Byte>& out) {
+  std::ifstream in(path, std::ios::in | std::ios::binary);
+  if (!in.is_open()) {
+    warn_unreadable("unable to open '", path);
+    return false;
+  }
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0 || !in) {
+    warn_unreadable("unable to seek in '", path);
+    return false;
+  }
+  std::vector<char> bytes;
+  // Only a regular file's end position is its size (a directory reports a huge one).
+  if (is_regular_file(path)) bytes.reserve(static_cast<size_t>(size));
+  if (!read_to_end(in, bytes)) {
+    warn_unreadable("unable to read '", path);
+    return false;
+  }
+  out.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool stat_mode(const std::string& path, mode_t& mode) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  mode = st.st_mode;
+  return true;
+}
+
+struct PipeCloser {
+  void operator()(FILE* pipe) const { ::pclose(pipe); }
+};
+
+}  // namespace
+
+bool readFileBytes(const std::string& path, std::vector<char>& out) {
+  return read_bytes(path, out);
+}
+
+bool readFileBytes(const std::string& path, std::vector<unsigned char>& out) {
+  return read_bytes(path, out);
+}
+
+bool readFileString(const std::string& path, std::string& out) {
+  std::ifstream in(path);
+  if (!in.is_open()) {
+    warn_unreadable("unable to open '", path);
+    return false;
+  }
+  std::string text;
+  if (!read_to_end(in, text)) {
+    warn_unreadable("unable to read '", path);
+    return false;
+  }
+  out = std::move(text);
+  return true;
+}
+
+bool is_regular_file(const std::string& path) {
+  mode_t mode;
+  return stat_mode(path, mode) && S_ISREG(mode);
+}
+
+bool is_directory(const std::string& path) {
+  mode_t mode;
+  return stat_mode(path, mode) && S_ISDIR(mode);
+}
+
+std::vector<std::string> cxx_glob(const std::string& pattern) {
+  glob_t matches{};
+  ::glob(pattern.c_str(), 0, nullptr, &matches);
+  std::vector<std::string> result;
+  result.reserve(matches.gl_pathc);
+  for (size_t i = 0; i < matches.gl_pathc; ++i) result.emplace_back(matches.gl_pathv[i]);
+  ::globfree(&matches);
+  return result;
+}
+
+std::string cxx_exec(const std::string& command) {
+  QVLOG(INFO, "exec: ", command, "\n");
+  std::unique_ptr<FILE, PipeCloser> pipe(::popen(command.c_str(), "r"));
+  if (!pipe) throw std::runtime_error("popen() failed!");
+  std::string result;
+  char buffer[128];
+  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) result += buffer;
+  return result;
+}
+
+std::string cxx_exec_argv(const std::vector<std::string>& argv) {
+  if (argv.empty()) throw std::runtime_error("cxx_exec_argv: no program given");
+  std::string joined;
+  for (const auto& arg : argv) joined += (joined.empty() ? "" : " ") + arg;
+  QVLOG(INFO, "exec: ", joined, "\n");
+
+  std::vector<char*> args;
+  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe() failed!");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (spawned != 0) {
+    ::close(fds[0]);
+    throw std::runtime_error("posix_spawn() failed for '" + argv[0] + "'");
+  }
+  std::string result;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n > 0) {
+      result.append(buffer, static_cast<size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return result;
+}
+
+std::string cxx_basename(std::string path) {
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  const auto sep = std::find_if(path.rbegin(), path.rend(), MatchSep());
+  if (sep == path.rend()) return path;
+  return std::string(sep.base(), path.end());
+}
+
+std::string cxx_basename(const char* path) { return cxx_basename(std::string(path)); }
+
+std::string cxx_dirname(std::string path) {
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path.find('/') == std::string::npos) return std::string();
+  while (path.size() > 1 && path.back() != '/') path.pop_back();
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+bool mkpath(const std::string& path) {
+  if (::mkdir(path.c_str(), 0775) == 0) return true;
+  if (errno == EEXIST) return is_directory(path);
+  if (errno != ENOENT) return false;
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return false;
+  if (!mkpath(path.substr(0, slash))) return false;
+  // A trailing "/" names the parent just made, so EEXIST is success here too.
+  if (::mkdir(path.c_str(), 0775) == 0) return true;
+  return errno == EEXIST && is_directory(path);
+}
+
+void fs_sync() {}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace fmt_detail {
 // Enumerations format by their integer value, as through a variadic call.
@@ -42,3 +43,44 @@ std::string complex_string(const std::complex<double>& z);
 
 // String to double in the C locale; a failure is reported on stderr and rethrown.
 double x_stod(const std::string& text);
+
+// ---- Files, paths and processes. Paths go to the operating system unchanged. ----
+
+// True exactly for the path separator.
+struct MatchSep {
+  bool operator()(char c) const { return c == '/'; }
+};
+
+// Whole file into the output (replaced only on success). False, with a WARN line,
+// when the file cannot be opened, sized or read to its end.
+bool readFileBytes(const std::string& path, std::vector<char>& out);
+bool readFileBytes(const std::string& path, std::vector<unsigned char>& out);
+bool readFileString(const std::string& path, std::string& out);
+
+// Follow symbolic links; any failure of the status query answers false.
+bool is_regular_file(const std::string& path);
+bool is_directory(const std::string& path);
+
+// POSIX glob without flags: sorted matches, nothing for no match.
+std::vector<std::string> cxx_glob(const std::string& pattern);
+
+// Runs a shell command and returns its standard output. The text reaches the shell
+// unchanged: never build it from outside input; use cxx_exec_argv for that.
+std::string cxx_exec(const std::string& command);
+// Runs argv[0] (searched in PATH) with the given arguments and no shell, so no
+// argument can change what runs. Returns its standard output; throws
+// std::runtime_error when it cannot be started.
+std::string cxx_exec_argv(const std::vector<std::string>& argv);
+
+// Last path component; one trailing "/" is ignored.
+std::string cxx_basename(std::string path);
+std::string cxx_basename(const char* path);
+// Directory part without its final "/"; "/" stays "/"; a bare name gives "".
+std::string cxx_dirname(std::string path);
+
+// Creates the directory and its missing parents (mode 0775); true when it is a
+// directory afterwards.
+bool mkpath(const std::string& path);
+
+// Called after user files were written or removed; nothing to do on our platforms.
+void fs_sync();
