@@ -1,0 +1,121 @@
+#include "library/Sequence.h"
+
+#include <iterator>
+#include <map>
+#include <ostream>
+
+#include "foundation/debugx.h"
+
+namespace {
+
+constexpr char kModifiedKey[] = "modified";
+
+struct SequenceKinds {
+  std::map<int, Sequence::RecordMaker> record_makers;
+  Sequence::EmptyMaker make_text_sequence;
+  Sequence::TextParser parse_text;
+};
+
+// Built on first use, so kinds may register from static initialisers.
+SequenceKinds& kinds() {
+  static SequenceKinds table;
+  return table;
+}
+
+}  // namespace
+
+Sequence::Sequence() : ObjectLibraryThing(std::string("Sequence")) {}
+
+Sequence::Sequence(const json& record) : ObjectLibraryThing(record) {
+  _modified = record.value(kModifiedKey, false);
+  if (record.contains(SPINSYSTEM_KEY)) _spin_system = record[SPINSYSTEM_KEY];
+}
+
+Sequence::~Sequence() = default;
+
+void Sequence::set_name(const std::string& name) {
+  ObjectLibraryThing::set_name(name);
+  set_modified(true);
+}
+
+bool Sequence::compile_nothrow(Simulation& sim) {
+  clear_errors();
+  try {
+    compile(sim);
+    return true;
+  } catch (const std::exception& e) {
+    add_error(e.what());
+    return false;
+  }
+}
+
+void Sequence::set_path(const std::string& path) {
+  _path = path;
+  set_modified(true);
+}
+
+void Sequence::set_modified(bool modified) {
+  _modified = modified;
+  if (modified) changed();
+}
+
+void Sequence::dump(std::ostream& out) const { serialize(out); }
+
+void Sequence::_to_json(json& target) const {
+  ObjectLibraryThing::_to_json(target);
+  target[kModifiedKey] = is_modified();
+  if (!_spin_system.is_null()) target[SPINSYSTEM_KEY] = _spin_system;
+}
+
+void Sequence::_from_json(const json& record) {
+  ObjectLibraryThing::_from_json(record);
+  _modified = record.value(kModifiedKey, false);
+  if (record.contains(SPINSYSTEM_KEY)) _spin_system = record[SPINSYSTEM_KEY];
+}
+
+void Sequence::registerKind(ObjectType kind, RecordMaker maker) {
+  kinds().record_makers[kind] = std::move(maker);
+}
+
+void Sequence::registerTextKind(EmptyMaker make, TextParser parse) {
+  kinds().make_text_sequence = std::move(make);
+  kinds().parse_text = std::move(parse);
+}
+
+std::unique_ptr<Sequence> Sequence::factory(const json& record) {
+  int kind = OBJ_UNKNOWN;
+  if (!record.contains(TYPE_KEY)) {
+    if (record.contains("table")) kind = OBJ_TABLE;
+    if (record.contains("ppg")) kind = OBJ_PPG;
+  } else {
+    kind = record[TYPE_KEY].get<int>();
+  }
+  const auto maker = kinds().record_makers.find(kind);
+  if (maker != kinds().record_makers.end() && maker->second) return maker->second(record);
+  const std::string shown = record.contains(TYPE_KEY) ? dump_json(record[TYPE_KEY]) : "none";
+  QVLOG(WARN, "Unknown sequence type: '", shown, "'\n");
+  return nullptr;
+}
+
+std::unique_ptr<Sequence> Sequence::factory(std::istream& in) {
+  try {
+    return factory(json::parse(in));
+  } catch (...) {
+    // Not a JSON record of a sequence: read it as pulse-program text.
+  }
+  std::unique_ptr<Sequence> sequence;
+  try {
+    in.clear();
+    in.seekg(0);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const SequenceKinds& table = kinds();
+    if (!table.make_text_sequence || !table.parse_text)
+      throw std::runtime_error("no sequence kind reads pulse-program text");
+    sequence = table.make_text_sequence();
+    table.parse_text(*sequence, text, "-");
+  } catch (const std::exception& e) {
+    if (sequence) sequence->add_error(e.what());
+    QVLOG(INFO2, "Parsing sequence stream failed:", e.what(), "\n");
+  }
+  return sequence;
+}

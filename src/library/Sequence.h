@@ -1,0 +1,68 @@
+#pragma once
+// Abstract pulse sequence: what the simulation plays. Concrete kinds (table
+// sequences, pulse programs) live in higher layers and register a maker with the
+// factory, so this layer never includes them.
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "library/ObjectLibraryThing.h"
+#include "sigs/sigs.h"
+
+class Simulation;
+
+class Sequence : public ObjectLibraryThing {
+  QV_OBJECT_TAG(Sequence, ObjectLibraryThing)
+
+  Sequence();
+  explicit Sequence(const json& record);
+  ~Sequence() override;
+
+  void set_name(const std::string& name) override;
+
+  virtual void compile(Simulation& sim) = 0;
+  // Records the message of a failed compile instead of throwing it.
+  virtual bool compile_nothrow(Simulation& sim);
+  virtual std::set<std::string> dependent_vars() const = 0;
+  virtual int ndim() const { return 1; }
+  virtual const std::string& path() const { return _path; }
+  virtual void set_path(const std::string& path);
+  virtual bool is_modified() const { return _modified; }
+  virtual void set_modified(bool modified);
+  virtual void dump(std::ostream& out) const;
+
+  void add_error(const std::string& text) { _errors.push_back(text); }
+  void clear_errors() { _errors.clear(); }
+  const std::vector<std::string>& get_errors() const { return _errors; }
+  const json& spin_system() const { return _spin_system; }
+
+  // Emitted whenever the sequence is marked modified.
+  sigs::Signal<void()> changed;
+
+  // Builds the sequence of the record's kind; empty for a kind no one registered.
+  static std::unique_ptr<Sequence> factory(const json& record);
+  // A JSON record, or else pulse-program text parsed under the source name "-".
+  static std::unique_ptr<Sequence> factory(std::istream& in);
+
+  // Each concrete kind registers how it is built from a record.
+  using RecordMaker = std::function<std::unique_ptr<Sequence>(const json& record)>;
+  static void registerKind(ObjectType kind, RecordMaker maker);
+  // The kind that reads plain text (pulse programs): an empty sequence and a
+  // parser that fills it, so a failed parse still yields the sequence with its error.
+  using EmptyMaker = std::function<std::unique_ptr<Sequence>()>;
+  using TextParser = std::function<void(Sequence&, const std::string& text, const std::string& source)>;
+  static void registerTextKind(EmptyMaker make, TextParser parse);
+
+ protected:
+  void _to_json(json& target) const;
+  void _from_json(const json& record);
+
+ private:
+  bool _modified = false;
+  std::vector<std::string> _errors;
+  std::string _path;
+  json _spin_system;
+};
