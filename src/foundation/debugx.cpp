@@ -17,10 +17,10 @@ struct QueuedMessage {
 
 constexpr size_t kMaxQueuedMessages = 5;
 
-// Function-local static: built on first use, so any global that logs while it is
-// constructed finds the queue ready, and it outlives every later-built global.
+// Built on first use and never destroyed, so every global may log from its
+// constructor and its destructor, whatever the order of static initialisation.
 std::deque<QueuedMessage>& error_queue() {
-  static std::deque<QueuedMessage> queue;
+  static auto& queue = *new std::deque<QueuedMessage>;
   return queue;
 }
 
@@ -78,6 +78,6 @@ void SetDebugLevel(DebugLevel level) {
 }
 
 std::map<std::string, uint64_t>& g_debug_events() {
-  static std::map<std::string, uint64_t> counters;
+  static auto& counters = *new std::map<std::string, uint64_t>;  // lives as long as the queue
   return counters;
 }

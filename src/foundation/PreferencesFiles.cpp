@@ -1,0 +1,213 @@
+// The two preference files: the built-in defaults, the user's file merged over them,
+// and the save of the whole document back to the user's file.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "foundation/AppPaths.h"
+#include "foundation/Preferences.h"
+#include "foundation/cxx_utils.h"
+
+using json = nlohmann::json;
+using pref_forms::compact;
+
+namespace {
+
+const char* const kBuiltinPrefsPath = "x/resources/prefs.json";
+const char* const kUserPrefsName = "prefs.json";
+
+bool is_reserved_name(const std::string& name) {
+  return name == Preferences::ACTIVE_SCHEMA_KEY || name == Preferences::VERSION_KEY;
+}
+
+// Writes all of the text; false on any error.
+bool write_all(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Gives a user entry the attributes the store relies on: a boolean "edit", and a
+// string "group" for editable entries.
+void complete_user_entry(json& entry, bool project) {
+  const auto edit = entry.find(Preferences::EDITABLE_KEY);
+  if (edit == entry.end())
+    entry[Preferences::EDITABLE_KEY] = false;
+  else if (!edit->is_boolean())
+    entry[Preferences::EDITABLE_KEY] = true;
+  if (!entry.contains(Preferences::PROJECT_KEY) && project) entry[Preferences::PROJECT_KEY] = true;
+  const auto group = entry.find(Preferences::GROUP_KEY);
+  const bool editable = entry.at(Preferences::EDITABLE_KEY).get<bool>();
+  if ((group == entry.end() && editable) || (group != entry.end() && !group->is_string()))
+    entry[Preferences::GROUP_KEY] = Preferences::GENERAL_GROUP;
+}
+
+}  // namespace
+
+void Preferences::ResetToDefaultPrefs() {
+  _prefs = json::object();
+  const std::string path = app_install_path() + kBuiltinPrefsPath;
+  try {
+    std::string text;
+    if (!readFileString(path, text)) {
+      QVLOG(ERROR, "Unable to load built-in Preferences from '", path, "'\n");
+    } else {
+      json parsed = json::parse(text);
+      // Only an object (or nothing) can be a preference document.
+      if (!parsed.is_object() && !parsed.is_null()) throw std::runtime_error("top level is not a JSON object");
+      _prefs = std::move(parsed);
+    }
+  } catch (const std::exception& ex) {
+    g_debug_level = INFO2;
+    QVLOG(ERROR, "Loading Default Preference file failed: ", path, ":", ex.what(), "\n");
+    _prefs = json::object();
+  }
+  _prefs[VERSION_KEY] = VERSION_INT;
+  QVLOG(INFO, "_prefs.size() = ", _prefs.size(), " Version:", VERSION_INT, "\n");
+
+  if (!_prefs.contains(DEFAULT_SCHEMA_STR) || !_prefs[DEFAULT_SCHEMA_STR].is_object())
+    _prefs[DEFAULT_SCHEMA_STR] = json::object();
+  const auto active = _prefs.find(ACTIVE_SCHEMA_KEY);
+  if (active == _prefs.end() || !active->is_string() || is_reserved_name(active->get<std::string>()))
+    _prefs[ACTIVE_SCHEMA_KEY] = DEFAULT_SCHEMA_STR;
+  SetSchema(_prefs[ACTIVE_SCHEMA_KEY].get<std::string>());
+}
+
+bool Preferences::upgrade_15_to_16(json&) { return true; }
+
+bool Preferences::KeepRejectedUserFile(const std::string& path) {
+  const std::string kept = path + ".bad";
+  if (std::rename(path.c_str(), kept.c_str()) == 0) {
+    QVLOG(MSG, "Preferences were reset; the old file is kept as '", kept, "'\n");
+    return true;
+  }
+  QVLOG(ERROR, "Unable to move rejected preferences file '", path, "' aside: ", std::strerror(errno),
+        "; it will not be overwritten\n");
+  _user_file_protected = true;
+  return false;
+}
+
+bool Preferences::LoadUserPrefs() {
+  const std::string& dir = app_pref_path();
+  if (dir.empty()) return false;
+  const std::string path = dir + kUserPrefsName;
+  std::string text;
+  if (!readFileString(path, text)) return false;
+
+  json user;
+  try {
+    user = json::parse(text);
+    QVLOG(INFO, "Loaded local prefs: '", path, "'\n");
+  } catch (...) {
+    QVLOG(ERROR, "Loading prefs file '", path, "' failed.\n");
+    KeepRejectedUserFile(path);
+    return false;
+  }
+  QVLOG(INFO2, "local prefs:", compact(user), "\n");
+
+  if (!user.is_object()) {
+    QVLOG(ERROR, "Preferences file '", path, "' invalid, ignoring.\n");
+    KeepRejectedUserFile(path);
+    return false;
+  }
+  const auto version = user.find(VERSION_KEY);
+  if (version == user.end()) {
+    QVLOG(ERROR, "Preferences file's version missing\n");
+  } else if (!version->is_number_unsigned()) {
+    QVLOG(ERROR, "Preferences file '", path, "' invalid, ignoring.\n");
+    KeepRejectedUserFile(path);
+    return false;
+  } else {
+    uint64_t number = version->get<uint64_t>();  // the full number: no wrap-around
+    if (number < VERSION_INT && upgrade_15_to_16(user)) number = VERSION_INT;
+    if (number != VERSION_INT) {
+      QVLOG(MSG, "Prefs file version mismatch, resetting prefs.\n");
+      KeepRejectedUserFile(path);
+      return false;
+    }
+  }
+
+  // Whatever does not fit the document's shape is skipped with a warning.
+  for (auto& [schema_name, schema] : user.items()) {
+    if (!schema.is_object()) {
+      if (!is_reserved_name(schema_name))
+        QVLOG(WARN, "prefs '", path, "': skipping '", schema_name, "', not a schema\n");
+      continue;
+    }
+    if (is_reserved_name(schema_name)) {
+      QVLOG(WARN, "prefs '", path, "': skipping schema named '", schema_name, "'\n");
+      continue;
+    }
+    json& target = _prefs[schema_name];
+    if (!target.is_object()) target = json::object();
+    for (auto& [pref_name, entry] : schema.items()) {
+      if (entry.is_null()) entry = json::object();
+      if (!entry.is_object()) {
+        QVLOG(WARN, "prefs '", path, "': skipping ", schema_name, ".'", pref_name, "', not an entry\n");
+        continue;
+      }
+      const bool project = !entry.contains(PROJECT_KEY) && IsProject(pref_name.c_str());
+      complete_user_entry(entry, project);
+      target[pref_name] = entry;
+    }
+  }
+
+  const auto active = user.find(ACTIVE_SCHEMA_KEY);
+  if (active != user.end()) {
+    if (active->is_string())
+      SetSchema(active->get<std::string>());
+    else
+      QVLOG(WARN, "prefs '", path, "': ignoring active_schema that is not a name\n");
+  }
+  return true;
+}
+
+bool Preferences::SaveUserPrefs() {
+  const std::string& dir = app_pref_path();
+  if (dir.empty()) return false;
+  const std::string path = dir + kUserPrefsName;
+  ++g_debug_events()["SaveUserPrefs"];
+  QVLOG(INFO, "saving local prefs '", path, "'\n");
+  QVLOG(INFO2, " local:\n", compact(_prefs), "\n");
+  if (_user_file_protected) {
+    QVLOG(ERROR, "Not saving preferences over the rejected file '", path, "'\n");
+    return false;
+  }
+
+  // Write a sibling file and rename it over the old one, so a failed write never
+  // leaves a truncated file behind.
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    QVLOG(ERROR, "Unable to save preferences to '", path, "': ", std::strerror(errno), "\n");
+    fs_sync();
+    return false;
+  }
+  const std::string text = _prefs.dump(2, ' ', false, json::error_handler_t::replace);
+  bool written = write_all(fd, text);
+  int saved_errno = errno;
+  if (::close(fd) != 0 && written) {
+    written = false;
+    saved_errno = errno;
+  }
+  if (written && std::rename(temp.c_str(), path.c_str()) != 0) {
+    written = false;
+    saved_errno = errno;
+  }
+  if (!written) {
+    ::unlink(temp.c_str());
+    QVLOG(ERROR, "Unable to save preferences to '", path, "': ", std::strerror(saved_errno), "\n");
+  }
+  fs_sync();
+  return written;
+}
