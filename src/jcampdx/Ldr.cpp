@@ -1,0 +1,213 @@
+#include "jcampdx/Ldr.h"
+
+#include <bit>
+#include <cctype>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+#include <stdexcept>
+
+#include "foundation/cxx_utils.h"
+#include "foundation/debugx.h"
+
+namespace jcampdx {
+
+void removeCharsFromString(std::string& str, const char* chars) {
+  for (const char* c = chars; *c; ++c) std::erase(str, *c);
+}
+
+std::string Label::normalise(const std::string& text) {
+  std::string key = text;
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  removeCharsFromString(key, " -/_$");
+  return key;
+}
+
+Label::Label(const std::string& text) : std::string(normalise(text)), _source(text) {}
+
+Label::Label(const char* text) : Label(std::string(text)) {}
+
+Label& Label::operator=(const std::string& text) {
+  std::string key = normalise(text);
+  _source = text;
+  std::string::operator=(std::move(key));
+  return *this;
+}
+
+double signallingNaN() { return std::bit_cast<double>(uint64_t{0x7FF4000000000000ULL}); }
+
+double numberFromText(const std::string& text) {
+  // The decimal point is "." whatever locale the program runs in.
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const double value = strtod_l(begin, &end, c_locale);
+  if (end == begin || errno == ERANGE) return signallingNaN();
+  return value;
+}
+
+bool parseIndexRange(const std::string& text, int32_t& first, int32_t& last) {
+  const char* p = text.c_str();
+  auto read_int = [&p](int32_t& out) {
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    const char* digits = p;
+    if (*digits == '+' || *digits == '-') ++digits;
+    if (!std::isdigit(static_cast<unsigned char>(*digits))) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(p, &end, 10);
+    const long long lo = std::numeric_limits<int32_t>::min();
+    const long long hi = std::numeric_limits<int32_t>::max();
+    out = static_cast<int32_t>(value < lo ? lo : (value > hi ? hi : value));
+    p = end;
+    return true;
+  };
+  if (*p++ != '(') return false;
+  if (!read_int(first)) return false;
+  if (p[0] != '.' || p[1] != '.') return false;
+  p += 2;
+  return read_int(last);
+}
+
+// ---- Record ----------------------------------------------------------------
+
+Ldr::Record::Record(const std::string& text, bool angle)
+    : _type(angle ? REC_ANGLE_STRING : REC_STRING), _text(text), _number(numberFromText(text)) {}
+
+Ldr::Record::Record(double number) : _type(REC_NUMBER), _text(fmt("%.6f", number)), _number(number) {}
+
+Ldr::Record::Record(std::shared_ptr<Ldr> group) : _type(REC_GROUP), _group(std::move(group)) {}
+
+Ldr::Record::Record(Record&& other) noexcept
+    : _type(other._type), _text(std::move(other._text)), _number(other._number),
+      _group(std::move(other._group)) {
+  other._text.clear();
+}
+
+Ldr::Record& Ldr::Record::operator=(Record&& other) noexcept {
+  if (this != &other) {
+    _type = other._type;
+    _text = std::move(other._text);
+    _number = other._number;
+    _group = std::move(other._group);
+    other._text.clear();
+    other._group.reset();
+  }
+  return *this;
+}
+
+Ldr& Ldr::Record::group() const {
+  if (!_group) {
+    QVLOG(ERROR, "group() fail", static_cast<int32_t>(_type), " ", _text, "\n");
+    throw std::out_of_range("NULL ldr group");
+  }
+  return *_group;
+}
+
+void Ldr::Record::setNum(double number) {
+  _number = number;
+  _type = REC_NUMBER;
+}
+
+void Ldr::Record::setStr(const std::string& text, bool angle) {
+  _text = text;
+  _type = angle ? REC_ANGLE_STRING : REC_STRING;
+}
+
+// ---- Ldr -------------------------------------------------------------------
+
+Ldr::Ldr(const std::string& label) : _label(label) {}
+
+Ldr::Ldr(record_type type, const std::string& value, const std::string& label) : _label(label) {
+  appendStr(value, false);
+  _values.back().setType(type);
+}
+
+Ldr::Ldr(record_type type, double number, const std::string& label) : _label(label) {
+  appendNum(number);
+  _values.back().setType(type);
+}
+
+void Ldr::appendStr(const std::string& text, bool angle) { _values.emplace_back(text, angle); }
+
+void Ldr::appendNum(double number) { _values.emplace_back(number); }
+
+void Ldr::appendGroup(std::shared_ptr<Ldr> group) { _values.emplace_back(std::move(group)); }
+
+std::vector<int32_t> Ldr::shape() const { return {static_cast<int32_t>(_values.size())}; }
+
+void Ldr::clear() {
+  _values.clear();
+  _label.clear();
+  _shape.clear();
+}
+
+void Ldr::checkIndex(const char* operation, uint64_t index) const {
+  if (index >= _values.size())
+    throw std::out_of_range(std::string(operation) + _label + " index error: '" + std::to_string(index) +
+                            "/" + std::to_string(_values.size()) + "'");
+}
+
+const std::string& Ldr::str(uint64_t index) const {
+  checkIndex("Ldr::str ", index);
+  return _values[index].str();
+}
+
+const double& Ldr::num(uint64_t index) const {
+  checkIndex("Ldr::num ", index);
+  return _values[index].num();
+}
+
+record_type Ldr::type(uint64_t index) const {
+  checkIndex("Ldr::type ", index);
+  return _values[index].type();
+}
+
+const Ldr::Record& Ldr::value(uint64_t index) const {
+  checkIndex("Ldr::value ", index);
+  return _values[index];
+}
+
+Ldr::Record& Ldr::grow(uint64_t index) {
+  if (index >= _values.size()) _values.resize(index + 1);
+  return _values[index];
+}
+
+void Ldr::setStr(const std::string& text, uint64_t index) { grow(index).setStr(text, false); }
+
+void Ldr::setNum(double number, uint64_t index) { grow(index).setNum(number); }
+
+void Ldr::setShape(const std::string& text) {
+  if (text == "(X++(Y..Y))") {
+    _shape_type = SHAPE_TYPE_LIST;
+    return;
+  }
+  if (text == "(XY..XY)") {
+    _shape_type = SHAPE_TYPE_PAIRS;
+    return;
+  }
+  int32_t first = 0, last = 0;
+  if (parseIndexRange(text, first, last)) {
+    const int64_t count = int64_t{last} - int64_t{first} + 1;
+    _shape = {static_cast<int32_t>(count)};
+    _shape_type = SHAPE_TYPE_LIST;
+    return;
+  }
+  QVLOG(ERROR, "unknown shape type: ", text, "\n");
+}
+
+void Ldr::setShape(const Ldr& other) {
+  for (const Record& value : other._values) {
+    const double n = value.num();
+    // Out-of-range and NaN numbers have no meaningful count; they store 0.
+    const bool fits = n > -2147483649.0 && n < 2147483648.0;
+    _shape.push_back(fits ? static_cast<int32_t>(n) : 0);
+  }
+  _shape_type = SHAPE_TYPE_PAIRS;
+}
+
+}  // namespace jcampdx

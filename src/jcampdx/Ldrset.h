@@ -1,0 +1,92 @@
+#pragma once
+// A JCAMP-DX block: records kept under their normalised label in the order of
+// first addition, the block's Y or XY data points and its neighbour and child
+// blocks. Also the named-parameter store of pulse programs and the simulation.
+#include <complex>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "jcampdx/Ldr.h"
+
+namespace jcampdx {
+
+class Ldrset {
+ public:
+  Ldrset() = default;
+  Ldrset(const Ldrset& other);
+  Ldrset& operator=(const Ldrset&) = delete;
+  ~Ldrset() = default;
+
+  // ---- records ----
+  uint64_t size() const { return _records.size(); }
+  const std::vector<Label>& getLabels() const { return _order; }
+  bool labelExists(const std::string& label) const;
+  Ldr& getLdr(const std::string& label);
+  const Ldr& getLdr(const std::string& label) const;
+  void addLdr(const std::string& label, const Ldr& record, bool append);
+  void addLdr(const Ldr& record, bool append);
+  void newEmpty(const std::string& label);
+  void deleteLdr(const std::string& label);
+  void clear();
+  std::string getString(const std::string& label, uint64_t index) const;
+  double getDouble(const std::string& label, uint64_t index) const;
+  void setDouble(const std::string& label, double value, uint64_t index, bool create);
+  void setString(const std::string& label, const std::string& text, uint64_t index, bool create);
+  bool validate() const;
+
+  // ---- data points ----
+  const std::vector<double>& getYdata() const { return _ydata; }
+  const std::vector<std::complex<double>>& getXYdata() const { return _xydata; }
+  uint32_t npoints() const;
+  int32_t dataDim() const;
+  void addYPoint(double y);
+  void addXYPoint(std::complex<double> point);
+  bool setYdata(double firstx, double lastx, const std::vector<double>& values);
+  bool setXYdata(uint32_t n, const double* x, const double* y);
+  bool setXYdata(const std::vector<std::complex<double>>& points);
+
+  double getFirstX() const;
+  double getLastX() const;
+  double getMinX() const;
+  double getMaxX() const;
+  double getMinY() const;
+  double getMaxY() const;
+  double getDeltaX() const;
+  double getXFactor() const;
+  double getYFactor() const;
+  bool setLimits();
+
+  // ---- blocks ----
+  void addBlock(std::shared_ptr<Ldrset> block);
+  void addChildBlock(std::shared_ptr<Ldrset> block);
+  std::shared_ptr<Ldrset> getBlock(int32_t index) const;
+  std::shared_ptr<Ldrset> getChildBlock(int32_t index) const;
+  uint64_t getBlockCount() const { return _blocks.size(); }
+  uint64_t getChildBlockCount() const;
+  bool hasChildBlock() const { return static_cast<bool>(_child); }
+
+ private:
+  const Ldr* find(const std::string& label) const;
+  Ldr* find(const std::string& label);
+
+  std::map<Label, Ldr> _records;
+  std::vector<double> _ydata;
+  std::vector<std::complex<double>> _xydata;
+  std::vector<Label> _order;
+  std::vector<std::shared_ptr<Ldrset>> _blocks;
+  std::shared_ptr<Ldrset> _child;
+};
+
+// True when the record-set traces are on: DEBUG is set (any value) and the log
+// level reaches `level`.
+bool ldrsetTraceOn(int level);
+
+// JCAMP-DX text of a whole block: records, data tables, child block, END, then
+// the neighbour blocks.
+std::ostream& operator<<(std::ostream& out, const Ldrset& set);
+
+}  // namespace jcampdx

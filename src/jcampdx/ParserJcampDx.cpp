@@ -1,0 +1,220 @@
+// Reader frame: files, blocks (neighbour and child), records, "$$" comments.
+#include "jcampdx/ParserJcampDx.h"
+
+#include <iostream>
+
+#include "foundation/cxx_utils.h"
+
+namespace jcampdx {
+
+namespace {
+const std::list<std::string> none;
+
+bool notRecordStart(Parser& p, int cp) { return cp != 0 && !p.starts_with("##"); }
+}  // namespace
+
+// ---- front end -------------------------------------------------------------
+
+bool ParserJcampDx::loadString(Ldrset& set, const std::string& text, const std::string& /*name*/) {
+  _reader = std::make_shared<internal::ParserJcampDx>(text);
+  return _reader->parse_jcampdx(set);
+}
+
+bool ParserJcampDx::loadFile(Ldrset& set, const std::string& path) {
+  std::string contents;
+  if (readFileString(path, contents)) {
+    if (Parser::debugEnv() >= 2) std::cerr << "parsing " << contents.size() << " bytes\n";
+    return loadString(set, contents, path);
+  }
+  _reader = std::make_shared<internal::ParserJcampDx>();
+  _reader->add_error("unable to read file '" + path + "'");
+  return false;
+}
+
+const std::list<std::string>& ParserJcampDx::get_errors() const {
+  return _reader ? _reader->get_errors() : none;
+}
+
+const std::list<std::string>& ParserJcampDx::get_warnings() const {
+  return _reader ? _reader->get_warnings() : none;
+}
+
+namespace internal {
+
+// ---- reader ----------------------------------------------------------------
+
+ParserJcampDx::ParserJcampDx() : _required_labels{"TITLE", "JCAMPDX", "DATATYPE", "ORIGIN", "OWNER"} {}
+
+ParserJcampDx::ParserJcampDx(const std::string& text)
+    : Parser(text), _required_labels{"TITLE", "JCAMPDX", "DATATYPE", "ORIGIN", "OWNER"} {}
+
+bool ParserJcampDx::parse_jcampdx(Ldrset& set) {
+  eat_whitespace();
+  if (!parse_blocks(set)) return false;
+  for (const std::string& label : _required_labels)
+    if (!set.labelExists(label)) add_warning("jcamp file missing required core label: '" + label + "'");
+  if (eof()) return true;
+  add_error("Entire file not parsed.  Remaining bytes:" + std::to_string(textSize() - offset()));
+  return false;
+}
+
+bool ParserJcampDx::parse_blocks(Ldrset& set) {
+  if (!parse_block(set)) return false;
+  do {
+    auto block = std::make_shared<Ldrset>();
+    const Mark start = mark();
+    if (parse_block(*block)) {
+      set.addBlock(block);
+      if (debugEnv() >= 2) std::cerr << pos() << " added neighbor block\n";
+      continue;
+    }
+    pop_error();
+    if (block->size() > 0) set.addBlock(block);
+    backUp(start);
+    break;
+  } while (!eof());
+  return true;
+}
+
+bool ParserJcampDx::parse_block(Ldrset& set) {
+  if (_block_depth >= kMaxBlockDepth) {
+    add_error("blocks nested deeper than " + std::to_string(kMaxBlockDepth) + " levels");
+    return false;
+  }
+  struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+  } guard(_block_depth);
+
+  Ldr first;
+  if (!parse_ldr(set, first)) {
+    add_error("No JCAMP-DX records found.");
+    return false;
+  }
+  const Label first_label(first.label());
+  if (first_label == "END") {
+    add_error("END record with no data.");
+    return false;
+  }
+  if (first_label != "TITLE") {
+    add_warning("expected first record to be TITLE, got:" + first.label());
+    set.addLdr(Ldr(REC_TEXT, "Missing Title", "TITLE"), true);
+  }
+  first.setComment(_pending_comment);
+  _pending_comment.clear();
+  set.addLdr(first, true);
+
+  Ldr record;
+  while (true) {
+    if (eof()) {
+      add_warning("missing END");
+      Ldr end("END");
+      end.setComment("Missing END");
+      set.addLdr(end, true);
+      eat_whitespace();
+      return true;
+    }
+    const Mark start = mark();
+    if (!parse_ldr(set, record)) continue;
+    const Label label(record.label());
+    if (label == "TITLE") {
+      backUp(start);
+      auto child = std::make_shared<Ldrset>();
+      if (parse_blocks(*child)) {
+        set.addChildBlock(child);
+        if (debugEnv() >= 2) std::cerr << pos() << " added child block " << record.label() << "\n";
+        continue;
+      }
+      if (debugEnv() != 0) std::cerr << pos() << " error: fail block " << record.label() << "\n";
+      add_error("sub-block parse failed");
+      return false;
+    }
+    if (!record.label().empty()) {
+      if (debugEnv() >= 2) std::cerr << pos() << " adding " << record.label() << "\n";
+      record.setComment(_pending_comment);
+      _pending_comment.clear();
+      if (set.labelExists(record.label())) add_warning("duplicate record: '" + record.label() + "'\n");
+      set.addLdr(record, true);
+    }
+    if (label == "END") {
+      if (debugEnv() >= 2) std::cerr << pos() << " END\n";
+      eat_whitespace();
+      return true;
+    }
+  }
+}
+
+bool ParserJcampDx::skip_to_next_record() {
+  return !consume_while([this](int cp) { return notRecordStart(*this, cp); }).empty();
+}
+
+bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
+  record.clear();
+  skip_to_next_record();
+  if (next_cp(true) != '#' || next_cp(true) != '#') return false;
+
+  record.setLabel(consume_while([](int cp) { return cp != 0 && cp != '=' && cp != '\n'; }));
+  const Label label(record.label());
+  if (label == "END") {
+    consume_while([](int cp) { return cp == '='; });
+    return true;
+  }
+  if (next_cp(true) != '=') {
+    add_error("expecting '=' after label");
+    return false;
+  }
+  eat_blanks();
+
+  const record_type_info& info = get_ds_type(label);
+  if (debugEnv() != 0) _pending_comment = "ds type=" + std::to_string(static_cast<int32_t>(info.form));
+
+  bool ok = false;
+  switch (info.form) {
+    case DS_TEXT:
+      ok = parse_text(record);
+      break;
+    case DS_STRING:
+      ok = parse_string(record);
+      break;
+    case DS_AFFN:
+      ok = parse_affn(set, record, info.data_points);
+      break;
+    case DS_ASDF:
+      ok = parse_asdf(set, record);
+      break;
+    case DS_DATA_TABLE:
+      ok = parse_data_table(set, record);
+      break;
+    case DS_COMMENT:
+      ok = parse_comment(record);
+      break;
+    default: {
+      const std::string& written = record.label();
+      if (next_cp(false) == '<') {
+        ok = parse_string(record);
+      } else if (!written.empty() && (written[0] == '.' || written[0] == '$')) {
+        ok = parse_affn(set, record, false);
+      } else {
+        if (debugEnv() != 0) add_warning("unknown label: '" + written + "'\n");
+        ok = parse_text(record);
+      }
+      break;
+    }
+  }
+  if (skip_to_next_record()) add_error("incomplete ldr parse");
+  return ok;
+}
+
+void ParserJcampDx::eat_comments() {
+  if (!starts_with("$$")) return;
+  setCommentHook(false);
+  next_cp(true);
+  next_cp(true);
+  _pending_comment += consume_while([](int cp) { return cp != 0 && cp != '\r' && cp != '\n'; });
+  if (debugEnv() >= 2) std::cerr << pos() << " comment: /*" << _pending_comment << "*/\n";
+  setCommentHook(true);
+}
+
+}  // namespace internal
+}  // namespace jcampdx

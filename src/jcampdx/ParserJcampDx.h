@@ -1,0 +1,111 @@
+#pragma once
+// JCAMP-DX reader: a front end that reads a text or file into a record set and
+// keeps the errors and warnings of the last read, and the recursive-descent
+// reader proper on the Parser scanner. Bad input never throws: it becomes
+// position-stamped messages and a false result.
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "jcampdx/Ldr.h"
+#include "jcampdx/Ldrset.h"
+#include "jcampdx/Parser.h"
+
+namespace jcampdx {
+
+enum data_set_form : int32_t {
+  DS_TEXT = 0,
+  DS_STRING = 1,
+  DS_AFFN = 2,
+  DS_ASDF = 3,
+  DS_DATA_TABLE = 4,
+  DS_COMMENT = 5,
+  DS_UNLISTED = 6,
+};
+
+namespace internal {
+
+class ParserJcampDx : public Parser {
+ public:
+  struct record_type_info {
+    record_type_info(data_set_form f, bool points) : form(f), data_points(points) {}
+    data_set_form form;
+    bool data_points;
+  };
+
+  enum var_list_type : int32_t {
+    VL_NONE = 0,
+    VL_XYY = 1,
+    VL_XYXY = 2,
+    VL_XYZ = 3,
+    VL_XRR = 4,
+    VL_XII = 5,
+  };
+
+  // Limits that keep a hostile file from exhausting the stack or memory.
+  static constexpr int kMaxBlockDepth = 16;
+  static constexpr int kMaxGroupDepth = 32;
+  static constexpr uint64_t kMaxDataPoints = uint64_t{1} << 22;
+
+  ParserJcampDx();
+  explicit ParserJcampDx(const std::string& text);
+  ~ParserJcampDx() = default;
+
+  bool parse_jcampdx(Ldrset& set);
+  bool parse_blocks(Ldrset& set);
+  bool parse_block(Ldrset& set);
+  bool parse_ldr(Ldrset& set, Ldr& record);
+  void eat_comments() override;
+
+  // Label table and variable lists.
+  static const record_type_info& get_ds_type(const std::string& key);
+  static var_list_type get_vl_type(const std::string& text);
+  var_list_type look_var_list(Ldr& ldr);
+
+  // Value readers.
+  bool parse_text(Ldr& ldr);
+  bool parse_string(Ldr& ldr);
+  bool parse_comment(Ldr& ldr);
+  bool parse_affn(Ldrset& set, Ldr& ldr, bool data_points);
+  bool parse_data_table(Ldrset& set, Ldr& ldr);
+  bool parse_asdf(Ldrset& set, Ldr& ldr);
+
+  const std::string& pending_comment() const { return _pending_comment; }
+
+ private:
+  // A saved place to come back to: the scanner position and the comment that was pending there.
+  struct Mark {
+    Position position;
+    std::string pending_comment;
+  };
+  Mark mark() const { return {position(), _pending_comment}; }
+  void backUp(const Mark& m) {
+    setPosition(m.position);
+    _pending_comment = m.pending_comment;
+  }
+
+  bool parse_affn_value(Ldrset& set, Ldr& ldr, bool data_points, int depth);
+  bool skip_to_next_record();
+
+  std::set<std::string> _required_labels;
+  std::string _pending_comment;
+  int _block_depth = 0;
+};
+
+}  // namespace internal
+
+class ParserJcampDx {
+ public:
+  bool loadString(Ldrset& set, const std::string& text, const std::string& name);
+  bool loadFile(Ldrset& set, const std::string& path);
+  const std::list<std::string>& get_errors() const;
+  const std::list<std::string>& get_warnings() const;
+
+ private:
+  std::shared_ptr<internal::ParserJcampDx> _reader;
+};
+
+}  // namespace jcampdx

@@ -1,0 +1,74 @@
+// Label table (value form of each known label), variable-list table and the
+// variable-list look-ahead.
+#include <map>
+
+#include "jcampdx/ParserJcampDx.h"
+
+namespace jcampdx::internal {
+
+namespace {
+// Normalisation removes every blank, so no label can equal this key.
+const char kUnlistedKey[] = "unlisted label marker";
+
+using LabelTable = std::map<std::string, ParserJcampDx::record_type_info>;
+
+LabelTable buildLabelTable() {
+  LabelTable table;
+  auto add = [&table](std::initializer_list<const char*> keys, data_set_form form, bool points) {
+    for (const char* key : keys) table.emplace(key, ParserJcampDx::record_type_info(form, points));
+  };
+  add({"TITLE", "ORIGIN", "OWNER", "SOURCEREFERENCE", "CROSSREFERENCE", "SAMPLEDESCRIPTION",
+       "SAMPLINGPROCEDURE", "DATAPROCESSING", "PULSESEQUENCE"},
+      DS_TEXT, false);
+  add({"JCAMPDX", "DATATYPE", "XUNITS", "YUNITS", "RESOLUTION", "DATACLASS", "CLASS", "PEAKASSIGNMENTS",
+       "DATE", "TIME", "LONGDATE", "NAMES", "MOLFORM", "CASNAME", "CASREGISTRYNO", "WISWESSER",
+       "BEILSTEINLAWSONNO", "CONCENTRATIONS", "SPECTROMETERDATASYSTEM", "INSTRUMENTALPARAMETERS",
+       "INSTRUMENTPARAMETERS", "STATE", "PATHLENGTH", "PRESSURE", "TEMPERATURE", "SHAPEPARAMETERS",
+       "SHAPEEXMODE", "SHAPETYPE", "SHAPEUSERDEF", "JCAMPCS", "ATOMLIST", "BONDLIST", "CHARGE", "MOLFILE"},
+      DS_STRING, false);
+  add({"BLOCKS", "DELAY", "FIRSTX", "LASTX", "MAXX", "MINX", "MAXY", "MINY", "DELTAX", "XFACTOR", "YFACTOR",
+       "NPOINTS", "FIRSTY", "REFRACTIVEINDEX", "DENSITY", "MW", "SHAPETOTROT", "SHAPEBWFAC", "SHAPEBWFAC50",
+       "SHAPEINTEGFAC", "SHAPEREPHFAC", "SHAPEMODE", "BLOCKID", "NUMDIM"},
+      DS_AFFN, false);
+  add({"XYPOINTS", "PEAKDATA"}, DS_AFFN, true);
+  add({"XYDATA", "PEAKTABLE", "RADATA"}, DS_ASDF, true);
+  add({"NTUPLES"}, DS_DATA_TABLE, false);
+  add({"", "END"}, DS_COMMENT, false);
+  add({kUnlistedKey}, DS_UNLISTED, false);
+  return table;
+}
+}  // namespace
+
+const ParserJcampDx::record_type_info& ParserJcampDx::get_ds_type(const std::string& key) {
+  static const LabelTable table = buildLabelTable();
+  auto it = table.find(key);
+  return it != table.end() ? it->second : table.at(kUnlistedKey);
+}
+
+ParserJcampDx::var_list_type ParserJcampDx::get_vl_type(const std::string& text) {
+  static const std::map<std::string, var_list_type> table = {
+      {"(X++(Y..Y))", VL_XYY}, {"(XY..XY)", VL_XYXY}, {"(XY..YX)", VL_XYXY},
+      {"(XYZ..YXZ)", VL_XYZ},  {"(X++(R.R))", VL_XRR}, {"(X++(I.I))", VL_XII},
+  };
+  auto it = table.find(text);
+  return it != table.end() ? it->second : VL_NONE;
+}
+
+ParserJcampDx::var_list_type ParserJcampDx::look_var_list(Ldr& ldr) {
+  const Mark start = mark();
+  eat_blanks();
+  if (next_cp(false) == '(') {
+    const std::string text = consume_while([](int cp) { return cp != 0 && !is_whitespace(cp); });
+    const var_list_type type = get_vl_type(text);
+    if (type != VL_NONE) return type;
+    int32_t first = 0, last = 0;
+    if (parseIndexRange(text, first, last)) {
+      ldr.setShape(text);
+      return VL_XYY;
+    }
+  }
+  backUp(start);
+  return VL_NONE;
+}
+
+}  // namespace jcampdx::internal

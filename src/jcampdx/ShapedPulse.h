@@ -1,0 +1,77 @@
+#pragma once
+// Library object of kind pulse: an RF shape as complex points evenly spaced in
+// time, with its time-bandwidth product, rotation angle and integral factor.
+// Read from its JSON library record, JCAMP-DX shape files or Varian RF files.
+#include <complex>
+#include <cstdint>
+#include <list>
+#include <ostream>
+#include <string>
+
+#include <Eigen/Core>
+
+#include "library/ObjectLibraryThing.h"
+
+class ShapedPulse : public ObjectLibraryThing {
+ public:
+  enum shape_format : int32_t {
+    SHAPE_COMPLEX = 0,        // x + i*y; amplitude A and phase p give A*e^(-i*p)
+    SHAPE_AMP_PHASE_RAD = 1,  // A + i*p, p in radians
+    SHAPE_AMP_PHASE_DEG = 2,  // A + i*p, p in degrees
+  };
+  using Points = Eigen::Matrix<std::complex<double>, Eigen::Dynamic, 1>;
+
+  // Most points a Varian RF text may expand to through its repeat counts.
+  static constexpr int64_t kMaxVarianPoints = int64_t{1} << 20;
+  // Longest line of a Varian RF text, without its line break.
+  static constexpr size_t kMaxVarianLine = 80;
+
+  ShapedPulse();
+  ~ShapedPulse() override;
+  ShapedPulse& operator=(ShapedPulse&& other) noexcept;
+
+  void clear();
+  bool validate();
+  bool setDataFormat(shape_format target);
+
+  ObjectType type() const override { return OBJ_PULSE; }
+  void to_json(json& target) const override;
+  void from_json(const json& record) override;
+
+  bool readString(const std::string& text, const std::string& name);
+  bool readFile(const std::string& path);
+  bool readStringJcamp(const std::string& text, const std::string& name);
+  bool readStringVarian(const std::string& text, const std::string& name);
+
+  Points& data() { return _data; }
+  const std::string& exmode() const { return _exmode; }
+  double flip() const { return _rotdeg; }
+  double getRelHz() const { return _integral != 0.0 ? 1.0 / std::abs(_integral) : 1.0; }
+  double getTimeBw() const { return _timebw; }
+
+ private:
+  bool readJcampRecords(const std::string& text, const std::string& name);
+
+  shape_format _format = SHAPE_COMPLEX;
+  std::string _datatype;
+  std::string _exmode;
+  double _timebw = 1.0;
+  double _rotdeg = 90.0;
+  double _integral = 1.0;
+  Points _data;
+};
+
+void to_json(json& j, const ShapedPulse& pulse);
+void from_json(const json& j, ShapedPulse& pulse);
+
+// Writes the elements separated by "," (used for the reader's error list).
+template <typename T>
+std::ostream& operator<<(std::ostream& out, const std::list<T>& items) {
+  bool first = true;
+  for (const T& item : items) {
+    if (!first) out << ",";
+    out << item;
+    first = false;
+  }
+  return out;
+}

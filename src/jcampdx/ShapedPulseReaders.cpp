@@ -1,0 +1,219 @@
+// Reading shaped pulses from files and texts: JCAMP-DX shape text, the JSON
+// library record and Varian RF shape text.
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <locale.h>
+#include <sstream>
+#include <vector>
+
+#include "foundation/cxx_utils.h"
+#include "foundation/debugx.h"
+#include "jcampdx/Ldrset.h"
+#include "jcampdx/ParserJcampDx.h"
+#include "jcampdx/ShapedPulse.h"
+
+bool ShapedPulse::readFile(const std::string& path) {
+  std::string text;
+  if (!readFileString(path, text)) return false;
+  if (!readString(text, cxx_basename(path))) return false;
+  set_desc(path);
+  return true;
+}
+
+bool ShapedPulse::readString(const std::string& text, const std::string& name) {
+  if (text.compare(0, 7, "##TITLE") == 0) return readStringJcamp(text, name);
+  try {
+    ShapedPulse pulse;
+    pulse.from_json(json::parse(text));
+    *this = std::move(pulse);
+    return true;
+  } catch (...) {
+  }
+  return readStringVarian(text, name);
+}
+
+bool ShapedPulse::readStringJcamp(const std::string& text, const std::string& name) {
+  // Nothing the reader meets may escape to the library or the explorer: any
+  // failure is logged and refused, and the pulse is left as it was.
+  try {
+    return readJcampRecords(text, name);
+  } catch (const std::exception& e) {
+    QVLOG(WARN, "jcamp pulse '", name, "' not read: ", e.what(), "\n");
+  } catch (...) {
+    QVLOG(WARN, "jcamp pulse '", name, "' not read\n");
+  }
+  return false;
+}
+
+bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& name) {
+  jcampdx::Ldrset set;
+  jcampdx::ParserJcampDx parser;
+  if (!parser.loadString(set, text, name)) {
+    std::ostringstream errors;
+    errors << parser.get_errors();
+    QVLOG(WARN, "jcamp pulse data invalid:", errors.str(), "\n");
+    return false;
+  }
+  const bool has_datatype = set.labelExists("DATA TYPE");
+  const std::string datatype = has_datatype && set.getLdr("DATA TYPE").size() > 0 ? set.getString("DATA TYPE", 0)
+                                                                                    : std::string();
+  const int32_t dim = set.dataDim();
+  if (dim != 1 && dim != 2) {
+    QVLOG(WARN, "jcamp data type/dim:", datatype, " / ", static_cast<uint32_t>(dim), "\n");
+    return false;
+  }
+  // Third-party generators leave out DATA TYPE; a data table is enough to read the shape.
+  if (!has_datatype)
+    QVLOG(WARN, "Pulse has no DATA TYPE, read as 'Shape Data'\n");
+  else if (datatype != "Shape Data")
+    QVLOG(WARN, "Pulse DATA TYPE not 'Shape Data'\n");
+
+  const uint32_t npoints = set.npoints();
+  Points points(static_cast<Eigen::Index>(npoints));
+  for (uint32_t i = 0; i < npoints; ++i) {
+    const std::complex<double> point =
+        dim == 1 ? std::complex<double>(set.getYdata().at(i), 0.0) : set.getXYdata().at(i);
+    points[static_cast<Eigen::Index>(i)] = {point.real() / 100.0, point.imag()};
+  }
+
+  clear();
+  _integral = 0.0;
+  set_name(name);
+  auto read = [](auto&& assign) {
+    try {
+      assign();
+    } catch (...) {
+    }
+  };
+  read([&] { set_desc(set.getString("TITLE", 0)); });
+  read([&] { _datatype = set.getString("DATA TYPE", 0); });
+  read([&] { _exmode = set.getString("$SHAPE_EXMODE", 0); });
+  read([&] { _timebw = set.getDouble("$SHAPE_BWFAC", 0); });
+  read([&] { _rotdeg = set.getDouble("$SHAPE_TOTROT", 0); });
+  read([&] { _integral = set.getDouble("$SHAPE_INTEGFAC", 0); });
+  _format = SHAPE_AMP_PHASE_DEG;
+  _data = std::move(points);
+  validate();
+  return true;
+}
+
+namespace {
+
+locale_t cLocale() {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return c_locale;
+}
+
+bool isScanSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// One "%s" field: skips white space, then takes the run of non-white characters.
+bool scanWord(const char*& p, std::string& word) {
+  while (isScanSpace(*p)) ++p;
+  const char* start = p;
+  while (*p && !isScanSpace(*p)) ++p;
+  word.assign(start, p);
+  return !word.empty();
+}
+
+// One "%lf" field: skips white space, then reads a floating-point number.
+bool scanNumber(const char*& p, double& value) {
+  while (isScanSpace(*p)) ++p;
+  char* end = nullptr;
+  value = strtod_l(p, &end, cLocale());
+  if (end == p) return false;
+  p = end;
+  return true;
+}
+
+// " # %s": optional blanks, "#", optional blanks and a name.
+bool scanParameterName(const char*& p, std::string& name) {
+  while (isScanSpace(*p)) ++p;
+  if (*p != '#') return false;
+  ++p;
+  return scanWord(p, name);
+}
+
+}  // namespace
+
+bool ShapedPulse::readStringVarian(const std::string& text, const std::string& /*name*/) {
+  clear();
+  size_t position = 0;
+  int line_number = 0;
+  std::vector<std::complex<double>> points;
+  auto keepPoints = [this, &points]() {
+    _data = Eigen::Map<const Points>(points.data(), static_cast<Eigen::Index>(points.size()));
+  };
+  do {
+    ++line_number;
+    const size_t end = std::min(text.find_first_of("\r\n", position), text.size());
+    const std::string line = text.substr(position, end - position);
+    position = std::min(text.find_first_not_of("\r\n", end), text.size());
+
+    if (line.size() > kMaxVarianLine) {
+      QVLOG(WARN, "Varian pulse file has too long lines (", line.size(), ",", line_number, "), parse fail.\n");
+      keepPoints();
+      return false;
+    }
+    if (line.empty()) continue;
+
+    // Numeric parameter " # %s %lf", also with the name joined to its number by "=".
+    const char* p = line.c_str();
+    std::string name;
+    if (scanParameterName(p, name)) {
+      const char* number_text = p;
+      std::string numeric_name = name;
+      const size_t equals = name.find('=');
+      std::string joined;
+      if (equals != std::string::npos) {
+        numeric_name = name.substr(0, equals);
+        joined = name.substr(equals + 1) + std::string(p);
+        number_text = joined.c_str();
+      }
+      double number = 0.0;
+      if (scanNumber(number_text, number)) {
+        if (numeric_name == "EXCITEWIDTH" || numeric_name == "INVERTWIDTH" || numeric_name == "R")
+          _timebw = number;
+        else if (numeric_name == "VERSION")
+          set_desc(desc() + line);
+        else if (numeric_name == "INTEGRAL")
+          _integral = number;
+        else
+          QVLOG(INFO2, "Ignoring Varian line: ", line, "\n");
+        continue;
+      }
+      std::string word;
+      if (scanWord(p, word)) {
+        if (name == "MODULATION")
+          _datatype = word;
+        else if (name == "TYPE")
+          _exmode = word;
+        else
+          QVLOG(INFO2, "Ignoring Varian line: ", line, "\n");
+        continue;
+      }
+    }
+
+    // Data line " %lf %lf %lf": phase, amplitude 0..1023, repeat count.
+    p = line.c_str();
+    double phase = 0.0, amplitude = 0.0, count = 1.0;
+    if (!scanNumber(p, phase) || !scanNumber(p, amplitude)) {
+      QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");
+      continue;
+    }
+    if (!scanNumber(p, count)) count = 1.0;
+    if (!(count >= 1.0)) continue;  // zero, negative or NaN counts add nothing
+    if (count > static_cast<double>(kMaxVarianPoints) - static_cast<double>(points.size())) {
+      QVLOG(WARN, "Varian pulse file has more than ", kMaxVarianPoints, " points (line ", line_number,
+            "), parse fail.\n");
+      keepPoints();
+      return false;
+    }
+    points.insert(points.end(), static_cast<size_t>(count), {amplitude / 1023.0, phase});
+  } while (position < text.size());
+  keepPoints();
+  _format = SHAPE_AMP_PHASE_DEG;
+  return validate();
+}

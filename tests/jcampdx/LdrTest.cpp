@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "jcampdx/Ldr.h"
+TEST(LdrTest, Placeholder) { EXPECT_EQ(jcampdx::Label("$a b"), jcampdx::Label("AB")); }
