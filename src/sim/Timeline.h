@@ -68,10 +68,13 @@ class Timeline {
   // that value ends. A tick beyond totalTicks() is logged and raises out_of_range.
   double getValAtTick(Channel ch, uint64_t tick, uint64_t& remaining) const;
 
+  // The period list of a channel, or null when it has none (for sequential walks
+  // that would otherwise pay getValAtTick's walk from the start at every step).
+  const std::vector<period>* periodsOf(Channel ch) const;
+
   friend std::ostream& operator<<(std::ostream& os, const Timeline& tl);
 
  private:
-  const std::vector<period>* periodsOf(Channel ch) const;
   void requireAllocated(Channel ch, const char* operation) const;
 
   std::map<Channel, uint64_t> _curtime;
