@@ -1,0 +1,45 @@
+// Three-spin RURU tables of the identity, the single spins and the spin pairs
+// (groups 0 to 6).
+#include "math/OperatorTables.h"
+#include "math/RuruRule.h"
+#include "math/RuruTables.h"
+
+using namespace ruru_rule;
+
+QV_CONSTANT_TABLE(ruru3_0_0, identityTable(3))
+QV_CONSTANT_TABLE(ruru3_1_1, singleSpinTable(3, 1, 1))
+QV_CONSTANT_TABLE(ruru3_1_2, singleSpinTable(3, 1, 2))
+QV_CONSTANT_TABLE(ruru3_1_3, singleSpinTable(3, 1, 3))
+QV_CONSTANT_TABLE(ruru3_2_1, singleSpinTable(3, 2, 1))
+QV_CONSTANT_TABLE(ruru3_2_2, singleSpinTable(3, 2, 2))
+QV_CONSTANT_TABLE(ruru3_2_3, singleSpinTable(3, 2, 3))
+QV_CONSTANT_TABLE(ruru3_3_1, singleSpinTable(3, 3, 1))
+QV_CONSTANT_TABLE(ruru3_3_2, singleSpinTable(3, 3, 2))
+QV_CONSTANT_TABLE(ruru3_3_3, singleSpinTable(3, 3, 3))
+QV_CONSTANT_TABLE(ruru3_4_0, pairTable(3, 1, 2, 0))
+QV_CONSTANT_TABLE(ruru3_4_1, pairTable(3, 1, 2, 1))
+QV_CONSTANT_TABLE(ruru3_4_2, pairTable(3, 1, 2, 2))
+QV_CONSTANT_TABLE(ruru3_4_3, pairTable(3, 1, 2, 3))
+QV_CONSTANT_TABLE(ruru3_4_4, pairTable(3, 1, 2, 4))
+QV_CONSTANT_TABLE(ruru3_4_5, pairTable(3, 1, 2, 5))
+QV_CONSTANT_TABLE(ruru3_4_6, pairTable(3, 1, 2, 6))
+QV_CONSTANT_TABLE(ruru3_4_7, pairTable(3, 1, 2, 7))
+QV_CONSTANT_TABLE(ruru3_4_8, pairTable(3, 1, 2, 8))
+QV_CONSTANT_TABLE(ruru3_5_0, pairTable(3, 1, 3, 0))
+QV_CONSTANT_TABLE(ruru3_5_1, pairTable(3, 1, 3, 1))
+QV_CONSTANT_TABLE(ruru3_5_2, pairTable(3, 1, 3, 2))
+QV_CONSTANT_TABLE(ruru3_5_3, pairTable(3, 1, 3, 3))
+QV_CONSTANT_TABLE(ruru3_5_4, pairTable(3, 1, 3, 4))
+QV_CONSTANT_TABLE(ruru3_5_5, pairTable(3, 1, 3, 5))
+QV_CONSTANT_TABLE(ruru3_5_6, pairTable(3, 1, 3, 6))
+QV_CONSTANT_TABLE(ruru3_5_7, pairTable(3, 1, 3, 7))
+QV_CONSTANT_TABLE(ruru3_5_8, pairTable(3, 1, 3, 8))
+QV_CONSTANT_TABLE(ruru3_6_0, pairTable(3, 2, 3, 0))
+QV_CONSTANT_TABLE(ruru3_6_1, pairTable(3, 2, 3, 1))
+QV_CONSTANT_TABLE(ruru3_6_2, pairTable(3, 2, 3, 2))
+QV_CONSTANT_TABLE(ruru3_6_3, pairTable(3, 2, 3, 3))
+QV_CONSTANT_TABLE(ruru3_6_4, pairTable(3, 2, 3, 4))
+QV_CONSTANT_TABLE(ruru3_6_5, pairTable(3, 2, 3, 5))
+QV_CONSTANT_TABLE(ruru3_6_6, pairTable(3, 2, 3, 6))
+QV_CONSTANT_TABLE(ruru3_6_7, pairTable(3, 2, 3, 7))
+QV_CONSTANT_TABLE(ruru3_6_8, pairTable(3, 2, 3, 8))
