@@ -9,6 +9,7 @@
 //   parser.var("Ix").setShared(constTable);   // const matrix: read-only view
 //   parser.var("w").setShared(writableMatrix); // writable view, written through
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,8 +87,6 @@ class Parser {
   template <typename>
   friend class Parser;  // index texts of one instance run on a parser of the other
 
-  using ChunkIter = typename ChunkList::iterator;
-
   // Splitting (EigenLabScanner.cpp).
   void splitEquationIntoChunks(const std::string& text, ChunkList& chunks);
   std::string::const_iterator tokenEnd(const std::string& text, std::string::const_iterator start) const;
@@ -100,12 +99,15 @@ class Parser {
   void evalMultiplication(ChunkList& chunks);
   void evalAddition(ChunkList& chunks);
   void evalAssignment(ChunkList& chunks);
-  bool isBlockValid(const Matrix& matrix, ChunkIter& chunk) const;
+  // The one bounds rule for reading and writing a block of a matrix.
+  static bool isBlockValid(Eigen::Index rows, Eigen::Index cols, const Chunk& chunk);
 
   // Two-operand passes share their walk and variable binding.
   template <typename Reduce>
-  void reduceBinary(ChunkList& chunks, const char* const* operators, bool checkOperands, Reduce reduce);
+  void reduceBinary(ChunkList& chunks, std::initializer_list<const char*> operators, bool checkOperands,
+                    Reduce reduce);
   void bindOperand(Chunk& operand, const Chunk& left, const Chunk& op, const Chunk& right);
+  void negate(Chunk& minus, Chunk& operand);
   void assign(Chunk& left, const Chunk& op, Chunk& right);
 
   // Literals and ranges (EigenLabLiterals.cpp).
@@ -119,6 +121,14 @@ class Parser {
                       Value<Matrix>& result);
   bool evalFunction_2(const std::string& name, const std::string& firstText, const std::string& secondText,
                       const Value<Matrix>& first, const Value<Matrix>& second, Value<Matrix>& result);
+  // Hooks whose behaviour depends on the element type: min, max and absmax
+  // exist for integers only, expm and logm for complex matrices only.
+  bool evalFunction_1_lt(const std::string& name, const std::string& argText, const Value<Matrix>& arg,
+                         Value<Matrix>& result);
+  bool evalFunction_2_lt(const std::string& name, const Value<Matrix>& first, const Value<Matrix>& second,
+                         Value<Matrix>& result);
+  bool evalFunction_expm(const std::string& name, const Value<Matrix>& arg, Value<Matrix>& result);
+  bool evalFunction_logm(const std::string& name, const Value<Matrix>& arg, Value<Matrix>& result);
   bool evalConstructor_1(const std::string& name, const std::string& argText, const Value<Matrix>& arg,
                          Value<Matrix>& result);
   bool evalConstructor_2(const std::string& name, const std::string& firstText, const std::string& secondText,

@@ -1,0 +1,99 @@
+// The matrix constructors zeros, ones, eye and rand, with their size checks.
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+
+#include "math/EigenLab.h"
+#include "math/EigenLabScalarRules.h"
+
+namespace EigenLab {
+
+namespace {
+
+// Largest entry count any constructor builds (128 MiB of complex doubles);
+// rand is bounded too, so that a typing slip cannot exhaust memory.
+constexpr long double kMaxMatrixEntries = 8388608.0L;
+
+int64_t truncToInt64(long double x) {
+  if (!(x >= -9223372036854775808.0L && x < 9223372036854775808.0L)) return INT64_MIN;
+  return static_cast<int64_t>(x);
+}
+
+template <typename Matrix>
+Matrix build(const std::string& name, Eigen::Index rows, Eigen::Index cols) {
+  if (name == "zeros") return Matrix::Zero(rows, cols);
+  if (name == "ones") return Matrix::Ones(rows, cols);
+  if (name == "eye") return Matrix::Identity(rows, cols);
+  return Matrix::Random(rows, cols);
+}
+
+std::string squareSizeError(long double n) {
+  return "Invalid matrix size requested '" + std::to_string(n) +
+         "^2' set EIGENLAB_MAXMATRIX to allow larger matrices.";
+}
+
+}  // namespace
+
+template <typename Matrix>
+bool Parser<Matrix>::evalConstructor_1(const std::string& name, const std::string& argText, const Value<Matrix>& arg,
+                                       Value<Matrix>& result) {
+  using Rules = ScalarRules<Scalar>;
+  if (name != "zeros" && name != "ones" && name != "eye" && name != "rand") return false;
+  const std::runtime_error dimensionError("Invalid dimension argument for function '" + name + "(" + argText + ")'.");
+  if (arg.matrix().size() != 1) throw dimensionError;
+  const double x = Rules::real(arg.matrix()(0, 0));
+  long double n = std::floor(static_cast<long double>(x));
+
+  if (name == "rand") {
+    n = truncToInt(std::floor(x));
+    if (n <= 0 || n != x) throw dimensionError;
+    if (n * n > kMaxMatrixEntries) throw std::runtime_error(squareSizeError(n));
+  } else if (name == "zeros") {
+    if (n <= 0 || n != x) throw dimensionError;
+    if (n * n > kMaxMatrixEntries) throw std::runtime_error(squareSizeError(n));
+  } else {
+    if (n * n > kMaxMatrixEntries) throw std::runtime_error(squareSizeError(n));
+    if (n <= 0 || n != x) throw dimensionError;
+  }
+  const auto size = static_cast<Eigen::Index>(truncToInt64(n));
+  result.setLocal(build<Matrix>(name, size, size));
+  return true;
+}
+
+template <typename Matrix>
+bool Parser<Matrix>::evalConstructor_2(const std::string& name, const std::string& firstText,
+                                       const std::string& secondText, const Value<Matrix>& first,
+                                       const Value<Matrix>& second, Value<Matrix>& result) {
+  using Rules = ScalarRules<Scalar>;
+  if (name != "zeros" && name != "ones" && name != "eye" && name != "rand") return false;
+  const std::runtime_error dimensionError("Invalid dimension arguments for function '" + name + "(" + firstText +
+                                          "," + secondText + ")'.");
+  if (first.matrix().size() != 1 || second.matrix().size() != 1) throw dimensionError;
+  const double x = Rules::real(first.matrix()(0, 0));
+  const double y = Rules::real(second.matrix()(0, 0));
+  int64_t rows = 0;
+  int64_t cols = 0;
+  if (name == "rand") {
+    rows = truncToInt(std::floor(x));
+    cols = truncToInt(std::floor(y));
+  } else {
+    rows = truncToInt64(std::floor(static_cast<long double>(x)));
+    cols = truncToInt64(std::floor(static_cast<long double>(y)));
+  }
+  if (rows <= 0 || cols <= 0 || static_cast<long double>(rows) != x || static_cast<long double>(cols) != y)
+    throw dimensionError;
+  if (static_cast<long double>(rows) * static_cast<long double>(cols) > kMaxMatrixEntries) throw dimensionError;
+  result.setLocal(build<Matrix>(name, static_cast<Eigen::Index>(rows), static_cast<Eigen::Index>(cols)));
+  return true;
+}
+
+#define QV_EIGENLAB_INSTANTIATE(M)                                                                              \
+  template bool Parser<M>::evalConstructor_1(const std::string&, const std::string&, const Value<M>&,          \
+                                             Value<M>&);                                                        \
+  template bool Parser<M>::evalConstructor_2(const std::string&, const std::string&, const std::string&,       \
+                                             const Value<M>&, const Value<M>&, Value<M>&);
+
+QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXcd)
+QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXi)
+
+}  // namespace EigenLab

@@ -1,0 +1,214 @@
+// The operator passes: unary minus, powers, products and quotients, sums and
+// differences. Each reduces the chunk list in place, one sweep from the left.
+#include <cstring>
+#include <stdexcept>
+
+#include "math/EigenLab.h"
+#include "math/EigenLabScalarRules.h"
+
+namespace EigenLab {
+
+namespace {
+
+std::string dimensionError(const std::string& left, const std::string& op, const std::string& right) {
+  return "Invalid operand dimensions for operation '" + left + op + right + "'.";
+}
+
+// Arithmetic in the rules' Arith type (wrapping for integers), back to Scalar.
+template <typename Rules, typename Derived>
+auto wide(const Eigen::MatrixBase<Derived>& m) {
+  return m.template cast<typename Rules::Arith>();
+}
+template <typename Rules, typename Derived>
+typename Rules::Matrix narrow(const Eigen::MatrixBase<Derived>& m) {
+  return m.template cast<typename Rules::Scalar>();
+}
+
+}  // namespace
+
+template <typename Matrix>
+void Parser<Matrix>::evalNegations(ChunkList& chunks) {
+  if (chunks.size() < 2) return;
+  std::size_t previous = 0;
+  std::size_t minus = 0;
+  std::size_t operand = 1;
+  while (operand < chunks.size()) {
+    const Chunk& candidate = chunks[minus];
+    const bool unary = candidate.type == OPERATOR && candidate.text == "-" &&
+                       (minus == 0 || !(chunks[previous].type == VALUE || chunks[previous].type == VARIABLE)) &&
+                       (chunks[operand].type == VALUE || chunks[operand].type == VARIABLE);
+    if (unary) {
+      negate(chunks[minus], chunks[operand]);
+      chunks.erase(chunks.begin() + static_cast<std::ptrdiff_t>(minus));
+      previous = minus;
+      minus = previous + 1;
+      operand = minus + 1;
+    } else {
+      previous = minus;
+      minus = operand;
+      ++operand;
+    }
+  }
+}
+
+template <typename Matrix>
+void Parser<Matrix>::negate(Chunk& minus, Chunk& operand) {
+  using Rules = ScalarRules<Scalar>;
+  if (operand.type == VARIABLE) {
+    if (!isVariable(operand.text))
+      throw std::runtime_error("Attempted operation '" + minus.text + operand.text +
+                               "' on uninitialized variable '" + operand.text + "'.");
+    operand.value.setLocal(variables.at(operand.text).matrix().unaryExpr(&Rules::negateVariable));
+    operand.type = VALUE;
+  } else if (operand.value.isLocal()) {
+    operand.value.local() = operand.value.local().unaryExpr(&Rules::negateValue);
+    operand.value.mapLocal();
+  } else {
+    // A shared view is never written through: negate into an own copy.
+    operand.value.setLocal(operand.value.matrix().unaryExpr(&Rules::negateValue));
+  }
+}
+
+template <typename Matrix>
+void Parser<Matrix>::bindOperand(Chunk& operand, const Chunk& left, const Chunk& op, const Chunk& right) {
+  if (operand.type != VARIABLE) return;
+  if (!isVariable(operand.text))
+    throw std::runtime_error("Attempted operation '" + left.text + op.text + right.text +
+                             "' on uninitialized variable '" + operand.text + "'.");
+  operand.value.setShared(variables.at(operand.text));
+}
+
+template <typename Matrix>
+template <typename Reduce>
+void Parser<Matrix>::reduceBinary(ChunkList& chunks, std::initializer_list<const char*> operators,
+                                  bool checkOperands, Reduce reduce) {
+  const auto matches = [&operators](const Chunk& op) {
+    if (op.type != OPERATOR) return false;
+    for (const char* text : operators)
+      if (op.text == text) return true;
+    return false;
+  };
+  std::size_t left = 0;
+  while (left + 2 < chunks.size()) {
+    Chunk& l = chunks[left];
+    const Chunk& op = chunks[left + 1];
+    Chunk& r = chunks[left + 2];
+    if (!matches(op)) {
+      ++left;
+      continue;
+    }
+    const auto isOperand = [](const Chunk& c) { return c.type == VALUE || c.type == VARIABLE; };
+    if (!isOperand(l) || !isOperand(r)) {
+      if (checkOperands) throw std::runtime_error("Invalid operands '" + l.text + op.text + r.text + "'.");
+      ++left;
+      continue;
+    }
+    bindOperand(l, l, op, r);
+    bindOperand(r, l, op, r);
+    Matrix result = reduce(l, op, r);
+    l.value.local().swap(result);
+    l.value.mapLocal();
+    l.type = VALUE;
+    const auto erased = chunks.begin() + static_cast<std::ptrdiff_t>(left + 1);
+    chunks.erase(erased, erased + 2);
+  }
+}
+
+template <typename Matrix>
+void Parser<Matrix>::evalPowers(ChunkList& chunks) {
+  using Rules = ScalarRules<Scalar>;
+  if (chunks.size() < 3) return;
+  reduceBinary(chunks, {"^", ".^"}, false, [](const Chunk& l, const Chunk& op, const Chunk& r) -> Matrix {
+    const auto& base = l.value.matrix();
+    const auto& exponent = r.value.matrix();
+    Rules::checkExponents(exponent, r.text);
+    if (exponent.size() == 1) {
+      const Scalar e = exponent(0, 0);
+      return base.unaryExpr([e](const Scalar& x) { return Rules::powScalarExponent(x, e); });
+    }
+    if (base.size() == 1) {
+      const Scalar b = base(0, 0);
+      return exponent.unaryExpr([b](const Scalar& x) { return Rules::powElementwise(b, x); });
+    }
+    if (op.text == ".^" && base.rows() == exponent.rows() && base.cols() == exponent.cols())
+      return base.binaryExpr(exponent, [](const Scalar& x, const Scalar& y) { return Rules::powElementwise(x, y); });
+    throw std::runtime_error(dimensionError(l.text, op.text, r.text));
+  });
+}
+
+template <typename Matrix>
+void Parser<Matrix>::evalMultiplication(ChunkList& chunks) {
+  using Rules = ScalarRules<Scalar>;
+  if (chunks.size() < 3) return;
+  reduceBinary(chunks, {"*", "/", ".*", "./"}, true, [](const Chunk& l, const Chunk& op, const Chunk& r) -> Matrix {
+    const auto& a = l.value.matrix();
+    const auto& b = r.value.matrix();
+    const bool quotient = op.text == "/" || op.text == "./";
+    const std::string operation = l.text + op.text + r.text;
+    const auto divide = [&operation](const Scalar& x, const Scalar& y) {
+      Rules::checkQuotient(x, y, operation);
+      return Rules::divide(x, y);
+    };
+    if (b.size() == 1) {
+      const Scalar t = b(0, 0);
+      if (!quotient) return narrow<Rules>(wide<Rules>(a) * Rules::arith(t));
+      Rules::checkDivisors(b);
+      return a.unaryExpr([&divide, t](const Scalar& x) { return divide(x, t); });
+    }
+    if (a.size() == 1) {
+      const Scalar s = a(0, 0);
+      if (!quotient) return narrow<Rules>(wide<Rules>(b) * Rules::arith(s));
+      Rules::checkDivisors(b);
+      return b.unaryExpr([&divide, s](const Scalar& y) { return divide(s, y); });
+    }
+    const bool sameShape = a.rows() == b.rows() && a.cols() == b.cols();
+    if (op.text == ".*" && sameShape) return narrow<Rules>(wide<Rules>(a).cwiseProduct(wide<Rules>(b)));
+    if (op.text == "./" && sameShape) {
+      Rules::checkDivisors(b);
+      return a.binaryExpr(b, divide);
+    }
+    if (op.text == "*" && a.cols() == b.rows()) return narrow<Rules>(wide<Rules>(a) * wide<Rules>(b));
+    throw std::runtime_error(dimensionError(l.text, op.text, r.text));
+  });
+}
+
+template <typename Matrix>
+void Parser<Matrix>::evalAddition(ChunkList& chunks) {
+  using Rules = ScalarRules<Scalar>;
+  if (chunks.size() < 3) return;
+  reduceBinary(chunks, {"+", "-", ".+", ".-"}, true, [](const Chunk& l, const Chunk& op, const Chunk& r) -> Matrix {
+    const auto& a = l.value.matrix();
+    const auto& b = r.value.matrix();
+    const bool dotted = op.text[0] == '.';
+    const bool difference = op.text == "-" || op.text == ".-";
+    if (dotted && b.size() == 1) {
+      const auto t = Rules::arith(b(0, 0));
+      if (difference) return narrow<Rules>((wide<Rules>(a).array() - t).matrix());
+      return narrow<Rules>((wide<Rules>(a).array() + t).matrix());
+    }
+    if (dotted && a.size() == 1) {
+      const auto s = Rules::arith(a(0, 0));
+      if (difference) return narrow<Rules>((s - wide<Rules>(b).array()).matrix());
+      return narrow<Rules>((s + wide<Rules>(b).array()).matrix());
+    }
+    if (a.rows() == b.rows() && a.cols() == b.cols()) {
+      if (difference) return narrow<Rules>(wide<Rules>(a) - wide<Rules>(b));
+      return narrow<Rules>(wide<Rules>(a) + wide<Rules>(b));
+    }
+    throw std::runtime_error(dimensionError(l.text, op.text, r.text));
+  });
+}
+
+#define QV_EIGENLAB_INSTANTIATE(M)                                                                      \
+  template void Parser<M>::evalNegations(Parser<M>::ChunkList&);                                       \
+  template void Parser<M>::negate(Parser<M>::Chunk&, Parser<M>::Chunk&);                               \
+  template void Parser<M>::bindOperand(Parser<M>::Chunk&, const Parser<M>::Chunk&, const Parser<M>::Chunk&, \
+                                       const Parser<M>::Chunk&);                                        \
+  template void Parser<M>::evalPowers(Parser<M>::ChunkList&);                                          \
+  template void Parser<M>::evalMultiplication(Parser<M>::ChunkList&);                                  \
+  template void Parser<M>::evalAddition(Parser<M>::ChunkList&);
+
+QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXcd)
+QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXi)
+
+}  // namespace EigenLab
