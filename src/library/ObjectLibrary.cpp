@@ -1,0 +1,318 @@
+#include "library/ObjectLibrary.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "foundation/debugx.h"
+#include "library/LibraryFiles.h"
+
+ObjectLibrary g_library;
+
+namespace {
+
+constexpr char kOwnerKindJson[] = "json";
+constexpr char kOwnerKindDir[] = "dir";
+
+// The tests a record of a library file must pass to be served.
+bool isValidRecord(const json& record) {
+  if (!record.is_object()) return false;
+  const auto name = record.find(NAME_KEY);
+  if (name == record.end() || !name->is_string()) return false;
+  const auto type = record.find(TYPE_KEY);
+  if (type != record.end() && !type->is_number_unsigned()) return false;
+  const auto desc = record.find(DESC_KEY);
+  if (desc != record.end() && !desc->is_string() && !desc->is_array()) return false;
+  const auto groups = record.find(GROUPS_KEY);
+  if (groups != record.end() && !groups->is_array()) return false;
+  const auto spins = record.find(SPINSYSTEM_KEY);
+  if (spins != record.end() && !spins->is_object() && !spins->is_string()) return false;
+  return true;
+}
+
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// First record whose "name" is exactly objname, or end.
+template <class Array>
+auto findRecord(Array& objects, const std::string& objname) {
+  auto it = objects.begin();
+  for (; it != objects.end(); ++it)
+    if (it->at(NAME_KEY).template get_ref<const std::string&>() == objname) break;
+  return it;
+}
+
+json stubRecord(const std::string& owner, const std::string& objname) {
+  return json{{NAME_KEY, objname}, {MENUPATH_KEY, json::array({owner, objname})}};
+}
+
+}  // namespace
+
+bool validate_name(const std::string& name) {
+  static constexpr char kForbidden[] = "|:;\\*'?<>";
+  if (!name.empty() && name.find_first_of(kForbidden) == std::string::npos) return true;
+  QVLOG(WARN, "Invalid object name '", name, "'\n");
+  return false;
+}
+
+const ObjectLibrary::seq_source* ObjectLibrary::findOwner(const std::string& owner) const {
+  const auto it = _owners.find(owner);
+  return it == _owners.end() ? nullptr : &it->second;
+}
+
+ObjectLibrary::seq_source* ObjectLibrary::findOwner(const std::string& owner) {
+  auto it = _owners.find(owner);
+  return it == _owners.end() ? nullptr : &it.value();
+}
+
+std::string ObjectLibrary::ownerOf(const std::string& name) {
+  std::string objname;
+  std::string owner = SplitOwnerName(name, objname);
+  return owner.empty() ? name : owner;
+}
+
+std::string ObjectLibrary::SplitOwnerName(const std::string& fullname, std::string& name) {
+  const size_t slash = fullname.find('/');
+  if (slash == std::string::npos) {
+    name = fullname;
+    return std::string();
+  }
+  std::string owner = fullname.substr(0, slash);
+  name = fullname.substr(slash + 1);
+  return owner;
+}
+
+bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& owner, bool writeable) {
+  if (_owners.count(owner)) {
+    QVLOG(ERROR, "Tried to add JSON object library '", owner, "' twice\n");
+    return false;
+  }
+  if (owner.empty()) {
+    QVLOG(ERROR, "Tried to add JSON object library with empty owner name\n");
+    return false;
+  }
+  seq_source source;
+  source.type = kOwnerKindJson;
+  source.path = path;
+  source.writeable = writeable;
+
+  json document;
+  bool unusable = false;
+  std::string text, error;
+  if (!library_files::readBoundedFile(path, library_files::kMaxLibraryFileBytes, text, error)) {
+    QVLOG(WARN, error, "\n");
+    QVLOG(WARN, "Unable to read '", path, "'\n");
+    unusable = fileExists(path);
+  } else {
+    try {
+      document = library_files::parseJson(text);
+    } catch (const std::exception& e) {
+      QVLOG(WARN, "Unable to read '", path, "'\n");
+      unusable = true;
+    }
+    if (!document.is_array()) unusable = true;
+  }
+  // A writeable file we cannot use would be replaced by an empty library at the
+  // next save: move it aside first, or refuse to save over it.
+  if (unusable && writeable) {
+    std::string aside;
+    if (library_files::moveAside(path, aside, error)) {
+      QVLOG(ERROR, "Library file '", path, "' could not be read; it was moved to '", aside, "'\n");
+    } else {
+      QVLOG(ERROR, "Library file '", path, "' could not be read and will not be overwritten: ", error, "\n");
+      source.save_blocked = true;
+    }
+  }
+  if (!document.is_array()) document = json::array();
+
+  json kept = json::array();
+  for (json& record : document) {
+    if (!isValidRecord(record)) {
+      QVLOG(WARN, "Invalid Object in saved file:", dump_json(record, 2), "\n");
+      source.rejected.push_back(std::move(record));
+      continue;
+    }
+    const auto kind = GetObjectType(record);
+    if (kind == ObjectLibraryThing::OBJ_UNKNOWN) {
+      QVLOG(WARN, "Invalid Object type in saved file:", dump_json(record, 2), "\n");
+      source.rejected.push_back(std::move(record));
+      continue;
+    }
+    record[TYPE_KEY] = static_cast<int>(kind);
+    kept.push_back(std::move(record));
+  }
+  QVLOG(INFO, "Loaded '", path, "' nobj=", kept.size(), " owner='", owner, "'\n");
+  source.objects = std::move(kept);
+  _owners.insert({owner, std::move(source)});
+  return true;
+}
+
+bool ObjectLibrary::writeOwnerFile(const std::string& owner, const seq_source& source) const {
+  if (source.save_blocked) {
+    QVLOG(ERROR, "Not saving library '", owner, "': its file '", source.path,
+          "' could not be read at start-up and is kept as it is\n");
+    return false;
+  }
+  QVLOG(INFO, "Writing objects to '", source.path, "'\n");
+  // Serialise completely before the file is touched.
+  json all = source.objects;
+  for (const json& record : source.rejected) all.push_back(record);
+  std::string text;
+  try {
+    text = dump_json(all, 2);
+  } catch (const std::exception& e) {
+    QVLOG(ERROR, "Unable to serialise library '", owner, "': ", e.what(), "\n");
+    return false;
+  }
+  std::string error;
+  if (!library_files::writeFileAtomically(source.path, text, error)) {
+    QVLOG(ERROR, "Unable to save library '", owner, "' to '", source.path, "': ", error, "\n");
+    return false;
+  }
+  return true;
+}
+
+bool ObjectLibrary::WriteWriteableOwners() const {
+  bool all_written = true;
+  for (const auto& [owner, source] : _owners) {
+    if (!source.writeable || source.type != kOwnerKindJson) continue;
+    if (!writeOwnerFile(owner, source)) all_written = false;
+  }
+  return all_written;
+}
+
+std::vector<std::string> ObjectLibrary::GetOwners() const {
+  std::vector<std::string> owners;
+  for (const auto& entry : _owners) owners.push_back(entry.first);
+  return owners;
+}
+
+ObjectLibrary::OwnerType ObjectLibrary::GetOwnerType(const std::string& name) const {
+  const std::string owner = ownerOf(name);
+  OwnerType result = OWNER_NONE;
+  if (const seq_source* source = findOwner(owner)) {
+    if (source->type == kOwnerKindDir) result = OWNER_DIR;
+    if (source->type == kOwnerKindJson) result = OWNER_JSON;
+  }
+  QVLOG(INFO2, "GetOwnerType(", name, ")=", static_cast<int>(result), "\n");
+  if (result == OWNER_NONE) QVLOG(INFO, "Owner type is unknown '", owner, "'\n");
+  return result;
+}
+
+bool ObjectLibrary::IsOwnerWriteable(const std::string& name) const {
+  const std::string owner = ownerOf(name);
+  const seq_source* source = findOwner(owner);
+  const bool writeable = source && source->writeable;
+  QVLOG(INFO2, "IsOwnerWriteable(", owner, ")=", writeable ? 1 : 0, "\n");
+  return writeable;
+}
+
+ObjectLibraryThing::ObjectType ObjectLibrary::GetObjectType(const json& record) const {
+  try {
+    int kind = record.value(TYPE_KEY, static_cast<int>(ObjectLibraryThing::OBJ_UNKNOWN));
+    if (kind == ObjectLibraryThing::OBJ_UNKNOWN) {
+      static const std::pair<const char*, ObjectLibraryThing::ObjectType> kPayloads[] = {
+          {"project", ObjectLibraryThing::OBJ_PROJECT}, {"table", ObjectLibraryThing::OBJ_TABLE},
+          {"ppg", ObjectLibraryThing::OBJ_PPG},         {"openqasm", ObjectLibraryThing::OBJ_OPENQASM},
+          {"pulse", ObjectLibraryThing::OBJ_PULSE}};
+      for (const auto& [key, payload_kind] : kPayloads) {
+        if (record.contains(key)) {
+          kind = payload_kind;
+          break;
+        }
+      }
+    }
+    const auto name = record.find(NAME_KEY);
+    QVLOG(INFO2, "Object '", name != record.end() ? jsonarray_to_string(*name) : std::string("?"),
+          "' type=", kind, "\n");
+    return static_cast<ObjectLibraryThing::ObjectType>(kind);
+  } catch (...) {
+    return ObjectLibraryThing::OBJ_NONE;
+  }
+}
+
+ObjectLibraryThing::ObjectType ObjectLibrary::GetObjectType(const std::string& fullname) const {
+  try {
+    return GetObjectType(GetObjectJson(fullname));
+  } catch (...) {
+    return ObjectLibraryThing::OBJ_NONE;
+  }
+}
+
+ObjectLibraryThing::ObjectType ObjectLibrary::GetObjectType(const char* fullname) const {
+  return GetObjectType(std::string(fullname ? fullname : ""));
+}
+
+bool ObjectLibrary::isSafeDirObjectName(const std::string& owner, const std::string& objname) {
+  bool safe = !objname.empty() && objname.front() != '/' && objname.find('\0') == std::string::npos;
+  // ":" becomes "/" in the search paths, so both separate components.
+  size_t start = 0;
+  while (safe && start <= objname.size()) {
+    const size_t end = objname.find_first_of("/:", start);
+    const size_t stop = end == std::string::npos ? objname.size() : end;
+    if (objname.compare(start, stop - start, "..") == 0) safe = false;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (!safe) QVLOG(WARN, "Refusing object name '", objname, "' of directory owner '", owner, "'\n");
+  return safe;
+}
+
+json& ObjectLibrary::GetObjectJson(const std::string& fullname, bool create) {
+  std::string objname;
+  const std::string owner = SplitOwnerName(fullname, objname);
+  seq_source* source = findOwner(owner);
+  if (!source) throw std::runtime_error("No such owner '" + owner + "'");
+  if (!IsOwnerWriteable(owner)) throw std::runtime_error("Trying to modify read-only object '" + fullname + "'");
+  const auto found = findRecord(source->objects, objname);
+  if (found != source->objects.end()) return *found;
+  if (!create && source->type == kOwnerKindDir && isSafeDirObjectName(owner, objname) &&
+      ::access((source->path + objname).c_str(), R_OK) == 0)
+    create = true;
+  if (create) {
+    if (source->type == kOwnerKindDir && !isSafeDirObjectName(owner, objname))
+      throw std::runtime_error("Invalid object name '" + fullname + "'");
+    source->objects.push_back(stubRecord(owner, objname));
+    return source->objects.back();
+  }
+  throw std::runtime_error("No such object " + fullname);
+}
+
+const json& ObjectLibrary::GetObjectJson(const std::string& fullname) const {
+  std::string objname;
+  const std::string owner = SplitOwnerName(fullname, objname);
+  seq_source* source = const_cast<ObjectLibrary*>(this)->findOwner(owner);
+  if (!source) throw std::runtime_error("no such owner '" + owner + "'");
+  const auto found = findRecord(source->objects, objname);
+  if (found != source->objects.end()) return *found;
+  if (source->type == kOwnerKindDir) {
+    QVLOG(WARN, "Creating JSON for file-backing\n");
+    if (isSafeDirObjectName(owner, objname) && ::access((source->path + objname).c_str(), R_OK) == 0) {
+      json stub = stubRecord(owner, objname);
+      stub[TYPE_KEY] = static_cast<int>(ObjectLibraryThing::OBJ_UNKNOWN);
+      source->objects.push_back(std::move(stub));
+      return source->objects.back();
+    }
+  }
+  throw std::runtime_error("no such object " + fullname);
+}
+
+bool ObjectLibrary::GetObjectDescription(const std::string& fullname, std::string& desc) const {
+  try {
+    desc = jsonarray_to_string(GetObjectJson(fullname).at(DESC_KEY));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ObjectLibrary::IsObjectWriteable(const std::string& fullname) const {
+  std::string objname;
+  const std::string owner = SplitOwnerName(fullname, objname);
+  const seq_source* source = findOwner(owner);
+  if (source && source->writeable && findRecord(source->objects, objname) != source->objects.end())
+    return true;
+  QVLOG(INFO, "!IsObjectWriteable ", owner, ",", objname, "\n");
+  return false;
+}

@@ -1,0 +1,166 @@
+#pragma once
+// The object library: named owners (JSON library files and scanned directories)
+// holding library records, with lookup, listings, create/clone/delete, saving,
+// import and object text. One global instance, g_library.
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <tsl/ordered_map.h>
+
+#include "library/ObjectLibraryThing.h"
+
+class Sequence;
+class ShapedPulse;
+
+// An object name may not be empty nor hold any of | : ; \ * ' ? < >
+bool validate_name(const std::string& name);
+
+class ObjectLibrary {
+ public:
+  enum OwnerType { OWNER_NONE = 0, OWNER_JSON = 1, OWNER_DIR = 2 };
+
+  struct seq_source {
+    std::string type;  // "json" or "dir"
+    std::string path;  // library file, or directory ending in "/"
+    bool writeable = false;
+    json objects;  // the owner's library records
+    // Records of the file that failed validation: never served, but written back
+    // unchanged so a save cannot lose them.
+    json rejected = json::array();
+    // The file on disk could not be read nor moved aside: never overwrite it.
+    bool save_blocked = false;
+  };
+
+  // How shaped pulses are made; the pulse class lives in a higher layer, which
+  // registers it with RegisterPulseClass<ShapedPulse>().
+  struct PulseHooks {
+    // A pulse read from a library record; throws when the record is not a pulse.
+    std::function<std::shared_ptr<ShapedPulse>(const json& record)> from_record;
+    // A pulse read from a shape file; empty when the file does not read as one.
+    std::function<std::shared_ptr<ShapedPulse>(const std::string& path)> from_file;
+    // Shape-file text into a pulse record; false when it is not a pulse.
+    std::function<bool(const std::string& text, const std::string& source, json& record)> record_from_text;
+    std::function<ObjectLibraryThing&(ShapedPulse&)> as_thing;
+  };
+  void SetPulseHooks(PulseHooks hooks) { _pulse_hooks = std::move(hooks); }
+  template <class Pulse>
+  void RegisterPulseClass();
+
+  ObjectLibrary() = default;
+  ObjectLibrary(const ObjectLibrary&) = delete;
+  ObjectLibrary& operator=(const ObjectLibrary&) = delete;
+
+  // Owners and library files.
+  bool AddLibraryFile(const std::string& path, const std::string& owner, bool writeable);
+  // Writes back every writeable library file unless per-user storage is off
+  // (nosave); false when any file could not be written.
+  bool SaveUserObjs() const;
+  // The same without the storage test: every writeable library file is replaced
+  // atomically; failures are logged at ERROR and answered with false.
+  bool WriteWriteableOwners() const;
+  std::vector<std::string> GetOwners() const;
+  OwnerType GetOwnerType(const std::string& name) const;
+  bool IsOwnerWriteable(const std::string& name) const;
+
+  // Directory owners.
+  bool AddSequenceDir(const std::string& path, const std::string& owner, bool writeable);
+  bool GetOwnerPath(const std::string& name, std::string& path) const;
+  bool GetDirObjPath(const std::string& name, std::string& path) const;
+
+  // Names and lookup.
+  static std::string SplitOwnerName(const std::string& fullname, std::string& name);
+  ObjectLibraryThing::ObjectType GetObjectType(const json& record) const;
+  ObjectLibraryThing::ObjectType GetObjectType(const std::string& fullname) const;
+  ObjectLibraryThing::ObjectType GetObjectType(const char* fullname) const;
+  // Writable lookup: throws for a missing or read-only owner, and for a missing
+  // object unless create is set (or a file of a directory owner backs it).
+  json& GetObjectJson(const std::string& fullname, bool create);
+  // Read lookup: may append a stub record for a file of a directory owner.
+  const json& GetObjectJson(const std::string& fullname) const;
+  bool GetObjectDescription(const std::string& fullname, std::string& desc) const;
+  bool IsObjectWriteable(const std::string& fullname) const;
+
+  // New working objects, never cached.
+  std::shared_ptr<Sequence> GetSequence(const std::string& fullname) const;
+  std::shared_ptr<ShapedPulse> GetPulse(const std::string& fullname) const;
+
+  // Listings.
+  std::vector<std::string> GetOwnerSequences(const std::string& owner) const;
+  std::vector<std::string> GetOwnerPulses(const std::string& owner) const;
+  std::vector<std::string> GetOwnerProjects(const std::string& owner) const;
+  std::vector<std::string> GetGroupSequences(const std::string& group) const;
+  std::vector<std::string> GetGroups() const;
+
+  // Creating, cloning, deleting.
+  bool CreateObject(const std::string& fullname, ObjectLibraryThing::ObjectType type);
+  bool CloneObject(const std::string& source, std::string& target);
+  bool DeleteObject(const std::string& fullname);
+
+  // Saving objects and their attributes (in memory; files change on SaveUserObjs).
+  bool SaveSequence(const std::string& name, const std::shared_ptr<Sequence>& sequence, bool overwrite);
+  bool SavePulse(const std::string& name, std::shared_ptr<ShapedPulse> pulse, bool overwrite);
+  bool SetObjectGroups(const std::string& name, const std::vector<std::string>& groups);
+  bool SetObjectMenuPath(const std::string& name, const std::vector<std::string>& menuPath);
+  std::vector<std::string> GetObjectGroups(const std::string& name) const;
+  std::vector<std::string> GetObjectMenuPath(const std::string& name) const;
+  bool ProjectHasSimulation(const std::string& name) const;
+  bool GetSequenceSpinSystem(const std::string& name, json& spinSystem) const;
+  bool SetSequenceSpinSystem(const std::string& name, const json& spinSystem);
+
+  // Importing files opened or dropped by the user: 0 done, -1 no name,
+  // -2 invalid or existing name, -3 anything else.
+  int ImportObject(const std::string& text, std::string& name);
+  int ImportObject(const json& record, std::string& name);
+
+  // Source text of an object; a directory owner's file optionally through cpp.
+  std::string GetObjectText(const std::string& name, bool preprocess) const;
+
+ private:
+  using OwnerTable = tsl::ordered_map<std::string, seq_source>;
+
+  const seq_source* findOwner(const std::string& owner) const;
+  seq_source* findOwner(const std::string& owner);
+  static std::string ownerOf(const std::string& name);
+  static bool isSafeDirObjectName(const std::string& owner, const std::string& objname);
+  // Object names are stored whole under "name" while writers store the text after
+  // the last "/", so names with a "/" are refused wherever objects are made.
+  static bool objectNameHasSlash(const std::string& fullname);
+  void eraseRecord(const std::string& fullname);
+  std::vector<std::string> listDirOwner(const std::string& owner, const std::string& dir,
+                                        const std::vector<std::string>& scans, bool conditional) const;
+  int importRecord(const json& record, std::string& name, int depth, std::vector<std::string>& created);
+  bool writeOwnerFile(const std::string& owner, const seq_source& source) const;
+
+  // Records are appended by const lookups (stubs for files of directory owners).
+  mutable OwnerTable _owners;
+  PulseHooks _pulse_hooks;
+};
+
+extern ObjectLibrary g_library;
+
+template <class Pulse>
+void ObjectLibrary::RegisterPulseClass() {
+  static_assert(std::is_base_of_v<ObjectLibraryThing, Pulse>, "pulses are library objects");
+  PulseHooks hooks;
+  hooks.from_record = [](const json& record) -> std::shared_ptr<ShapedPulse> {
+    auto pulse = std::make_shared<Pulse>();
+    pulse->from_json(record);
+    return pulse;
+  };
+  hooks.from_file = [](const std::string& path) -> std::shared_ptr<ShapedPulse> {
+    auto pulse = std::make_shared<Pulse>();
+    if (!pulse->readFile(path)) return nullptr;
+    return pulse;
+  };
+  hooks.record_from_text = [](const std::string& text, const std::string& source, json& record) {
+    Pulse pulse;
+    if (!pulse.readString(text, source)) return false;
+    pulse.to_json(record);
+    return true;
+  };
+  hooks.as_thing = [](ShapedPulse& pulse) -> ObjectLibraryThing& { return static_cast<Pulse&>(pulse); };
+  SetPulseHooks(std::move(hooks));
+}

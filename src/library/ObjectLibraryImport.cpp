@@ -1,0 +1,129 @@
+// Importing files that the user opens or drops: library records (projects bring
+// their embedded sequence along) and shaped-pulse files.
+#include "foundation/debugx.h"
+#include "library/LibraryFiles.h"
+#include "library/ObjectLibrary.h"
+
+namespace {
+
+constexpr char kProjectKey[] = "project";
+constexpr char kSequenceKey[] = "Sequence";
+constexpr char kSequenceObjKey[] = "Sequence Obj";
+// Each level of projects embedding projects recurses once.
+constexpr int kMaxImportNesting = 8;
+
+ObjectLibraryThing::ObjectType importKind(const json& record) {
+  if (record.contains(kProjectKey)) return ObjectLibraryThing::OBJ_PROJECT;
+  if (record.contains("pulse")) return ObjectLibraryThing::OBJ_PULSE;
+  if (record.contains("table")) return ObjectLibraryThing::OBJ_TABLE;
+  if (record.contains("ppg")) return ObjectLibraryThing::OBJ_PPG;
+  return ObjectLibraryThing::OBJ_NONE;
+}
+
+}  // namespace
+
+int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
+  QVLOG(INFO, "ImportObject(#", name.size(), ", ", name, ")\n");
+  if (text.size() > library_files::kMaxObjectFileBytes) {
+    QVLOG(ERROR, "Unable to import '", name, "': the file is larger than ", library_files::kMaxObjectFileBytes,
+          " bytes\n");
+    return name.empty() ? -1 : -3;
+  }
+  json record;
+  bool is_json = false;
+  try {
+    record = library_files::parseJson(text);
+    is_json = true;
+  } catch (const library_files::JsonTooDeep& e) {
+    QVLOG(ERROR, "Unable to import '", name, "': ", e.what(), "\n");
+    return name.empty() ? -1 : -3;
+  } catch (const std::exception&) {
+  }
+  if (is_json) {
+    QVLOG(INFO, "object data valid json, importing...\n");
+    return ImportObject(record, name);
+  }
+  QVLOG(INFO, "object data not valid json\n");
+  QVLOG(INFO, "Importing pulse '", name, "'\n");
+  try {
+    if (!_pulse_hooks.record_from_text) throw std::runtime_error("no shaped-pulse class is registered");
+    json pulse_record;
+    if (_pulse_hooks.record_from_text(text, name, pulse_record)) return ImportObject(pulse_record, name);
+    QVLOG(WARN, "Pulse import failed for '", name, "'\n");
+  } catch (const std::exception& e) {
+    QVLOG(WARN, "pulse import failed:", e.what(), "\n");
+  }
+  if (name.empty()) {
+    QVLOG(INFO2, "ImportObject() fail, no name specified\n");
+    return -1;
+  }
+  return -3;
+}
+
+int ObjectLibrary::ImportObject(const json& record, std::string& name) {
+  std::vector<std::string> created;
+  return importRecord(record, name, 0, created);
+}
+
+int ObjectLibrary::importRecord(const json& record, std::string& name, int depth,
+                                std::vector<std::string>& created) {
+  const size_t created_before = created.size();
+  try {
+    if (name.empty() && record.is_object() && record.contains(NAME_KEY))
+      name = record[NAME_KEY].get<std::string>();
+    if (name.empty()) {
+      QVLOG(INFO2, "ImportObject() fail, no name specified 1\n");
+      return -1;
+    }
+    // Refused before anything is created: a whole library file, a number, text...
+    if (!record.is_object()) throw std::runtime_error("not a library record (a JSON object)");
+    if (depth > kMaxImportNesting) throw std::runtime_error("projects nested too deeply");
+    if (!validate_name(name)) return -2;
+    if (name.find('/') == std::string::npos) name = "User/" + name;
+    if (GetObjectType(name) != 0) {
+      QVLOG(INFO2, "ImportObject() fail, object already exists '", name, "'\n");
+      return -2;
+    }
+    const ObjectLibraryThing::ObjectType kind = importKind(record);
+    if (!CreateObject(name, kind)) {
+      QVLOG(INFO2, "ImportObject() Unable to create '", name, "'\n");
+      return -3;
+    }
+    created.push_back(name);
+    {
+      json& target = GetObjectJson(name, false);
+      for (const auto& [key, value] : record.items())
+        if (key != NAME_KEY && key != MENUPATH_KEY) target[key] = value;
+    }
+    if (kind == ObjectLibraryThing::OBJ_PROJECT) {
+      // Copy what the nested import reads: it appends records to the array that
+      // holds the project, which may move the project's record.
+      const json& project = GetObjectJson(name, false)[kProjectKey];
+      if (project.is_object() && project.contains(kSequenceObjKey) && project[kSequenceObjKey].is_object()) {
+        const json embedded = project[kSequenceObjKey];
+        std::string sequence_name;
+        if (project.contains(kSequenceKey) && project[kSequenceKey].is_string())
+          SplitOwnerName(project[kSequenceKey].get<std::string>(), sequence_name);
+        const int result = importRecord(embedded, sequence_name, depth + 1, created);
+        json& fresh = GetObjectJson(name, false)[kProjectKey];
+        if (result == 0) {
+          fresh[kSequenceKey] = sequence_name;
+          QVLOG(INFO, "Imported sequence '", sequence_name, "'\n");
+        } else {
+          QVLOG(ERROR, "Unable to import project ", name, "'s pulse sequence: '", sequence_name, "'.\n");
+          fresh.erase(kSequenceKey);
+        }
+      }
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    QVLOG(INFO2, "ImportObject() unrecognized '", name, "' : ", e.what(), "\n");
+    QVLOG(INFO2, "ImportObject() failed '", name, "'\n");
+    // Leave nothing half-imported behind.
+    while (created.size() > created_before) {
+      eraseRecord(created.back());
+      created.pop_back();
+    }
+    return -3;
+  }
+}

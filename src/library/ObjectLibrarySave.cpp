@@ -1,0 +1,108 @@
+// Storing edited objects back into their records, and single record attributes.
+#include "foundation/debugx.h"
+#include "library/ObjectLibrary.h"
+#include "library/Sequence.h"
+
+bool ObjectLibrary::SaveSequence(const std::string& name, const std::shared_ptr<Sequence>& sequence,
+                                 bool overwrite) {
+  if (!sequence) return false;
+  if (!IsOwnerWriteable(name)) return false;
+  if (!overwrite && GetObjectType(name) != 0) return false;
+  if (objectNameHasSlash(name)) {
+    QVLOG(WARN, "failed to save '", name, "': object names may not contain '/'\n");
+    return false;
+  }
+  try {
+    json& record = GetObjectJson(name, true);
+    sequence->set_name(name);
+    sequence->to_json(record);
+    sequence->set_modified(false);
+    return true;
+  } catch (...) {
+    QVLOG(WARN, "failed to save '", name, "'\n");
+    return false;
+  }
+}
+
+bool ObjectLibrary::SavePulse(const std::string& name, std::shared_ptr<ShapedPulse> pulse, bool overwrite) {
+  if (!pulse) return false;
+  if (!overwrite && GetObjectType(name) != 0) return false;
+  try {
+    if (objectNameHasSlash(name)) throw std::runtime_error("object names may not contain '/'");
+    if (!_pulse_hooks.as_thing) throw std::runtime_error("no shaped-pulse class is registered");
+    ObjectLibraryThing& thing = _pulse_hooks.as_thing(*pulse);
+    thing.set_name(name);
+    json form;
+    thing.to_json(form);
+    json& record = GetObjectJson(name, true);
+    record = std::move(form);
+    return true;
+  } catch (const std::exception& e) {
+    QVLOG(ERROR, "Unable to save pulse '", name, "' : ", e.what(), "\n");
+    return false;
+  }
+}
+
+bool ObjectLibrary::SetObjectGroups(const std::string& name, const std::vector<std::string>& groups) {
+  if (!IsObjectWriteable(name)) return false;
+  try {
+    GetObjectJson(name, false)[GROUPS_KEY] = groups;
+    return true;
+  } catch (...) {
+    QVLOG(WARN, name);
+    return false;
+  }
+}
+
+bool ObjectLibrary::SetObjectMenuPath(const std::string& name, const std::vector<std::string>& menuPath) {
+  if (!IsObjectWriteable(name)) return false;
+  try {
+    GetObjectJson(name, false)[MENUPATH_KEY] = menuPath;
+    return true;
+  } catch (...) {
+    QVLOG(WARN, "bad object name: '", name, "'\n");
+    return false;
+  }
+}
+
+std::vector<std::string> ObjectLibrary::GetObjectGroups(const std::string& name) const {
+  try {
+    return GetObjectJson(name).at(GROUPS_KEY).get<std::vector<std::string>>();
+  } catch (...) {
+    return {};
+  }
+}
+
+std::vector<std::string> ObjectLibrary::GetObjectMenuPath(const std::string& name) const {
+  try {
+    return GetObjectJson(name).at(MENUPATH_KEY).get<std::vector<std::string>>();
+  } catch (...) {
+    return {};
+  }
+}
+
+bool ObjectLibrary::ProjectHasSimulation(const std::string& name) const {
+  try {
+    return GetObjectJson(name).contains(SPINSYSTEM_KEY);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ObjectLibrary::GetSequenceSpinSystem(const std::string& name, json& spinSystem) const {
+  try {
+    spinSystem = GetObjectJson(name).at(SPINSYSTEM_KEY);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ObjectLibrary::SetSequenceSpinSystem(const std::string& name, const json& spinSystem) {
+  try {
+    GetObjectJson(name, false)[SPINSYSTEM_KEY] = spinSystem;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}

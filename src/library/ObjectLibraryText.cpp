@@ -1,0 +1,74 @@
+// Source text of an object, a directory owner's file optionally run through cpp.
+#include "foundation/cxx_utils.h"
+#include "foundation/debugx.h"
+#include "library/LibraryFiles.h"
+#include "library/ObjectLibrary.h"
+#include "library/ProcessRunner.h"
+
+namespace {
+
+// cpp resolves includes and drops the calls of these pulse-program macros.
+std::vector<std::string> preprocessorCommand(const std::string& includeDir, const std::string& file) {
+  std::vector<std::string> argv = {"cpp", "-undef", "-nostdinc", "-w", "-I" + includeDir, "-DF0(x)="};
+  for (int n = 1; n <= 2; ++n)
+    for (const char* form : {"F%dI(...)=", "F%dQF(a)=", "F%dEA(a,b)=", "F%dPH(a,b)="})
+      argv.push_back("-D" + fmt(form, n));
+  argv.push_back(file);  // absolute, so never taken for an option
+  return argv;
+}
+
+}  // namespace
+
+std::string ObjectLibrary::GetObjectText(const std::string& name, bool preprocess) const {
+  std::string text;
+  std::string objname;
+  const std::string owner = SplitOwnerName(name, objname);
+  QVLOG(INFO, "GetObjectText: ", name, " preprocess=", preprocess ? 1 : 0, "\n");
+  switch (GetOwnerType(owner)) {
+    case OWNER_JSON: {
+      const json& record = GetObjectJson(name);
+      switch (GetObjectType(name)) {
+        case ObjectLibraryThing::OBJ_PROJECT: text = dump_json(record.at("project"), 2); break;
+        case ObjectLibraryThing::OBJ_TABLE: text = dump_json(record.at("table"), 2); break;
+        case ObjectLibraryThing::OBJ_PPG: text = jsonarray_to_string(record.at("ppg")); break;
+        case ObjectLibraryThing::OBJ_OPENQASM: text = jsonarray_to_string(record.at("openqasm")); break;
+        case ObjectLibraryThing::OBJ_PULSE: text = name; break;
+        default: QVLOG(ERROR, "GetObjectText, no object:", name, "\n"); break;
+      }
+      return text;
+    }
+    case OWNER_DIR: {
+      const seq_source& source = *findOwner(owner);
+      const std::string file = source.path + objname;
+      if (!isSafeDirObjectName(owner, objname))
+        throw std::runtime_error("GetObjectText: unable to open '" + file + "'");
+      if (!preprocess) {
+        std::string error;
+        if (!library_files::readBoundedFile(file, library_files::kMaxObjectFileBytes, text, error)) {
+          QVLOG(WARN, error, "\n");
+          throw std::runtime_error("GetObjectText: unable to open '" + file + "'");
+        }
+        return text;
+      }
+      if (!library_files::isRegularFileWithin(file, library_files::kMaxObjectFileBytes)) {
+        QVLOG(WARN, "unable to open '", file, "': not a regular file within the size limit\n");
+        throw std::runtime_error("GetObjectText: unable to open '" + file + "'");
+      }
+      const std::string include_dir = cxx_basename(source.path) == "user" ? cxx_dirname(source.path) : source.path;
+      const std::vector<std::string> argv = preprocessorCommand(include_dir, file);
+      std::string shown;
+      for (const std::string& arg : argv) shown += (shown.empty() ? "" : " ") + arg;
+      QVLOG(INFO, "exec: ", shown, "\n");
+      ProcessResult result = runProgram(argv, library_files::kMaxObjectFileBytes);
+      if (!result.succeeded()) {
+        QVLOG(ERROR, "Preprocessing '", file, "' failed: ", result.describe(), "\n");
+        throw std::runtime_error("GetObjectText: preprocessing '" + file + "' failed: " + result.describe());
+      }
+      return std::move(result.output);
+    }
+    case OWNER_NONE:
+      break;
+  }
+  QVLOG(ERROR, "Unable to find object '", name, "'\n");
+  return text;
+}

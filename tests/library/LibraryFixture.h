@@ -1,0 +1,168 @@
+#pragma once
+// Small fixture trees for library tests: a temporary directory removed at the
+// end, file helpers, log capture, and a stand-in shaped pulse.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "foundation/debugx.h"
+#include "library/LibraryFiles.h"
+#include "library/ObjectLibrary.h"
+#include "library/ObjectLibraryThing.h"
+
+namespace fs = std::filesystem;
+
+// Stand-in for the shaped pulse of the JCAMP-DX layer: "##TITLE" text is a shape,
+// as is text whose first character is a digit (a Varian shape); the text is kept.
+class ShapedPulse : public ObjectLibraryThing {
+ public:
+  ShapedPulse() : ObjectLibraryThing(std::string("ShapedPulse")) {}
+  ObjectType type() const override { return OBJ_PULSE; }
+  void to_json(json& target) const override {
+    _to_json(target);
+    target["pulse"] = {{"data", data}};
+  }
+  void from_json(const json& record) override {
+    _from_json(record);
+    data = record.at("pulse").at("data").get<std::string>();
+  }
+  bool readString(const std::string& text, const std::string&) {
+    try {
+      from_json(json::parse(text));
+      return true;
+    } catch (const std::exception&) {
+    }
+    if (text.rfind("##TITLE", 0) == 0 || (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0])))) {
+      data = text;
+      return true;
+    }
+    return false;
+  }
+  bool readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in || !readString(text.str(), path)) return false;
+    set_desc(path);
+    return true;
+  }
+
+  std::string data;
+};
+
+namespace library_test {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "qvlib-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    _path = pattern;
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(_path, ignored);
+  }
+  // The directory, or a path below it.
+  std::string path(const std::string& rel = "") const { return rel.empty() ? _path : _path + "/" + rel; }
+
+ private:
+  std::string _path;
+};
+
+inline void writeFile(const std::string& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Captures the log at the given level until stop(), and empties the user queue.
+// Stop it before asserting: failure messages go to the captured stream too.
+class LogCapture {
+ public:
+  explicit LogCapture(DebugLevel level = INFO2) : _saved(g_debug_level) {
+    g_debug_level = level;
+    testing::internal::CaptureStdout();
+  }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  ~LogCapture() {
+    if (!_done) stop();
+  }
+  const std::string& stop() {
+    if (!_done) {
+      _text = testing::internal::GetCapturedStdout();
+      _done = true;
+      g_debug_level = _saved;
+      std::string message;
+      DebugLevel level;
+      while (GetNextErrorMsg(message, level)) {
+      }
+    }
+    return _text;
+  }
+  bool has(const std::string& fragment) { return stop().find(fragment) != std::string::npos; }
+  size_t count(const std::string& fragment) {
+    size_t n = 0;
+    for (size_t at = stop().find(fragment); at != std::string::npos; at = _text.find(fragment, at + 1)) ++n;
+    return n;
+  }
+
+ private:
+  DebugLevel _saved;
+  bool _done = false;
+  std::string _text;
+};
+
+// Silences the log for a scope (below MSG nothing is printed or queued), so
+// test failures are never swallowed by a capture.
+class QuietLog {
+ public:
+  QuietLog() : _saved(g_debug_level) { g_debug_level = static_cast<DebugLevel>(-1); }
+  QuietLog(const QuietLog&) = delete;
+  QuietLog& operator=(const QuietLog&) = delete;
+  ~QuietLog() { g_debug_level = _saved; }
+
+ private:
+  DebugLevel _saved;
+};
+
+// A library with a read-only "Standard" file and a writeable "User" file.
+class LibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFile(standardPath(), R"([
+      {"name":"COSY","type":2,"table":[],"groups":["2-Spin"],"desc":"cosy","menu_path":["Seq","COSY"]},
+      {"name":"p90","pulse":{"data":"##TITLE=p90"}},
+      {"name":"Demo","project":{"Sequence":"Standard/COSY"}},
+      {"name":"zg","ppg":["d1","go"],"groups":["1-Spin","User"]},
+      {"name":"qasm","openqasm":"OPENQASM 2.0;"}
+    ])");
+    writeFile(userPath(), R"([{"name":"Mine","type":2,"table":[],"groups":["User"]}])");
+    QuietLog quiet;
+    lib.RegisterPulseClass<ShapedPulse>();
+    lib.AddLibraryFile(standardPath(), "Standard", false);
+    lib.AddLibraryFile(userPath(), "User", true);
+  }
+  std::string standardPath() const { return dir.path("res/sequences.json"); }
+  std::string userPath() const { return dir.path("home/sequences.json"); }
+  json userRecords() const { return json::parse(readFile(userPath())); }
+
+  TempDir dir;
+  ObjectLibrary lib;
+};
+
+}  // namespace library_test

@@ -1,0 +1,191 @@
+#include "library/LibraryFixture.h"
+
+namespace {
+
+using library_test::LogCapture;
+using library_test::QuietLog;
+using library_test::readFile;
+using library_test::TempDir;
+using library_test::writeFile;
+
+TEST(ObjectLibraryFiles, LoaderKeepsValidRecordsTypesThemAndWarnsInOrder) {
+  TempDir dir;
+  writeFile(dir.path("lib.json"), R"([
+    {"name":"a","type":2.5,"table":[]},
+    {"name":"b","groups":"G","table":[]},
+    "just text",
+    {"name":"d"},
+    {"name":"e","table":[],"menu_path":7}
+  ])");
+  ObjectLibrary lib;
+  LogCapture log(INFO);
+  const bool added = lib.AddLibraryFile(dir.path("lib.json"), "Lib", false);
+  const std::string& text = log.stop();
+  QuietLog quiet;
+  EXPECT_TRUE(added);
+  EXPECT_EQ(log.count("Invalid Object in saved file:"), 3u);
+  EXPECT_EQ(log.count("Invalid Object type in saved file:"), 1u);
+  EXPECT_LT(text.find("\"just text\""), text.find("Invalid Object type"));
+  EXPECT_NE(text.find("nobj=1 owner='Lib'"), std::string::npos);
+  EXPECT_EQ(lib.GetObjectJson("Lib/e").at("type"), 2);
+  EXPECT_EQ(lib.GetOwnerSequences("Lib"), std::vector<std::string>{"Lib/e"});
+}
+
+TEST(ObjectLibraryFiles, OwnersAreRefusedTwiceOrWithoutName) {
+  TempDir dir;
+  ObjectLibrary lib;
+  LogCapture log;
+  const bool added = lib.AddLibraryFile(dir.path("missing.json"), "User", true);
+  const bool again = lib.AddLibraryFile(dir.path("other.json"), "User", false);
+  const bool unnamed = lib.AddLibraryFile(dir.path("other.json"), "", false);
+  const bool asDir = lib.AddSequenceDir(dir.path("d"), "User", false);
+  const auto unknown = lib.GetOwnerType("nosuch/x");
+  log.stop();
+  EXPECT_TRUE(added);
+  EXPECT_FALSE(again);
+  EXPECT_FALSE(unnamed);
+  EXPECT_FALSE(asDir);
+  EXPECT_EQ(unknown, ObjectLibrary::OWNER_NONE);
+  EXPECT_TRUE(log.has("Tried to add JSON object library 'User' twice"));
+  EXPECT_TRUE(log.has("Tried to add JSON object library with empty owner name"));
+  EXPECT_TRUE(log.has("Tried to add object owner twice User"));
+  EXPECT_TRUE(log.has("Unable to read '" + dir.path("missing.json") + "'"));
+  EXPECT_EQ(lib.GetOwners(), std::vector<std::string>{"User"});
+  EXPECT_EQ(lib.GetOwnerType("User"), ObjectLibrary::OWNER_JSON);
+  EXPECT_EQ(lib.GetOwnerType("User/anything"), ObjectLibrary::OWNER_JSON);
+  EXPECT_TRUE(lib.IsOwnerWriteable("User/x"));
+  EXPECT_FALSE(lib.IsOwnerWriteable("nosuch"));
+  EXPECT_TRUE(log.has("Owner type is unknown 'nosuch'"));
+}
+
+TEST(ObjectLibraryFiles, SaveWritesOnlyWriteableLibraryFilesInLibraryFormat) {
+  TempDir dir;
+  writeFile(dir.path("std.json"), R"([{"name":"s","table":[]}])");
+  writeFile(dir.path("user.json"), R"([{"table":[],"name":"u","desc":"caf\u00e9"}])");
+  ObjectLibrary lib;
+  QuietLog quiet;
+  lib.AddLibraryFile(dir.path("std.json"), "Standard", false);
+  lib.AddLibraryFile(dir.path("user.json"), "User", true);
+  lib.AddSequenceDir(dir.path("scan"), "scan", true);
+  lib.AddLibraryFile(dir.path("fresh.json"), "Fresh", true);
+  EXPECT_TRUE(lib.CreateObject("Fresh/x", ObjectLibraryThing::OBJ_PPG));
+  ASSERT_TRUE(lib.WriteWriteableOwners());
+  EXPECT_EQ(readFile(dir.path("std.json")), R"([{"name":"s","table":[]}])");
+  EXPECT_EQ(readFile(dir.path("user.json")),
+            "[\n  {\n    \"desc\": \"caf\xc3\xa9\",\n    \"name\": \"u\",\n    \"table\": [],\n    \"type\": 2\n  }\n]");
+  EXPECT_EQ(json::parse(readFile(dir.path("fresh.json")))[0]["ppg"], json::array());
+  EXPECT_FALSE(fs::exists(dir.path("scan/sequences.json")));
+}
+
+TEST(ObjectLibraryFiles, MissingUserFileIsCreatedAsEmptyArray) {
+  TempDir dir;
+  ObjectLibrary lib;
+  QuietLog quiet;
+  lib.AddLibraryFile(dir.path("user.json"), "User", true);
+  EXPECT_TRUE(lib.WriteWriteableOwners());
+  EXPECT_EQ(readFile(dir.path("user.json")), "[]");
+  EXPECT_FALSE(fs::exists(dir.path("user.json.unreadable")));
+}
+
+TEST(ObjectLibraryFiles, InvalidRecordsAreWrittenBackUnchanged) {
+  TempDir dir;
+  const json bad = {{"name", "b"}, {"groups", "G"}, {"table", json::array()}};
+  writeFile(dir.path("user.json"), json::array({bad, {{"name", "ok"}, {"ppg", "zg"}}, 17}).dump());
+  ObjectLibrary lib;
+  QuietLog quiet;
+  lib.AddLibraryFile(dir.path("user.json"), "User", true);
+  EXPECT_EQ(lib.GetObjectType("User/b"), 0);
+  ASSERT_TRUE(lib.WriteWriteableOwners());
+  const json saved = json::parse(readFile(dir.path("user.json")));
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[0]["name"], "ok");
+  EXPECT_EQ(saved[1], bad);
+  EXPECT_EQ(saved[2], 17);
+}
+
+TEST(ObjectLibraryFiles, UnreadableUserFileIsMovedAsideNotOverwritten) {
+  for (const std::string broken : {"[{\"name\": \"half", "{\"name\":\"an object\"}", ""}) {
+    TempDir dir;
+    writeFile(dir.path("user.json"), broken);
+    ObjectLibrary lib;
+    LogCapture log;
+    lib.AddLibraryFile(dir.path("user.json"), "User", true);
+    log.stop();
+    QuietLog quiet;
+    EXPECT_TRUE(log.has("could not be read; it was moved to '" + dir.path("user.json.unreadable") + "'"));
+    ASSERT_TRUE(lib.CreateObject("User/new", ObjectLibraryThing::OBJ_TABLE));
+    ASSERT_TRUE(lib.WriteWriteableOwners());
+    EXPECT_EQ(readFile(dir.path("user.json.unreadable")), broken);
+    EXPECT_EQ(json::parse(readFile(dir.path("user.json")))[0]["name"], "new");
+  }
+}
+
+TEST(ObjectLibraryFiles, ReadOnlyBrokenFileIsLeftWhereItIs) {
+  TempDir dir;
+  writeFile(dir.path("std.json"), "not json");
+  ObjectLibrary lib;
+  QuietLog quiet;
+  EXPECT_TRUE(lib.AddLibraryFile(dir.path("std.json"), "Standard", false));
+  EXPECT_TRUE(fs::exists(dir.path("std.json")));
+  EXPECT_FALSE(fs::exists(dir.path("std.json.unreadable")));
+}
+
+TEST(ObjectLibraryFiles, FailedSaveReportsAndKeepsWhatIsOnDisk) {
+  TempDir dir;
+  writeFile(dir.path("user.json"), R"([{"name":"u","table":[]}])");
+  ObjectLibrary lib;
+  QuietLog quiet;
+  lib.AddLibraryFile(dir.path("user.json"), "User", true);
+  // Something else now stands where the file was: the rename over it must fail.
+  fs::remove(dir.path("user.json"));
+  writeFile(dir.path("user.json/keep"), "precious");
+  LogCapture log(ERROR);
+  const bool saved = lib.WriteWriteableOwners();
+  log.stop();
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(log.has("Unable to save library 'User'"));
+  EXPECT_EQ(readFile(dir.path("user.json/keep")), "precious");
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+TEST(ObjectLibraryFiles, OversizedLibraryFileIsNotLoaded) {
+  TempDir dir;
+  const std::string path = dir.path("huge.json");
+  { std::ofstream(path).put('['); }
+  fs::resize_file(path, library_files::kMaxLibraryFileBytes + 1);
+  ObjectLibrary lib;
+  LogCapture log;
+  const bool added = lib.AddLibraryFile(path, "Big", false);
+  log.stop();
+  QuietLog quiet;
+  EXPECT_TRUE(added);
+  EXPECT_TRUE(log.has("is larger than"));
+  EXPECT_TRUE(lib.GetOwnerSequences("Big").empty());
+}
+
+TEST(ObjectLibraryFiles, InvalidUtf8NeverBreaksASave) {
+  TempDir dir;
+  ObjectLibrary lib;
+  QuietLog quiet;
+  lib.AddLibraryFile(dir.path("user.json"), "User", true);
+  ASSERT_TRUE(lib.CreateObject("User/bytes", ObjectLibraryThing::OBJ_PPG));
+  lib.GetObjectJson("User/bytes", false)["ppg"] = json::array({std::string("d1 \xff\xfe"), "go"});
+  ASSERT_TRUE(lib.WriteWriteableOwners());
+  const json saved = json::parse(readFile(dir.path("user.json")));
+  EXPECT_EQ(saved[0]["ppg"][1], "go");
+  EXPECT_EQ(saved[0]["ppg"][0].get<std::string>().substr(0, 3), "d1 ");
+}
+
+TEST(ObjectLibraryFiles, DeepJsonIsRefused) {
+  TempDir dir;
+  writeFile(dir.path("deep.json"), std::string(100000, '[') + std::string(100000, ']'));
+  ObjectLibrary lib;
+  LogCapture log;
+  const bool added = lib.AddLibraryFile(dir.path("deep.json"), "Deep", false);
+  log.stop();
+  EXPECT_TRUE(added);
+  EXPECT_TRUE(log.has("Unable to read '"));
+}
+
+}  // namespace
