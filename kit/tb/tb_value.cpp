@@ -38,8 +38,20 @@ NumberKind ClassifyNumber(const char* s, size_t len) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// A number with a unit, such as "12dp", "3.5mm" or "10px".
+bool IsDimension(const std::string& token) {
+    if (token.size() < 3)
+        return false;
+    const std::string unit = token.substr(token.size() - 2);
+    if (unit != "dp" && unit != "mm" && unit != "px")
+        return false;
+    return ClassifyNumber(token.c_str(), token.size() - 2) != NumberKind::None;
+}
+
 void SetNumber(TBValue& value, const std::string& text, NumberKind kind) {
-    if (kind == NumberKind::Integer)
+    if (kind == NumberKind::None)
+        value.SetString(text);
+    else if (kind == NumberKind::Integer)
         value.SetInt(static_cast<int>(std::strtol(text.c_str(), nullptr, 10)));
     else
         value.SetFloat(std::strtod(text.c_str(), nullptr));
@@ -124,7 +136,7 @@ void TBValue::SetFromStringAuto(const char* str, SET set) {
         SetNumber(*this, text, kind);
         return;
     }
-    // Blank-separated numbers make an array.
+    // Blank-separated numbers (dimensions with units too) make an array.
     std::vector<std::pair<std::string, NumberKind>> items;
     size_t i = 0;
     while (i < text.size()) {
@@ -133,8 +145,8 @@ void TBValue::SetFromStringAuto(const char* str, SET set) {
         const size_t start = i;
         while (i < text.size() && !IsBlank(text[i])) ++i;
         std::string token = text.substr(start, i - start);
-        const NumberKind token_kind = ClassifyNumber(token.c_str(), token.size());
-        if (token_kind == NumberKind::None) {
+        NumberKind token_kind = ClassifyNumber(token.c_str(), token.size());
+        if (token_kind == NumberKind::None && !IsDimension(token)) {
             items.clear();
             break;
         }

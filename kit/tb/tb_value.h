@@ -49,7 +49,8 @@ public:
     void SetArray(TBValueArray* array, SET set = SET_TAKE_OWNERSHIP);
 
     // Integer: "1" or "-21". Float: has "." or an exponent. Two or more
-    // blank-separated numbers: ARRAY. Anything else: STRING.
+    // blank-separated numbers: ARRAY (items like "12dp" stay strings in it).
+    // Anything else: STRING.
     void SetFromStringAuto(const char* str, SET set = SET_NEW_COPY);
 
     // Conversions between INT, FLOAT and STRING; others give 0.

@@ -1,0 +1,550 @@
+#include "tb_widget.h"
+
+#include <algorithm>
+
+#include "tb_animation.h"
+#include "tb_skin.h"
+#include "tb_system.h"
+#include "tb_value_group.h"
+
+namespace tb {
+
+TBWidget* TBWidget::focused_widget = nullptr;
+TBWidget* TBWidget::hovered_widget = nullptr;
+TBWidget* TBWidget::captured_widget = nullptr;
+bool TBWidget::update_widget_states_ = true;
+bool TBWidget::cancel_click_ = false;
+int TBWidget::pointer_down_x_ = 0;
+int TBWidget::pointer_down_y_ = 0;
+
+namespace {
+
+// Moves keyboard focus, telling the old and new widget and the listeners.
+void ChangeFocus(TBWidget* widget, WIDGET_INVOKE_INFO info) {
+    TBWidget* old = TBWidget::focused_widget;
+    if (old == widget)
+        return;
+    TBWidget::focused_widget = widget;
+    if (old) {
+        TBWidgetSafePointer safe_old(old);
+        old->SetState(WIDGET_STATE_FOCUSED, false);
+        if (info == WIDGET_INVOKE_INFO_NORMAL) {
+            old->OnFocusChanged(false);
+            if (safe_old.Get())
+                TBWidgetListener::InvokeWidgetFocusChanged(old, false);
+        }
+    }
+    if (widget && TBWidget::focused_widget == widget) {
+        TBWidgetSafePointer safe_new(widget);
+        widget->SetState(WIDGET_STATE_FOCUSED, true);
+        if (info == WIDGET_INVOKE_INFO_NORMAL) {
+            widget->OnFocusChanged(true);
+            if (safe_new.Get())
+                TBWidgetListener::InvokeWidgetFocusChanged(widget, true);
+        }
+    }
+}
+
+}  // namespace
+
+TBWidget::TBWidget() = default;
+
+TBWidget::~TBWidget() {
+    in_destructor_ = true;
+    TBWidgetListener::InvokeWidgetDelete(this);
+    TBWidgetAnimationObject::AbortAnimationsOf(this);
+    if (parent_)
+        parent_->RemoveChild(this);
+    DeleteAllChildren();
+    ForgetStatics();
+    Connect(nullptr);
+    while (safe_pointers_)
+        safe_pointers_->Set(nullptr);
+}
+
+void TBWidget::ForgetStatics() {
+    if (focused_widget == this)
+        focused_widget = nullptr;
+    if (hovered_widget == this)
+        hovered_widget = nullptr;
+    if (captured_widget == this)
+        captured_widget = nullptr;
+}
+
+// ---- Tree ------------------------------------------------------------------
+
+void TBWidget::InsertChild(TBWidget* child, TBWidget* before) {
+    child->parent_ = this;
+    child->next_ = before;
+    child->prev_ = before ? before->prev_ : last_child_;
+    if (child->prev_) child->prev_->next_ = child;
+    else first_child_ = child;
+    if (before) before->prev_ = child;
+    else last_child_ = child;
+}
+
+void TBWidget::UnlinkChild(TBWidget* child) {
+    if (child->prev_) child->prev_->next_ = child->next_;
+    else first_child_ = child->next_;
+    if (child->next_) child->next_->prev_ = child->prev_;
+    else last_child_ = child->prev_;
+    child->prev_ = child->next_ = nullptr;
+    child->parent_ = nullptr;
+}
+
+void TBWidget::AddChild(TBWidget* child, WIDGET_Z z, WIDGET_INVOKE_INFO info) {
+    AddChildRelative(child, z == WIDGET_Z_TOP ? WIDGET_Z_REL_AFTER : WIDGET_Z_REL_BEFORE,
+                     z == WIDGET_Z_TOP ? last_child_ : first_child_, info);
+}
+
+void TBWidget::AddChildRelative(TBWidget* child, WIDGET_Z_REL z, TBWidget* reference, WIDGET_INVOKE_INFO info) {
+    if (!child || child == this || child->IsAncestorOf(this))
+        return;
+    if (child->parent_)
+        child->parent_->RemoveChild(child, info);
+    if (reference && reference->parent_ != this)
+        reference = nullptr;
+    TBWidget* before = nullptr;
+    if (reference)
+        before = z == WIDGET_Z_REL_BEFORE ? reference : reference->next_;
+    else if (z == WIDGET_Z_REL_BEFORE)
+        before = first_child_;
+    InsertChild(child, before);
+    InvalidateLayout(INVALIDATE_LAYOUT_RECURSIVE);
+    Invalidate();
+    InvalidateStates();
+    if (info == WIDGET_INVOKE_INFO_NORMAL) {
+        TBWidgetSafePointer safe_child(child);
+        OnChildAdded(child);
+        if (safe_child.Get() && child->parent_ == this)
+            child->OnAdded();
+        if (safe_child.Get() && child->parent_ == this)
+            TBWidgetListener::InvokeWidgetAdded(this, child);
+    }
+}
+
+void TBWidget::RemoveChild(TBWidget* child, WIDGET_INVOKE_INFO info) {
+    if (!child || child->parent_ != this)
+        return;
+    if (info == WIDGET_INVOKE_INFO_NORMAL) {
+        OnChildRemove(child);
+        child->OnRemove();
+        TBWidgetListener::InvokeWidgetRemove(this, child);
+        if (child->parent_ != this)
+            return;  // a callback moved it already
+    }
+    // A detached subtree keeps no focus, hover or capture.
+    if (child->IsAncestorOf(focused_widget))
+        ChangeFocus(nullptr, info);
+    if (child->IsAncestorOf(hovered_widget))
+        hovered_widget = nullptr;
+    if (child->IsAncestorOf(captured_widget))
+        ReleaseCapture();
+    Invalidate();
+    UnlinkChild(child);
+    InvalidateLayout(INVALIDATE_LAYOUT_RECURSIVE);
+    InvalidateStates();
+}
+
+void TBWidget::RemoveFromParent() {
+    if (parent_)
+        parent_->RemoveChild(this);
+}
+
+void TBWidget::DeleteAllChildren() {
+    while (TBWidget* child = first_child_) {
+        RemoveChild(child);
+        if (child->parent_ == this)  // a callback refused: detach anyway
+            UnlinkChild(child);
+        delete child;
+    }
+}
+
+TBWidget* TBWidget::GetParentRoot() {
+    TBWidget* w = this;
+    while (w->parent_)
+        w = w->parent_;
+    return w;
+}
+
+TBWidget* TBWidget::GetNextDeep(const TBWidget* bounding_ancestor) const {
+    if (first_child_)
+        return first_child_;
+    for (const TBWidget* w = this; w && w != bounding_ancestor; w = w->parent_)
+        if (w->next_)
+            return w->next_;
+    return nullptr;
+}
+
+bool TBWidget::IsAncestorOf(const TBWidget* other) const {
+    for (; other; other = other->parent_)
+        if (other == this)
+            return true;
+    return false;
+}
+
+int TBWidget::GetChildCount() const {
+    int count = 0;
+    for (TBWidget* c = first_child_; c; c = c->next_)
+        ++count;
+    return count;
+}
+
+TBWidget* TBWidget::GetWidgetByID(const TBID& id) {
+    for (TBWidget* w = this; w; w = w->GetNextDeep(this))
+        if (uint32_t(w->id_) == uint32_t(id))
+            return w;
+    return nullptr;
+}
+
+// ---- Geometry -----------------------------------------------------------------
+
+void TBWidget::SetRect(const TBRect& rect) {
+    if (rect == rect_)
+        return;
+    const TBRect old = rect_;
+    Invalidate();
+    rect_ = rect;
+    Invalidate();
+    if (old.w != rect.w || old.h != rect.h)
+        OnResized(old.w, old.h);
+}
+
+TBRect TBWidget::GetPaddingRect() {
+    TBRect padding_rect(0, 0, rect_.w, rect_.h);
+    if (const TBSkinElement* e = GetSkinBgElement())
+        padding_rect = padding_rect.Shrink(e->padding_left, e->padding_top, e->padding_right, e->padding_bottom);
+    return padding_rect;
+}
+
+void TBWidget::OnResized(int old_w, int old_h) {
+    const int dw = rect_.w - old_w;
+    const int dh = rect_.h - old_h;
+    for (TBWidget* child = first_child_; child;) {
+        TBWidgetSafePointer next(child->next_);
+        if (child->visibility_ != WIDGET_VISIBILITY_GONE) {
+            TBRect r = child->rect_;
+            const int g = child->gravity_;
+            if ((g & WIDGET_GRAVITY_LEFT) && (g & WIDGET_GRAVITY_RIGHT)) r.w += dw;
+            else if (g & WIDGET_GRAVITY_RIGHT) r.x += dw;
+            if ((g & WIDGET_GRAVITY_TOP) && (g & WIDGET_GRAVITY_BOTTOM)) r.h += dh;
+            else if (g & WIDGET_GRAVITY_BOTTOM) r.y += dh;
+            child->SetRect(r);
+        }
+        child = next.Get();
+        if (child && child->parent_ != this)
+            break;
+    }
+}
+
+void TBWidget::OnInflateChild(TBWidget* child) {
+    if (!child || child->visibility_ == WIDGET_VISIBILITY_GONE)
+        return;
+    const TBRect pad = GetPaddingRect();
+    const PreferredSize ps = child->GetPreferredSize(SizeConstraints(pad.w, pad.h));
+    const int g = child->gravity_;
+    const bool fill_w = (g & WIDGET_GRAVITY_LEFT) && (g & WIDGET_GRAVITY_RIGHT);
+    const bool fill_h = (g & WIDGET_GRAVITY_TOP) && (g & WIDGET_GRAVITY_BOTTOM);
+    const int w = fill_w ? pad.w : std::min(ps.pref_w, pad.w);
+    const int h = fill_h ? pad.h : std::min(ps.pref_h, pad.h);
+    int x = pad.x + (pad.w - w) / 2;
+    int y = pad.y + (pad.h - h) / 2;
+    if (g & WIDGET_GRAVITY_LEFT) x = pad.x;
+    else if (g & WIDGET_GRAVITY_RIGHT) x = pad.x + pad.w - w;
+    if (g & WIDGET_GRAVITY_TOP) y = pad.y;
+    else if (g & WIDGET_GRAVITY_BOTTOM) y = pad.y + pad.h - h;
+    child->SetRect(TBRect(x, y, w, h));
+}
+
+PreferredSize TBWidget::GetPreferredSize(const SizeConstraints& constraints) {
+    if (preferred_size_valid_ && constraints == cached_constraints_)
+        return cached_preferred_size_;
+    PreferredSize ps = OnCalculatePreferredSize(constraints);
+    if (const LayoutParams* lp = layout_params_.get()) {
+        if (lp->min_w != LayoutParams::UNSPECIFIED) ps.min_w = lp->min_w;
+        if (lp->min_h != LayoutParams::UNSPECIFIED) ps.min_h = lp->min_h;
+        if (lp->max_w != LayoutParams::UNSPECIFIED) ps.max_w = lp->max_w;
+        if (lp->max_h != LayoutParams::UNSPECIFIED) ps.max_h = lp->max_h;
+        if (lp->pref_w != LayoutParams::UNSPECIFIED) ps.pref_w = lp->pref_w;
+        if (lp->pref_h != LayoutParams::UNSPECIFIED) ps.pref_h = lp->pref_h;
+    }
+    ps.max_w = std::max(ps.max_w, ps.min_w);
+    ps.max_h = std::max(ps.max_h, ps.min_h);
+    ps.pref_w = std::clamp(ps.pref_w, ps.min_w, ps.max_w);
+    ps.pref_h = std::clamp(ps.pref_h, ps.min_h, ps.max_h);
+    cached_constraints_ = constraints;
+    cached_preferred_size_ = ps;
+    preferred_size_valid_ = true;
+    return ps;
+}
+
+PreferredSize TBWidget::OnCalculatePreferredSize(const SizeConstraints& constraints) {
+    const TBSkinElement* e = GetSkinBgElement();
+    const int pad_h = e ? e->padding_left + e->padding_right : 0;
+    const int pad_v = e ? e->padding_top + e->padding_bottom : 0;
+    PreferredSize ps = OnCalculatePreferredContentSize(constraints.ConstrainByPadding(pad_h, pad_v));
+    ps.min_w += pad_h;
+    ps.pref_w += pad_h;
+    ps.min_h += pad_v;
+    ps.pref_h += pad_v;
+    if (ps.max_w != PreferredSize::MAX_SIZE) ps.max_w += pad_h;
+    if (ps.max_h != PreferredSize::MAX_SIZE) ps.max_h += pad_v;
+    if (e) {
+        if (e->min_width != SKIN_VALUE_NOT_SPECIFIED) ps.min_w = std::max(ps.min_w, e->min_width);
+        if (e->min_height != SKIN_VALUE_NOT_SPECIFIED) ps.min_h = std::max(ps.min_h, e->min_height);
+        if (e->pref_width != SKIN_VALUE_NOT_SPECIFIED) ps.pref_w = e->pref_width;
+        if (e->pref_height != SKIN_VALUE_NOT_SPECIFIED) ps.pref_h = e->pref_height;
+        if (e->max_width != SKIN_VALUE_NOT_SPECIFIED) ps.max_w = e->max_width;
+        if (e->max_height != SKIN_VALUE_NOT_SPECIFIED) ps.max_h = e->max_height;
+    }
+    return ps;
+}
+
+PreferredSize TBWidget::OnCalculatePreferredContentSize(const SizeConstraints& constraints) {
+    PreferredSize ps;
+    for (TBWidget* child = first_child_; child; child = child->next_) {
+        if (child->visibility_ == WIDGET_VISIBILITY_GONE)
+            continue;
+        const PreferredSize cps = child->GetPreferredSize(constraints);
+        ps.min_w = std::max(ps.min_w, cps.min_w);
+        ps.min_h = std::max(ps.min_h, cps.min_h);
+        ps.pref_w = std::max(ps.pref_w, cps.pref_w);
+        ps.pref_h = std::max(ps.pref_h, cps.pref_h);
+    }
+    return ps;
+}
+
+void TBWidget::SetLayoutParams(const LayoutParams& lp) {
+    layout_params_ = std::make_unique<LayoutParams>(lp);
+    InvalidateLayout(INVALIDATE_LAYOUT_RECURSIVE);
+}
+
+void TBWidget::InvalidateLayout(INVALIDATE_LAYOUT il) {
+    preferred_size_valid_ = false;
+    Invalidate();
+    if (il == INVALIDATE_LAYOUT_RECURSIVE && parent_)
+        parent_->InvalidateLayout(il);
+}
+
+void TBWidget::ConvertToRoot(int& x, int& y) const {
+    for (const TBWidget* w = this; w->parent_; w = w->parent_) {
+        int tx, ty;
+        w->parent_->GetChildTranslation(tx, ty);
+        x += w->rect_.x + tx;
+        y += w->rect_.y + ty;
+    }
+}
+
+void TBWidget::ConvertFromRoot(int& x, int& y) const {
+    int dx = 0, dy = 0;
+    ConvertToRoot(dx, dy);
+    x -= dx;
+    y -= dy;
+}
+
+// ---- Visibility, state, opacity -----------------------------------------------
+
+void TBWidget::SetVisibility(WIDGET_VISIBILITY visibility) {
+    if (visibility_ == visibility)
+        return;
+    Invalidate();
+    const WIDGET_VISIBILITY old = visibility_;
+    visibility_ = visibility;
+    if (visibility != WIDGET_VISIBILITY_VISIBLE) {
+        if (IsAncestorOf(focused_widget))
+            ChangeFocus(nullptr, WIDGET_INVOKE_INFO_NORMAL);
+        if (IsAncestorOf(captured_widget))
+            ReleaseCapture();
+    }
+    Invalidate();
+    if ((old == WIDGET_VISIBILITY_GONE) != (visibility == WIDGET_VISIBILITY_GONE) && parent_)
+        parent_->InvalidateLayout(INVALIDATE_LAYOUT_RECURSIVE);
+    InvalidateStates();
+}
+
+bool TBWidget::GetVisibilityCombined() const {
+    for (const TBWidget* w = this; w; w = w->parent_)
+        if (w->visibility_ != WIDGET_VISIBILITY_VISIBLE)
+            return false;
+    return true;
+}
+
+void TBWidget::SetState(WIDGET_STATE state, bool on) {
+    const uint32_t new_state = on ? (state_ | state) : (state_ & ~uint32_t(state));
+    if (new_state == state_)
+        return;
+    state_ = new_state;
+    Invalidate();
+    if ((state & WIDGET_STATE_DISABLED) && on) {
+        if (IsAncestorOf(focused_widget))
+            ChangeFocus(nullptr, WIDGET_INVOKE_INFO_NORMAL);
+        if (IsAncestorOf(captured_widget))
+            ReleaseCapture();
+    }
+    if (state & WIDGET_STATE_DISABLED)
+        InvalidateStates();
+}
+
+uint32_t TBWidget::GetAutoState() const {
+    uint32_t state = state_;
+    if (!GetDisabled()) {
+        if (hovered_widget == this)
+            state |= WIDGET_STATE_HOVERED;
+        if (captured_widget == this && hovered_widget == this)
+            state |= WIDGET_STATE_PRESSED;
+    }
+    return state;
+}
+
+bool TBWidget::GetDisabled() const {
+    for (const TBWidget* w = this; w; w = w->parent_)
+        if (w->state_ & WIDGET_STATE_DISABLED)
+            return true;
+    return false;
+}
+
+void TBWidget::SetOpacity(float opacity) {
+    opacity = std::clamp(opacity, 0.0f, 1.0f);
+    if (opacity == opacity_)
+        return;
+    opacity_ = opacity;
+    Invalidate();
+}
+
+// ---- Focus, capture ----------------------------------------------------------------
+
+bool TBWidget::SetFocus(WIDGET_FOCUS_REASON, WIDGET_INVOKE_INFO info) {
+    if (focused_widget == this)
+        return true;
+    if (!focusable_ || GetDisabled() || !GetVisibilityCombined() || GetIsDying())
+        return false;
+    ChangeFocus(this, info);
+    return focused_widget == this;
+}
+
+bool TBWidget::SetFocusRecursive(WIDGET_FOCUS_REASON reason) {
+    for (TBWidget* w = this; w; w = w->GetNextDeep(this))
+        if (w->SetFocus(reason))
+            return true;
+    return false;
+}
+
+void TBWidget::ReleaseCapture() {
+    if (TBWidget* old = captured_widget) {
+        captured_widget = nullptr;
+        old->OnCaptureChanged(false);
+        old->InvalidateStates();
+    }
+}
+
+void TBWidget::SetCapture() {
+    if (captured_widget == this)
+        return;
+    ReleaseCapture();
+    captured_widget = this;
+    OnCaptureChanged(true);
+    InvalidateStates();
+}
+
+// ---- Dying ----------------------------------------------------------------------
+
+void TBWidget::Die() {
+    if (is_dying_ || in_destructor_)
+        return;
+    is_dying_ = true;
+    TBWidgetSafePointer self(this);
+    OnDie();
+    if (!self.Get())
+        return;
+    if (IsAncestorOf(focused_widget))
+        ChangeFocus(nullptr, WIDGET_INVOKE_INFO_NORMAL);
+    if (IsAncestorOf(captured_widget))
+        ReleaseCapture();
+    if (IsAncestorOf(hovered_widget))
+        hovered_widget = nullptr;
+    if (!self.Get())
+        return;
+    if (!TBWidgetListener::InvokeWidgetDying(this) && self.Get()) {
+        RemoveFromParent();
+        delete self.Get();
+    }
+}
+
+bool TBWidget::GetIsDying() const {
+    for (const TBWidget* w = this; w; w = w->parent_)
+        if (w->is_dying_)
+            return true;
+    return false;
+}
+
+// ---- Text, values, skin, font ----------------------------------------------------
+
+bool TBWidget::SetText(const char*) { return false; }
+
+void TBWidget::SetValue(int value) { value_.SetInt(value); }
+int TBWidget::GetValue() const { return value_.GetInt(); }
+void TBWidget::SetValueDouble(double value) { value_.SetFloat(value); }
+double TBWidget::GetValueDouble() const { return value_.GetFloat(); }
+
+void TBWidget::SetValue(const TBValue& value) {
+    value_ = value;
+    Invalidate();
+}
+
+void TBWidget::Connect(TBWidgetValue* value) {
+    if (connection_ == value)
+        return;
+    if (connection_) {
+        auto& widgets = connection_->widgets_;
+        widgets.erase(std::remove(widgets.begin(), widgets.end(), this), widgets.end());
+    }
+    connection_ = value;
+    if (value) {
+        value->widgets_.push_back(this);
+        value->SyncToWidget(this);
+    }
+}
+
+void TBWidget::SetSkinBg(const TBID& skin_bg, WIDGET_INVOKE_INFO info) {
+    if (uint32_t(skin_bg) == uint32_t(skin_bg_))
+        return;
+    skin_bg_ = skin_bg;
+    Invalidate();
+    InvalidateLayout(INVALIDATE_LAYOUT_RECURSIVE);
+    if (info == WIDGET_INVOKE_INFO_NORMAL)
+        OnSkinChanged();
+}
+
+TBSkinElement* TBWidget::GetSkinBgElement() const {
+    return g_tb_skin && uint32_t(skin_bg_) ? g_tb_skin->GetSkinElement(skin_bg_) : nullptr;
+}
+
+void TBWidget::SetFontDescription(const TBFontDescription& desc) {
+    if (font_desc_ == desc)
+        return;
+    font_desc_ = desc;
+    InvalidateLayout(INVALIDATE_LAYOUT_RECURSIVE);
+    OnFontChanged();
+}
+
+TBFontDescription TBWidget::GetCalculatedFontDescription() const {
+    TBFontDescription desc = g_font_manager ? g_font_manager->GetDefaultFontDescription() : TBFontDescription();
+    bool have_id = false, have_size = false;
+    for (const TBWidget* w = this; w && !(have_id && have_size); w = w->parent_) {
+        if (!have_id && uint32_t(w->font_desc_.GetID())) {
+            desc.SetID(w->font_desc_.GetID());
+            have_id = true;
+        }
+        if (!have_size && w->font_desc_.GetSize() > 0) {
+            desc.SetSize(w->font_desc_.GetSize());
+            have_size = true;
+        }
+    }
+    return desc;
+}
+
+TBFontFace* TBWidget::GetFont() const {
+    return g_font_manager ? g_font_manager->GetFontFace(GetCalculatedFontDescription()) : nullptr;
+}
+
+}  // namespace tb
