@@ -1,0 +1,90 @@
+#pragma once
+// Shared pieces of the preference tests: a store with its own installation and
+// per-user directories, a recorder of emitted names, and log capture.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "foundation/AppPaths.h"
+#include "foundation/Preferences.h"
+#include "foundation/cxx_utils.h"
+
+inline void write_text(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string read_text(const std::string& path) {
+  std::string text;
+  readFileString(path, text);
+  return text;
+}
+
+// Collects stdout (where the log writes) from construction until text().
+class LogCapture {
+ public:
+  LogCapture() { testing::internal::CaptureStdout(); }
+  ~LogCapture() {
+    if (!done_) text();
+  }
+  const std::string& text() {
+    if (!done_) {
+      std::fflush(stdout);
+      text_ = testing::internal::GetCapturedStdout();
+      done_ = true;
+    }
+    return text_;
+  }
+  bool contains(const std::string& piece) { return text().find(piece) != std::string::npos; }
+  // A whole logged message, as the record prints one that ends in a newline.
+  bool has_message(const std::string& message) { return contains(" " + message + "\033[m\n"); }
+
+ private:
+  bool done_ = false;
+  std::string text_;
+};
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  using json = nlohmann::json;
+
+  void SetUp() override {
+    saved_level_ = g_debug_level;
+    SetDebugLevel(WARN);
+    mkpath(dir / "x/resources");
+    mkpath(dir / "user");
+    set_app_install_path(dir.path());
+    set_app_pref_path(dir / "user/");
+    connection_ = prefs.connect([this](const std::string& name) { emitted.push_back(name); });
+    drain_user_messages();
+  }
+  void TearDown() override {
+    drain_user_messages();
+    SetDebugLevel(saved_level_);
+  }
+
+  static void drain_user_messages() {
+    std::string message;
+    DebugLevel level;
+    while (GetNextErrorMsg(message, level)) {
+    }
+  }
+
+  void write_builtin(const std::string& text) { write_text(builtin_path(), text); }
+  std::string builtin_path() const { return dir / "x/resources/prefs.json"; }
+  std::string user_path() const { return dir / "user/prefs.json"; }
+  void write_user(const std::string& text) { write_text(user_path(), text); }
+
+  const json& doc() const { return prefs.Document(); }
+  const json& schema(const std::string& name) const { return doc().at(name); }
+
+  TempDir dir;
+  Preferences prefs;
+  std::vector<std::string> emitted;
+
+ private:
+  sigs::ScopedConnection connection_;
+  DebugLevel saved_level_ = WARN;
+};
