@@ -5,6 +5,7 @@
 #include "foundation/debugx.h"
 #include "library/Sequence.h"
 #include "library/FakeSequenceKinds.h"
+#include "library/LibraryFixture.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ TEST_F(SequenceTest, StreamFactoryTakesJsonOrFallsBackToProgramText) {
   EXPECT_TRUE(fromText->get_errors().empty());
 
   std::istringstream pulse(R"({"name":"p","type":5})");
+  library_test::QuietLog quiet;
   EXPECT_EQ(Sequence::factory(pulse), nullptr);
 }
 
