@@ -1,0 +1,154 @@
+#include "jcampdx/Parser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A scanner whose comment hook skips "$$" comments to the line end.
+class DollarParser : public Parser {
+ public:
+  using Parser::Parser;
+  void eat_comments() override {
+    if (!starts_with("$$")) return;
+    while (!eof() && !starts_with("\n")) {
+      setCommentHook(false);
+      next_cp(true);
+      setCommentHook(true);
+    }
+  }
+};
+
+}  // namespace
+
+TEST(ParserTest, EmptyText) {
+  Parser p("");
+  EXPECT_TRUE(p.eof());
+  EXPECT_EQ(p.next_cp(true), 0);
+  EXPECT_EQ(p.pos(), "Line:1:0^0");
+  p.add_error("msg");
+  EXPECT_EQ(p.get_errors().front(), "Line:1:0^0 error: cp=''(0) msg");
+  p.add_warning("w");
+  EXPECT_EQ(p.get_warnings().front(), "Line:1:0^0 warn: cp=''(0) w");
+  p.pop_error();
+  EXPECT_TRUE(p.get_errors().empty());
+}
+
+TEST(ParserTest, LineEndsFoldToLineFeed) {
+  Parser crlf("a\r\nb");
+  EXPECT_EQ(crlf.next_cp(true), 'a');
+  EXPECT_EQ(crlf.next_cp(true), '\n');
+  EXPECT_EQ(crlf.pos(), "Line:2:0^3");
+  EXPECT_EQ(crlf.next_cp(true), 'b');
+
+  Parser cr("a\rb");
+  std::string read;
+  for (int cp = cr.next_cp(true); cp; cp = cr.next_cp(true)) read += static_cast<char>(cp);
+  EXPECT_EQ(read, "a\nb");
+
+  Parser look("\r\n");
+  look.next_cp(false);
+  look.next_cp(false);
+  EXPECT_EQ(look.pos(), "Line:1:0^1");
+}
+
+TEST(ParserTest, BytesAboveAsciiAreNegative) {
+  Parser p("\xC3x");
+  EXPECT_EQ(p.next_cp(false), -61);
+  p.add_error("e");
+  EXPECT_EQ(p.get_errors().front(), "Line:1:0^0 error: cp='\xC3'(-61) e");
+  p.next_cp(true);
+  p.add_error("expecting '=' after label");
+  EXPECT_EQ(p.get_errors().back(), "Line:1:1^1 error: cp='x'(120) expecting '=' after label");
+}
+
+TEST(ParserTest, CommentHookRunsBeforeEveryLook) {
+  DollarParser p("12$$x\n3");
+  EXPECT_EQ(p.consume_while(Parser::valid_digit), "12");
+  EXPECT_EQ(p.next_cp(false), '\n');
+
+  Parser c("a/* skip */b/*/c");
+  std::string read;
+  for (int cp = c.next_cp(true); cp; cp = c.next_cp(true)) read += static_cast<char>(cp);
+  EXPECT_EQ(read, "ab");  // "/*/" is no complete comment: the rest is skipped
+}
+
+TEST(ParserTest, ParseFloatForms) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  for (const Case& c : {Case{"-.5", -0.5}, Case{"5.", 5}, Case{"+7", 7}, Case{"2E3", 2000}}) {
+    Parser p(c.text);
+    double value = 0;
+    EXPECT_TRUE(p.parse_float(value, false)) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_TRUE(p.eof());
+  }
+  Parser rest("1.5e-3,");
+  double value = 0;
+  ASSERT_TRUE(rest.parse_float(value, true));
+  EXPECT_DOUBLE_EQ(value, 0.0015);
+  EXPECT_EQ(rest.next_cp(false), ',');
+}
+
+TEST(ParserTest, ParseFloatFailures) {
+  for (const char* text : {"1e", "1e+", "1ex"}) {
+    Parser p(text);
+    double value = 0;
+    EXPECT_FALSE(p.parse_float(value, true)) << text;
+    ASSERT_EQ(p.get_errors().size(), 1u) << text;
+    EXPECT_NE(p.get_errors().front().find("malformed exponent"), std::string::npos);
+    EXPECT_EQ(p.pos(), "Line:1:0^0");
+  }
+  Parser abc("abc");
+  double value = 0;
+  EXPECT_FALSE(abc.parse_float(value, false));
+  EXPECT_EQ(abc.get_errors().front(), "Line:1:0^0 error: cp='a'(97) invalid float:");
+  EXPECT_EQ(abc.pos(), "Line:1:0^0");
+
+  Parser minus("-abc");
+  EXPECT_FALSE(minus.parse_float(value, false));
+  EXPECT_EQ(minus.get_errors().front(), "Line:1:1^1 error: cp='a'(97) invalid float:-");
+
+  Parser quiet("-abc");
+  EXPECT_FALSE(quiet.parse_float(value, true));
+  EXPECT_TRUE(quiet.get_errors().empty());
+  EXPECT_EQ(quiet.pos(), "Line:1:0^0");
+
+  Parser huge("1e999");
+  EXPECT_TRUE(huge.parse_float(value, false));
+  EXPECT_TRUE(huge.eof());
+}
+
+TEST(ParserTest, Utf8Encoding) {
+  EXPECT_EQ(Parser::utf8chr(0x20AC), "\xE2\x82\xAC");
+  EXPECT_EQ(Parser::utf8chr(0xE4), "\xC3\xA4");
+  EXPECT_EQ(Parser::utf8chr(0x1F600), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(Parser::utf8chr(0xD800), "");
+  EXPECT_EQ(Parser::utf8chr(0x110000), "");
+  EXPECT_EQ(Parser::utf8chr(0), "");
+  EXPECT_EQ(Parser::utf8chr(-61), "\xC3");
+}
+
+TEST(ParserTest, Utf8Decoder) {
+  struct Case {
+    const char* bytes;
+    int cp;
+    int consumed;
+  };
+  for (const Case& c : {Case{"a", 'a', 1}, Case{"\xC3\xA4z", 0xE4, 2}, Case{"\xE2\x82\xAC", 0x20AC, 3},
+                        Case{"\xF0\x9F\x98\x80", 0x1F600, 4}, Case{"\xED\xA0\x80", 0x360, 2},
+                        Case{"\x80", 0, 1}}) {
+    int cp = -1;
+    const char* behind = nextCodePoint(c.bytes, &cp);
+    EXPECT_EQ(behind - c.bytes, c.consumed) << c.bytes;
+    if (c.consumed == 1 && static_cast<unsigned char>(c.bytes[0]) >= 0x80) {
+      continue;  // a lone continuation byte is rejected at once
+    }
+    EXPECT_EQ(cp, c.cp) << c.bytes;
+  }
+  int untouched = 7;
+  const char* nul = "";
+  EXPECT_EQ(nextCodePoint(nul, &untouched), nul);
+  EXPECT_EQ(untouched, 7);
+}
