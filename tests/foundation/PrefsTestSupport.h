@@ -57,6 +57,7 @@ class PrefsTest : public ::testing::Test {
     mkpath(dir / "user");
     set_app_install_path(dir.path());
     set_app_pref_path(dir / "user/");
+    app_pref_path();  // runs the one-time initialiser with our directory in place
     connection_ = prefs.connect([this](const std::string& name) { emitted.push_back(name); });
     drain_user_messages();
   }

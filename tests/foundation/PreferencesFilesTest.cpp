@@ -1,0 +1,287 @@
+#include "PrefsTestSupport.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+class PrefsFilesTest : public PrefsTest {
+ protected:
+  bool kept_aside() const { return is_regular_file(user_path() + ".bad"); }
+};
+
+// ---- Built-in defaults ----
+
+TEST_F(PrefsFilesTest, MissingBuiltinGivesMinimalDocument) {
+  SetDebugLevel(INFO);
+  LogCapture log;
+  prefs.ResetToDefaultPrefs();
+  EXPECT_TRUE(log.has_message("Unable to load built-in Preferences from '" + builtin_path() + "'"));
+  EXPECT_TRUE(log.has_message("_prefs.size() = 1 Version:16"));
+  EXPECT_EQ(doc(), json::parse(R"({"active_schema": "Default", "Default": {}, "version": 16})"));
+  EXPECT_EQ(prefs.GetSchema(), "Default");
+}
+
+TEST_F(PrefsFilesTest, BuiltinIsNormalised) {
+  write_builtin(R"({"version": 3, "Default": [1], "active_schema": 5, "Other": {"x": {"value": 1}}})");
+  prefs.ResetToDefaultPrefs();
+  EXPECT_EQ(doc().at("version"), 16);
+  EXPECT_EQ(schema("Default"), json::object());
+  EXPECT_EQ(doc().at("active_schema"), "Default");
+  EXPECT_EQ(schema("Other").at("x"), json::parse(R"({"value": 1})"));  // taken as written
+  write_builtin(R"({"active_schema": "Dark", "Dark": {"d": {"value": 2}}})");
+  prefs.ResetToDefaultPrefs();
+  EXPECT_EQ(prefs.GetSchema(), "Dark");
+  EXPECT_EQ(prefs.GetInt("d", 0, false), 2);
+}
+
+TEST_F(PrefsFilesTest, MalformedBuiltinRaisesLogLevelAndKeepsMinimalDocument) {
+  const json minimal = json::parse(R"({"active_schema": "Default", "Default": {}, "version": 16})");
+  write_builtin(R"({"Default": )");
+  {
+    LogCapture log;
+    prefs.ResetToDefaultPrefs();
+    EXPECT_TRUE(log.contains("ERROR:"));
+  }
+  EXPECT_EQ(g_debug_level, INFO2);
+  EXPECT_EQ(doc(), minimal);
+  // A top level that is not an object is as unusable as a syntax error.
+  for (const char* text : {"[1, 2]", "\"text\"", "7"}) {
+    SetDebugLevel(WARN);
+    write_builtin(text);
+    LogCapture log;
+    prefs.ResetToDefaultPrefs();
+    EXPECT_TRUE(log.contains("Loading Default Preference file failed: " + builtin_path() + ":")) << text;
+    EXPECT_EQ(doc(), minimal) << text;
+  }
+  write_builtin("null");
+  prefs.ResetToDefaultPrefs();
+  EXPECT_EQ(doc(), minimal);
+}
+
+TEST_F(PrefsFilesTest, ShippedDefaultsFileLoads) {
+  set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
+  LogCapture log;
+  prefs.ResetToDefaultPrefs();
+  EXPECT_EQ(log.text(), "");
+  EXPECT_EQ(prefs.GetSchema(), "Default");
+  EXPECT_EQ(prefs.GetInt("MSAA", 0, true), 8);
+  EXPECT_EQ(prefs.GetUInt("Label Size", 0, true), 12u);
+  EXPECT_EQ(prefs.GetString("Project", "", false), "User/Default");
+  EXPECT_EQ(prefs.GetFloat("TimeWarp", 0, false), 0.125f);
+  EXPECT_EQ(prefs.GetVec4("Background", glm::vec4(1), true), glm::vec4(0, 0, 0, 1));
+  EXPECT_EQ(prefs.GetGroup("Show Axes"), "DROPS");
+  EXPECT_FALSE(prefs.IsSet("DefaultDPI"));  // start-up relies on it being unset
+  EXPECT_EQ(log.text(), "");
+}
+
+// ---- Loading the user's file ----
+
+TEST_F(PrefsFilesTest, NoUserDirectoryReadsAndWritesNothing) {
+  set_app_pref_path("");
+  LogCapture log;
+  EXPECT_FALSE(prefs.LoadUserPrefs());
+  EXPECT_FALSE(prefs.SaveUserPrefs());
+  EXPECT_EQ(log.text(), "");
+  EXPECT_FALSE(is_regular_file(user_path()));
+}
+
+TEST_F(PrefsFilesTest, MissingUserFileLeavesStore) {
+  prefs.ResetToDefaultPrefs();
+  const json before = doc();
+  LogCapture log;
+  EXPECT_FALSE(prefs.LoadUserPrefs());
+  EXPECT_TRUE(log.has_message("unable to open '" + user_path() + "'"));
+  EXPECT_EQ(doc(), before);
+}
+
+TEST_F(PrefsFilesTest, EmptyObjectMergesNothing) {
+  write_builtin(R"({"active_schema": "Dark", "Dark": {}})");
+  prefs.ResetToDefaultPrefs();
+  write_user("{}");
+  const json before = doc();
+  LogCapture log;
+  EXPECT_TRUE(prefs.LoadUserPrefs());
+  EXPECT_TRUE(log.has_message("Preferences file's version missing"));
+  EXPECT_EQ(doc(), before);
+  EXPECT_EQ(prefs.GetSchema(), "Dark");
+}
+
+struct VersionCase {
+  const char* version;
+  bool accepted;
+  const char* message;  // piece of the logged line when rejected
+};
+
+class PrefsVersionTest : public PrefsFilesTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(PrefsVersionTest, AcceptsOnlyUnsignedUpTo16) {
+  write_builtin(R"({"Default": {"a": {"value": 1}}})");
+  prefs.ResetToDefaultPrefs();
+  const json before = doc();
+  const std::string user_text =
+      std::string(R"({"version": )") + GetParam().version + R"(, "Default": {"a": {"value": 2}}})";
+  write_user(user_text);
+  LogCapture log;
+  EXPECT_EQ(prefs.LoadUserPrefs(), GetParam().accepted);
+  if (GetParam().accepted) {
+    EXPECT_EQ(schema("Default").at("a").at("value"), 2);
+    EXPECT_FALSE(kept_aside());
+  } else {
+    EXPECT_TRUE(log.contains(GetParam().message)) << log.text();
+    EXPECT_EQ(doc(), before);
+    // The rejected file survives the next save under another name.
+    EXPECT_TRUE(kept_aside());
+    EXPECT_TRUE(prefs.SaveUserPrefs());
+    EXPECT_EQ(read_text(user_path() + ".bad"), user_text);
+    EXPECT_EQ(json::parse(read_text(user_path())), doc());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, PrefsVersionTest,
+    ::testing::Values(VersionCase{"0", true, ""}, VersionCase{"15", true, ""}, VersionCase{"16", true, ""},
+                      VersionCase{"17", false, "Prefs file version mismatch, resetting prefs."},
+                      // 2^32 + 16 is not version 16
+                      VersionCase{"4294967312", false, "Prefs file version mismatch, resetting prefs."},
+                      VersionCase{"\"16\"", false, "' invalid, ignoring."},
+                      VersionCase{"-1", false, "' invalid, ignoring."},
+                      VersionCase{"16.0", false, "' invalid, ignoring."}));
+
+TEST_F(PrefsFilesTest, UnparsableUserFileIsKeptAside) {
+  prefs.ResetToDefaultPrefs();
+  drain_user_messages();
+  write_user("{ not json");
+  {
+    LogCapture log;
+    EXPECT_FALSE(prefs.LoadUserPrefs());
+    EXPECT_TRUE(log.has_message("Loading prefs file '" + user_path() + "' failed."));
+  }
+  EXPECT_EQ(read_text(user_path() + ".bad"), "{ not json");
+  std::string message;
+  DebugLevel level;
+  ASSERT_TRUE(GetNextErrorMsg(message, level));
+  EXPECT_EQ(level, ERROR);
+  ASSERT_TRUE(GetNextErrorMsg(message, level));
+  EXPECT_EQ(level, MSG);
+  EXPECT_NE(message.find("prefs.json.bad"), std::string::npos);
+}
+
+TEST_F(PrefsFilesTest, UserEntriesAreCompletedAndReplaceWhole) {
+  write_builtin(R"({"Default": {
+      "plain": {"value": 0, "note": "builtin", "group": "DROPS"},
+      "proj": {"value": 0, "proj": true},
+      "builtin only": {"value": 5}},
+    "Builtin": {"x": {"value": 1}}})");
+  prefs.ResetToDefaultPrefs();
+  write_user(R"({"version": 16, "active_schema": "Mine",
+    "Default": {
+      "plain": {"value": 1},
+      "proj": {"value": 1},
+      "yes": {"value": 1, "edit": "yes"},
+      "grp": {"value": 1, "edit": true, "group": 7},
+      "keep": {"value": 1, "edit": false, "proj": false, "group": "G", "other": [1]},
+      "nul": null},
+    "Mine": {"m": {"value": 3}}})");
+  EXPECT_TRUE(prefs.LoadUserPrefs());
+  const json& d = schema("Default");
+  EXPECT_EQ(d.at("plain"), json::parse(R"({"edit": false, "value": 1})"));
+  EXPECT_EQ(d.at("proj"), json::parse(R"({"edit": false, "proj": true, "value": 1})"));
+  EXPECT_EQ(d.at("yes"), json::parse(R"({"edit": true, "group": "General", "value": 1})"));
+  EXPECT_EQ(d.at("grp"), json::parse(R"({"edit": true, "group": "General", "value": 1})"));
+  EXPECT_EQ(d.at("keep"), json::parse(R"({"edit": false, "proj": false, "group": "G", "other": [1], "value": 1})"));
+  EXPECT_EQ(d.at("nul"), json::parse(R"({"edit": false})"));
+  EXPECT_EQ(d.at("builtin only"), json::parse(R"({"value": 5})"));
+  EXPECT_TRUE(doc().contains("Builtin"));
+  EXPECT_EQ(prefs.GetSchema(), "Mine");
+  EXPECT_EQ(doc().at("version"), 16);
+  EXPECT_EQ(prefs.GetInt("m", 0, false), 3);
+}
+
+TEST_F(PrefsFilesTest, NonStringActiveSchemaKeepsBuiltinChoice) {
+  write_builtin(R"({"active_schema": "Dark", "Dark": {}})");
+  prefs.ResetToDefaultPrefs();
+  write_user(R"({"version": 16, "active_schema": 3})");
+  EXPECT_TRUE(prefs.LoadUserPrefs());
+  EXPECT_EQ(prefs.GetSchema(), "Dark");
+}
+
+// Pieces that do not fit the document are skipped; the rest is merged.
+TEST_F(PrefsFilesTest, MisfitStructureIsSkippedNotFatal) {
+  prefs.ResetToDefaultPrefs();
+  write_user(R"({"version": 16, "active_schema": {"x": {"value": 1}},
+    "Default": {"a": 3, "b": {"value": 2}, "c": [1], "d": "s"},
+    "stray": 5, "Other": {"o": {"value": 1}}})");
+  LogCapture log;
+  EXPECT_TRUE(prefs.LoadUserPrefs());
+  EXPECT_TRUE(log.contains("WARN:"));
+  EXPECT_EQ(schema("Default"), json::parse(R"({"b": {"edit": false, "value": 2}})"));
+  EXPECT_EQ(schema("Other").at("o").at("value"), 1);
+  EXPECT_EQ(doc().at("active_schema"), "Default");
+  EXPECT_EQ(prefs.GetSchema(), "Default");
+
+  write_user(R"([{"Default": {}}])");
+  EXPECT_FALSE(prefs.LoadUserPrefs());
+  EXPECT_TRUE(kept_aside());
+}
+
+// ---- Saving ----
+
+TEST_F(PrefsFilesTest, SaveWritesSortedTwoBlankIndentWithoutFinalNewline) {
+  prefs.ResetToDefaultPrefs();
+  prefs.SetValue("Zeta", "é", false);
+  const uint64_t saves = g_debug_events()["SaveUserPrefs"];
+  ASSERT_TRUE(prefs.SaveUserPrefs());
+  EXPECT_EQ(g_debug_events()["SaveUserPrefs"], saves + 1);
+  EXPECT_EQ(read_text(user_path()),
+            "{\n  \"Default\": {\n    \"Zeta\": {\n      \"edit\": false,\n      \"value\": \"é\"\n    }\n  },\n"
+            "  \"active_schema\": \"Default\",\n  \"version\": 16\n}");
+}
+
+TEST_F(PrefsFilesTest, SaveThenLoadRoundTrips) {
+  write_builtin(R"({"Default": {"a": {"value": 1, "edit": true, "group": "G"}}})");
+  prefs.ResetToDefaultPrefs();
+  prefs.SetValue("b", json::parse("[1.5, 2]"), false);
+  prefs.SaveSchemaAs("Mine");
+  prefs.SetValue("c", "x", false);
+  ASSERT_TRUE(prefs.SaveUserPrefs());
+  const json saved = doc();
+  Preferences reloaded;
+  reloaded.ResetToDefaultPrefs();
+  EXPECT_TRUE(reloaded.LoadUserPrefs());
+  EXPECT_EQ(reloaded.Document(), saved);
+  EXPECT_EQ(reloaded.GetSchema(), "Mine");
+}
+
+TEST_F(PrefsFilesTest, FailedSaveIsErrorAndLeavesNoTemporary) {
+  prefs.ResetToDefaultPrefs();
+  // A non-empty directory where the file should be: the final rename fails.
+  mkpath(user_path() + "/inside");
+  {
+    LogCapture log;
+    EXPECT_FALSE(prefs.SaveUserPrefs());
+    EXPECT_TRUE(log.contains("ERROR:"));
+    EXPECT_TRUE(log.contains("Unable to save preferences to '" + user_path() + "'"));
+  }
+  EXPECT_EQ(cxx_glob(dir / "user/*"), std::vector<std::string>{user_path()});
+  set_app_pref_path(dir / "missing/");
+  LogCapture log;
+  EXPECT_FALSE(prefs.SaveUserPrefs());
+  EXPECT_TRUE(log.contains("ERROR:"));
+}
+
+TEST_F(PrefsFilesTest, RejectedFileThatCannotMoveIsNeverOverwritten) {
+  prefs.ResetToDefaultPrefs();
+  write_user(R"({"version": 99})");
+  mkpath(user_path() + ".bad/occupied");  // the rename aside fails
+  {
+    LogCapture log;
+    EXPECT_FALSE(prefs.LoadUserPrefs());
+    EXPECT_TRUE(log.contains("Unable to move rejected preferences file"));
+  }
+  LogCapture log;
+  EXPECT_FALSE(prefs.SaveUserPrefs());
+  EXPECT_TRUE(log.contains("ERROR:"));
+  EXPECT_EQ(read_text(user_path()), R"({"version": 99})");
+}
+
+}  // namespace
