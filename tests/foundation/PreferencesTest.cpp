@@ -339,6 +339,23 @@ TEST_F(PrefsTest, WatchersHearInConstructionOrderAndNested) {
   EXPECT_TRUE(log.empty());
 }
 
+// A global watcher built during static initialisation finds the store ready, and
+// the store outlives it at exit.
+struct StaticInitWatcher : PrefWatcher {
+  StaticInitWatcher() : value(g_prefs.GetInt("static-init", 42, false)) {}
+  void prefChanged(const std::string& name) override { heard += name == "static-init" ? 1 : 0; }
+  int heard = 0;
+  int value;
+};
+StaticInitWatcher static_init_watcher;
+
+TEST(PrefsStaticInitTest, GlobalWatcherWorksFromStaticInitialisation) {
+  EXPECT_EQ(static_init_watcher.value, 42);
+  const int before = static_init_watcher.heard;
+  g_prefs.SetValue("static-init", 43, true);
+  EXPECT_EQ(static_init_watcher.heard, before + 1);
+}
+
 // ---- Attributes ----
 
 TEST_F(PrefsTest, SettersFollowLookupRuleAndNeverEmit) {
