@@ -1,0 +1,116 @@
+#include "library/FakeSequenceKinds.h"
+#include "library/LibraryFixture.h"
+
+namespace {
+
+using library_test::LibraryTest;
+using library_test::LogCapture;
+using library_test::QuietLog;
+using test_kinds::FakeTable;
+
+std::shared_ptr<Sequence> table(const json& extra = json::object()) {
+  json record = {{"name", "T"}, {"table", json::array({1})}};
+  record.update(extra);
+  return std::make_shared<FakeTable>(record);
+}
+
+TEST_F(LibraryTest, SaveSequenceCreatesRenamesAndClearsModified) {
+  QuietLog quiet;
+  auto sequence = table();
+  int emitted = 0;
+  sequence->changed.connect([&] { ++emitted; });
+  ASSERT_TRUE(lib.SaveSequence("User/abc", sequence, false));
+  EXPECT_EQ(emitted, 1);
+  EXPECT_EQ(sequence->fullname(), "User/abc");
+  EXPECT_FALSE(sequence->is_modified());
+  const json& record = lib.GetObjectJson("User/abc");
+  EXPECT_EQ(record["name"], "abc");
+  EXPECT_EQ(record["modified"], true);
+  EXPECT_EQ(record["table"], json::array({1}));
+  EXPECT_EQ(record["menu_path"], json::array({"User", "abc"}));
+}
+
+TEST_F(LibraryTest, SaveSequenceRefusals) {
+  auto sequence = table({{"modified", true}});
+  LogCapture log(WARN);
+  const bool nullSeq = lib.SaveSequence("User/x", nullptr, true);
+  const bool exists = lib.SaveSequence("User/Mine", sequence, false);
+  const bool readOnly = lib.SaveSequence("Standard/x", sequence, true);
+  const bool slash = lib.SaveSequence("User/a/b", sequence, true);
+  log.stop();
+  EXPECT_FALSE(nullSeq || exists || readOnly || slash);
+  EXPECT_EQ(sequence->fullname(), "T");
+  EXPECT_TRUE(sequence->is_modified());
+  EXPECT_TRUE(log.has("failed to save 'User/a/b'"));
+  QuietLog quiet;
+  EXPECT_EQ(lib.GetObjectType("User/a/b"), 0);
+  EXPECT_EQ(lib.GetObjectType("User/b"), 0);
+}
+
+TEST_F(LibraryTest, SaveSequenceKeepsKeysTheSequenceDoesNotWrite) {
+  QuietLog quiet;
+  json& stored = lib.GetObjectJson("User/Mine", false);
+  stored["ppg"] = {"zg"};
+  stored["desc"] = "kept";
+  ASSERT_TRUE(lib.SaveSequence("User/Mine", table(), true));
+  const json& record = lib.GetObjectJson("User/Mine");
+  EXPECT_EQ(record["groups"], json::array({"User"}));
+  EXPECT_EQ(record["desc"], "kept");
+  EXPECT_FALSE(record.contains("ppg"));
+  ASSERT_TRUE(lib.SaveSequence("User/Mine", table({{"groups", {"G"}}}), true));
+  EXPECT_EQ(lib.GetObjectJson("User/Mine")["groups"], json::array({"G"}));
+}
+
+TEST_F(LibraryTest, SavePulseReplacesTheWholeRecord) {
+  QuietLog quiet;
+  auto pulse = std::make_shared<ShapedPulse>();
+  pulse->data = "1 2 3";
+  ASSERT_TRUE(lib.SavePulse("User/p", pulse, false));
+  ASSERT_TRUE(lib.SetObjectGroups("User/p", {"User"}));
+  ASSERT_TRUE(lib.SetObjectMenuPath("User/p", {"User Pulses", "p"}));
+  EXPECT_FALSE(lib.SavePulse("User/p", pulse, false));
+  ASSERT_TRUE(lib.SavePulse("User/p", pulse, true));
+  EXPECT_EQ(lib.GetObjectJson("User/p"), json({{"name", "p"}, {"type", 5}, {"pulse", {{"data", "1 2 3"}}}}));
+  EXPECT_EQ(pulse->fullname(), "User/p");
+  EXPECT_EQ(lib.GetPulse("User/p")->data, "1 2 3");
+}
+
+TEST_F(LibraryTest, SavePulseFailuresAreErrors) {
+  auto pulse = std::make_shared<ShapedPulse>();
+  LogCapture log(ERROR);
+  const bool readOnly = lib.SavePulse("Standard/p", pulse, true);
+  const bool slash = lib.SavePulse("User/a/b", pulse, true);
+  const bool none = lib.SavePulse("User/n", nullptr, true);
+  log.stop();
+  EXPECT_FALSE(readOnly || slash || none);
+  EXPECT_TRUE(log.has("Unable to save pulse 'Standard/p' : Trying to modify read-only object 'Standard/p'"));
+  EXPECT_TRUE(log.has("Unable to save pulse 'User/a/b' : "));
+}
+
+TEST_F(LibraryTest, GroupsMenuPathsAndSpinSystems) {
+  QuietLog quiet;
+  EXPECT_TRUE(lib.SetObjectGroups("User/Mine", {}));
+  EXPECT_EQ(lib.GetObjectJson("User/Mine")["groups"], json::array());
+  EXPECT_TRUE(lib.SetObjectMenuPath("User/Mine", {"User Sequences", "Mine"}));
+  EXPECT_EQ(lib.GetObjectMenuPath("User/Mine"), (std::vector<std::string>{"User Sequences", "Mine"}));
+  EXPECT_EQ(lib.GetObjectMenuPath("Standard/COSY"), (std::vector<std::string>{"Seq", "COSY"}));
+  EXPECT_EQ(lib.GetObjectGroups("Standard/zg"), (std::vector<std::string>{"1-Spin", "User"}));
+  EXPECT_TRUE(lib.GetObjectGroups("Standard/p90").empty());
+  EXPECT_TRUE(lib.GetObjectGroups("Nobody/x").empty());
+  EXPECT_FALSE(lib.SetObjectGroups("Standard/COSY", {"x"}));
+  EXPECT_FALSE(lib.SetObjectMenuPath("User/none", {"x"}));
+  EXPECT_EQ(lib.GetObjectGroups("Standard/COSY"), (std::vector<std::string>{"2-Spin"}));
+
+  json spins = "before";
+  EXPECT_FALSE(lib.GetSequenceSpinSystem("User/Mine", spins));
+  EXPECT_EQ(spins, "before");
+  EXPECT_FALSE(lib.ProjectHasSimulation("User/Mine"));
+  EXPECT_TRUE(lib.SetSequenceSpinSystem("User/Mine", {{"spins", 2}}));
+  EXPECT_TRUE(lib.GetSequenceSpinSystem("User/Mine", spins));
+  EXPECT_EQ(spins, json({{"spins", 2}}));
+  EXPECT_TRUE(lib.ProjectHasSimulation("User/Mine"));
+  EXPECT_FALSE(lib.SetSequenceSpinSystem("Standard/COSY", 1));
+  EXPECT_FALSE(lib.ProjectHasSimulation("Standard/Demo"));
+}
+
+}  // namespace
