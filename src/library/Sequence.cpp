@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "foundation/debugx.h"
+#include "library/LibraryFiles.h"
 
 namespace {
 
@@ -98,16 +99,14 @@ std::unique_ptr<Sequence> Sequence::factory(const json& record) {
 }
 
 std::unique_ptr<Sequence> Sequence::factory(std::istream& in) {
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   try {
-    return factory(json::parse(in));
+    return factory(library_files::parseJson(text));
   } catch (...) {
     // Not a JSON record of a sequence: read it as pulse-program text.
   }
   std::unique_ptr<Sequence> sequence;
   try {
-    in.clear();
-    in.seekg(0);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const SequenceKinds& table = kinds();
     if (!table.make_text_sequence || !table.parse_text)
       throw std::runtime_error("no sequence kind reads pulse-program text");

@@ -68,6 +68,11 @@ TEST_F(SequenceTest, StreamFactoryTakesJsonOrFallsBackToProgramText) {
   EXPECT_EQ(static_cast<FakePpg&>(*fromText).text, "d1\nzg\n");
   EXPECT_TRUE(fromText->get_errors().empty());
 
+  std::istringstream deep(std::string(1000, '[') + std::string(1000, ']'));
+  auto fromDeep = Sequence::factory(deep);
+  ASSERT_NE(fromDeep, nullptr);
+  EXPECT_EQ(fromDeep->type(), ObjectLibraryThing::OBJ_PPG);
+
   std::istringstream pulse(R"({"name":"p","type":5})");
   library_test::QuietLog quiet;
   EXPECT_EQ(Sequence::factory(pulse), nullptr);

@@ -1,0 +1,104 @@
+#include "library/LibraryFixture.h"
+#include "library/ProcessRunner.h"
+
+namespace {
+
+using library_test::LibraryTest;
+using library_test::LogCapture;
+using library_test::QuietLog;
+using library_test::writeFile;
+
+TEST_F(LibraryTest, RecordTextsByKind) {
+  QuietLog quiet;
+  lib.GetObjectJson("User/Mine", false)["table"] = json::array({{{"d", 1}}});
+  const std::string table = "[\n  {\n    \"d\": 1\n  }\n]";
+  EXPECT_EQ(lib.GetObjectText("User/Mine", false), table);
+  EXPECT_EQ(lib.GetObjectText("User/Mine", true), table);
+  EXPECT_EQ(lib.GetObjectText("Standard/zg", false), "d1\ngo");
+  EXPECT_EQ(lib.GetObjectText("Standard/qasm", false), "OPENQASM 2.0;");
+  EXPECT_EQ(lib.GetObjectText("Standard/Demo", false), "{\n  \"Sequence\": \"Standard/COSY\"\n}");
+  EXPECT_EQ(lib.GetObjectText("Standard/p90", false), "Standard/p90");
+  EXPECT_THROW(lib.GetObjectText("Standard/none", false), std::runtime_error);
+}
+
+TEST_F(LibraryTest, TextOfUnknownOwnersAndKinds) {
+  lib.GetObjectJson("User/Odd", true)["type"] = 42;
+  LogCapture log(ERROR);
+  const std::string none = lib.GetObjectText("NoSlash", false);
+  const std::string odd = lib.GetObjectText("User/Odd", false);
+  log.stop();
+  EXPECT_EQ(none, "");
+  EXPECT_EQ(odd, "");
+  EXPECT_TRUE(log.has("Unable to find object 'NoSlash'"));
+  EXPECT_TRUE(log.has("GetObjectText, no object:User/Odd"));
+}
+
+TEST_F(LibraryTest, DirectoryFileTextWithoutPreprocessing) {
+  writeFile(dir.path("scan/prog"), "d1\nzg\n");
+  QuietLog quiet;
+  ASSERT_TRUE(lib.AddSequenceDir(dir.path("scan"), "scan", false));
+  EXPECT_EQ(lib.GetObjectText("scan/prog", false), "d1\nzg\n");
+  try {
+    lib.GetObjectText("scan/missing", false);
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "GetObjectText: unable to open '" + dir.path("scan") + "/missing'");
+  }
+}
+
+class PreprocessTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    if (!runProgram({"cpp", "--version"}, 1 << 16).succeeded()) GTEST_SKIP() << "no C preprocessor";
+  }
+};
+
+TEST_F(PreprocessTest, MacrosVanishAndIncludesResolveFromTheParentOfUser) {
+  writeFile(dir.path("tree/common.incl"), "#define D1 d1\n");
+  writeFile(dir.path("tree/user/prog"), "#include \"common.incl\"\nD1 F1PH(ph1, ph2) F0(x) F2QF(a)\n");
+  QuietLog quiet;
+  ASSERT_TRUE(lib.AddSequenceDir(dir.path("tree/user"), "mine", false));
+  const std::string text = lib.GetObjectText("mine/prog", true);
+  EXPECT_NE(text.find("d1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("F1PH"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ph1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("F0"), std::string::npos) << text;
+}
+
+TEST_F(PreprocessTest, FileNamesAreNeverShellText) {
+  const std::string marker = dir.path("marker");
+  const std::string hostile = "x'; touch " + marker + "; echo '";
+  writeFile(dir.path("scan/") + hostile, "zg\n");
+  QuietLog quiet;
+  ASSERT_TRUE(lib.AddSequenceDir(dir.path("scan"), "scan", false));
+  lib.GetObjectJson("scan/" + hostile);
+  EXPECT_NE(lib.GetObjectText("scan/" + hostile, true).find("zg"), std::string::npos);
+  EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(PreprocessTest, FailureOfThePreprocessorIsReported) {
+  writeFile(dir.path("scan/prog"), "#include \"nowhere.incl\"\nzg\n");
+  QuietLog quiet;
+  ASSERT_TRUE(lib.AddSequenceDir(dir.path("scan"), "scan", false));
+  EXPECT_THROW(lib.GetObjectText("scan/prog", true), std::runtime_error);
+  EXPECT_THROW(lib.GetObjectText("scan/missing", true), std::runtime_error);
+}
+
+TEST(ProcessRunner, ReportsStatusOutputAndLimits) {
+  const ProcessResult ok = runProgram({"sh", "-c", "printf 'a b'"}, 100);
+  EXPECT_TRUE(ok.succeeded());
+  EXPECT_EQ(ok.output, "a b");
+  const ProcessResult failed = runProgram({"sh", "-c", "exit 3"}, 100);
+  EXPECT_FALSE(failed.succeeded());
+  EXPECT_EQ(failed.exit_status, 3);
+  EXPECT_EQ(failed.describe(), "exit status 3");
+  const ProcessResult missing = runProgram({"no-such-program-qv"}, 100);
+  EXPECT_FALSE(missing.started);
+  const ProcessResult flood = runProgram({"yes"}, 1000);
+  EXPECT_TRUE(flood.truncated);
+  EXPECT_FALSE(flood.succeeded());
+  EXPECT_LE(flood.output.size(), 1000u);
+}
+
+}  // namespace
