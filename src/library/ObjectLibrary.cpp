@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/AppPaths.h"
 #include "foundation/debugx.h"
 #include "library/LibraryFiles.h"
 
@@ -171,6 +172,12 @@ bool ObjectLibrary::writeOwnerFile(const std::string& owner, const seq_source& s
     return false;
   }
   return true;
+}
+
+bool ObjectLibrary::SaveUserObjs() const {
+  // Per-user storage is off (nosave): nothing of the user's may be written.
+  if (app_pref_path().empty()) return true;
+  return WriteWriteableOwners();
 }
 
 bool ObjectLibrary::WriteWriteableOwners() const {

@@ -1,3 +1,4 @@
+#include "foundation/AppPaths.h"
 #include "library/LibraryFixture.h"
 
 namespace {
@@ -186,6 +187,25 @@ TEST(ObjectLibraryFiles, DeepJsonIsRefused) {
   log.stop();
   EXPECT_TRUE(added);
   EXPECT_TRUE(log.has("Unable to read '"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ObjectLibraryFiles, NoSaveStorageWritesNothing) {
+  TempDir dir;
+  ObjectLibrary lib;
+  QuietLog quiet;
+  lib.AddLibraryFile(dir.path("user.json"), "User", true);
+  ASSERT_TRUE(lib.CreateObject("User/x", ObjectLibraryThing::OBJ_TABLE));
+  set_app_pref_path("");
+  EXPECT_TRUE(lib.SaveUserObjs());
+  EXPECT_FALSE(fs::exists(dir.path("user.json")));
+  set_app_pref_path(dir.path() + "/");
+  EXPECT_TRUE(lib.SaveUserObjs());
+  EXPECT_TRUE(fs::exists(dir.path("user.json")));
+  set_app_pref_path("");
 }
 
 }  // namespace
