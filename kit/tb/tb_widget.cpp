@@ -183,6 +183,13 @@ bool TBWidget::IsAncestorOf(const TBWidget* other) const {
     return false;
 }
 
+std::vector<TBWidgetSafePointer> TBWidget::SnapshotChildren() const {
+    std::vector<TBWidgetSafePointer> children;
+    for (TBWidget* c = first_child_; c; c = c->next_)
+        children.emplace_back(c);
+    return children;
+}
+
 int TBWidget::GetChildCount() const {
     int count = 0;
     for (TBWidget* c = first_child_; c; c = c->next_)
@@ -220,9 +227,9 @@ TBRect TBWidget::GetPaddingRect() {
 void TBWidget::OnResized(int old_w, int old_h) {
     const int dw = rect_.w - old_w;
     const int dh = rect_.h - old_h;
-    for (TBWidget* child = first_child_; child;) {
-        TBWidgetSafePointer next(child->next_);
-        if (child->visibility_ != WIDGET_VISIBILITY_GONE) {
+    for (const auto& safe_child : SnapshotChildren()) {
+        TBWidget* child = safe_child.Get();
+        if (child && child->parent_ == this && child->visibility_ != WIDGET_VISIBILITY_GONE) {
             TBRect r = child->rect_;
             const int g = child->gravity_;
             if ((g & WIDGET_GRAVITY_LEFT) && (g & WIDGET_GRAVITY_RIGHT)) r.w += dw;
@@ -231,9 +238,6 @@ void TBWidget::OnResized(int old_w, int old_h) {
             else if (g & WIDGET_GRAVITY_BOTTOM) r.y += dh;
             child->SetRect(r);
         }
-        child = next.Get();
-        if (child && child->parent_ != this)
-            break;
     }
 }
 

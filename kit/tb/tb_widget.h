@@ -8,6 +8,7 @@
 // fade-out, it is removed and deleted at once.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "tb_font.h"
 #include "tb_geometry.h"
@@ -262,6 +263,8 @@ private:
     friend class TBWidgetValue;
     friend class TBLongClickTimer;
 
+    // Children as safe pointers: passes that call out survive deletions.
+    std::vector<TBWidgetSafePointer> SnapshotChildren() const;
     void InsertChild(TBWidget* child, TBWidget* before);
     void UnlinkChild(TBWidget* child);
     void ForgetStatics();

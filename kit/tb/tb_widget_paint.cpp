@@ -25,12 +25,13 @@ void TBWidget::InvokeProcessStates(bool force_update) {
     update_widget_states_ = false;
     TBWidgetSafePointer self(this);
     OnProcessStates();
-    for (TBWidget* child = self.Get() ? first_child_ : nullptr; child;) {
-        TBWidgetSafePointer next(child->next_);
-        child->InvokeProcessStates(true);
-        child = next.Get();
-        if (!self.Get() || (child && child->parent_ != this))
-            break;
+    if (!self.Get())
+        return;
+    for (const auto& child : SnapshotChildren()) {
+        if (child.Get() && child.Get()->parent_ == this)
+            child.Get()->InvokeProcessStates(true);
+        if (!self.Get())
+            return;
     }
 }
 
@@ -39,14 +40,11 @@ void TBWidget::InvokeProcess() {
     OnProcess();
     if (!self.Get())
         return;
-    for (TBWidget* child = first_child_; child;) {
-        TBWidgetSafePointer next(child->next_);
-        child->InvokeProcess();
+    for (const auto& child : SnapshotChildren()) {
+        if (child.Get() && child.Get()->parent_ == this)
+            child.Get()->InvokeProcess();
         if (!self.Get())
             return;
-        child = next.Get();
-        if (child && child->parent_ != this)
-            break;
     }
     OnProcessAfterChildren();
 }
