@@ -199,6 +199,9 @@ TEST(ObjectLibraryFiles, NoSaveStorageWritesNothing) {
   QuietLog quiet;
   lib.AddLibraryFile(dir.path("user.json"), "User", true);
   ASSERT_TRUE(lib.CreateObject("User/x", ObjectLibraryThing::OBJ_TABLE));
+  // Settle the storage directory without asking SDL, then switch it off as nosave does.
+  set_app_pref_path(dir.path() + "/");
+  ASSERT_FALSE(app_pref_path().empty());
   set_app_pref_path("");
   EXPECT_TRUE(lib.SaveUserObjs());
   EXPECT_FALSE(fs::exists(dir.path("user.json")));
