@@ -7,6 +7,8 @@
 
 ShapedPulse::ShapedPulse() : ObjectLibraryThing(std::string("ShapedPulse")) { clear(); }
 
+ShapedPulse::ShapedPulse(ShapedPulse&& other) noexcept : ShapedPulse() { *this = std::move(other); }
+
 ShapedPulse::~ShapedPulse() = default;
 
 ShapedPulse& ShapedPulse::operator=(ShapedPulse&& other) noexcept {

@@ -27,6 +27,7 @@ class ShapedPulse : public ObjectLibraryThing {
   static constexpr size_t kMaxVarianLine = 80;
 
   ShapedPulse();
+  ShapedPulse(ShapedPulse&& other) noexcept;
   ~ShapedPulse() override;
   ShapedPulse& operator=(ShapedPulse&& other) noexcept;
 
