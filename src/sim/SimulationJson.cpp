@@ -1,0 +1,143 @@
+#include <map>
+
+#include "foundation/cxx_utils.h"
+#include "foundation/debugx.h"
+#include "sim/Simulation.h"
+#include "sim/SpinSystemCheck.h"
+
+namespace {
+
+// Sequences may carry a spin system that names a sequence again; a chain this
+// deep is a cycle or a mistake, never a useful description.
+constexpr int kMaxSpinSystemNesting = 8;
+
+bool isValidDescription(const nlohmann::json& j) {
+  if (!j.contains(CHANNELS_KEY) || !j.contains(NUCLEI_KEY) || !j.contains(OFFSETS_KEY)) return false;
+  const size_t channels = j.at(CHANNELS_KEY).size();
+  const size_t nuclei = j.at(NUCLEI_KEY).size();
+  return channels >= 1 && channels <= 3 && nuclei >= 1 && nuclei <= 3 && j.at(OFFSETS_KEY).size() == nuclei;
+}
+
+}  // namespace
+
+void Simulation::setHomonuc() {
+  for (unsigned i = 0; i < 3; ++i) {
+    _spintypes[i] = 1;
+    _labels[i] = fmt("I%u", i + 1);
+  }
+  mark_dirty(SPINTYPE);
+}
+
+void Simulation::setHeteronuc() {
+  update_timeline();
+  for (unsigned i = 0; i < 3; ++i) {
+    _spintypes[i] = i + 1;
+    _labels[i] = fmt("I%u", i + 1);
+  }
+  mark_dirty(SPINTYPE);
+}
+
+void Simulation::to_json(json& j) const {
+  j = json::object();
+  json nuclei = json::array(), labels = json::array(), offsets = json::array();
+  std::set<unsigned> channels;
+  for (unsigned i = 0; i < _nspins; ++i) {
+    const unsigned type = getSpinType(i);
+    nuclei.push_back(fmt("n%u", type));
+    labels.push_back(_labels[i]);
+    offsets.push_back(getSpinOffset(i));
+    channels.insert(type);
+  }
+  j[CHANNELS_KEY] = json(channels);
+  j[NUCLEI_KEY] = nuclei;
+  j[LABELS_KEY] = labels;
+  j[OFFSETS_KEY] = offsets;
+  json couplings = json::array();
+  for (unsigned a = 0; a < _nspins; ++a)
+    for (unsigned b = a + 1; b < _nspins; ++b) {
+      const double J = getJCoupling(a, b);
+      if (!isApprox(J, 0)) couplings.push_back(json::array({"jcoupling", a, b, J, getJCouplingStrength(a, b)}));
+    }
+  if (!couplings.empty()) j[COUPLING_KEY] = couplings;
+}
+
+void Simulation::from_json(const json& j) {
+  if (j.is_null()) return;
+  if (j.is_string()) {
+    const std::string& form = j.get_ref<const std::string&>();
+    if (form == "Homonuclear")
+      setHomonuc();
+    else if (form == "Heteronuclear")
+      setHeteronuc();
+    return;
+  }
+  if (!j.is_object() || !isValidDescription(j)) {
+    QVLOG(ERROR, "invalid Simulation description: ", j.dump(4), "\n");
+    return;
+  }
+  checkSpinSystemTypes(j);
+
+  if (j.contains(INITIALRHO_KEY)) setRhoInitialExpr(j.at(INITIALRHO_KEY).get<std::string>());
+  std::map<std::string, int> channelOf;
+  int position = 0;
+  for (const auto& channel : j.at(CHANNELS_KEY)) {
+    ++position;
+    if (channel.is_string())
+      channelOf[channel.get<std::string>()] = position;
+    else
+      channelOf[fmt("n%d", channel.get<int>())] = channel.get<int>();
+  }
+  const auto& nuclei = j.at(NUCLEI_KEY);
+  const unsigned n = static_cast<unsigned>(nuclei.size());
+  setNumSpins(n);
+  if (j.contains(SEQUENCE_KEY) && j.at(SEQUENCE_KEY).is_string()) {
+    const std::string name = j.at(SEQUENCE_KEY).get<std::string>();
+    if (_spin_system_depth >= kMaxSpinSystemNesting) {
+      QVLOG(ERROR, "Spin systems name sequences too deeply (a cycle?), not attaching '", name, "'\n");
+    } else {
+      ++_spin_system_depth;
+      struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+      } leave{_spin_system_depth};
+      setSequence(name, true);
+    }
+  }
+  for (unsigned i = 0; i < n; ++i) {
+    if (j.contains(LABELS_KEY) && j.at(LABELS_KEY).size() > i && i < _nspins)
+      _labels[i] = j.at(LABELS_KEY).at(i).get<std::string>();
+    const std::string nucleus = nuclei.at(i).get<std::string>();
+    const auto found = channelOf.find(nucleus);
+    if (found == channelOf.end()) {
+      QVLOG(ERROR, "No channel defined for spin '", nucleus, "':", j.dump(2), "\n");
+      return;
+    }
+    setSpinType(i, found->second);
+    setSpinOffset(i, j.at(OFFSETS_KEY).at(i).get<double>());
+  }
+  for (unsigned a = 0; a < _nspins; ++a)
+    for (unsigned b = a + 1; b < _nspins; ++b) setJCoupling(a, b, 0);
+  if (j.contains(COUPLING_KEY)) {
+    for (const auto& entry : j.at(COUPLING_KEY)) {
+      if ((entry.size() != 4 && entry.size() != 5) || entry.at(0).get<std::string>() != "jcoupling") {
+        QVLOG(ERROR, "System json malformed jcoupling entry: ", j.dump(2), "\n");
+        continue;
+      }
+      const int a = entry.at(1).get<int>();
+      const int b = entry.at(2).get<int>();
+      if (a < 0 || b < 0) {
+        QVLOG(ERROR, "System json malformed jcoupling entry: ", j.dump(2), "\n");
+        continue;
+      }
+      setJCoupling(static_cast<unsigned>(a), static_cast<unsigned>(b), entry.at(3).get<double>());
+      setJCouplingStrength(static_cast<unsigned>(a), static_cast<unsigned>(b),
+                           entry.size() == 5 ? entry.at(4).get<bool>() : false);
+    }
+  }
+  if (j.contains(TICK_KEY)) setTick(j.at(TICK_KEY).get<uint64_t>());
+  QVLOG(INFO, "set Simulation from ", j.dump(), "\n");
+}
+
+void to_json(nlohmann::json& j, const Simulation& sim) { sim.to_json(j); }
+
+void from_json(const nlohmann::json& j, Simulation& sim) { sim.from_json(j); }

@@ -1,0 +1,148 @@
+#include <cmath>
+
+#include "foundation/debugx.h"
+#include "library/ObjectLibrary.h"
+#include "library/Sequence.h"
+#include "sim/Simulation.h"
+#include "sim/SpinSystemCheck.h"
+
+namespace {
+
+constexpr char kDefaultProject[] = "User/Default";
+constexpr char kDefaultSequence[] = "Standard/PulDel100msec";
+
+// Why a spin-system description would fail part way, or the empty text.
+std::string spinSystemProblem(const nlohmann::json& description) {
+  try {
+    checkSpinSystemTypes(description);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// Why a project member cannot be read, or the empty text when it can.
+std::string projectProblem(const nlohmann::json& project) {
+  if (!project.is_object()) return "\"project\" is not an object";
+  if (project.contains(SPINSYSTEM_KEY)) {
+    const std::string problem = spinSystemProblem(project.at(SPINSYSTEM_KEY));
+    if (!problem.empty()) return "\"Spin System\": " + problem;
+  }
+  if (project.contains(INITIALRHO_KEY) && !project.at(INITIALRHO_KEY).is_string())
+    return "\"Initial State\" is not a string";
+  if (project.contains(TICK_KEY) && !isTickValue(project.at(TICK_KEY))) return "\"Tick\" is not a tick";
+  return "";
+}
+
+}  // namespace
+
+bool Simulation::loadProject(const std::string& name) {
+  QVLOG(INFO, "loading project '", name, "'\n");
+  if (g_library.GetObjectType(name) != ObjectLibraryThing::OBJ_PROJECT) {
+    if (name != kDefaultProject) {
+      QVLOG(ERROR, "Tried loading non-project object '", name, "'\n");
+      return false;
+    }
+    if (!g_library.CreateObject(kDefaultProject, ObjectLibraryThing::OBJ_PROJECT)) return false;
+    g_library.SetObjectMenuPath(kDefaultProject, {"Default"});
+    setSequence(kDefaultSequence, true);
+  }
+
+  // Everything is checked before anything changes: a malformed record is refused
+  // whole, so the simulation, the library and the project name stay as they were.
+  json project;
+  bool movesSpinSystemPref = false;
+  try {
+    project = g_library.GetObjectJson(name).at("project");
+    movesSpinSystemPref = g_prefs.IsSet(SPINSYSTEM_KEY);
+    if (movesSpinSystemPref) {
+      (void)g_library.GetObjectJson(name, false);  // the owner must take the move
+      project[SPINSYSTEM_KEY] = g_prefs.GetPref(SPINSYSTEM_KEY).at(Preferences::VALUE_KEY);
+    }
+    const std::string problem = projectProblem(project);
+    if (!problem.empty()) throw std::runtime_error(problem);
+  } catch (const std::exception& e) {
+    QVLOG(ERROR, "Unable to load project '", name, "', malformed record: ", e.what(), "\n");
+    return false;
+  }
+
+  try {
+    if (movesSpinSystemPref) {
+      g_library.GetObjectJson(name, false)["project"][SPINSYSTEM_KEY] = project[SPINSYSTEM_KEY];
+      g_prefs.DeletePref(SPINSYSTEM_KEY);
+    }
+    applyProject(name, project);
+  } catch (const std::exception& e) {
+    // Partly applied: forget the project name so that no save writes this state
+    // over the previous project's record.
+    QVLOG(ERROR, "Unable to load project '", name, "': ", e.what(), "\n");
+    _project_name.clear();
+    return false;
+  }
+  _project_name = name;
+  g_prefs.SetValue("Project", name, false);
+  return true;
+}
+
+void Simulation::applyProject(const std::string& name, const json& project) {
+  if (project.contains(SPINSYSTEM_KEY)) from_json(project.at(SPINSYSTEM_KEY));
+  if (project.contains(INITIALRHO_KEY)) setRhoInitialExpr(project.at(INITIALRHO_KEY).get<std::string>());
+  if (project.contains(SEQUENCEOBJ_KEY)) {
+    try {
+      std::shared_ptr<Sequence> sequence = Sequence::factory(project.at(SEQUENCEOBJ_KEY));
+      if (sequence) setSequence(std::move(sequence), true);
+    } catch (const std::exception& e) {
+      QVLOG(WARN, "unable to load seq: ", e.what(), "\n");
+    }
+  } else if (project.contains(SEQUENCE_KEY) && project.at(SEQUENCE_KEY).is_string()) {
+    setSequence(project.at(SEQUENCE_KEY).get<std::string>(), true);
+  }
+  if (!_seq) QVLOG(ERROR, "Unable to read sequence from workspace '", name, "'\n");
+  if (project.contains(TICK_KEY)) setTick(project.at(TICK_KEY).get<uint64_t>());
+  if (project.contains(PREFS_KEY) && project.at(PREFS_KEY).is_object()) {
+    for (const auto& [key, value] : project.at(PREFS_KEY).items()) {
+      g_prefs.SetValue(key.c_str(), value, true);
+      g_prefs.SetProject(key.c_str(), true);
+    }
+  }
+}
+
+bool Simulation::saveProjectAs(const std::string& name) {
+  if (name.empty()) return false;
+  try {
+    const auto kind = g_library.GetObjectType(name);
+    if (kind != ObjectLibraryThing::OBJ_NONE && kind != ObjectLibraryThing::OBJ_PROJECT)
+      throw std::runtime_error("an object of another kind has that name");
+    json& record = g_library.GetObjectJson(name, true);
+    json& project = record["project"];
+    json spinSystem;
+    to_json(spinSystem);
+    project[SPINSYSTEM_KEY] = spinSystem;
+    project[INITIALRHO_KEY] = _rho0_expr;
+    project[TICK_KEY] = static_cast<uint64_t>(_curtick);
+    if (_seq) {
+      const std::string& fullname = _seq->fullname();
+      project[SEQUENCE_KEY] = fullname;
+      const bool shipped = fullname.rfind("Standard/", 0) == 0 || fullname.rfind("Industrial/", 0) == 0;
+      if (_seq->is_modified() || !shipped) {
+        json sequenceRecord;
+        _seq->to_json(sequenceRecord);
+        project[SEQUENCEOBJ_KEY] = sequenceRecord;
+      } else {
+        project.erase(SEQUENCEOBJ_KEY);
+      }
+    }
+    for (const std::string& pref : g_prefs.GetSettings()) {
+      if (!g_prefs.IsProject(pref.c_str())) continue;
+      const json& entry = g_prefs.GetPref(pref.c_str());
+      if (entry.contains(Preferences::VALUE_KEY)) project[PREFS_KEY][pref] = entry.at(Preferences::VALUE_KEY);
+    }
+  } catch (const std::exception& e) {
+    QVLOG(ERROR, "Unable to save project '", name, "', ", e.what(), "\n");
+    return false;
+  }
+  _project_name = name;
+  return true;
+}
+
+bool Simulation::saveProject() { return saveProjectAs(_project_name); }

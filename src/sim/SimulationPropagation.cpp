@@ -1,0 +1,137 @@
+#include "foundation/cxx_utils.h"
+#include "foundation/debugx.h"
+#include "sim/Simulation.h"
+
+Simulation::MatrixXcd Simulation::zeroMatrix() const {
+  const Eigen::Index n = _rho0.rows();
+  return MatrixXcd::Zero(n, n);
+}
+
+void Simulation::update_timecache() const {
+  QVLOG(INFO2, "update_timecache(", needs_update(TIMECACHE) ? 1 : 0, ")\n");
+  if (!needs_update(TIMECACHE)) return;
+  update_rho0();
+  update_Hu();
+  // Each rebuild drops at most one custom Hamiltonian that fails to evaluate.
+  for (size_t attempts = _Hu_expr.size(); needs_update(HU) && attempts > 0; --attempts) update_Hu();
+  update_timeline();
+  update_Hfree();
+  ++g_debug_events()["update_timecache"];
+  _timecache.clear();
+  const bool ideal = g_prefs.GetBool("Ideal Pulses", true, true);
+  if (!_timeline.isValid()) return;
+
+  std::map<Channel, const MatrixXcd*> controls;
+  for (const auto& [ch, matrix] : _Hu) controls.emplace(ch, &matrix);
+  // A filter that needs more spins than the system has cannot act: refuse the
+  // whole propagation once, with one message, rather than fail every state query.
+  for (const Channel ch : _timeline.activeChannels()) {
+    if (!CH_isQF(ch) || controls.count(ch) || (_timeline.chanMin(ch) == 0 && _timeline.chanMax(ch) == 0))
+      continue;
+    QVLOG(ERROR, "Coherence filter ", chname(ch), " needs more spins than the ", _nspins,
+          " of this spin system; the sequence is not propagated.\n");
+    mark_updated(TIMECACHE);
+    mark_dirty(RHOCACHE);
+    return;
+  }
+  buildTimeCache({_timeline, _rho0, _Hfree, controls, ideal}, _timecache);
+  QVLOG(INFO2, fmt("rebuilt cache: %d, maxFrameTicks:%ld\n", static_cast<int>(_timecache.size()),
+                   static_cast<long>(_timeline.maxFrameTicks())));
+  mark_updated(TIMECACHE);
+  mark_dirty(RHOCACHE);
+}
+
+TimeCache::const_iterator Simulation::lookup_cache(uint64_t tick) const {
+  update_timecache();
+  if (_timecache.empty()) return _timecache.end();
+  auto after = _timecache.upper_bound(tick);
+  if (after == _timecache.begin()) throw std::out_of_range(fmt("getRhoAt unknown time #%llu",
+                                                               static_cast<unsigned long long>(tick)));
+  return std::prev(after);
+}
+
+const Simulation::MatrixXcd& Simulation::getHamAt(uint64_t tick) const {
+  const auto entry = lookup_cache(tick);
+  if (entry != _timecache.end()) return entry->second.H;
+  _empty_ham = zeroMatrix();
+  return _empty_ham;
+}
+
+Simulation::MatrixXcd Simulation::getRhoAt(uint64_t tick) const {
+  const auto entry = lookup_cache(tick);
+  if (entry == _timecache.end()) return _rho0;
+  const RhoHam& period = entry->second;
+  return arrow(period.rho, period.H, static_cast<double>(tick - entry->first) * 1e-9);
+}
+
+Simulation::MatrixXcd Simulation::getUAt(uint64_t tick) const {
+  const auto entry = lookup_cache(tick);
+  if (entry == _timecache.end()) return MatrixXcd::Identity(_rho0.rows(), _rho0.rows());
+  const RhoHam& period = entry->second;
+  return makeU(period.H, static_cast<double>(tick - entry->first) * 1e-9) * period.U;
+}
+
+Simulation::MatrixXcd Simulation::frameQuery(int frame, bool propagator) const {
+  update_timecache();
+  if (frame < 0 && -1 - static_cast<int64_t>(frame) < static_cast<int64_t>(_timeline.numAcqs())) return zeroMatrix();
+  if (frame >= 0 && static_cast<size_t>(frame) < _timeline.numFrames()) {
+    const uint64_t tick = _timeline.frameStart(static_cast<size_t>(frame)) + _curtick;
+    return propagator ? getUAt(tick) : MatrixXcd(getHamAt(tick));
+  }
+  QVLOG(ERROR, propagator ? "Invalid frame requested propagator\n" : "Invalid frame requested\n");
+  return MatrixXcd::Ones(_rho0.rows(), _rho0.rows());
+}
+
+Simulation::MatrixXcd Simulation::getCurHam(int frame) const { return frameQuery(frame, false); }
+
+Simulation::MatrixXcd Simulation::getCurU(int frame) const { return frameQuery(frame, true); }
+
+void Simulation::update_rho_cache() const {
+  if (!needs_update(RHOCACHE) && !needs_update(ACQCACHE)) return;
+  update_timecache();
+  ++g_debug_events()["update_rho"];
+  const bool applyRxPhase = g_prefs.GetBool("Apply RX Phase", false, true);
+  const size_t frames = _timeline.numFrames();
+  if (_rho_cache.size() != frames) _rho_cache.resize(frames);
+  for (size_t f = 0; f < frames; ++f) {
+    _rho_cache[f] = getRhoAt(_timeline.frameStart(f) + _curtick);
+    if (applyRxPhase) _rho_cache[f] *= _timeline.framePhase(f);
+  }
+  mark_updated(RHOCACHE);
+  const uint32_t acqs = _timeline.numAcqs();
+  if (_acq_cache.size() != acqs) _acq_cache.resize(acqs);
+  for (uint32_t a = 0; a < acqs; ++a) {
+    _acq_cache[a] = MatrixXcd::Zero(_rho0.rows(), _rho0.cols());
+    for (const size_t k : _timeline.getAcqFrames(a)) {
+      QVLOG(INFO2, "acq(", a, " += ", k, ")\n");
+      if (k >= frames) continue;  // an acquisition lists finished frames only
+      std::complex<double> weight(1.0 / static_cast<double>(frames), 0);
+      if (!applyRxPhase) weight *= _timeline.framePhase(k);
+      _acq_cache[a] += weight * _rho_cache[k];
+    }
+  }
+  mark_updated(ACQCACHE);
+}
+
+const Simulation::MatrixXcd& Simulation::rho_cached(unsigned frame) const {
+  update_rho_cache();
+  return frame < _rho_cache.size() ? _rho_cache[frame] : _rho0;
+}
+
+const Simulation::MatrixXcd& Simulation::acq_cached(unsigned acq) const {
+  update_rho_cache();
+  return acq < _acq_cache.size() ? _acq_cache[acq] : _rho0;
+}
+
+uint64_t Simulation::getNextPeriodTick(uint64_t tick) const {
+  update_timecache();
+  const auto after = _timecache.upper_bound(tick + 1);
+  return after == _timecache.end() ? totalTicks() : after->first;
+}
+
+uint64_t Simulation::getPrevPeriodTick(uint64_t tick) const {
+  update_timecache();
+  if (_timecache.empty() || tick == 0) return 0;
+  const auto after = _timecache.upper_bound(tick);
+  return after == _timecache.begin() ? 0 : std::prev(after)->first;
+}

@@ -1,0 +1,49 @@
+#include "sim/SpinSystemCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "sim/Simulation.h"
+
+bool isTickValue(const nlohmann::json& value) {
+  if (value.is_number_unsigned()) return true;
+  if (value.is_number_integer()) return value.get<int64_t>() >= 0;
+  if (value.is_number_float()) {
+    const double tick = value.get<double>();
+    return std::isfinite(tick) && tick >= 0;
+  }
+  return false;
+}
+
+void checkSpinSystemTypes(const nlohmann::json& j) {
+  if (!j.is_object()) return;
+  for (const char* key : {CHANNELS_KEY, NUCLEI_KEY, OFFSETS_KEY})
+    if (!j.contains(key)) return;
+  if (j.contains(INITIALRHO_KEY)) (void)j.at(INITIALRHO_KEY).get<std::string>();
+  for (const auto& channel : j.at(CHANNELS_KEY))
+    if (!channel.is_string()) (void)channel.get<int>();
+  const auto& nuclei = j.at(NUCLEI_KEY);
+  const size_t n = std::min<size_t>(nuclei.size(), 3);
+  for (size_t i = 0; i < n; ++i) {
+    (void)nuclei.at(i).get<std::string>();
+    (void)j.at(OFFSETS_KEY).at(i).get<double>();
+  }
+  if (j.contains(LABELS_KEY)) {
+    const auto& labels = j.at(LABELS_KEY);
+    for (size_t i = 0; i < std::min(n, labels.size()); ++i) (void)labels.at(i).get<std::string>();
+  }
+  if (j.contains(COUPLING_KEY)) {
+    for (const auto& entry : j.at(COUPLING_KEY)) {
+      if (entry.size() != 4 && entry.size() != 5) continue;  // reported and skipped when applied
+      if (entry.at(0).get<std::string>() != "jcoupling") continue;
+      (void)entry.at(1).get<int>();
+      (void)entry.at(2).get<int>();
+      (void)entry.at(3).get<double>();
+      if (entry.size() == 5) (void)entry.at(4).get<bool>();
+    }
+  }
+  if (j.contains(TICK_KEY) && !isTickValue(j.at(TICK_KEY)))
+    throw std::out_of_range("\"Tick\" is not a non-negative number: " + j.at(TICK_KEY).dump());
+}
+
