@@ -1,0 +1,58 @@
+#include "render/AText.h"
+
+#include <algorithm>
+
+#include "foundation/debugx.h"
+#include "render/AFont.h"
+#include "render/ResourcePath.h"
+#include "render/Utf8Decode.h"
+
+AFont* AText::_default_font = nullptr;
+
+AText::AText(std::string const& text, glm::vec3 const& position, AFont* font, bool center)
+    : ATrianglesStatic(position) {
+  if (!font) {
+    if (!_default_font) _default_font = AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), 14);
+    font = _default_font;
+  }
+  const float s = 1.0f / kAtlasPixelsPerUnit;
+  const glm::vec4 white(1.0f);
+  const glm::vec3 normal(1.0f);
+  float pen_x = 0.0f;
+  float height = 0.0f;
+  const char* p = text.c_str();
+  for (;;) {
+    const uint32_t code = getUTF8Next(p);
+    if (code == 0) break;
+    if (code == 0xffffffffu) {
+      QVLOG(ERROR, "malformed text: ", text, "\n");
+      break;
+    }
+    const AFont::CharInfo info = font->getCharInfo(code);
+    if (info.advance == 0.0f) {
+      QVLOG(WARN, "unable to find char ", code, "\n");
+      continue;
+    }
+    const rect_base<float>& r = info.rect;
+    if (r.w != 0.0f) {
+      const float x0 = pen_x + info.bearing.x * s;
+      const float y0 = info.bearing.y * s;
+      const float w = info.size.x * s;
+      const float h = info.size.y * s;
+      addQuad(BasicVertex({x0, y0, 0.0f}, white, normal, {r.x, r.y}),
+              BasicVertex({x0 + w, y0, 0.0f}, white, normal, {r.x + r.w, r.y}),
+              BasicVertex({x0 + w, y0 + h, 0.0f}, white, normal, {r.x + r.w, r.y + r.h}),
+              BasicVertex({x0, y0 + h, 0.0f}, white, normal, {r.x, r.y + r.h}));
+      height = std::max(height, h);
+    }
+    pen_x += info.advance * s;
+  }
+  if (center && !_buffers.empty()) {
+    const glm::vec3 shift(-pen_x / 2.0f, -height / 2.0f, 0.0f);
+    for (auto& v : _buffers[0]->as<BasicVertices>().vertices()) v.position += shift;
+  }
+  font->refresh();
+  setBitmap(font->getBitmap());
+}
+
+AText::~AText() = default;
