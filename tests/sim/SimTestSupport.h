@@ -21,8 +21,9 @@ using json = nlohmann::json;
 constexpr double kTol = 1e-12;
 constexpr double kTwoPi = 2 * M_PI;
 
-// A sequence read from {"name", "table": [[channel, ticks, value] | ["frame", re, im, acq]...],
-// "ham": {code: text}, "deps": [...], "fail": message}; it compiles by writing the
+// A sequence read from {"name", "table": [step...], ...}, a step being [channel, ticks, value],
+// ["par", ticks, {code: value...}] (simultaneous events) or ["frame", re, im, acq];
+// "alloc": [extra channel codes], "ham": {code: text}, "deps": [...], "fail": message}; it compiles by writing the
 // events in order, each closed by an idle zero-length event.
 class ScriptedSequence : public Sequence {
  public:
@@ -36,6 +37,7 @@ class ScriptedSequence : public Sequence {
     _from_json(record);
     script = record.at("table");
     hams = record.value("ham", json::object());
+    extra = record.value("alloc", std::set<int>());
     deps = record.value("deps", std::set<std::string>());
     failure = record.value("fail", std::string());
   }
@@ -47,10 +49,22 @@ class ScriptedSequence : public Sequence {
     Timeline& tl = sim.mutable_timeline();
     std::set<Channel> chans;
     for (const auto& step : script)
-      if (!step.at(0).is_string()) chans.insert(static_cast<Channel>(step.at(0).get<int>()));
+      if (!step.at(0).is_string())
+        chans.insert(static_cast<Channel>(step.at(0).get<int>()));
+      else if (step.at(0) == "par")
+        for (const auto& [code, value] : step.at(2).items()) chans.insert(static_cast<Channel>(std::stoi(code)));
+    for (const int code : extra) chans.insert(static_cast<Channel>(code));
     tl.allocChannels(chans);
     for (const auto& [code, text] : hams.items()) tl.setChannelHam(static_cast<Channel>(std::stoi(code)), text);
     for (const auto& step : script) {
+      if (step.at(0) == "par") {
+        for (const auto& [code, value] : step.at(2).items()) {
+          tl.addEvent(step.at(1).get<uint64_t>(), static_cast<Channel>(std::stoi(code)), value.get<double>(), "e");
+          tl.addEvent(0, static_cast<Channel>(std::stoi(code)), 0, "/");
+        }
+        tl.sync();
+        continue;
+      }
       if (step.at(0).is_string()) {
         tl.finishFrame({step.at(1).get<double>(), step.at(2).get<double>()}, step.at(3).get<unsigned>());
         continue;
@@ -66,6 +80,7 @@ class ScriptedSequence : public Sequence {
 
   json script;
   json hams;
+  std::set<int> extra;
   std::set<std::string> deps;
   std::string failure;
   int compiles = 0;
