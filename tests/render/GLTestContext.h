@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/debugx.h"
 #include "render/GLHeaders.h"
 
 namespace gltest {
