@@ -62,8 +62,18 @@ bool read_to_end(std::ifstream& in, Container& out) {
   return !in.bad();
 }
 
+// Only regular files are read: opening a FIFO would block, and pipes, sockets,
+// devices and directories cannot be read as a whole file.
+bool refuse_special_file(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
+  warn_unreadable("unable to read '", path);
+  return true;
+}
+
 template <typename Byte>
 bool read_bytes(const std::string& path, std::vector<Byte>& out) {
+  if (refuse_special_file(path)) return false;
   std::ifstream in(path, std::ios::in | std::ios::binary);
   if (!in.is_open()) {
     warn_unreadable("unable to open '", path);
@@ -77,8 +87,7 @@ bool read_bytes(const std::string& path, std::vector<Byte>& out) {
     return false;
   }
   std::vector<char> bytes;
-  // Only a regular file's end position is its size (a directory reports a huge one).
-  if (is_regular_file(path)) bytes.reserve(static_cast<size_t>(size));
+  bytes.reserve(static_cast<size_t>(size));
   if (!read_to_end(in, bytes)) {
     warn_unreadable("unable to read '", path);
     return false;
@@ -109,6 +118,7 @@ bool readFileBytes(const std::string& path, std::vector<unsigned char>& out) {
 }
 
 bool readFileString(const std::string& path, std::string& out) {
+  if (refuse_special_file(path)) return false;
   std::ifstream in(path);
   if (!in.is_open()) {
     warn_unreadable("unable to open '", path);

@@ -52,7 +52,7 @@ struct MatchSep {
 };
 
 // Whole file into the output (replaced only on success). False, with a WARN line,
-// when the file cannot be opened, sized or read to its end.
+// when the path is not a regular file or cannot be opened, sized or read to its end.
 bool readFileBytes(const std::string& path, std::vector<char>& out);
 bool readFileBytes(const std::string& path, std::vector<unsigned char>& out);
 bool readFileString(const std::string& path, std::string& out);

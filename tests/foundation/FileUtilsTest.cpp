@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
-#include <thread>
 
 #include "TempDir.h"
 #include "foundation/cxx_utils.h"
@@ -59,35 +57,38 @@ TEST_F(FileUtilsTest, ReadFileBytesKeepsWhitespaceAndReplaces) {
   EXPECT_EQ(ubytes[5], 'x');
 }
 
-// A directory opens but cannot be read: that is a failure, not an empty file.
-TEST_F(FileUtilsTest, ReadErrorAfterOpenFailsWithWarning) {
-  std::string text = "keep";
+// A directory cannot be read as a file; /proc/self/mem opens but fails its first
+// read: both are failures with a warning, never an empty or partial success.
+TEST_F(FileUtilsTest, UnreadableFilesFailWithWarning) {
+  std::vector<std::string> paths{dir.path()};
+  if (is_regular_file("/proc/self/mem")) paths.push_back("/proc/self/mem");
+  for (const auto& path : paths) {
+    std::string text = "keep";
+    std::vector<char> bytes{'k'};
+    const std::string log = logged([&] {
+      EXPECT_FALSE(readFileString(path, text)) << path;
+      EXPECT_FALSE(readFileBytes(path, bytes)) << path;
+    });
+    EXPECT_EQ(text, "keep");
+    EXPECT_EQ(bytes.size(), 1u);
+    EXPECT_NE(log.find("WARN:"), std::string::npos) << path;
+  }
+}
+
+// A FIFO would block the open and cannot be sized: both readers refuse it at once.
+TEST_F(FileUtilsTest, SpecialFilesAreRefusedWithoutBlocking) {
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::vector<char> bytes{'k'};
+  std::string text = "keep";
   const std::string log = logged([&] {
-    EXPECT_FALSE(readFileString(dir.path(), text));
-    EXPECT_FALSE(readFileBytes(dir.path(), bytes));
+    EXPECT_FALSE(readFileBytes(fifo, bytes));
+    EXPECT_FALSE(readFileString(fifo, text));
   });
   EXPECT_EQ(text, "keep");
   EXPECT_EQ(bytes.size(), 1u);
   EXPECT_NE(log.find("WARN:"), std::string::npos);
-}
-
-TEST_F(FileUtilsTest, UnseekableFileFailsBytesReader) {
-  const std::string fifo = dir / "fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  // Keep a writer open so the reader's open does not block.
-  FILE* writer = nullptr;
-  std::thread opener([&] { writer = std::fopen(fifo.c_str(), "w"); });
-  std::vector<char> bytes;
-  std::string log;
-  {
-    int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    opener.join();
-    log = logged([&] { EXPECT_FALSE(readFileBytes(fifo, bytes)); });
-    ::close(fd);
-  }
-  if (writer) std::fclose(writer);
-  EXPECT_NE(log.find("WARN:"), std::string::npos);
+  EXPECT_NE(log.find("unable to read '" + fifo + "'"), std::string::npos);
 }
 
 TEST_F(FileUtilsTest, FileTypeTests) {
