@@ -56,7 +56,9 @@ bool Parser<Matrix>::evalConstructor_1(const std::string& name, const std::strin
     if (n <= 0 || n != x) throw dimensionError;
   }
   const auto size = static_cast<Eigen::Index>(truncToInt64(n));
-  result.setLocal(build<Matrix>(name, size, size));
+  Matrix built = build<Matrix>(name, size, size);
+  result.local().swap(built);
+  result.mapLocal();
   return true;
 }
 
@@ -83,7 +85,9 @@ bool Parser<Matrix>::evalConstructor_2(const std::string& name, const std::strin
   if (rows <= 0 || cols <= 0 || static_cast<long double>(rows) != x || static_cast<long double>(cols) != y)
     throw dimensionError;
   if (static_cast<long double>(rows) * static_cast<long double>(cols) > kMaxMatrixEntries) throw dimensionError;
-  result.setLocal(build<Matrix>(name, static_cast<Eigen::Index>(rows), static_cast<Eigen::Index>(cols)));
+  Matrix built = build<Matrix>(name, static_cast<Eigen::Index>(rows), static_cast<Eigen::Index>(cols));
+  result.local().swap(built);
+  result.mapLocal();
   return true;
 }
 

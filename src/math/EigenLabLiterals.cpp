@@ -160,7 +160,7 @@ void Parser<Matrix>::evalMatrixExpression(const std::string& text, Value<Matrix>
   for (std::size_t r = 0; r < grid.size(); ++r)
     for (std::size_t c = 0; c < grid[r].size() && c < grid[0].size(); ++c)
       assembled(static_cast<Eigen::Index>(r), static_cast<Eigen::Index>(c)) = grid[r][c];
-  result.setLocal(assembled);
+  result.setLocal(std::move(assembled));
 }
 
 #define QV_EIGENLAB_INSTANTIATE(M)                                                                      \

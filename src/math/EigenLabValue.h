@@ -46,6 +46,11 @@ class Value {
     ownMatrix.swap(copy);
     mapLocal();
   }
+  // Takes over a freshly built matrix without copying it.
+  void setLocal(Matrix&& m) {
+    ownMatrix.swap(m);
+    mapLocal();
+  }
   // Makes a private copy of what v shows; on a shared value given itself this
   // turns the view into an own copy.
   void setLocal(const Value& v) {
