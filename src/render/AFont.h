@@ -48,6 +48,7 @@ class AFont {
 
   bool hasFace() const { return _face != nullptr; }
   bool dirty() const { return _dirty; }
+  size_t glyphCount() const { return _glyphs.size(); }
   // RGBA texel (column x, atlas row y); for inspection.
   const uint8_t* texel(unsigned x, unsigned y) const { return &_texels[(y * kAtlasSize + x) * 4]; }
 

@@ -140,7 +140,8 @@ void Actor::setupGL(BufferList& buffers, ParamList& params, std::string const& s
       return failSetup({});
     }
     const GLuint vertex = compileShader(GL_VERTEX_SHADER, text);
-    const GLuint fragment = compileShader(GL_FRAGMENT_SHADER, text);
+    // After a failed vertex stage the fragment stage would only repeat the report.
+    const GLuint fragment = vertex ? compileShader(GL_FRAGMENT_SHADER, text) : 0;
     if (vertex == 0 || fragment == 0) {
       // compileShader has logged the failing stage; a link would only add noise.
       deleteShaders(0, vertex, fragment);
