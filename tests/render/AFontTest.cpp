@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "GLTestContext.h"
+#include "render/ABitmap.h"
+#include "render/AFont.h"
+#include "render/ResourcePath.h"
+
+namespace {
+
+std::string roboto() { return resource_path("x/resources/font/Roboto.ttf"); }
+
+int px(float textureUnits) { return static_cast<int>(textureUnits * AFont::WID + 0.5f); }
+
+TEST(AFontTest, CacheKeysByPathAndSize) {
+  REQUIRE_GL();
+  AFont* a = AFont::getFont(roboto(), 12);
+  EXPECT_EQ(AFont::getFont(roboto(), 12), a);
+  EXPECT_NE(AFont::getFont(roboto(), 14), a);
+  EXPECT_TRUE(a->hasFace());
+  EXPECT_TRUE(gltest::noGLError());
+}
+
+TEST(AFontTest, GlyphsPackLeftToRightWithAGapColumn) {
+  REQUIRE_GL();
+  AFont font(roboto(), 20);
+  EXPECT_FALSE(font.dirty());
+  const AFont::CharInfo h = font.getCharInfo('H');
+  EXPECT_EQ(px(h.rect.x), 0);
+  EXPECT_EQ(px(h.rect.y), 0);
+  EXPECT_GT(h.advance, 0.0f);
+  EXPECT_EQ(px(h.rect.w), static_cast<int>(h.size.x));
+  EXPECT_EQ(px(h.rect.h), static_cast<int>(h.size.y));
+  EXPECT_FLOAT_EQ(h.bearing.y, 0.0f) << "H sits on the baseline";
+  const AFont::CharInfo i = font.getCharInfo('i');
+  EXPECT_EQ(px(i.rect.x), px(h.rect.w) + 1);
+  EXPECT_EQ(px(i.rect.y), 0);
+  EXPECT_TRUE(font.dirty());
+  // A space has no bitmap but an advance, and still takes the gap column.
+  const AFont::CharInfo space = font.getCharInfo(' ');
+  EXPECT_EQ(space.rect.w, 0.0f);
+  EXPECT_EQ(space.rect.h, 0.0f);
+  EXPECT_GT(space.advance, 0.0f);
+  const AFont::CharInfo next = font.getCharInfo('l');
+  EXPECT_EQ(px(next.rect.x), px(i.rect.x) + px(i.rect.w) + 1 + 1);
+  // Descenders reach below the baseline.
+  EXPECT_LT(font.getCharInfo('g').bearing.y, 0.0f);
+  EXPECT_TRUE(gltest::noGLError());
+}
+
+TEST(AFontTest, GlyphsAreStoredUpsideDownInAllFourChannels) {
+  REQUIRE_GL();
+  AFont font(roboto(), 30);
+  const AFont::CharInfo t = font.getCharInfo('T');
+  const int x0 = px(t.rect.x), y0 = px(t.rect.y), w = px(t.rect.w), h = px(t.rect.h);
+  auto coverage = [&](int row) {
+    int sum = 0;
+    for (int x = x0; x < x0 + w; ++x) sum += font.texel(x, row)[0];
+    return sum;
+  };
+  // The bar of the T is its top row, stored at the last atlas row of its rectangle.
+  EXPECT_GT(coverage(y0 + h - 2), 3 * coverage(y0 + 1));
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const uint8_t* texel = font.texel(x, y);
+      EXPECT_TRUE(texel[0] == texel[1] && texel[1] == texel[2] && texel[2] == texel[3]);
+      if (x >= x0 + w || y >= y0 + h) {
+        EXPECT_EQ(texel[3], 0) << "outside the glyph";
+      }
+    }
+  EXPECT_TRUE(gltest::noGLError());
+}
+
+TEST(AFontTest, FullShelfWrapsAndFullAtlasGivesEmptyInfo) {
+  REQUIRE_GL();
+  AFont font(roboto(), 40);
+  gltest::LogCapture log;
+  int usedRows = 0;
+  bool wrapped = false, full = false;
+  for (unsigned code = 'A'; code <= 'Z' && !full; ++code) {
+    const AFont::CharInfo info = font.getCharInfo(code);
+    if (info.advance == 0.0f) {
+      full = true;
+      const AFont::CharInfo again = font.getCharInfo(code);
+      EXPECT_EQ(again.advance, 0.0f) << "stored: no second report";
+      break;
+    }
+    if (code > 'A' && px(info.rect.x) == 0) {
+      EXPECT_EQ(px(info.rect.y), usedRows + 1) << "a new shelf after an empty row";
+      wrapped = true;
+    }
+    usedRows = std::max(usedRows, px(info.rect.y) + px(info.rect.h));
+    EXPECT_LT(px(info.rect.y) + px(info.rect.h), 256);
+    EXPECT_LE(px(info.rect.x) + px(info.rect.w), 256);
+  }
+  EXPECT_TRUE(wrapped);
+  EXPECT_TRUE(full);
+  EXPECT_EQ(gltest::countOf(log.text(), "ran out of space in glyph bitmap"), 1);
+  EXPECT_TRUE(gltest::noGLError());
+}
+
+TEST(AFontTest, GlyphWiderThanTheAtlasIsRefusedInsteadOfOverrunning) {
+  REQUIRE_GL();
+  AFont huge(roboto(), 120);  // an em of 480 atlas pixels
+  gltest::LogCapture log;
+  const AFont::CharInfo w = huge.getCharInfo('W');
+  EXPECT_EQ(w.advance, 0.0f);
+  EXPECT_NE(log.text().find("ran out of space in glyph bitmap"), std::string::npos);
+  EXPECT_TRUE(gltest::noGLError());
+}
+
+TEST(AFontTest, MissingCharactersAndFacesAreReportedOnEveryLookup) {
+  REQUIRE_GL();
+  AFont font(roboto(), 14);
+  {
+    gltest::LogCapture log;
+    EXPECT_EQ(font.getCharInfo(0xE000).advance, 0.0f);
+    EXPECT_EQ(font.getCharInfo(0xE000).advance, 0.0f);
+    EXPECT_EQ(gltest::countOf(log.text(), "FT_Load_Glyph 57344"), 2);
+  }
+  gltest::LogCapture log;
+  AFont none("/nonexistent/font.ttf", 14);
+  EXPECT_FALSE(none.hasFace());
+  EXPECT_EQ(none.getCharInfo('A').advance, 0.0f);
+  const std::string text = log.text();
+  EXPECT_NE(text.find("AFont FT_New_Face ERR: "), std::string::npos) << text;
+  EXPECT_NE(text.find("FT_Load_Glyph 65"), std::string::npos) << text;
+  EXPECT_TRUE(gltest::noGLError());
+}
+
+TEST(AFontTest, RefreshUploadsOnlyAfterNewGlyphs) {
+  REQUIRE_GL();
+  AFont font(roboto(), 14);
+  auto bitmap = font.getBitmap();
+  ASSERT_TRUE(bitmap->hasTexture());
+  const AFont::CharInfo m = font.getCharInfo('M');
+  const int x = px(m.rect.x) + px(m.rect.w) / 2, y = px(m.rect.y) + 1;
+  EXPECT_TRUE(font.dirty());
+  font.refresh();
+  EXPECT_FALSE(font.dirty());
+  std::vector<unsigned char> pixels(256 * 256 * 4);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, bitmap->textureId());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  const size_t at = (static_cast<size_t>(y) * 256 + x) * 4;
+  EXPECT_EQ(pixels[at + 3], font.texel(x, y)[3]);
+  EXPECT_EQ(font.getBitmap(), bitmap);
+  font.getCharInfo('M');
+  EXPECT_FALSE(font.dirty()) << "a known glyph packs nothing";
+  EXPECT_TRUE(gltest::noGLError());
+}
+
+}  // namespace

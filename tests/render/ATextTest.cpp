@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "GLTestContext.h"
+#include "render/AFont.h"
+#include "render/AText.h"
+#include "render/ResourcePath.h"
+
+namespace {
+
+constexpr float kScale = 1.0f / 192.0f;
+
+AFont* labelFont() { return AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), 12); }
+
+std::vector<BasicVertex>& vertices(AText& text) { return text.buffers()[0]->as<BasicVertices>().vertices(); }
+
+TEST(ATextTest, DefaultFontIsRobotoAtFourteenAndShared) {
+  REQUIRE_GL();
+  AText first("a", glm::vec3(0));
+  AText second("b", glm::vec3(0));
+  ASSERT_NE(AText::_default_font, nullptr);
+  EXPECT_EQ(AText::_default_font, AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), 14));
+  auto tex = [](AText& t) { return std::static_pointer_cast<ShaderParamTex2D>(t.params()[2])->value(0); };
+  EXPECT_EQ(tex(first), tex(second));
+  EXPECT_EQ(tex(first), AText::_default_font->getBitmap());
+  EXPECT_TRUE(first.isTransparent()) << "labels blend even at opacity 1";
+  EXPECT_EQ(first.getModel(), glm::mat4(1.0f));
+  EXPECT_TRUE(gltest::noGLError());
+}
+
+TEST(ATextTest, EmptyTextHasNoQuadsButATexture) {
+  REQUIRE_GL();
+  AText empty("", glm::vec3(1, 2, 3), labelFont());
+  EXPECT_TRUE(empty.buffers().empty());
+  EXPECT_EQ(empty.params().size(), 3u);
+  EXPECT_EQ(empty.getModel(), glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3)));
+  gltest::OffscreenTarget target(8, 8);
+  empty.initGL();
+  empty.paintGL(glm::mat4(1.0f), glm::mat3(1.0f));
+  target.read();
+  EXPECT_EQ(target.litCount(), 0);
+  EXPECT_TRUE(gltest::noGLError());
+}
+
+TEST(ATextTest, CentredGlyphIsShiftedByHalfItsAdvanceAndHeight) {
+  REQUIRE_GL();
+  AFont* font = labelFont();
+  AText x("X", glm::vec3(0), font, true);
+  const AFont::CharInfo info = font->getCharInfo('X');
+  ASSERT_EQ(vertices(x).size(), 4u);
+  const BasicVertex& a = vertices(x)[0];
+  const BasicVertex& c = vertices(x)[2];
+  EXPECT_NEAR(a.position.x, info.bearing.x * kScale - info.advance * kScale / 2, 1e-6f);
+  EXPECT_NEAR(a.position.y, info.bearing.y * kScale - info.size.y * kScale / 2, 1e-6f);
+  EXPECT_NEAR(c.position.x - a.position.x, info.size.x * kScale, 1e-6f);
+  EXPECT_NEAR(c.position.y - a.position.y, info.size.y * kScale, 1e-6f);
+  EXPECT_EQ(a.texCoord, glm::vec2(info.rect.x, info.rect.y));
+  EXPECT_EQ(c.texCoord, glm::vec2(info.rect.x + info.rect.w, info.rect.y + info.rect.h));
+  EXPECT_EQ(a.color, glm::vec4(1.0f));
+  EXPECT_EQ(a.normal, glm::vec3(1.0f));
+  EXPECT_EQ(x.buffers()[1]->as<IndexBuffer16>().indices(), (std::vector<uint16_t>{0, 1, 2, 2, 3, 0}));
+  EXPECT_TRUE(gltest::noGLError());
+}
+
+TEST(ATextTest, SpaceMovesTheNextWordByItsAdvance) {
+  REQUIRE_GL();
+  AFont* font = labelFont();
+  AText joined("AB", glm::vec3(0), font, false);
+  AText spaced("A B", glm::vec3(0), font, false);
+  ASSERT_EQ(vertices(joined).size(), 8u);
+  ASSERT_EQ(vertices(spaced).size(), 8u) << "a space adds no quad";
+  EXPECT_NEAR(vertices(spaced)[4].position.x - vertices(joined)[4].position.x,
+              font->getCharInfo(' ').advance * kScale, 1e-6f);
+  EXPECT_EQ(vertices(spaced)[0].position, vertices(joined)[0].position) << "uncentred: pen starts at the anchor";
+  EXPECT_TRUE(gltest::noGLError());
+}
+
+TEST(ATextTest, MalformedAndMissingCharacters) {
+  REQUIRE_GL();
+  AFont* font = labelFont();
+  {
+    gltest::LogCapture log;
+    AText broken("ab\xFF" "cd", glm::vec3(0), font);
+    EXPECT_EQ(vertices(broken).size(), 8u) << "the characters before the bad byte";
+    EXPECT_EQ(gltest::countOf(log.text(), "malformed text: ab"), 1);
+  }
+  AText plain("ab", glm::vec3(0), font, false);
+  gltest::LogCapture log;
+  AText gap("a\xEE\x80\x80" "b", glm::vec3(0), font, false);  // U+E000 is not in the face
+  const std::string text = log.text();
+  EXPECT_NE(text.find("FT_Load_Glyph 57344"), std::string::npos) << text;
+  EXPECT_NE(text.find("unable to find char 57344"), std::string::npos) << text;
+  ASSERT_EQ(vertices(gap).size(), 8u);
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(vertices(gap)[i].position, vertices(plain)[i].position);
+  EXPECT_TRUE(gltest::noGLError());
+}
+
+TEST(ATextTest, SameTextTwicePacksNothingNew) {
+  REQUIRE_GL();
+  AFont* font = labelFont();
+  AText first("Quorvane", glm::vec3(0), font);
+  const size_t glyphs = font->glyphCount();
+  AText second("Quorvane", glm::vec3(0), font);
+  EXPECT_EQ(font->glyphCount(), glyphs);
+  EXPECT_FALSE(font->dirty());
+  EXPECT_TRUE(gltest::noGLError());
+}
+
+TEST(ATextTest, CentredLabelIsDrawnAroundItsAnchor) {
+  REQUIRE_GL();
+  gltest::OffscreenTarget target(64, 64);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  AText label("HOH", glm::vec3(0), nullptr, true);
+  label.setColor(glm::vec4(1, 1, 0, 1));
+  label.initGL();
+  ASSERT_TRUE(label.inited());
+  // Enlarge so the glyphs span many pixels.
+  label.paintGL(glm::scale(glm::mat4(1.0f), glm::vec3(4.0f)), glm::mat3(1.0f));
+  glDisable(GL_BLEND);
+  target.read();
+  const auto b = target.litBounds();
+  ASSERT_GE(b[0], 0);
+  EXPECT_NEAR((b[0] + b[2]) / 2.0, 31.5, 2.0);
+  EXPECT_NEAR((b[1] + b[3]) / 2.0, 31.5, 2.0);
+  EXPECT_GT(b[2] - b[0], b[3] - b[1]) << "three capitals are wider than tall";
+  int yellow = 0;
+  for (int y = b[1]; y <= b[3]; ++y)
+    for (int x = b[0]; x <= b[2]; ++x) {
+      const auto p = target.at(x, y);
+      if (p.r > 200 && p.g > 200 && p.b < 30) ++yellow;
+    }
+  EXPECT_GT(yellow, 20);
+  EXPECT_TRUE(gltest::noGLError());
+}
+
+}  // namespace
