@@ -207,6 +207,11 @@ ObjectLibrary::OwnerType ObjectLibrary::GetOwnerType(const std::string& name) co
   return result;
 }
 
+ObjectLibrary::OwnerType ObjectLibrary::ownerKind(const std::string& name, const std::string& owner) const {
+  const OwnerType kind = GetOwnerType(name);
+  return findOwner(owner) ? kind : OWNER_NONE;
+}
+
 bool ObjectLibrary::IsOwnerWriteable(const std::string& name) const {
   const std::string owner = ownerOf(name);
   const seq_source* source = findOwner(owner);

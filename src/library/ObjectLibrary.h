@@ -124,6 +124,9 @@ class ObjectLibrary {
   const seq_source* findOwner(const std::string& owner) const;
   seq_source* findOwner(const std::string& owner);
   static std::string ownerOf(const std::string& name);
+  // GetOwnerType of name (with its trace), but OWNER_NONE unless owner itself is
+  // registered: a bare owner name must not pass for one of its objects.
+  OwnerType ownerKind(const std::string& name, const std::string& owner) const;
   static bool isSafeDirObjectName(const std::string& owner, const std::string& objname);
   // Object names are stored whole under "name" while writers store the text after
   // the last "/", so names with a "/" are refused wherever objects are made.

@@ -94,7 +94,7 @@ bool ObjectLibrary::GetDirObjPath(const std::string& name, std::string& path) co
 
 std::vector<std::string> ObjectLibrary::GetOwnerSequences(const std::string& owner) const {
   std::vector<std::string> names;
-  switch (GetOwnerType(owner)) {
+  switch (ownerKind(owner, owner)) {
     case OWNER_JSON:
       for (const json& record : findOwner(owner)->objects)
         if (hasKey(record, "table") || hasKey(record, "ppg"))
@@ -115,7 +115,7 @@ std::vector<std::string> ObjectLibrary::GetOwnerSequences(const std::string& own
 
 std::vector<std::string> ObjectLibrary::GetOwnerPulses(const std::string& owner) const {
   std::vector<std::string> names;
-  switch (GetOwnerType(owner)) {
+  switch (ownerKind(owner, owner)) {
     case OWNER_JSON:
       for (const json& record : findOwner(owner)->objects)
         if (hasKey(record, "pulse")) names.push_back(owner + "/" + record[NAME_KEY].get<std::string>());
@@ -136,7 +136,7 @@ std::vector<std::string> ObjectLibrary::GetOwnerPulses(const std::string& owner)
 
 std::vector<std::string> ObjectLibrary::GetOwnerProjects(const std::string& owner) const {
   std::vector<std::string> names;
-  switch (GetOwnerType(owner)) {
+  switch (ownerKind(owner, owner)) {
     case OWNER_JSON:
       for (const json& record : findOwner(owner)->objects)
         if (hasKey(record, "project")) names.push_back(owner + "/" + record[NAME_KEY].get<std::string>());

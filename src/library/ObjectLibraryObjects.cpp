@@ -31,8 +31,8 @@ void ObjectLibrary::eraseRecord(const std::string& fullname) {
 
 std::shared_ptr<Sequence> ObjectLibrary::GetSequence(const std::string& fullname) const {
   std::unique_ptr<Sequence> sequence;
-  std::string path;
-  switch (GetOwnerType(fullname)) {
+  std::string path, objname;
+  switch (ownerKind(fullname, SplitOwnerName(fullname, objname))) {
     case OWNER_JSON:
       try {
         sequence = Sequence::factory(GetObjectJson(fullname));
@@ -70,7 +70,7 @@ std::shared_ptr<ShapedPulse> ObjectLibrary::GetPulse(const std::string& fullname
   QVLOG(INFO, "GetPulse: ", fullname, "\n");
   std::string objname;
   const std::string owner = SplitOwnerName(fullname, objname);
-  switch (GetOwnerType(fullname)) {
+  switch (ownerKind(fullname, owner)) {
     case OWNER_JSON:
       try {
         const json& record = GetObjectJson(fullname);

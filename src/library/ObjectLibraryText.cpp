@@ -24,7 +24,7 @@ std::string ObjectLibrary::GetObjectText(const std::string& name, bool preproces
   std::string objname;
   const std::string owner = SplitOwnerName(name, objname);
   QVLOG(INFO, "GetObjectText: ", name, " preprocess=", preprocess ? 1 : 0, "\n");
-  switch (GetOwnerType(owner)) {
+  switch (ownerKind(owner, owner)) {
     case OWNER_JSON: {
       const json& record = GetObjectJson(name);
       switch (GetObjectType(name)) {

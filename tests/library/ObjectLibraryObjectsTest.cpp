@@ -67,6 +67,10 @@ TEST_F(ObjectsTest, SequencesFromDirectoryFiles) {
   ASSERT_NE(broken, nullptr);
   EXPECT_EQ(broken->get_errors().size(), 1u);
   EXPECT_EQ(lib.GetSequence("scan/pp:none"), nullptr);
+  // A bare owner name is no object of that owner.
+  EXPECT_EQ(lib.GetSequence("scan"), nullptr);
+  EXPECT_EQ(lib.GetPulse("scan"), nullptr);
+  EXPECT_TRUE(lib.GetOwnerSequences("scan/pp:zg30").empty());
 }
 
 TEST_F(ObjectsTest, OversizedDirectoryFileIsNotRead) {
