@@ -1,6 +1,7 @@
 // Identifiers: 32-bit FNV-1a hashes of UTF-8 text, with a registry that keeps
 // the text each identifier was made from so ids can be printed by name.
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <string>
 
@@ -24,8 +25,10 @@ std::string TBIDToString(uint32 id);
 
 class TBID {
 public:
-    TBID(uint32 id = 0) : id_(id) {}
-    TBID(int id) : id_(static_cast<uint32>(id)) {}
+    TBID() = default;
+    // Any integer keeps its number (kept to 32 bits): ids are built by arithmetic.
+    template <std::integral T>
+    TBID(T id) : id_(static_cast<uint32>(id)) {}
     TBID(const char* str) { Set(str); }
     TBID(const std::string& str) { Set(str.c_str()); }
 

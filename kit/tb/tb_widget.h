@@ -135,6 +135,9 @@ public:
     bool GetIgnoreInput() const { return ignore_input_; }
     void SetIsFocusable(bool focusable) { focusable_ = focusable; }
     bool GetIsFocusable() const { return focusable_; }
+    // Set by the layout property "autofocus": the child a window focuses first.
+    void SetAutoFocus(bool autofocus) { autofocus_ = autofocus; }
+    bool GetAutoFocus() const { return autofocus_; }
     void SetWantLongClick(bool want) { want_long_click_ = want; }
     bool GetWantLongClick() const { return want_long_click_; }
     // Stops a pending long click (no LONG_CLICK will fire for this press).
@@ -290,6 +293,7 @@ private:
     bool ignore_input_ = false;
     bool focusable_ = false;
     bool want_long_click_ = false;
+    bool autofocus_ = false;
     bool is_dying_ = false;
     bool in_destructor_ = false;
 

@@ -68,6 +68,8 @@ void TBWidget::OnInflate(const INFLATE_INFO& info) {
     }
     if (const TBNode* n = node->GetNode("is-focusable"))
         SetIsFocusable(n->GetValue().GetInt() != 0);
+    if (const TBNode* n = node->GetNode("autofocus"))
+        SetAutoFocus(n->GetValue().GetInt() != 0);
     if (const TBNode* n = node->GetNode("want-long-click"))
         SetWantLongClick(n->GetValue().GetInt() != 0);
     if (const TBNode* n = node->GetNode("ignore-input"))

@@ -84,7 +84,7 @@ bool TBWidgetsReader::CreateWidget(TBWidget* target, TBNode* node) {
     if (!safe_widget.Get())
         return false;
     content_root->OnInflateChild(widget);
-    if (safe_widget.Get() && node->GetValueInt("autofocus", 0))
+    if (safe_widget.Get() && widget->GetAutoFocus())
         widget->SetFocus(WIDGET_FOCUS_REASON_UNKNOWN);
     return true;
 }

@@ -44,6 +44,7 @@ TEST(TBID, KeepsTextAndArithmetic) {
     EXPECT_EQ(TBIDToString(0xFFFFFFFBu), "-5");
     EXPECT_TRUE(TBIDC("copy") == TBID("copy"));
     EXPECT_EQ(TBID(), 0u);
+    EXPECT_EQ(uint32_t(TBID(size_t(7)) + 1), 8u);
 }
 
 TEST(TBColor, MemoryOrderAndParsing) {

@@ -155,6 +155,7 @@ TEST(TBWidgetsReader, AutofocusTextLookupAndBadInput) {
     ASSERT_NE(greeting, nullptr);
     EXPECT_EQ(greeting->GetText().Std(), "Hello, world");
     EXPECT_EQ(TBWidget::focused_widget, root.GetWidgetByID(TBID("edit")));
+    EXPECT_TRUE(root.GetWidgetByID(TBID("edit"))->GetAutoFocus());
 
     // Broken text: an error, what parsed is still built, nothing crashes.
     EXPECT_FALSE(g_widgets_reader->LoadData(&root, "TestLabel: id:ok\nTestLabel: text:\"open"));
