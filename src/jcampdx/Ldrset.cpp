@@ -44,12 +44,20 @@ const Ldr& Ldrset::getLdr(const std::string& label) const {
   throw std::out_of_range("getLdr no such label:" + label);
 }
 
-void Ldrset::addLdr(const std::string& label, const Ldr& record, bool append) {
-  if (ldrsetTraceOn(INFO)) {
-    std::ostringstream text;
+namespace {
+void traceAdd(const std::string& label, const Ldr& record) {
+  std::ostringstream text;
+  try {
     text << record;
-    QVLOG(INFO, "addingLdr '", label, "' ", text.str(), "\n");
+  } catch (const std::exception&) {
+    // the record writer has logged it; a trace must not stop the add
   }
+  QVLOG(INFO, "addingLdr '", label, "' ", text.str(), "\n");
+}
+}  // namespace
+
+void Ldrset::addLdr(const std::string& label, const Ldr& record, bool append) {
+  if (ldrsetTraceOn(INFO)) traceAdd(label, record);
   Label key(label);
   auto it = _records.find(key);
   if (it == _records.end()) {
@@ -63,11 +71,7 @@ void Ldrset::addLdr(const std::string& label, const Ldr& record, bool append) {
 }
 
 void Ldrset::addLdr(const Ldr& record, bool append) {
-  if (ldrsetTraceOn(INFO)) {
-    std::ostringstream text;
-    text << record;
-    QVLOG(INFO, "addingLdr '", record.label(), "' ", text.str(), "\n");
-  }
+  if (ldrsetTraceOn(INFO)) traceAdd(record.label(), record);
   Label key(record.label());
   if (_records.count(key)) return;
   if (append)

@@ -23,6 +23,8 @@ class ShapedPulse : public ObjectLibraryThing {
 
   // Most points a Varian RF text may expand to through its repeat counts.
   static constexpr int64_t kMaxVarianPoints = int64_t{1} << 20;
+  // Largest file readFile accepts; real shape files are far smaller.
+  static constexpr uintmax_t kMaxShapeFileBytes = uintmax_t{16} << 20;
   // Longest line of a Varian RF text, without its line break.
   static constexpr size_t kMaxVarianLine = 80;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <locale.h>
 #include <sstream>
 #include <vector>
@@ -16,6 +17,20 @@
 #include "jcampdx/ShapedPulse.h"
 
 bool ShapedPulse::readFile(const std::string& path) {
+  // A device, a directory or a huge file is no shape file; never read it into memory.
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (!error && std::filesystem::exists(status)) {
+    if (!std::filesystem::is_regular_file(status)) {
+      QVLOG(WARN, "not a regular file: '", path, "'\n");
+      return false;
+    }
+    const uintmax_t bytes = std::filesystem::file_size(path, error);
+    if (error || bytes > kMaxShapeFileBytes) {
+      QVLOG(WARN, "shape file too large (over ", kMaxShapeFileBytes, " bytes): '", path, "'\n");
+      return false;
+    }
+  }
   std::string text;
   if (!readFileString(path, text)) return false;
   if (!readString(text, cxx_basename(path))) return false;

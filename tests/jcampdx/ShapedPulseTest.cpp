@@ -314,6 +314,12 @@ TEST(ShapedPulseReaderTest, ReadFile) {
   EXPECT_EQ(pulse.desc(), path);
   EXPECT_EQ(pulse.fullname(), "jcamp_shape,1.jdx");
   std::remove(path.c_str());
+
+  // Directories and devices are refused before anything is read.
+  ShapedPulse other;
+  EXPECT_FALSE(other.readFile(testing::TempDir()));
+  EXPECT_FALSE(other.readFile("/dev/zero"));
+  EXPECT_EQ(other.fullname(), "ShapedPulse");
 }
 
 TEST(ShapedPulseListTest, WritesCommaSeparated) {
