@@ -114,3 +114,40 @@ TEST_F(LibraryTest, GroupsMenuPathsAndSpinSystems) {
 }
 
 }  // namespace
+
+namespace {
+
+using library_test::LibraryTest;
+using library_test::QuietLog;
+
+TEST_F(LibraryTest, EditsSurviveASaveAndReload) {
+  QuietLog quiet;
+  ASSERT_TRUE(lib.CreateObject("User/Proj", ObjectLibraryThing::OBJ_PROJECT));
+  std::string copy = "Copy";
+  ASSERT_TRUE(lib.CloneObject("Standard/zg", copy));
+  ASSERT_TRUE(lib.SaveSequence("User/Table", std::make_shared<test_kinds::FakeTable>(
+                                                  json{{"name", "T"}, {"table", json::array({2})}, {"desc", "a\nb"}}),
+                               false));
+  auto pulse = std::make_shared<ShapedPulse>();
+  pulse->data = "##TITLE=x";
+  ASSERT_TRUE(lib.SavePulse("User/Pulse", pulse, false));
+  ASSERT_TRUE(lib.SetObjectMenuPath("User/Table", {"User Sequences", "Table"}));
+  ASSERT_TRUE(lib.DeleteObject("User/Mine"));
+  ASSERT_TRUE(lib.WriteWriteableOwners());
+
+  ObjectLibrary reloaded;
+  reloaded.RegisterPulseClass<ShapedPulse>();
+  reloaded.AddLibraryFile(userPath(), "User", true);
+  EXPECT_EQ(reloaded.GetOwnerSequences("User"), (std::vector<std::string>{"User/Copy", "User/Table"}));
+  EXPECT_EQ(reloaded.GetOwnerProjects("User"), std::vector<std::string>{"User/Proj"});
+  EXPECT_EQ(reloaded.GetOwnerPulses("User"), std::vector<std::string>{"User/Pulse"});
+  for (const std::string name : {"User/Proj", "User/Copy", "User/Table", "User/Pulse"})
+    EXPECT_EQ(reloaded.GetObjectJson(name), lib.GetObjectJson(name)) << name;
+  std::string desc;
+  EXPECT_TRUE(reloaded.GetObjectDescription("User/Table", desc));
+  EXPECT_EQ(desc, "a\nb");
+  EXPECT_EQ(reloaded.GetPulse("User/Pulse")->data, "##TITLE=x");
+  EXPECT_EQ(reloaded.GetObjectType("User/Mine"), 0);
+}
+
+}  // namespace
