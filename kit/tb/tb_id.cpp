@@ -13,17 +13,6 @@ std::unordered_map<uint32, std::string>& IdTextRegistry() {
 }
 }  // namespace
 
-uint32 TBGetHash(const char* str) {
-    if (!str || !*str)
-        return 0;
-    uint32 hash = 2166136261u;
-    for (const char* p = str; *p; ++p) {
-        const auto extended = static_cast<uint32>(static_cast<int32_t>(static_cast<signed char>(*p)));
-        hash = (hash ^ extended) * 16777619u;
-    }
-    return hash;
-}
-
 void TBRegisterIDText(const char* str) {
     const uint32 hash = TBGetHash(str);
     if (hash == 0)

@@ -45,6 +45,12 @@ TEST(TBID, KeepsTextAndArithmetic) {
     EXPECT_TRUE(TBIDC("copy") == TBID("copy"));
     EXPECT_EQ(TBID(), 0u);
     EXPECT_EQ(uint32_t(TBID(size_t(7)) + 1), 8u);
+    // Usable as case labels.
+    static_assert(TBGetHash("copy") == 3848464964u);
+    switch (uint32_t(TBID("quit"))) {
+    case TBIDC("quit"): break;
+    default: ADD_FAILURE() << "quit did not match its case label";
+    }
 }
 
 TEST(TBColor, MemoryOrderAndParsing) {
