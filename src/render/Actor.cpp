@@ -229,7 +229,10 @@ void Actor::setupGL(BufferList& buffers, ParamList& params, std::string const& s
     glProgError(_program);
     QVLOG(ERROR, "GL_VALIDATE_STATUS()\n");
     // The program stays with the cache, which may share it with other actors.
-    return failSetup(named_here);
+    const GLuint shared = _program;
+    failSetup(named_here);
+    _program = shared;
+    return;
   }
   GL_CHECK(glUseProgram(_program));
   _inited = true;

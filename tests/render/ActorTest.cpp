@@ -222,6 +222,59 @@ void main() { fragColor = neverDefined(); }
   EXPECT_TRUE(gltest::noGLError());
 }
 
+// Two samplers of different types on one texture unit do not validate.
+const char* kConflictingSamplers = R"(// conflicting samplers
+#ifdef COMPILEVS
+in vec3 position;
+uniform mat4 MVPMatrix;
+void main() { gl_Position = MVPMatrix * vec4(position, 1.0); }
+#endif
+#ifdef COMPILEFS
+uniform sampler2D plane;
+uniform samplerCube cube;
+out vec4 fragColor;
+void main() { fragColor = texture(plane, vec2(0.5)) + texture(cube, vec3(1.0)); }
+#endif
+)";
+
+TEST(ActorTest, ValidationFailuresKeepTheSharedProgramAndSkipTheDraw) {
+  REQUIRE_GL();
+  auto first = triangleActor();
+  ParamList firstParams = mvpOnly();
+  {
+    LogCapture log;
+    first->setup(firstParams, kConflictingSamplers);
+    first->setup(firstParams, kConflictingSamplers);
+    const std::string text = log.text();
+    EXPECT_EQ(gltest::countOf(text, "GL_VALIDATE_STATUS()"), 1) << text;
+  }
+  EXPECT_FALSE(first->inited());
+  EXPECT_EQ(first->vertexArray(), 0u);
+  EXPECT_EQ(first->buffers()[0]->bufferId(), 0u) << "buffers made for the failed set-up are released";
+  const GLuint program = first->program();
+  ASSERT_TRUE(glIsProgram(program)) << "kept by the cache";
+
+  // Once the samplers part, an actor with the same text takes the cached program.
+  glUseProgram(program);
+  glUniform1i(glGetUniformLocation(program, "cube"), 5);
+  auto second = triangleActor();
+  ParamList secondParams = mvpOnly();
+  second->setup(secondParams, kConflictingSamplers);
+  ASSERT_TRUE(second->inited());
+  EXPECT_EQ(second->program(), program);
+  EXPECT_TRUE(second->prepare(secondParams));
+
+  // Validation at draw time fails again: no draw, one report, program kept.
+  glUniform1i(glGetUniformLocation(program, "cube"), 0);
+  LogCapture log;
+  EXPECT_FALSE(second->prepare(secondParams));
+  EXPECT_FALSE(second->prepare(secondParams));
+  const std::string text = log.text();
+  EXPECT_EQ(gltest::countOf(text, "GL_VALIDATE_STATUS prepareGL()"), 1) << text;
+  EXPECT_TRUE(glIsProgram(program)) << "never deleted: other actors share it";
+  EXPECT_TRUE(gltest::noGLError());
+}
+
 TEST(ActorTest, DestroyingDeletesTheVertexArrayButNotTheSharedProgram) {
   REQUIRE_GL();
   const std::string source = uniqueSource("destroy");
