@@ -13,6 +13,7 @@ namespace {
 struct Context {
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
+  bool tried = false;
 };
 
 Context& shared() {
@@ -20,40 +21,43 @@ Context& shared() {
   return context;
 }
 
+// Made on first use, so tests that need no GL pay nothing for it.
+bool createContext() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Context& c = shared();
+  c.window = SDL_CreateWindow("render tests", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!c.window) {
+    std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
+    return false;
+  }
+  c.gl = SDL_GL_CreateContext(c.window);
+  if (!c.gl) {
+    std::fprintf(stderr, "SDL_GL_CreateContext: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_GL_MakeCurrent(c.window, c.gl);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return true;
+}
+
 class GLEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    // Resources come straight from the source tree.
-    tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
-      return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Context& c = shared();
-    c.window = SDL_CreateWindow("render tests", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!c.window) {
-      std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
-      return;
-    }
-    c.gl = SDL_GL_CreateContext(c.window);
-    if (!c.gl) {
-      std::fprintf(stderr, "SDL_GL_CreateContext: %s\n", SDL_GetError());
-      return;
-    }
-    SDL_GL_MakeCurrent(c.window, c.gl);
-    while (glGetError() != GL_NO_ERROR) {
-    }
-  }
+  // Resources come straight from the source tree.
+  void SetUp() override { tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/"); }
   void TearDown() override {
     Context& c = shared();
     if (c.gl) SDL_GL_DeleteContext(c.gl);
     if (c.window) SDL_DestroyWindow(c.window);
+    if (c.tried) SDL_Quit();
     c = Context{};
-    SDL_Quit();
   }
 };
 
@@ -62,7 +66,14 @@ class GLEnvironment : public ::testing::Environment {
 
 }  // namespace
 
-bool haveContext() { return shared().gl != nullptr; }
+bool haveContext() {
+  Context& c = shared();
+  if (!c.tried) {
+    c.tried = true;
+    createContext();
+  }
+  return c.gl != nullptr;
+}
 
 OffscreenTarget::OffscreenTarget(int width, int height) : _width(width), _height(height) {
   glGenFramebuffers(1, &_fbo);
