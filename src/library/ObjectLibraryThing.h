@@ -36,6 +36,8 @@ class ObjectLibraryThing : public Object {
 
   explicit ObjectLibraryThing(const json& record);
   explicit ObjectLibraryThing(const std::string& fullname);
+  // A literal name would otherwise be ambiguous between a name and a JSON record.
+  explicit ObjectLibraryThing(const char* fullname) : ObjectLibraryThing(std::string(fullname)) {}
   ObjectLibraryThing(const ObjectLibraryThing&) = default;
   ObjectLibraryThing& operator=(const ObjectLibraryThing&) = default;
   ObjectLibraryThing& operator=(ObjectLibraryThing&& other) noexcept;

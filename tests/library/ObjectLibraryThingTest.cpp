@@ -61,6 +61,7 @@ TEST(ObjectLibraryThingTest, BasenameIsTextAfterLastSlash) {
   EXPECT_EQ(Thing(std::string("seq")).basename(), "seq");
   EXPECT_EQ(Thing(std::string("User/a/b")).basename(), "b");
   EXPECT_EQ(Thing(std::string("User/")).basename(), "");
+  EXPECT_EQ(Thing("User/lit").fullname(), "User/lit");
 }
 
 TEST(ObjectLibraryThingTest, RecordRoundTripKeepsMultiLineDescription) {
