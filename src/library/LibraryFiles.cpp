@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -126,7 +128,14 @@ bool isRegularFileWithin(const std::string& path, size_t limit) {
          static_cast<unsigned long long>(st.st_size) <= limit;
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error) {
+bool writeFileAtomically(const std::string& linkOrPath, const std::string& text, std::string& error) {
+  // Replace the file a symbolic link points to, not the link itself.
+  std::string path = linkOrPath;
+  struct stat link_status;
+  if (::lstat(linkOrPath.c_str(), &link_status) == 0 && S_ISLNK(link_status.st_mode)) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(linkOrPath.c_str(), nullptr), &std::free);
+    if (resolved) path = resolved.get();
+  }
   std::string temp = path + ".tmp-XXXXXX";
   std::vector<char> pattern(temp.begin(), temp.end());
   pattern.push_back('\0');

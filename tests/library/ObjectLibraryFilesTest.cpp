@@ -150,6 +150,19 @@ TEST(ObjectLibraryFiles, FailedSaveReportsAndKeepsWhatIsOnDisk) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
+TEST(ObjectLibraryFiles, SaveThroughASymbolicLinkKeepsTheLink) {
+  TempDir dir;
+  writeFile(dir.path("real/user.json"), R"([{"name":"u","table":[]}])");
+  fs::create_symlink(dir.path("real/user.json"), dir.path("user.json"));
+  ObjectLibrary lib;
+  QuietLog quiet;
+  lib.AddLibraryFile(dir.path("user.json"), "User", true);
+  ASSERT_TRUE(lib.CreateObject("User/v", ObjectLibraryThing::OBJ_TABLE));
+  ASSERT_TRUE(lib.WriteWriteableOwners());
+  EXPECT_TRUE(fs::is_symlink(dir.path("user.json")));
+  EXPECT_EQ(json::parse(readFile(dir.path("real/user.json"))).size(), 2u);
+}
+
 TEST(ObjectLibraryFiles, OversizedLibraryFileIsNotLoaded) {
   TempDir dir;
   const std::string path = dir.path("huge.json");
