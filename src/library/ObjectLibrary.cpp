@@ -108,7 +108,7 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
   } else {
     try {
       document = library_files::parseJson(text);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
       QVLOG(WARN, "Unable to read '", path, "'\n");
       unusable = true;
     }
