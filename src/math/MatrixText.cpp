@@ -16,7 +16,7 @@ std::string cellText(const std::complex<double>& z) {
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& out, const Eigen::MatrixXcd& matrix) {
+std::ostream& Eigen::operator<<(std::ostream& out, const Eigen::MatrixXcd& matrix) {
   std::vector<std::string> cells;
   cells.reserve(matrix.size());
   size_t width = 0;

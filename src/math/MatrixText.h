@@ -4,4 +4,9 @@
 #include <Eigen/Dense>
 #include <ostream>
 
-std::ostream& operator<<(std::ostream& out, const Eigen::MatrixXcd& matrix);
+// Declared beside Eigen's own stream operator so that argument-dependent lookup
+// finds it from any namespace (log messages build their text in a template);
+// being an exact match it is preferred over Eigen's generic one.
+namespace Eigen {
+std::ostream& operator<<(std::ostream& out, const MatrixXcd& matrix);
+}

@@ -42,3 +42,24 @@ TEST(MatrixText, NotANumberIsFormattedUnchanged) {
   m << cd(std::numeric_limits<double>::quiet_NaN(), 1.0);
   EXPECT_EQ(text(m), " (nan,1)\n");
 }
+
+namespace some_other_namespace {
+// A namespace with a stream operator of its own hides those of enclosing
+// namespaces from ordinary lookup; only argument-dependent lookup reaches further.
+struct Tag {};
+inline std::ostream& operator<<(std::ostream& out, Tag) { return out << "tag"; }
+
+// A stream insertion inside another namespace's template, as log messages do.
+template <typename T>
+std::string streamed(const T& value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+}  // namespace some_other_namespace
+
+TEST(MatrixText, IsFoundFromTemplatesInOtherNamespaces) {
+  Eigen::MatrixXcd m(1, 1);
+  m << cd(-0.0, 1.0);
+  EXPECT_EQ(some_other_namespace::streamed(m), " (0,1)\n");
+}
