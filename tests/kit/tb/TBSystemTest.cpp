@@ -44,13 +44,20 @@ TEST(TBSystem, SdlTimerWakesTheMainLoopForDueMessages) {
     } receiver;
     receiver.PostMessageDelayed(TBIDC("wake"), nullptr, 5);
 
+    // The backend's loop: on each wake-up process what is due and rearm for the
+    // rest (the timer may fire up to 1 ms before the due time). Generous bound:
+    // only that the message comes, not how fast.
     SDL_Event event{};
-    bool woke = false;
-    // Generous bound: only that the event comes, not how fast.
-    while (!woke && SDL_WaitEventTimeout(&event, 5000))
-        woke = event.type == SDL_USEREVENT && event.user.code == TB_TIMER_USER_EVENT_CODE;
-    ASSERT_TRUE(woke);
-    TBMessageHandler::ProcessMessages();
+    int wake_ups = 0;
+    while (receiver.received == 0 && wake_ups < 100 && SDL_WaitEventTimeout(&event, 5000)) {
+        if (event.type != SDL_USEREVENT || event.user.code != TB_TIMER_USER_EVENT_CODE)
+            continue;
+        ++wake_ups;
+        TBMessageHandler::ProcessMessages();
+        const double next = TBMessageHandler::GetNextMessageFireTime();
+        if (next != TB_NOT_SOON)
+            TBSystem::RescheduleTimer(next);
+    }
     EXPECT_EQ(receiver.received, 1);
     EXPECT_EQ(TBMessageHandler::GetNextMessageFireTime(), TB_NOT_SOON);
     TBSystem::RescheduleTimer(TB_NOT_SOON);
