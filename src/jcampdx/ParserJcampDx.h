@@ -28,7 +28,7 @@ enum data_set_form : int32_t {
 
 namespace internal {
 
-class ParserJcampDx : public Parser {
+class ParserJcampDx final : public Parser {
  public:
   struct record_type_info {
     record_type_info(data_set_form f, bool points) : form(f), data_points(points) {}

@@ -284,3 +284,16 @@ TEST(JcampTextValueTest, CommentRecords) {
   EXPECT_FALSE(end.parse_comment(ldr));
   EXPECT_EQ(ldr.size(), 0u);
 }
+
+TEST(JcampReaderTest, DebugMarksFormsAndUnknownLabels) {
+  setenv("DEBUG", "1", 1);
+  Loaded r;
+  testing::internal::CaptureStderr();
+  jcamptest::load(r, "##TITLE= a\n##MYTEXT= hello\n##NPOINTS= 3 $$ n\n##END=");
+  const std::string traces = testing::internal::GetCapturedStderr();
+  unsetenv("DEBUG");
+  EXPECT_TRUE(r.hasWarning("unknown label: 'MYTEXT'\n"));
+  EXPECT_EQ(r.set.getLdr("TITLE").comment(), "ds type=0");
+  EXPECT_EQ(r.set.getLdr("NPOINTS").comment(), "ds type=2 n");
+  EXPECT_NE(traces.find(" * unknown label: 'MYTEXT'"), std::string::npos) << traces;
+}
