@@ -6,12 +6,16 @@
 
 namespace tb {
 
-int TBDimensionConverter::DpToPx(int dp) const { return static_cast<int>(std::lround(DpToPxF(float(dp)))); }
+namespace {
+int RoundToInt(double value) { return TBDoubleToInt(std::round(value)); }
+}  // namespace
+
+int TBDimensionConverter::DpToPx(int dp) const { return RoundToInt(double(dp) * dst_dpi_ / 96.0); }
 
 float TBDimensionConverter::DpToPxF(float dp) const { return dp * float(dst_dpi_) / 96.0f; }
 
 int TBDimensionConverter::MmToPx(float mm) const {
-    return static_cast<int>(std::lround(double(mm) * dst_dpi_ / 25.4));
+    return RoundToInt(double(mm) * dst_dpi_ / 25.4);
 }
 
 int TBDimensionConverter::GetPxFromString(const char* str, int def_value) const {
@@ -29,10 +33,10 @@ int TBDimensionConverter::GetPxFromString(const char* str, int def_value) const 
     while (*end == ' ')
         ++end;
     if (*end == '\0' || std::strncmp(end, "dp", 2) == 0)
-        return static_cast<int>(std::lround(number * dst_dpi_ / 96.0));
+        return RoundToInt(number * dst_dpi_ / 96.0);
     if (std::strncmp(end, "mm", 2) == 0)
-        return MmToPx(float(number));
-    return static_cast<int>(number);  // "px" or any other suffix
+        return RoundToInt(number * dst_dpi_ / 25.4);
+    return TBDoubleToInt(number);  // "px" or any other suffix
 }
 
 int TBDimensionConverter::GetPxFromValue(const TBValue* value, int def_value) const {
@@ -40,7 +44,7 @@ int TBDimensionConverter::GetPxFromValue(const TBValue* value, int def_value) co
         return def_value;
     switch (value->GetType()) {
     case TBValue::TYPE_INT: return DpToPx(value->GetInt());
-    case TBValue::TYPE_FLOAT: return static_cast<int>(std::lround(DpToPxF(float(value->GetFloat()))));
+    case TBValue::TYPE_FLOAT: return RoundToInt(value->GetFloat() * dst_dpi_ / 96.0);
     case TBValue::TYPE_STRING: return GetPxFromString(value->GetString(), def_value);
     default: return def_value;
     }

@@ -1,11 +1,23 @@
 #include "tb_value.h"
 
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace tb {
+
+int TBDoubleToInt(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(INT_MAX))
+        return INT_MAX;
+    if (value <= double(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
 
 namespace {
 
@@ -52,7 +64,7 @@ void SetNumber(TBValue& value, const std::string& text, NumberKind kind) {
     if (kind == NumberKind::None)
         value.SetString(text);
     else if (kind == NumberKind::Integer)
-        value.SetInt(static_cast<int>(std::strtol(text.c_str(), nullptr, 10)));
+        value.SetInt(TBDoubleToInt(std::strtod(text.c_str(), nullptr)));
     else
         value.SetFloat(std::strtod(text.c_str(), nullptr));
 }
@@ -165,8 +177,8 @@ void TBValue::SetFromStringAuto(const char* str, SET set) {
 int TBValue::GetInt() const {
     switch (type_) {
     case TYPE_INT: return int_;
-    case TYPE_FLOAT: return static_cast<int>(float_);
-    case TYPE_STRING: return static_cast<int>(std::strtol(string_.c_str(), nullptr, 10));
+    case TYPE_FLOAT: return TBDoubleToInt(float_);
+    case TYPE_STRING: return TBDoubleToInt(std::trunc(std::strtod(string_.c_str(), nullptr)));
     default: return 0;
     }
 }

@@ -11,6 +11,10 @@ namespace tb {
 
 class TBValueArray;
 
+// double to int without undefined behaviour: truncates, saturates at the int
+// range, NaN gives 0.
+int TBDoubleToInt(double value);
+
 class TBValue {
 public:
     enum TYPE { TYPE_NULL, TYPE_STRING, TYPE_FLOAT, TYPE_INT, TYPE_OBJECT, TYPE_ARRAY };

@@ -139,6 +139,15 @@ TEST(TBValue, AutoTyping) {
         v.SetFromStringAuto(c.text);
         EXPECT_EQ(v.GetType(), c.type) << c.text;
     }
+    // Out-of-range numbers saturate instead of overflowing.
+    TBValue big;
+    big.SetFromStringAuto("99999999999");
+    EXPECT_EQ(big.GetInt(), 2147483647);
+    big.SetFromStringAuto("-1e999");
+    EXPECT_EQ(big.GetInt(), -2147483647 - 1);
+    big.SetString("nan");
+    EXPECT_EQ(big.GetInt(), 0);
+
     TBValue arr;
     arr.SetFromStringAuto("200 150");
     ASSERT_EQ(arr.GetArrayLength(), 2);

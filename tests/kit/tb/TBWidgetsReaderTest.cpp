@@ -184,7 +184,7 @@ TEST(TBDimensionConverter, UnitsAndDefaults) {
     struct Case { const char* text; int px; };
     const Case cases[] = {
         {"10", 15}, {"10dp", 15}, {"10px", 10}, {"7 px", 7}, {"25.4mm", 144}, {"-21", -32},
-        {"2.5", 4}, {"auto", -99}, {"", -99}, {"dp", -99},
+        {"2.5", 4}, {"auto", -99}, {"", -99}, {"dp", -99}, {"1e300px", 2147483647},
     };
     for (const auto& c : cases)
         EXPECT_EQ(dim.GetPxFromString(c.text, -99), c.px) << c.text;
