@@ -41,7 +41,10 @@ bool switchesFreeEvolutionOff(Channel ch) {
 }
 
 void buildTimeCache(const PropagationInputs& in, TimeCache& cache) {
-  cache.clear();
+  // The previous entries are reused as storage, so a rebuild of a cache of the
+  // same shape allocates nothing for its matrices.
+  TimeCache spare;
+  spare.swap(cache);
   const Timeline& tl = in.timeline;
   const Eigen::Index n = in.rho0.rows();
   const uint64_t total = tl.totalTicks();
@@ -53,16 +56,18 @@ void buildTimeCache(const PropagationInputs& in, TimeCache& cache) {
     cursors.emplace_back(ch, *tl.periodsOf(ch), control != in.controls.end() ? control->second : nullptr);
   }
   std::vector<double> values(cursors.size());
+  const auto initial = std::make_shared<const Eigen::MatrixXcd>(in.rho0);
+  Eigen::MatrixXcd U(n, n), V(n, n), H(n, n), product(n, n);
 
   for (size_t f = 0; f < tl.numFrames(); ++f) {
-    RhoHam record;
-    record.rho = in.rho0;
-    record.U = Eigen::MatrixXcd::Identity(n, n);
+    std::shared_ptr<const Eigen::MatrixXcd> base = initial;
+    bool filtered = false;  // a filter acted in this frame: V differs from U
+    U.setIdentity();
     const uint64_t frameEnd = tl.frameEnd(f);
     QVLOG(INFO2, "build_cache() [", tl.frameStart(f), "-", frameEnd, "] dur=", tl.frameTicks(f), "\n");
     for (uint64_t t = tl.frameStart(f); t < frameEnd;) {
       uint64_t d = frameEnd - t;
-      Eigen::MatrixXcd H = Eigen::MatrixXcd::Zero(n, n);
+      H.setZero();
       bool drivenOff = false;
       double rfOnlyValue = 0;
       for (size_t c = 0; c < cursors.size(); ++c) {
@@ -82,19 +87,45 @@ void buildTimeCache(const PropagationInputs& in, TimeCache& cache) {
         ++t;
         continue;
       }
-      record.H = std::move(H);
-      record.dur = d;
-      cache.emplace(t, record);
+      RhoHam* stored = nullptr;
+      if (!cache.count(t)) {
+        auto node = spare.empty() ? TimeCache::node_type() : spare.extract(spare.begin());
+        if (node.empty()) {
+          TimeCache fresh;
+          fresh.emplace(t, RhoHam());
+          node = fresh.extract(fresh.begin());
+        }
+        node.key() = t;
+        stored = &node.mapped();
+        cache.insert(cache.end(), std::move(node));
+        stored->dur = d;
+        stored->H = H;
+        stored->U = U;
+        stored->base = base;
+        if (filtered)
+          stored->V = V;
+        else
+          stored->V.resize(0, 0);
+        stored->forgetRho();
+      }
       for (size_t c = 0; c < cursors.size(); ++c) {
         const Channel ch = cursors[c].channel();
         if (!CH_isQF(ch) || values[c] == 0) continue;
         QVLOG(INFO2, "Q filt: ", ch, "\n");
         if (!cursors[c].control()) throw std::out_of_range("no coherence mask for " + chname(ch));
-        record.rho = record.rho.cwiseProduct(*cursors[c].control());
+        const Eigen::MatrixXcd& W = filtered ? V : U;
+        const Eigen::MatrixXcd state = (W * *base) * W.adjoint();
+        base = std::make_shared<const Eigen::MatrixXcd>(state.cwiseProduct(*cursors[c].control()));
+        V.setIdentity();
+        filtered = true;
       }
-      const Eigen::MatrixXcd P = makeU(record.H, static_cast<double>(d) * 1e-9);
-      record.rho = (P * record.rho) * P.adjoint();
-      record.U = P * record.U;
+      const Eigen::MatrixXcd P = makeU(H, static_cast<double>(d) * 1e-9);
+      product.noalias() = P * U;
+      U.swap(product);
+      if (filtered) {
+        product.noalias() = P * V;
+        V.swap(product);
+      }
       t += d;
     }
   }

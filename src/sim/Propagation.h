@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <unsupported/Eigen/MatrixFunctions>
 
 #include "sim/Timeline.h"
@@ -24,13 +25,31 @@ Matrix arrow(const Matrix& rho, const Matrix& H, double t) {
   return (U * rho) * U.adjoint();
 }
 
-// One cached period: the state at its start (before the filters acting there),
-// its Hamiltonian, and the propagator of the frame from the frame start.
+// One cached period: its Hamiltonian, the propagator of the frame from the frame
+// start to the period start, and the state at the period start (before the
+// filters acting there). The state is kept as V*base*V^dagger and formed on first
+// read, so building the cache costs one product per period besides the
+// exponential; V is U unless a filter acted earlier in the frame.
 struct RhoHam {
   uint64_t dur = 0;
-  Eigen::MatrixXcd rho;
   Eigen::MatrixXcd H;
   Eigen::MatrixXcd U;
+  std::shared_ptr<const Eigen::MatrixXcd> base;  // initial state, or the state a filter left
+  Eigen::MatrixXcd V;                            // propagator from base; empty means U
+
+  const Eigen::MatrixXcd& rho() const {
+    if (!rhoKnown) {
+      const Eigen::MatrixXcd& W = V.size() ? V : U;
+      formedRho = (W * *base) * W.adjoint();
+      rhoKnown = true;
+    }
+    return formedRho;
+  }
+  void forgetRho() { rhoKnown = false; }
+
+ private:
+  mutable Eigen::MatrixXcd formedRho;
+  mutable bool rhoKnown = false;
 };
 
 using TimeCache = std::map<uint64_t, RhoHam>;

@@ -57,7 +57,7 @@ std::ostream& operator<<(std::ostream& os, const Simulation& sim) {
   os << "}\n";
   for (const auto& [ch, expr] : sim._Hu_expr) os << ch << " ==> " << expr << "\n";
   for (const auto& [tick, entry] : sim._timecache) {
-    os << "t=" << tick << "=" << static_cast<double>(tick) / 1e9 << ":\nrho=" << entry.rho << "\nH=" << entry.H
+    os << "t=" << tick << "=" << static_cast<double>(tick) / 1e9 << ":\nrho=" << entry.rho() << "\nH=" << entry.H
        << "\n---\n";
   }
   return os << "--------------- cache size: " << sim._timecache.size() << "-------------------\n";

@@ -61,7 +61,7 @@ Simulation::MatrixXcd Simulation::getRhoAt(uint64_t tick) const {
   const auto entry = lookup_cache(tick);
   if (entry == _timecache.end()) return _rho0;
   const RhoHam& period = entry->second;
-  return arrow(period.rho, period.H, static_cast<double>(tick - entry->first) * 1e-9);
+  return arrow(period.rho(), period.H, static_cast<double>(tick - entry->first) * 1e-9);
 }
 
 Simulation::MatrixXcd Simulation::getUAt(uint64_t tick) const {

@@ -81,8 +81,8 @@ TEST(PropagationTest, NinetyDegreePulsesOnIzByPhase) {
     const TimeCache cache =
         sys.build(pulseThenDelay({{RF1x, amplitude * std::cos(phi)}, {RF1y, amplitude * std::sin(phi)}}, 10000));
     ASSERT_EQ(cache.size(), 2u) << c.phase;
-    EXPECT_TRUE(near(cache.at(0).rho, Iz()));
-    EXPECT_TRUE(near(cache.at(10000).rho, c.expected)) << "phase " << c.phase;
+    EXPECT_TRUE(near(cache.at(0).rho(), Iz()));
+    EXPECT_TRUE(near(cache.at(10000).rho(), c.expected)) << "phase " << c.phase;
   }
 }
 
@@ -99,7 +99,7 @@ TEST(PropagationTest, FreePrecessionAtOffset) {
   const TimeCache cache = sys.build(tl);
   ASSERT_EQ(cache.size(), 2u);
   const double angle = kTwoPi * offset * 1e-4;
-  EXPECT_TRUE(near(cache.at(100000).rho, std::cos(angle) * Ix() + std::sin(angle) * Iy()));
+  EXPECT_TRUE(near(cache.at(100000).rho(), std::cos(angle) * Ix() + std::sin(angle) * Iy()));
   EXPECT_TRUE(near(cache.at(100000).H, sys.Hfree));
 }
 
@@ -115,7 +115,7 @@ TEST(PropagationTest, WeakCouplingTurnsI1xIntoAntiphase) {
   tl.finalize();
   const TimeCache cache = sys.build(tl);
   ASSERT_EQ(cache.size(), 2u);
-  EXPECT_TRUE(near(cache.at(4000000).rho, 2.0 * on(1, 2, Iy()) * on(2, 2, Iz())));
+  EXPECT_TRUE(near(cache.at(4000000).rho(), 2.0 * on(1, 2, Iy()) * on(2, 2, Iz())));
 }
 
 TEST(PropagationTest, StrongCouplingExchangesZMagnetisation) {
@@ -130,7 +130,7 @@ TEST(PropagationTest, StrongCouplingExchangesZMagnetisation) {
   tl.addEvent(10, RF1x, 0, "after");
   tl.finalize();
   const TimeCache cache = sys.build(tl);
-  EXPECT_TRUE(near(cache.at(10000000).rho, on(2, 2, Iz())));
+  EXPECT_TRUE(near(cache.at(10000000).rho(), on(2, 2, Iz())));
 }
 
 TEST(PropagationTest, HeteronuclearPulseLeavesOtherSpinAlone) {
@@ -139,7 +139,7 @@ TEST(PropagationTest, HeteronuclearPulseLeavesOtherSpinAlone) {
   sys.controlMatrices = {{RF1x, kTwoPi * on(1, 2, Ix())}, {RF2x, kTwoPi * on(2, 2, Ix())}};
   Timeline tl = pulseThenDelay({{RF1x, 25000}}, 10000);
   const TimeCache cache = sys.build(tl);
-  EXPECT_TRUE(near(cache.at(10000).rho, -on(1, 2, Iy()) + on(2, 2, Iz())));
+  EXPECT_TRUE(near(cache.at(10000).rho(), -on(1, 2, Iy()) + on(2, 2, Iz())));
 }
 
 TEST(PropagationTest, PropagatorStartsAsIdentityStaysUnitaryAndTracePreserved) {
@@ -161,18 +161,18 @@ TEST(PropagationTest, PropagatorStartsAsIdentityStaysUnitaryAndTracePreserved) {
   const std::complex<double> trace0 = sys.rho0.trace();
   for (const auto& [tick, entry] : cache) {
     EXPECT_TRUE(near(entry.U * entry.U.adjoint(), M::Identity(8, 8))) << tick;
-    EXPECT_NEAR(std::abs(entry.rho.trace() - trace0), 0, kTol);
+    EXPECT_NEAR(std::abs(entry.rho().trace() - trace0), 0, kTol);
     // The cached state is the initial state carried by the cached propagator.
-    EXPECT_TRUE(near(entry.rho, entry.U * sys.rho0 * entry.U.adjoint())) << tick;
+    EXPECT_TRUE(near(entry.rho(), entry.U * sys.rho0 * entry.U.adjoint())) << tick;
   }
   for (const uint64_t frameStart : {tl.frameStart(0), tl.frameStart(1)}) {
     EXPECT_TRUE(near(cache.at(frameStart).U, M::Identity(8, 8)));
-    EXPECT_TRUE(near(cache.at(frameStart).rho, sys.rho0));
+    EXPECT_TRUE(near(cache.at(frameStart).rho(), sys.rho0));
   }
   EXPECT_EQ(tl.frameStart(1), 133456u);
   // The second entry is the first period carried forward.
   const RhoHam& first = cache.at(0);
-  EXPECT_TRUE(near(cache.at(7000).rho, arrow(sys.rho0, first.H, 7000e-9)));
+  EXPECT_TRUE(near(cache.at(7000).rho(), arrow(sys.rho0, first.H, 7000e-9)));
   EXPECT_TRUE(near(cache.at(7000).U, makeU(first.H, 7000e-9)));
 }
 
@@ -205,22 +205,29 @@ TEST(PropagationTest, FreeEvolutionDuringChannelsByKind) {
 TEST(PropagationTest, CoherenceFilterMasksTheNextState) {
   System sys(1);
   sys.rho0 = Ix() + Iz();
+  sys.Hfree = kTwoPi * 700 * Iz();
   M keepMinusOne = M::Zero(2, 2);
   keepMinusOne(1, 0) = 1;  // order -1: beta row, alpha column
-  sys.controlMatrices = {{CH_QFm1, keepMinusOne}};
+  sys.controlMatrices = {{CH_QFm1, keepMinusOne}, {RF1x, kTwoPi * Ix()}};
   Timeline tl;
-  tl.allocChannels({CH_QFm1});
+  tl.allocChannels({CH_QFm1, RF1x});
   tl.addEvent(100, CH_QFm1, 1, "filter");
   tl.addEvent(0, CH_QFm1, 0, "/");
-  tl.delay({CH_QFm1}, 100, "d");
+  tl.delay({RF1x}, 100, "wait");
+  tl.addEvent(50, RF1x, 3000, "pulse");
+  tl.addEvent(0, RF1x, 0, "/");
+  tl.delay({CH_QFm1, RF1x}, 70, "d");
   tl.finalize();
   const TimeCache cache = sys.build(tl);
-  ASSERT_EQ(cache.size(), 2u);
-  EXPECT_TRUE(near(cache.at(0).rho, sys.rho0));  // cached before the filter acts
-  EXPECT_TRUE(near(cache.at(0).H, keepMinusOne));  // the filter also adds value x mask
+  ASSERT_EQ(cache.size(), 3u);
+  EXPECT_TRUE(near(cache.at(0).rho(), sys.rho0));  // cached before the filter acts
+  EXPECT_TRUE(near(cache.at(0).H, keepMinusOne + sys.Hfree));  // the filter adds value x mask
   const M filtered = sys.rho0.cwiseProduct(keepMinusOne);
-  EXPECT_TRUE(near(cache.at(100).rho, arrow(filtered, cache.at(0).H, 100e-9)));
-  EXPECT_TRUE(near(cache.at(100).U, makeU(cache.at(0).H, 100e-9)));  // no mask in U
+  const M afterFirst = arrow(filtered, cache.at(0).H, 100e-9);
+  EXPECT_TRUE(near(cache.at(100).rho(), afterFirst));
+  EXPECT_TRUE(near(cache.at(150).rho(), arrow(afterFirst, cache.at(100).H, 50e-9)));
+  // The propagator carries no mask.
+  EXPECT_TRUE(near(cache.at(150).U, makeU(cache.at(100).H, 50e-9) * makeU(cache.at(0).H, 100e-9)));
 
   System missing(1);
   missing.rho0 = Ix();

@@ -109,7 +109,7 @@ TEST_F(SimulationPropagationTest, CoherenceFilter) {
   const M& mask = sim->getHu(CH_QFm1);
   ASSERT_EQ(sim->timecache().size(), 2u);
   const RhoHam& first = sim->timecache().at(0);
-  EXPECT_TRUE(near(first.rho, sim->getRhoInitial()));
+  EXPECT_TRUE(near(first.rho(), sim->getRhoInitial()));
   EXPECT_TRUE(near(first.H, mask));  // the filter's term; zero offsets
   EXPECT_TRUE(near(sim->getRhoAt(100), arrow(M(sim->getRhoInitial().cwiseProduct(mask)), first.H, 100e-9)));
   EXPECT_TRUE(near(sim->getUAt(100), makeU(first.H, 100e-9)));
