@@ -3,6 +3,7 @@
 // keeps the errors and warnings of the last read, and the recursive-descent
 // reader proper on the Parser scanner. Bad input never throws: it becomes
 // position-stamped messages and a false result.
+#include <complex>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -48,7 +49,7 @@ class ParserJcampDx final : public Parser {
   // Limits that keep a hostile file from exhausting the stack or memory.
   static constexpr int kMaxBlockDepth = 16;
   static constexpr int kMaxGroupDepth = 32;
-  static constexpr uint64_t kMaxDataPoints = uint64_t{1} << 22;
+  static constexpr uint64_t kMaxDataPoints = uint64_t{1} << 22;  // over all blocks of one text
 
   ParserJcampDx();
   explicit ParserJcampDx(const std::string& text);
@@ -88,11 +89,21 @@ class ParserJcampDx final : public Parser {
   }
 
   bool parse_affn_value(Ldrset& set, Ldr& ldr, bool data_points, int depth);
+  // Data points go through these, so one budget covers every block of the text.
+  void storeY(Ldrset& set, double y) {
+    set.addYPoint(y);
+    ++_points_read;
+  }
+  void storeXY(Ldrset& set, std::complex<double> point) {
+    set.addXYPoint(point);
+    ++_points_read;
+  }
   bool skip_to_next_record();
 
   std::set<std::string> _required_labels;
   std::string _pending_comment;
   int _block_depth = 0;
+  uint64_t _points_read = 0;
 };
 
 }  // namespace internal

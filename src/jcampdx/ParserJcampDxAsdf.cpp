@@ -111,7 +111,7 @@ bool ParserJcampDx::parse_asdf(Ldrset& set, Ldr& /*ldr*/) {
       const uint64_t count = *t.repeat;
       t.repeat.reset();
       if (t.values.empty() || count < 2) return;
-      if (t.values.size() + set.npoints() + (count - 1) > kMaxDataPoints) {
+      if (t.values.size() + _points_read + (count - 1) > kMaxDataPoints) {
         add_error("ASDF repeat count " + std::to_string(count) + " exceeds " + std::to_string(kMaxDataPoints) +
                   " data points");
         ok = false;
@@ -135,7 +135,7 @@ bool ParserJcampDx::parse_asdf(Ldrset& set, Ldr& /*ldr*/) {
     t.last_token = value;
     t.last_token_dif = t.dif;
     if (t.dif && !t.values.empty()) value += t.values.back();
-    if (t.values.size() + set.npoints() >= kMaxDataPoints) {
+    if (t.values.size() + _points_read >= kMaxDataPoints) {
       add_error("ASDF table exceeds " + std::to_string(kMaxDataPoints) + " data points");
       ok = false;
     } else {
@@ -162,10 +162,10 @@ bool ParserJcampDx::parse_asdf(Ldrset& set, Ldr& /*ldr*/) {
             add_warning("x-yy data, x-mismatch: " + std::to_string(expected) + " != " + std::to_string(colx));
           }
           size_t stored = 0;
-          for (size_t i = first_y; i < n; ++i, ++stored) set.addYPoint(t.values[i] * set.getYFactor());
+          for (size_t i = first_y; i < n; ++i, ++stored) storeY(set, t.values[i] * set.getYFactor());
           curx += static_cast<double>(stored) * step;
         } else if (n == 1) {
-          set.addYPoint(t.values[0] * set.getYFactor());
+          storeY(set, t.values[0] * set.getYFactor());
         }
         t.values.clear();
         t.ycheck_pending = t.dif;
@@ -173,7 +173,7 @@ bool ParserJcampDx::parse_asdf(Ldrset& set, Ldr& /*ldr*/) {
       }
       case VL_XYXY:
         if (t.values.size() == 2) {
-          set.addXYPoint({t.values[0] * set.getXFactor(), t.values[1] * set.getYFactor()});
+          storeXY(set, {t.values[0] * set.getXFactor(), t.values[1] * set.getYFactor()});
           t.values.clear();
         }
         return;

@@ -99,7 +99,7 @@ bool ParserJcampDx::parse_affn_value(Ldrset& set, Ldr& ldr, bool data_points, in
     double number = 0.0;
     if (parse_float(number, true)) {
       if (data_points) {
-        if (set.npoints() >= kMaxDataPoints) {
+        if (_points_read >= kMaxDataPoints) {
           add_error("more than " + std::to_string(kMaxDataPoints) + " data points");
           return false;
         }
@@ -122,22 +122,22 @@ bool ParserJcampDx::parse_affn_value(Ldrset& set, Ldr& ldr, bool data_points, in
         case VL_XRR:
         case VL_XII:
           if (pending.size() == 1) {
-            set.addYPoint(pending.front());
+            storeY(set, pending.front());
             pending.clear();
           }
           break;
         case VL_XYXY:
           if (pending.size() == 2) {
-            set.addXYPoint({pending[0], pending[1]});
+            storeXY(set, {pending[0], pending[1]});
             pending.clear();
           }
           break;
         default:
           if (newline || at_end) {
             if (pending.size() == 1) {
-              set.addYPoint(pending[0]);
+              storeY(set, pending[0]);
             } else if (pending.size() == 2) {
-              set.addXYPoint({pending[0], pending[1]});
+              storeXY(set, {pending[0], pending[1]});
             } else if (pending.size() > 2) {
               add_error("unparseable data");
               return false;
