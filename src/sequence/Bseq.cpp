@@ -1,0 +1,245 @@
+#include "sequence/Bseq.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "foundation/cxx_utils.h"
+#include "foundation/debugx.h"
+#include "sequence/ppgExpr.h"
+#include "sequence/ppgNode.h"
+
+#if __has_include("parsers/seq_language_parse.hpp")
+#define QV_HAVE_PPG_PARSER 1
+struct yy_buffer_state;
+int bseq_yylex_init(void** scanner);
+int bseq_yylex_destroy(void* scanner);
+void bseq_yyset_debug(int flag, void* scanner);
+void bseq_yyset_in(FILE* in, void* scanner);
+void bseq_yyset_lineno(int line, void* scanner);
+void bseq_yyset_column(int column, void* scanner);
+yy_buffer_state* bseq_yy_scan_string(const char* text, void* scanner);
+int bseq_yyparse(ppg::Bseq& seq, void* scanner);
+extern int bseq_yydebug;
+#else
+#define QV_HAVE_PPG_PARSER 0
+#endif
+
+namespace ppg {
+
+namespace {
+
+constexpr char kPpgKey[] = "ppg";
+
+bool debugRequested() { return std::getenv("DEBUG") != nullptr; }
+
+// Owns a reentrant scanner for the length of one parse.
+class Scanner {
+ public:
+  Scanner() {
+#if QV_HAVE_PPG_PARSER
+    if (bseq_yylex_init(&_scanner) != 0) throw std::runtime_error("unable to create pulse-program scanner");
+#else
+    throw std::runtime_error("pulse-program parser not built");
+#endif
+  }
+  ~Scanner() {
+#if QV_HAVE_PPG_PARSER
+    if (_scanner) bseq_yylex_destroy(_scanner);
+#endif
+  }
+  Scanner(const Scanner&) = delete;
+  Scanner& operator=(const Scanner&) = delete;
+  void* get() const { return _scanner; }
+
+ private:
+  void* _scanner = nullptr;
+};
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+
+// Depth of the deepest node, walked without recursion.
+size_t treeDepth(const PPGNode& root, const PPGNode*& deepest) {
+  std::vector<std::pair<const PPGNode*, size_t>> stack{{&root, 1}};
+  size_t depth = 0;
+  deepest = &root;
+  while (!stack.empty()) {
+    auto [node, level] = stack.back();
+    stack.pop_back();
+    if (level > depth) {
+      depth = level;
+      deepest = node;
+    }
+    for (const auto& child : node->children())
+      if (child) stack.emplace_back(child.get(), level + 1);
+  }
+  return depth;
+}
+
+}  // namespace
+
+Bseq::Bseq() = default;
+
+Bseq::Bseq(const std::string& path) { parseFile(path); }
+
+Bseq::~Bseq() { root.reset(); }
+
+void Bseq::setRoot(PPGNode* node) { root.reset(node); }
+
+void Bseq::runParser(void* scanner) {
+  root.reset();
+  symbol_init();
+#if QV_HAVE_PPG_PARSER
+  if (bseq_yyparse(*this, scanner) != 0) throw Loc_Error(last_error);
+#else
+  (void)scanner;
+#endif
+  // Every walk over the tree recurses; refuse a tree deeper than the stack allows.
+  if (root) {
+    const PPGNode* deepest = nullptr;
+    if (treeDepth(*root, deepest) > static_cast<size_t>(kMaxDepth)) {
+      const FileLoc where = deepest->loc();
+      root.reset();
+      throw Loc_Error(where, "program nested too deeply");
+    }
+  }
+}
+
+void Bseq::parseText(const std::string& text, const std::string& name) {
+  finalized = false;
+  source_text = text;
+  source_name = name;
+  skip_newlines = false;
+  in_quotes = false;
+  Scanner scanner;
+#if QV_HAVE_PPG_PARSER
+  if (debugRequested()) bseq_yyset_debug(2, scanner.get());
+  bseq_yy_scan_string(text.c_str(), scanner.get());
+  bseq_yyset_lineno(1, scanner.get());
+  bseq_yyset_column(0, scanner.get());
+#endif
+  runParser(scanner.get());
+  finalize();
+}
+
+void Bseq::parseString(const std::string& text, const std::string& name) {
+  parseText(text, name);
+  set_modified(true);
+}
+
+void Bseq::parseFile(const std::string& path) {
+  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
+  if (!file) throw std::runtime_error(fmt("invalid input file %s :%s", path.c_str(), std::strerror(errno)));
+  finalized = false;
+  source_name = path;
+  skip_newlines = false;
+  in_quotes = false;
+  Scanner scanner;
+#if QV_HAVE_PPG_PARSER
+  if (debugRequested()) {
+    bseq_yydebug = 1;
+    bseq_yyset_debug(2, scanner.get());
+  }
+  bseq_yyset_in(file.get(), scanner.get());
+#endif
+  runParser(scanner.get());
+  finalize();
+}
+
+void Bseq::finalize() {
+  _parse_warnings.clear();
+  if (root) {
+    for (const ExprVariable* var : variables(root.get())) {
+      // Channel names and subroutine parameters have no value of their own.
+      if (var->vartype() == VAR_CHANNEL || var->varname() == "__EMPTY__" ||
+          isSubroutineParameter(*var, var->varname()))
+        continue;
+      try {
+        var->value(*this);
+      } catch (const std::exception&) {
+        const std::string warning =
+            "warning: Sequence " + source_name + " may have unset variable '" + var->varname() + "', using 1";
+        QVLOG(WARN, warning, "\n");
+        var->setValue(*this, 1.0);
+        _parse_warnings.push_back(warning);
+      }
+    }
+  }
+  clear_errors();
+  for (const std::string& warning : _parse_warnings) add_error(warning);
+  finalized = true;
+}
+
+void Bseq::to_json(json& target) const {
+  _to_json(target);
+  target[kPpgKey] = string_to_jsonarray(source_text);
+}
+
+void Bseq::from_json(const json& record) {
+  const bool was_modified = record.value("modified", false);
+  _from_json(record);
+  parseText(jsonarray_to_string(record.at(kPpgKey)), fullname());
+  // Reading a record changes nothing the user wrote.
+  set_modified(was_modified);
+}
+
+void Bseq::serialize(std::ostream& out) const { out << source_text; }
+
+void Bseq::deserialize(std::istream& in) {
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text != source_text) parseString(text, ":");
+}
+
+std::set<std::string> Bseq::dependent_vars() const {
+  std::set<std::string> names;
+  if (root)
+    for (const ExprVariable* var : variables(root.get())) names.insert(var->varname());
+  return names;
+}
+
+void Bseq::dump(std::ostream& out) const {
+  if (root) {
+    out << *root << " " << std::string(43, '=') << "\n";
+    root->treedump(out, *this, 0);
+  } else {
+    out << "empty sequence:\n";
+    for (const std::string& error : get_errors()) out << error << "\n";
+  }
+  if (g_debug_level > 4) {
+    symbol_dump(out);
+    out << parameters;
+  }
+}
+
+namespace {
+
+std::unique_ptr<Sequence> makeFromRecord(const json& record) {
+  auto seq = std::make_unique<Bseq>();
+  const bool was_modified = record.value("modified", false);
+  seq->from_json(record);
+  seq->parseString(jsonarray_to_string(record.at(kPpgKey)), record.value(NAME_KEY, std::string()));
+  seq->set_modified(was_modified);
+  return seq;
+}
+
+const bool kRegistered = (registerSequenceKind(), true);
+
+}  // namespace
+
+void registerSequenceKind() {
+  (void)kRegistered;
+  Sequence::registerKind(ObjectLibraryThing::OBJ_PPG, makeFromRecord);
+  Sequence::registerTextKind([] { return std::make_unique<Bseq>(); },
+                             [](Sequence& seq, const std::string& text, const std::string& source) {
+                               static_cast<Bseq&>(seq).parseString(text, source);
+                             });
+}
+
+}  // namespace ppg

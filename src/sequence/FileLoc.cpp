@@ -1,0 +1,34 @@
+#include "sequence/FileLoc.h"
+
+#include <ostream>
+#include <sstream>
+
+std::string FileLoc::str() const {
+  std::ostringstream os;
+  os << *this;
+  return os.str();
+}
+
+std::ostream& operator<<(std::ostream& os, const FileLoc& loc) {
+  os << "Line " << static_cast<uint32_t>(loc.first_line) << ":" << static_cast<uint32_t>(loc.first_column)
+     << "-";
+  if (loc.last_line != loc.first_line) os << static_cast<uint32_t>(loc.last_line) << ":";
+  os << static_cast<uint32_t>(loc.last_column) << " '" << loc.text << "'";
+  return os;
+}
+
+namespace ppg {
+
+Loc_Error::Loc_Error(const FileLoc& loc, std::string text)
+    : location(loc), message(loc.str() + " " + std::move(text)) {}
+
+// The wrapped text comes first so that a chain of wrappers still starts with the
+// innermost, most precise message; the caret goes to this error's own location.
+Loc_Error::Loc_Error(const FileLoc& loc, const std::exception& wrapped)
+    : location(loc), message(std::string(wrapped.what()) + " (" + loc.str() + ")") {}
+
+std::ostream& operator<<(std::ostream& os, const Loc_Error& err) {
+  return os << err.what() << "\n from " << err.loc();
+}
+
+}  // namespace ppg

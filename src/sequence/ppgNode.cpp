@@ -1,0 +1,159 @@
+#include "sequence/ppgNode.h"
+
+#include <cassert>
+#include <ostream>
+
+#include "foundation/debugx.h"
+#include "sequence/Bseq.h"
+#include "sequence/ppgControl.h"
+#include "sequence/ppgExpr.h"
+
+namespace ppg {
+
+PPGNode::PPGNode(const FileLoc& loc) : location(loc) {}
+
+// Children are released without recursion, so that a very deep tree (a long
+// chain of operators) cannot exhaust the stack when it is deleted.
+PPGNode::~PPGNode() {
+  std::vector<std::shared_ptr<PPGNode>> pending(std::make_move_iterator(childNodes.begin()),
+                                                std::make_move_iterator(childNodes.end()));
+  childNodes.clear();
+  while (!pending.empty()) {
+    std::shared_ptr<PPGNode> node = std::move(pending.back());
+    pending.pop_back();
+    if (node && node.use_count() == 1) {
+      for (auto& child : node->childNodes) pending.push_back(std::move(child));
+      node->childNodes.clear();
+    }
+  }
+}
+
+void PPGNode::addChild(std::shared_ptr<PPGNode> child, add_where_t where) {
+  assert(child && "PPGNode::addChild of an empty child");
+  if (!child) return;
+  child->setParent(this);
+  if (where == ADD_BACK)
+    childNodes.push_back(std::move(child));
+  else
+    childNodes.push_front(std::move(child));
+}
+
+void PPGNode::addChild(PPGNode* child, add_where_t where) { addChild(std::shared_ptr<PPGNode>(child), where); }
+
+void PPGNode::treedump(std::ostream& os, const Bseq& seq, int indent) const {
+  for (int i = 0; i < indent; ++i) os << "  ";
+  os << type_name();
+  if (g_debug_level > 2) os << " " << loc();
+  if (const auto* bound = safe_cast<const HasChannels>()) {
+    os << " :";
+    if (bound->chanNameVar())
+      os << bound->chanNameVar()->varname();
+    else
+      os << "(f1)";
+  }
+  if (const auto* action = safe_cast<const ActionNode>()) os << " #" << action->duration(seq);
+  os << "\n";
+  for (const auto& child : children())
+    if (child) child->treedump(os, seq, indent + 1);
+}
+
+std::ostream& operator<<(std::ostream& os, const PPGNode& node) { return node.tostream(os, 0); }
+
+ActionNode::ActionNode(const FileLoc& loc) : PPGNode(loc) {}
+
+uint64_t ActionNode::duration(const Bseq&) const { return 0; }
+
+HasChannels::HasChannels(const FileLoc& loc) : ActionNode(loc) {}
+
+void HasChannels::setChannel(std::shared_ptr<ExprVariable> var) {
+  if (channelVar) throw Loc_Error(var ? var->loc() : loc(), "Channel already specified");
+  if (!var) return;
+  channelVar = var;
+  addChild(std::static_pointer_cast<PPGNode>(var), ADD_BACK);
+}
+
+std::string HasChannels::channelName(const Bseq& seq) const {
+  std::string name = channelVar ? channelVar->varname() : std::string("f1");
+  // A subroutine parameter stands for the channel named by its argument.
+  Bseq::BindingScope scope(seq, seq.visible_binding_frames());
+  for (int hops = 0; hops < Bseq::kMaxDepth; ++hops) {
+    const Bseq::Binding* binding = seq.find_binding(name);
+    if (!binding) break;
+    const auto* arg = binding->arg ? binding->arg->safe_cast<const ExprVariable>() : nullptr;
+    if (!arg) break;
+    name = arg->varname();
+    Bseq::BindingScope outer(seq, binding->frame);
+    if (!seq.find_binding(name)) return name;
+  }
+  return name;
+}
+
+std::set<Channel> HasChannels::channels(const Bseq& seq) const { return seq.channel_name2set(channelName(seq)); }
+
+namespace {
+
+void collectChannels(const PPGNode& node, const Bseq& seq, std::set<Channel>& out) {
+  if (const auto* bound = node.safe_cast<const HasChannels>()) {
+    // A statement inside a subroutine that names one of its parameters has no
+    // channels of its own outside a call: the calls bring their arguments' channels.
+    const ExprVariable* var = bound->chanNameVar();
+    const bool unboundParameter =
+        var && bound->channelName(seq) == var->varname() && isSubroutineParameter(*bound, var->varname());
+    if (!unboundParameter) {
+      const std::set<Channel> own = bound->channels(seq);
+      out.insert(own.begin(), own.end());
+    }
+  }
+  if (const auto* call = node.safe_cast<const SubrCallNode>()) {
+    // Arguments that name channels bring those channels into the program.
+    if (const ExprList* args = call->arguments())
+      for (const auto& child : args->children())
+        if (const auto* var = child ? child->safe_cast<const ExprVariable>() : nullptr)
+          if (var->vartype() == VAR_CHANNEL || seq.symbol_isdefined(var->varname())) {
+            try {
+              if (seq.symbol_isdefined(var->varname()) && seq.symbol_token(var->varname()) == tok::CHANNELID) {
+                const std::set<Channel>& set = seq.channel_name2set(var->varname());
+                out.insert(set.begin(), set.end());
+              }
+            } catch (const std::out_of_range&) {
+            }
+          }
+  }
+  for (const auto& child : node.children())
+    if (child) collectChannels(*child, seq, out);
+}
+
+}  // namespace
+
+bool isSubroutineParameter(const PPGNode& node, const std::string& name) {
+  for (const PPGNode* up = &node; up; up = up->parent())
+    if (const auto* def = up->safe_cast<const SubrDefNode>())
+      for (const std::string& param : def->parameterNames())
+        if (param == name) return true;
+  return false;
+}
+
+std::set<Channel> channels(const PPGNode& node, const Bseq& seq) {
+  std::set<Channel> out;
+  collectChannels(node, seq, out);
+  return out;
+}
+
+std::vector<const ExprVariable*> variables(const PPGNode* node) {
+  std::vector<const ExprVariable*> out;
+  if (!node) return out;
+  if (const auto* var = node->safe_cast<const ExprVariable>()) out.push_back(var);
+  for (const auto& child : node->children()) {
+    if (child.get() == node) throw Loc_Error(node->loc(), "is own child");
+    const auto below = variables(child.get());
+    out.insert(out.end(), below.begin(), below.end());
+  }
+  return out;
+}
+
+}  // namespace ppg
+
+std::ostream& operator<<(std::ostream& os, const std::vector<int>& values) {
+  for (size_t i = 0; i < values.size(); ++i) os << (i ? "," : "") << values[i];
+  return os;
+}

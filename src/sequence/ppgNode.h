@@ -1,0 +1,102 @@
+#pragma once
+// Base classes of the pulse-program syntax tree: every node keeps its place in
+// the program text and owns its children; statements compile into a Timeline
+// and know their length in ticks; channel-bound statements name their channel.
+#include <cstdint>
+#include <deque>
+#include <iosfwd>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/Object.h"
+#include "sequence/FileLoc.h"
+#include "sequence/ppgTokens.h"
+#include "sim/Channel.h"
+
+class Timeline;
+
+namespace ppg {
+
+class Bseq;
+class ExprVariable;
+
+class PPGNode : public Object {
+ public:
+  enum add_where_t { ADD_BACK = 0, ADD_FRONT = 1 };
+
+  ~PPGNode() override;
+  const char* type_name() const override = 0;
+
+  const FileLoc& loc() const { return location; }
+  PPGNode* parent() const { return parentNode; }
+  void setParent(PPGNode* node) { parentNode = node; }
+  std::deque<std::shared_ptr<PPGNode>>& children() { return childNodes; }
+  const std::deque<std::shared_ptr<PPGNode>>& children() const { return childNodes; }
+
+  virtual std::ostream& tostream(std::ostream& os, int indent) const = 0;
+  // One line per node, depth first.
+  virtual void treedump(std::ostream& os, const Bseq& seq, int indent) const;
+  virtual void addChild(std::shared_ptr<PPGNode> child, add_where_t where = ADD_BACK);
+  // Takes ownership of a node just made with new.
+  virtual void addChild(PPGNode* child, add_where_t where = ADD_BACK);
+
+ protected:
+  explicit PPGNode(const FileLoc& loc);
+
+ private:
+  FileLoc location;
+  PPGNode* parentNode = nullptr;
+  std::deque<std::shared_ptr<PPGNode>> childNodes;
+};
+
+std::ostream& operator<<(std::ostream& os, const PPGNode& node);
+
+class ActionNode : public PPGNode {
+  QV_OBJECT_TAG(ActionNode, Object)
+
+  // Statement status: 0 go on, 1 end of program, anything else stops the compile.
+  virtual int32_t compile(Bseq& seq, Timeline& tl) const = 0;
+  // Length in ticks of 1 ns.
+  virtual uint64_t duration(const Bseq& seq) const;
+
+  uint64_t getAlignment() const { return alignment; }
+  void setAlignment(unsigned long long align) { alignment = align; }
+
+ protected:
+  explicit ActionNode(const FileLoc& loc);
+
+ private:
+  uint64_t alignment = 0;
+};
+
+class HasChannels : public ActionNode {
+  QV_OBJECT_TAG(HasChannels, ActionNode)
+
+  // Sets the channel written after the statement; a second one is an error.
+  void setChannel(std::shared_ptr<ExprVariable> var);
+  ExprVariable* chanNameVar() const { return channelVar.get(); }
+  bool isDefaultChan() const { return !channelVar; }
+  // The channel name the statement uses ("f1" when none was written), after
+  // resolving subroutine parameters bound to channel arguments.
+  std::string channelName(const Bseq& seq) const;
+  virtual std::set<Channel> channels(const Bseq& seq) const;
+
+ protected:
+  explicit HasChannels(const FileLoc& loc);
+
+ private:
+  std::shared_ptr<ExprVariable> channelVar;
+};
+
+// Channels of a subtree.
+std::set<Channel> channels(const PPGNode& node, const Bseq& seq);
+// True when a subroutine definition around the node declares the parameter.
+bool isSubroutineParameter(const PPGNode& node, const std::string& name);
+// Variable references of a subtree, in pre-order.
+std::vector<const ExprVariable*> variables(const PPGNode* node);
+
+}  // namespace ppg
+
+std::ostream& operator<<(std::ostream& os, const std::vector<int>& values);
