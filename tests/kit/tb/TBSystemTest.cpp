@@ -2,8 +2,15 @@
 
 #include <SDL.h>
 
+#include "TBTestSupport.h"
+#include "tb_color.h"
+#include "tb_font.h"
+#include "tb_language.h"
 #include "tb_message.h"
+#include "tb_skin.h"
 #include "tb_system.h"
+#include "tb_widget.h"
+#include "tb_widgets_reader.h"
 
 using namespace tb;
 
@@ -62,4 +69,36 @@ TEST(TBSystem, SdlTimerWakesTheMainLoopForDueMessages) {
     EXPECT_EQ(TBMessageHandler::GetNextMessageFireTime(), TB_NOT_SOON);
     TBSystem::RescheduleTimer(TB_NOT_SOON);
     SDL_Quit();
+}
+
+TEST(TBCore, InitMakesServicesAndShutdownRemovesThem) {
+    EXPECT_EQ(g_color_manager, nullptr);  // the program tests this before core init
+    EXPECT_FALSE(tb_core_is_initialized());
+    tbtest::RecordingRenderer renderer;
+    {
+        // Widgets may exist before the core: nothing they do at construction needs it.
+        TBWidget early;
+        early.SetRect(TBRect(0, 0, 10, 10));
+        early.SetSkinBg(TBID("Anything"));
+        EXPECT_EQ(early.GetSkinBgElement(), nullptr);
+        EXPECT_EQ(early.GetPaddingRect(), TBRect(0, 0, 10, 10));
+
+        ASSERT_TRUE(tb_core_init(&renderer));
+        EXPECT_EQ(g_renderer, &renderer);
+        EXPECT_NE(g_tb_skin, nullptr);
+        EXPECT_NE(g_font_manager, nullptr);
+        EXPECT_NE(g_tb_lng, nullptr);
+        EXPECT_NE(g_color_manager, nullptr);
+        EXPECT_NE(g_widgets_reader, nullptr);
+        // Without a font renderer a fixed-metric face keeps text measurable.
+        TBFontFace* face = early.GetFont();
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->GetHeight(), 14);
+        EXPECT_EQ(face->GetStringWidth("½x"), 14);
+    }
+    tb_core_shutdown();
+    g_renderer = nullptr;
+    EXPECT_EQ(g_color_manager, nullptr);
+    EXPECT_EQ(g_tb_skin, nullptr);
+    EXPECT_FALSE(tb_core_is_initialized());
 }
