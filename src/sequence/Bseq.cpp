@@ -36,7 +36,7 @@ namespace {
 
 constexpr char kPpgKey[] = "ppg";
 
-bool debugRequested() { return std::getenv("DEBUG") != nullptr; }
+[[maybe_unused]] bool debugRequested() { return std::getenv("DEBUG") != nullptr; }
 
 // Owns a reentrant scanner for the length of one parse.
 class Scanner {
