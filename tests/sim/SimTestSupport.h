@@ -5,11 +5,15 @@
 
 #include <Eigen/Dense>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <unsupported/Eigen/KroneckerProduct>
 
 #include "foundation/Preferences.h"
 #include "jcampdx/Ldrset.h"
+#include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
 #include "math/OperatorTables.h"
 #include "sim/Simulation.h"
@@ -90,6 +94,45 @@ inline std::shared_ptr<ScriptedSequence> scripted(json table, json spinSystem = 
   json record = {{"name", "Test/Scripted"}, {"table", std::move(table)}};
   if (!spinSystem.is_null()) record[SPINSYSTEM_KEY] = std::move(spinSystem);
   return std::make_shared<ScriptedSequence>(record);
+}
+
+// Library owners for the tests, added to g_library once per test program: a
+// read-only "Standard" with the records below and an empty writable "User". The
+// scripted sequence is registered as the table kind.
+inline void ensureTestLibrary() {
+  struct Library {
+    Library() {
+      Sequence::registerKind(ObjectLibraryThing::OBJ_TABLE,
+                             [](const json& record) { return std::make_unique<ScriptedSequence>(record); });
+      std::string pattern = (std::filesystem::temp_directory_path() / "qvsim-XXXXXX").string();
+      if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+      dir = pattern;
+      const json twoSpins = {{"Channels", {1, 2}}, {"Nuclei", {"n1", "n2"}}, {"Offsets (Hz)", {7, 8}},
+                             {"Initial State", "I2x"}};
+      const json standard = json::array({
+          {{"name", "PulDel100msec"}, {"type", 2}, {"table", {{2, 1000, 25000}, {2, 100000, 0}}},
+           {"Spin System", "Heteronuclear"}},
+          {{"name", "Delay"}, {"type", 2}, {"table", {{2, 500, 0}}}},
+          {{"name", "Inner"}, {"type", 2}, {"table", {{2, 300, 0}}}, {"Spin System", twoSpins}},
+          {{"name", "CycleA"}, {"type", 2}, {"table", {{2, 100, 0}}},
+           {"Spin System", {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {3}},
+                            {"Sequence", "Standard/CycleB"}}}},
+          {{"name", "CycleB"}, {"type", 2}, {"table", {{2, 200, 0}}},
+           {"Spin System", {{"Channels", {1}}, {"Nuclei", {"n1", "n1"}}, {"Offsets (Hz)", {4, 5}},
+                            {"Sequence", "Standard/CycleA"}}}},
+      });
+      std::ofstream(dir + "/standard.json") << standard.dump(2);
+      std::ofstream(dir + "/user.json") << "[]";
+      g_library.AddLibraryFile(dir + "/standard.json", "Standard", false);
+      g_library.AddLibraryFile(dir + "/user.json", "User", true);
+    }
+    ~Library() {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    }
+    std::string dir;
+  };
+  static Library library;
 }
 
 // Operator `op` on spin k (1-based) of n spins; spin 1 is the most significant bit.

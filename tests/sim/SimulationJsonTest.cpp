@@ -1,0 +1,197 @@
+#include "SimTestSupport.h"
+
+namespace {
+
+using namespace sim_test;
+using S = Simulation;
+
+class SimulationJsonTest : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    ensureTestLibrary();
+  }
+};
+
+TEST_F(SimulationJsonTest, WorkedExample) {
+  Simulation sim(3);
+  sim.setNumSpins(2);
+  sim.setSpinOffset(0, 25);
+  sim.setSpinOffset(1, -40);
+  sim.setJCoupling(0, 1, 140);
+  json j;
+  sim.to_json(j);
+  EXPECT_EQ(j.dump(),
+            R"x({"Channels":[1,2],"Couplings (Hz)":[["jcoupling",0,1,140.0,false]],"Labels":["I1","I2"],)x"
+            R"x("Nuclei":["n1","n2"],"Offsets (Hz)":[25.0,-40.0]})x");
+  sim.setHomonuc();
+  sim.to_json(j);
+  EXPECT_EQ(j.at("Channels"), json::array({1}));
+  EXPECT_EQ(j.at("Nuclei"), json::array({"n1", "n1"}));
+  sim.setJCoupling(0, 1, 0);
+  sim.to_json(j);
+  EXPECT_FALSE(j.contains("Couplings (Hz)"));
+}
+
+TEST_F(SimulationJsonTest, RoundTrip) {
+  Simulation a(3);
+  a.setSpinType(2, 5);
+  a.setSpinOffset(0, 12.5);
+  a.setSpinOffset(2, -300.25);
+  a.setJCoupling(0, 1, 7.5);
+  a.setJCoupling(0, 2, 1e-16);  // below the written threshold
+  a.setJCouplingStrength(0, 1, true);
+  json j;
+  a.to_json(j);
+  EXPECT_EQ(j.at("Channels"), json::array({1, 2, 5}));
+  Simulation b(3);
+  b.setNumSpins(1);
+  b.setJCouplingStrength(0, 2, true);
+  b.from_json(j);
+  EXPECT_EQ(b.getNumSpins(), 3u);
+  for (unsigned i = 0; i < 3; ++i) {
+    EXPECT_EQ(b.getSpinType(i), a.getSpinType(i));
+    EXPECT_EQ(b.getSpinLabel(i), a.getSpinLabel(i));
+    EXPECT_NEAR(b.getSpinOffset(i), a.getSpinOffset(i), 1e-6);
+  }
+  EXPECT_EQ(b.getJCoupling(0, 1), 7.5);
+  EXPECT_EQ(b.getJCoupling(0, 2), 0);
+  EXPECT_EQ(b.getJCoupling(1, 2), 1.2);
+  EXPECT_TRUE(b.getJCouplingStrength(0, 1));
+  EXPECT_TRUE(b.getJCouplingStrength(0, 2));  // not written, so kept
+}
+
+TEST_F(SimulationJsonTest, ReadingDetails) {
+  Simulation sim(3);
+  sim.setJCouplingStrength(0, 1, true);
+  sim.from_json({{"Channels", {1}},
+                 {"Nuclei", {"n1", "n1", "n1"}},
+                 {"Offsets (Hz)", {1, 2, 3}},
+                 {"Labels", {"H"}},
+                 {"Couplings (Hz)", {{"jcoupling", 1, 0, 9, true}, {"jcoupling", 1, 2, 4}}}});
+  EXPECT_EQ(sim.getSpinLabel(0), "H");
+  EXPECT_EQ(sim.getSpinLabel(1), "");  // the spin count did not change, so no default label
+  EXPECT_EQ(sim.getJCoupling(0, 1), 9);
+  EXPECT_TRUE(sim.getJCouplingStrength(0, 1));
+  EXPECT_EQ(sim.getJCoupling(1, 2), 4);
+  EXPECT_FALSE(sim.getJCouplingStrength(1, 2));
+  EXPECT_EQ(sim.getJCoupling(0, 2), 0);
+  EXPECT_TRUE(sim.isStrictlyHomoNuc());
+
+  sim.from_json({{"Channels", {1}}, {"Nuclei", {"n1", "n1"}}, {"Offsets (Hz)", {1, 2}}, {"Labels", json::array()}});
+  EXPECT_EQ(sim.getSpinLabel(0), "H");
+  EXPECT_EQ(sim.getJCoupling(0, 1), 0);
+  EXPECT_TRUE(sim.getJCouplingStrength(0, 1));  // strong flags are not reset
+
+  sim.from_json({{"Channels", {"A", "B"}}, {"Nuclei", {"B", "A", "B"}}, {"Offsets (Hz)", {0, 0, 0}}});
+  EXPECT_EQ(sim.getSpinType(0), 2u);
+  EXPECT_EQ(sim.getSpinType(1), 1u);
+  EXPECT_EQ(sim.getSpinType(2), 2u);
+}
+
+TEST_F(SimulationJsonTest, MalformedCouplingEntriesAreSkipped) {
+  Simulation sim(3);
+  LogCapture log;
+  sim.from_json({{"Channels", {1, 2}},
+                 {"Nuclei", {"n1", "n2"}},
+                 {"Offsets (Hz)", {1, 2}},
+                 {"Couplings (Hz)", {{"jcoupling", 0, 1}, {"coupling", 0, 1, 3, false},
+                                     {"jcoupling", 0, 1, 3, false, 1}, {"jcoupling", 0, 1, 6}}}});
+  EXPECT_EQ(countOf(log.text(), "System json malformed jcoupling entry: "), 3);
+  EXPECT_EQ(sim.getJCoupling(0, 1), 6);
+}
+
+TEST_F(SimulationJsonTest, InvalidDescriptionsChangeNothing) {
+  const json invalid[] = {
+      {{"Channels", {1, 2, 3, 4}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}},
+      {{"Channels", {1}}, {"Nuclei", json::array()}, {"Offsets (Hz)", json::array()}},
+      {{"Channels", {1}}, {"Nuclei", {"n1", "n1", "n1", "n1"}}, {"Offsets (Hz)", {1, 2, 3, 4}}},
+      {{"Channels", {1}}, {"Nuclei", {"n1", "n1"}}, {"Offsets (Hz)", {1}}},
+      json::object(),
+      json::array({1}),
+      json(5),
+  };
+  for (const json& j : invalid) {
+    Simulation sim(3);
+    sim.reset_changed();
+    LogCapture log;
+    sim.from_json(j);
+    EXPECT_NE(log.text().find("invalid Simulation description: "), std::string::npos) << j;
+    EXPECT_FALSE(sim.has_changed({S::NSPIN, S::SYSPARAM, S::SPINTYPE, S::RHO0EXPR}));
+  }
+  Simulation sim(3);
+  sim.reset_changed();
+  LogCapture log;
+  sim.from_json("homonuclear");
+  sim.from_json(nullptr);
+  EXPECT_EQ(log.text(), "");
+  EXPECT_FALSE(sim.has_changed({S::SPINTYPE}));
+}
+
+TEST_F(SimulationJsonTest, StringForms) {
+  Simulation sim(3);
+  sim.setNumSpins(2);
+  sim.from_json("Homonuclear");
+  for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(sim.getSpinType(i), 1u);
+  EXPECT_EQ(sim.getSpinLabel(1), "I2");
+  EXPECT_TRUE(sim.isStrictlyHomoNuc());
+  EXPECT_FALSE(sim.isStrictlyHetNuc());
+  sim.from_json("Heteronuclear");
+  EXPECT_EQ(sim.getSpinType(2), 3u);
+  EXPECT_TRUE(sim.isStrictlyHetNuc());
+}
+
+TEST_F(SimulationJsonTest, MissingChannelStopsReading) {
+  Simulation sim(3);
+  LogCapture log;
+  sim.from_json({{"Channels", {2}}, {"Nuclei", {"n1", "n2"}}, {"Offsets (Hz)", {1, 2}}, {"Tick", 5}});
+  EXPECT_NE(log.text().find("No channel defined for spin 'n1'"), std::string::npos);
+  EXPECT_EQ(sim.getNumSpins(), 2u);
+  EXPECT_EQ(sim.getJCoupling(0, 1), 1.1);
+}
+
+TEST_F(SimulationJsonTest, TypeErrorsChangeNothing) {
+  const json wrong[] = {
+      {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {"x"}}, {"Initial State", "I1x"}},
+      {{"Channels", {1}}, {"Nuclei", {5}}, {"Offsets (Hz)", {1}}},
+      {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}, {"Initial State", 3}},
+      {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}, {"Couplings (Hz)", {{"jcoupling", 0, "a", 1}}}},
+      {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}, {"Tick", -4}},
+  };
+  for (const json& j : wrong) {
+    Simulation sim(3);
+    sim.reset_changed();
+    EXPECT_ANY_THROW(sim.from_json(j)) << j;
+    EXPECT_EQ(sim.getNumSpins(), 3u);
+    EXPECT_EQ(sim.getRhoInitialExpr(), "I1m");
+    EXPECT_FALSE(sim.has_changed({S::NSPIN, S::SYSPARAM, S::RHO0EXPR, S::SPINTYPE})) << j;
+  }
+}
+
+TEST_F(SimulationJsonTest, TickAndNestedSequence) {
+  Simulation sim(3);
+  sim.from_json({{"Channels", {1}},
+                 {"Nuclei", {"n1"}},
+                 {"Offsets (Hz)", {11}},
+                 {"Initial State", "I1y"},
+                 {"Sequence", "Standard/Inner"},
+                 {"Tick", 5000000000ULL}});
+  ASSERT_NE(sim.getSequence(), nullptr);
+  EXPECT_EQ(sim.getSequence()->fullname(), "Standard/Inner");
+  EXPECT_EQ(sim.getRhoInitialExpr(), "I2x");  // the inner description came after the outer one's
+  EXPECT_EQ(sim.getNumSpins(), 2u);           // the inner spin count stays in force
+  EXPECT_DOUBLE_EQ(sim.getSpinOffset(0), 11);
+  EXPECT_DOUBLE_EQ(sim.getSpinOffset(1), 8);
+  EXPECT_EQ(sim.getTick(), 299u);
+}
+
+TEST_F(SimulationJsonTest, CyclicSequencesStop) {
+  Simulation sim(3);
+  LogCapture log;
+  EXPECT_NE(sim.setSequence("Standard/CycleA", true), nullptr);
+  EXPECT_NE(log.text().find("Spin systems name sequences too deeply"), std::string::npos);
+  ASSERT_NE(sim.getSequence(), nullptr);
+  EXPECT_TRUE(sim.timeline().isValid());
+}
+
+}  // namespace
