@@ -1,0 +1,166 @@
+#include "SimTestSupport.h"
+
+namespace {
+
+using namespace sim_test;
+using S = Simulation;
+
+class SimulationProjectTest : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    ensureTestLibrary();
+  }
+  static json& record(const std::string& name) { return g_library.GetObjectJson(name, false); }
+  static json& newProject(const std::string& name, const json& project) {
+    EXPECT_TRUE(g_library.CreateObject(name, ObjectLibraryThing::OBJ_PROJECT));
+    json& r = record(name);
+    r["project"] = project;
+    return r;
+  }
+};
+
+TEST_F(SimulationProjectTest, DefaultProjectIsCreated) {
+  Simulation sim(3);
+  ASSERT_EQ(g_library.GetObjectType("User/Default"), ObjectLibraryThing::OBJ_NONE);
+  LogCapture log;
+  EXPECT_TRUE(sim.loadProject("User/Default"));
+  EXPECT_EQ(log.text().find("Unable to read sequence from workspace"), std::string::npos);
+  EXPECT_EQ(g_library.GetObjectType("User/Default"), ObjectLibraryThing::OBJ_PROJECT);
+  EXPECT_EQ(record("User/Default").at("type"), 1);
+  EXPECT_EQ(g_library.GetObjectMenuPath("User/Default"), std::vector<std::string>{"Default"});
+  ASSERT_NE(sim.getSequence(), nullptr);
+  EXPECT_EQ(sim.getSequence()->fullname(), "Standard/PulDel100msec");
+  EXPECT_EQ(sim.getProjectName(), "User/Default");
+  EXPECT_EQ(g_prefs.GetString("Project", "", false), "User/Default");
+}
+
+TEST_F(SimulationProjectTest, NonProjectsAreRefused) {
+  Simulation sim(3);
+  LogCapture log;
+  EXPECT_FALSE(sim.loadProject("Standard/Delay"));
+  EXPECT_NE(log.text().find("Tried loading non-project object 'Standard/Delay'"), std::string::npos);
+  EXPECT_EQ(sim.getSequence(), nullptr);
+  EXPECT_EQ(sim.getProjectName(), "");
+}
+
+TEST_F(SimulationProjectTest, SaveWritesSequenceByNameOrWhole) {
+  Simulation sim(3);
+  sim.setSequence("Standard/PulDel100msec", true);
+  sim.setRhoInitialExpr("I1x");
+  ASSERT_TRUE(sim.saveProjectAs("User/SaveSeq"));
+  EXPECT_EQ(sim.getProjectName(), "User/SaveSeq");
+  const json& project = record("User/SaveSeq").at("project");
+  EXPECT_EQ(project.at("Sequence"), "Standard/PulDel100msec");
+  EXPECT_FALSE(project.contains("Sequence Obj"));
+  EXPECT_EQ(project.at("Initial State"), "I1x");
+  EXPECT_EQ(project.at("Spin System").at("Nuclei").size(), 3u);
+  sim.getSequence()->set_modified(true);
+  ASSERT_TRUE(sim.saveProject());
+  EXPECT_EQ(record("User/SaveSeq").at("project").at("Sequence Obj").at("table").size(), 2u);
+
+  auto own = scripted(json::array({json::array({2, 100, 0})}));
+  own->set_name("User/Mine");
+  own->set_modified(false);
+  sim.setSequence(own, false);
+  ASSERT_TRUE(sim.saveProject());
+  EXPECT_EQ(record("User/SaveSeq").at("project").at("Sequence"), "User/Mine");
+  EXPECT_TRUE(record("User/SaveSeq").at("project").contains("Sequence Obj"));
+
+  sim.setSequence(std::shared_ptr<Sequence>(), false);  // nothing attached: earlier members stay
+  ASSERT_TRUE(sim.saveProject());
+  EXPECT_EQ(record("User/SaveSeq").at("project").at("Sequence"), "User/Mine");
+}
+
+TEST_F(SimulationProjectTest, TickAndPrefsRoundTrip) {
+  Simulation sim(3);
+  sim.setSequence("Standard/Delay", false);
+  g_prefs.SetValue("Quorvane Test Project Pref", 42, true);
+  g_prefs.SetProject("Quorvane Test Project Pref", true);
+  ASSERT_TRUE(sim.saveProjectAs("User/Ticks"));
+  json& project = record("User/Ticks").at("project");
+  EXPECT_EQ(project.at("Prefs").at("Quorvane Test Project Pref"), 42);
+  project["Tick"] = 5000000000ULL;
+  project["Prefs"]["Quorvane Test Project Pref"] = 7;
+
+  Simulation other(3);
+  ASSERT_TRUE(other.loadProject("User/Ticks"));
+  EXPECT_EQ(other.getTick(), 499u);
+  EXPECT_EQ(g_prefs.GetInt("Quorvane Test Project Pref", 0, false), 7);
+  EXPECT_TRUE(g_prefs.IsProject("Quorvane Test Project Pref"));
+  EXPECT_EQ(g_prefs.GetString("Project", "", false), "User/Ticks");
+}
+
+TEST_F(SimulationProjectTest, SavesThatAreRefused) {
+  Simulation sim(3);
+  {
+    LogCapture log;
+    EXPECT_FALSE(sim.saveProject());
+    EXPECT_FALSE(sim.saveProjectAs(""));
+    EXPECT_EQ(log.text(), "");
+  }
+  for (const char* name : {"Standard/NewProject", "Standard/Delay"}) {
+    LogCapture log;
+    EXPECT_FALSE(sim.saveProjectAs(name));
+    EXPECT_NE(log.text().find(std::string("Unable to save project '") + name + "', "), std::string::npos);
+  }
+  ASSERT_TRUE(g_library.SaveSequence("User/ASequence", scripted(json::array({json::array({2, 10, 0})})), false));
+  LogCapture log;
+  EXPECT_FALSE(sim.saveProjectAs("User/ASequence"));
+  EXPECT_NE(log.text().find("an object of another kind has that name"), std::string::npos);
+  EXPECT_FALSE(record("User/ASequence").contains("project"));
+  EXPECT_EQ(sim.getProjectName(), "");
+}
+
+TEST_F(SimulationProjectTest, SequenceObjWinsAndFailsAlone) {
+  Simulation sim(3);
+  newProject("User/Both", {{"Sequence Obj", {{"name", "Kept"}, {"type", 2}, {"table", {{2, 700, 0}}}}},
+                           {"Sequence", "Standard/Delay"}});
+  ASSERT_TRUE(sim.loadProject("User/Both"));
+  EXPECT_EQ(sim.totalTicks(), 700u);
+
+  newProject("User/BrokenObj", {{"Sequence Obj", {{"name", "Broken"}, {"type", 2}}}, {"Sequence", "Standard/Delay"}});
+  LogCapture log;
+  ASSERT_TRUE(sim.loadProject("User/BrokenObj"));
+  EXPECT_NE(log.text().find("unable to load seq: "), std::string::npos);
+  EXPECT_EQ(sim.totalTicks(), 700u);  // the sequence attached before stays
+}
+
+TEST_F(SimulationProjectTest, MissingSequenceIsReported) {
+  Simulation sim(3);
+  newProject("User/NoSeq", {{"Sequence", 5}, {"Prefs", 3}});
+  LogCapture log;
+  EXPECT_TRUE(sim.loadProject("User/NoSeq"));
+  EXPECT_NE(log.text().find("Unable to read sequence from workspace 'User/NoSeq'"), std::string::npos);
+}
+
+TEST_F(SimulationProjectTest, MalformedRecordChangesNothing) {
+  Simulation sim(3);
+  sim.setSequence("Standard/Delay", false);
+  ASSERT_TRUE(sim.saveProjectAs("User/Good"));
+  const json before = record("User/Good");
+  const json malformed[] = {
+      {{"Spin System", {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {"x"}}}}, {"Initial State", "I1x"}},
+      {{"Initial State", 5}, {"Sequence", "Standard/PulDel100msec"}},
+      {{"Tick", "soon"}, {"Initial State", "I1x"}},
+      json::array({1, 2}),
+  };
+  int index = 0;
+  for (const json& project : malformed) {
+    const std::string name = "User/Malformed" + std::to_string(index++);
+    newProject(name, project);
+    sim.reset_changed();
+    LogCapture log;
+    EXPECT_FALSE(sim.loadProject(name)) << project;
+    EXPECT_EQ(countOf(log.text(), "ERROR"), 1) << log.text();
+    EXPECT_EQ(sim.getProjectName(), "User/Good");
+    EXPECT_EQ(sim.getRhoInitialExpr(), "I1m");
+    EXPECT_EQ(sim.getNumSpins(), 3u);
+    EXPECT_EQ(sim.getSequence()->fullname(), "Standard/Delay");
+    EXPECT_FALSE(sim.has_changed({S::NSPIN, S::SYSPARAM, S::RHO0EXPR, S::SEQUENCE}));
+  }
+  ASSERT_TRUE(sim.saveProject());
+  EXPECT_EQ(record("User/Good"), before);
+}
+
+}  // namespace
