@@ -322,6 +322,18 @@ TEST_F(SimulationTest, DiagnosticDump) {
   all << three;
   EXPECT_NE(all.str().find(" o=2 J1=-0.8 J2=1.2\n"), std::string::npos);
   EXPECT_FALSE(three.has_changed({S::NSPIN, S::HU, S::TIMECACHE}));
+
+  Simulation played(3);
+  played.setNumSpins(1);
+  played.setSequence(scripted(json::array({json::array({2, 100, 1}), json::array({2, 50, 0})})), false);
+  played.rho_cached(0);
+  std::ostringstream withCache;
+  withCache << played;
+  const std::string text = withCache.str();
+  EXPECT_NE(text.find("}\nCH_RF1x ==> 2*pi*I1x\nCH_RF1y ==> 2*pi*I1y\nCH_RF1z ==> 2*pi*I1z\nt=0=0:\nrho="), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n---\nt=100=1e-07:\nrho="), std::string::npos) << text;
+  EXPECT_NE(text.find("--------------- cache size: 2-------------------\n"), std::string::npos);
 }
 
 }  // namespace
