@@ -26,29 +26,28 @@ typename Rules::Matrix narrow(const Eigen::MatrixBase<Derived>& m) {
 
 }  // namespace
 
+// The passes rebuild the list in one sweep instead of erasing in place, so
+// that a long flat expression costs linear, not quadratic, time.
 template <typename Matrix>
 void Parser<Matrix>::evalNegations(ChunkList& chunks) {
   if (chunks.size() < 2) return;
-  std::size_t previous = 0;
-  std::size_t minus = 0;
-  std::size_t operand = 1;
-  while (operand < chunks.size()) {
-    const Chunk& candidate = chunks[minus];
+  const auto isOperand = [](const Chunk& c) { return c.type == VALUE || c.type == VARIABLE; };
+  ChunkList kept;
+  kept.reserve(chunks.size());
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    Chunk& candidate = chunks[i];
+    // A minus at the start or after an operator, followed by an operand, is unary.
     const bool unary = candidate.type == OPERATOR && candidate.text == "-" &&
-                       (minus == 0 || !(chunks[previous].type == VALUE || chunks[previous].type == VARIABLE)) &&
-                       (chunks[operand].type == VALUE || chunks[operand].type == VARIABLE);
+                       (kept.empty() || !isOperand(kept.back())) && i + 1 < chunks.size() &&
+                       isOperand(chunks[i + 1]);
     if (unary) {
-      negate(chunks[minus], chunks[operand]);
-      chunks.erase(chunks.begin() + static_cast<std::ptrdiff_t>(minus));
-      previous = minus;
-      minus = previous + 1;
-      operand = minus + 1;
+      negate(candidate, chunks[i + 1]);
+      kept.push_back(std::move(chunks[++i]));
     } else {
-      previous = minus;
-      minus = operand;
-      ++operand;
+      kept.push_back(std::move(candidate));
     }
   }
+  chunks.swap(kept);
 }
 
 template <typename Matrix>
@@ -82,42 +81,44 @@ template <typename Matrix>
 template <typename Reduce>
 void Parser<Matrix>::reduceBinary(ChunkList& chunks, std::initializer_list<const char*> operators,
                                   bool checkOperands, Reduce reduce) {
+  if (chunks.size() < 3) return;
   const auto matches = [&operators](const Chunk& op) {
     if (op.type != OPERATOR) return false;
     for (const char* text : operators)
       if (op.text == text) return true;
     return false;
   };
-  std::size_t left = 0;
-  while (left + 2 < chunks.size()) {
-    Chunk& l = chunks[left];
-    const Chunk& op = chunks[left + 1];
-    Chunk& r = chunks[left + 2];
-    if (!matches(op)) {
-      ++left;
-      continue;
-    }
-    const auto isOperand = [](const Chunk& c) { return c.type == VALUE || c.type == VARIABLE; };
-    if (!isOperand(l) || !isOperand(r)) {
-      if (checkOperands) throw std::runtime_error("Invalid operands '" + l.text + op.text + r.text + "'.");
-      ++left;
+  const auto isOperand = [](const Chunk& c) { return c.type == VALUE || c.type == VARIABLE; };
+  // kept.back() is the left operand, chunks[next] the operator, chunks[next + 1]
+  // the right operand; a result stays in the left operand, so chains group from the left.
+  ChunkList kept;
+  kept.reserve(chunks.size());
+  kept.push_back(std::move(chunks[0]));
+  std::size_t next = 1;
+  while (next + 1 < chunks.size()) {
+    Chunk& l = kept.back();
+    const Chunk& op = chunks[next];
+    Chunk& r = chunks[next + 1];
+    if (!matches(op) || !isOperand(l) || !isOperand(r)) {
+      if (matches(op) && checkOperands)
+        throw std::runtime_error("Invalid operands '" + l.text + op.text + r.text + "'.");
+      kept.push_back(std::move(chunks[next++]));
       continue;
     }
     bindOperand(l, l, op, r);
     bindOperand(r, l, op, r);
     Matrix result = reduce(l, op, r);
-    l.value.local().swap(result);
-    l.value.mapLocal();
+    l.value.setLocal(std::move(result));
     l.type = VALUE;
-    const auto erased = chunks.begin() + static_cast<std::ptrdiff_t>(left + 1);
-    chunks.erase(erased, erased + 2);
+    next += 2;
   }
+  for (; next < chunks.size(); ++next) kept.push_back(std::move(chunks[next]));
+  chunks.swap(kept);
 }
 
 template <typename Matrix>
 void Parser<Matrix>::evalPowers(ChunkList& chunks) {
   using Rules = ScalarRules<Scalar>;
-  if (chunks.size() < 3) return;
   reduceBinary(chunks, {"^", ".^"}, false, [](const Chunk& l, const Chunk& op, const Chunk& r) -> Matrix {
     const auto& base = l.value.matrix();
     const auto& exponent = r.value.matrix();
@@ -139,7 +140,6 @@ void Parser<Matrix>::evalPowers(ChunkList& chunks) {
 template <typename Matrix>
 void Parser<Matrix>::evalMultiplication(ChunkList& chunks) {
   using Rules = ScalarRules<Scalar>;
-  if (chunks.size() < 3) return;
   reduceBinary(chunks, {"*", "/", ".*", "./"}, true, [](const Chunk& l, const Chunk& op, const Chunk& r) -> Matrix {
     const auto& a = l.value.matrix();
     const auto& b = r.value.matrix();
@@ -175,7 +175,6 @@ void Parser<Matrix>::evalMultiplication(ChunkList& chunks) {
 template <typename Matrix>
 void Parser<Matrix>::evalAddition(ChunkList& chunks) {
   using Rules = ScalarRules<Scalar>;
-  if (chunks.size() < 3) return;
   reduceBinary(chunks, {"+", "-", ".+", ".-"}, true, [](const Chunk& l, const Chunk& op, const Chunk& r) -> Matrix {
     const auto& a = l.value.matrix();
     const auto& b = r.value.matrix();
