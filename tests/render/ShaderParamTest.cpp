@@ -132,4 +132,20 @@ TEST(ShaderParamTest, ProgramCacheTagsTextsAndLogsLookups) {
   EXPECT_EQ(empty, std::hash<std::string>{}("") + 1u);
 }
 
+TEST(ShaderParamTest, ContractViolationsStopTheProgram) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ShaderParamMat4 matrix("m");
+  EXPECT_DEATH(matrix.set(glm::vec4(1.0f), 0), "set");
+  ShaderParamTex2D sampler("tex");
+  EXPECT_DEATH(sampler.bind(1), "tb");
+  ProgCache cache;
+  cache.store(7, 1);
+  EXPECT_DEATH(cache.store(7, 2), "_progs.count\\(tag\\)");
+  EXPECT_DEATH(cache.get(8), "_progs.count\\(tag\\)");
+#endif
+}
+
 }  // namespace
