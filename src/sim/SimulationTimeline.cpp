@@ -6,7 +6,13 @@
 std::shared_ptr<Sequence> Simulation::setSequence(const std::string& fullname, bool applySpinSystem) {
   std::shared_ptr<Sequence> result;
   try {
-    if (!fullname.empty()) result = g_library.GetSequence(fullname);
+    if (!fullname.empty()) {
+      result = g_library.GetSequence(fullname);
+      // A name the library does not know is a failed lookup, which keeps the
+      // sequence attached now; a known object that makes no sequence detaches.
+      if (!result && g_library.GetObjectType(fullname) == ObjectLibraryThing::OBJ_NONE)
+        throw std::runtime_error("no such object " + fullname);
+    }
   } catch (const std::exception& e) {
     QVLOG(ERROR, "Unable to load sequence '", fullname, "' : ", e.what(), "\n");
     return nullptr;

@@ -126,6 +126,18 @@ TEST_F(SimulationProjectTest, SequenceObjWinsAndFailsAlone) {
   EXPECT_EQ(sim.totalTicks(), 700u);  // the sequence attached before stays
 }
 
+TEST_F(SimulationProjectTest, UnknownSequenceNameKeepsThePreviousOne) {
+  Simulation sim(3);
+  auto delay = sim.setSequence("Standard/Delay", false);
+  ASSERT_NE(delay, nullptr);
+  EXPECT_EQ(sim.totalTicks(), 500u);
+  LogCapture log;
+  EXPECT_EQ(sim.setSequence("Standard/NoSuchThing", true), nullptr);
+  EXPECT_NE(log.text().find("Unable to load sequence 'Standard/NoSuchThing' : "), std::string::npos);
+  EXPECT_EQ(sim.getSequence(), delay);
+  EXPECT_EQ(sim.totalTicks(), 500u);
+}
+
 TEST_F(SimulationProjectTest, MissingSequenceIsReported) {
   Simulation sim(3);
   newProject("User/NoSeq", {{"Sequence", 5}, {"Prefs", 3}});
