@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "foundation/debugx.h"
 #include "math/Ieval.h"
 
 namespace {
@@ -137,4 +138,14 @@ TEST(IevalRewrite, VeryLongTextIsRewrittenWithoutRecursion) {
   for (int k = 0; k < 100000; ++k) longProduct += "I1xI2y";
   EXPECT_THROW(rewriteOperatorNotation(longProduct, 2, false), std::out_of_range);
   EXPECT_THROW(rewriteOperatorNotation("<" + std::string(100000, '1') + "|", 0, false), std::out_of_range);
+}
+
+TEST(IevalRewrite, InvalidPrefixIsLoggedAtInfo) {
+  const DebugLevel saved = g_debug_level;
+  SetDebugLevel(INFO);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(rewriteOperatorNotation("4I1xI2z", 2, false), std::out_of_range);
+  const std::string logged = testing::internal::GetCapturedStdout();
+  SetDebugLevel(saved);
+  EXPECT_NE(logged.find("prefix=4 nspin=2 xha=2"), std::string::npos) << logged;
 }
