@@ -147,8 +147,7 @@ MatrixXcd tau1Table(int K) {
     case 14: return normalized(T("xxz") - T("yyz"));
     case 15: return normalized(T("xxx") - 3.0 * T("xyy"));
   }
-  requireK(false, "tau1", K);
-  return {};
+  throw std::invalid_argument("tau1 has no component K=" + std::to_string(K));
 }
 
 MatrixXcd tau2Table(int K) {
