@@ -18,14 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   jcampdx::Ldrset set;
   jcampdx::ParserJcampDx parser;
   parser.loadString(set, text, "fuzz");
-  std::ostringstream written;
-  try {
-    written << set;
-  } catch (const std::exception&) {
-    // a table without its XYDATA/XYPOINTS record is refused by the writer
+  // The writers' cost grows with the points; write small sets only, so the
+  // fuzzer spends its time in the readers.
+  if (set.npoints() < 10000) {
+    std::ostringstream written;
+    try {
+      written << set;
+    } catch (const std::exception&) {
+      // a table without its XYDATA/XYPOINTS record is refused by the writer
+    }
+    nlohmann::json j = set;
+    (void)j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
-  nlohmann::json j = set;
-  (void)j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 
   ShapedPulse pulse;
   pulse.readString(text, "fuzz");

@@ -162,7 +162,8 @@ bool ParserJcampDx::parse_asdf(Ldrset& set, Ldr& /*ldr*/) {
             add_warning("x-yy data, x-mismatch: " + std::to_string(expected) + " != " + std::to_string(colx));
           }
           size_t stored = 0;
-          for (size_t i = first_y; i < n; ++i, ++stored) storeY(set, t.values[i] * set.getYFactor());
+          const double yfactor = set.getYFactor();  // once per line: a lookup per point is slow
+          for (size_t i = first_y; i < n; ++i, ++stored) storeY(set, t.values[i] * yfactor);
           curx += static_cast<double>(stored) * step;
         } else if (n == 1) {
           storeY(set, t.values[0] * set.getYFactor());

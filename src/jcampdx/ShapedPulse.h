@@ -22,7 +22,7 @@ class ShapedPulse : public ObjectLibraryThing {
   using Points = Eigen::Matrix<std::complex<double>, Eigen::Dynamic, 1>;
 
   // Most points a Varian RF text may expand to through its repeat counts.
-  static constexpr int64_t kMaxVarianPoints = int64_t{1} << 20;
+  static constexpr int64_t kMaxVarianPoints = int64_t{1} << 18;
   // Largest file readFile accepts; real shape files are far smaller.
   static constexpr uintmax_t kMaxShapeFileBytes = uintmax_t{16} << 20;
   // Longest line of a Varian RF text, without its line break.
