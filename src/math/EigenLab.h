@@ -26,8 +26,8 @@ class Parser {
   enum ChunkType : int32_t { VALUE = 0, VARIABLE = 1, OPERATOR = 2, FUNCTION = 3 };
 
   // One element of the list an expression is split into. A chunk may carry a
-  // sub-matrix selection; hasBlock tells it apart from "none" because a
-  // selection may legitimately start at row -1 (and must then be refused).
+  // sub-matrix selection; hasBlock marks it, because an index that evaluates
+  // to -1 must be refused as out of bounds, not mistaken for "no selection".
   struct Chunk {
     std::string text;
     ChunkType type;
