@@ -137,3 +137,15 @@ TEST(LdrJsonTest, ReaderOutputConvertsToJson) {
   EXPECT_EQ(j[1]["shape"], json::parse("[3]"));
   EXPECT_EQ(j[1]["data"], json::parse("[1.0,2.0,3.0]"));
 }
+
+TEST(LdrJsonTest, BytesThatAreNotUtf8StayInTheJsonStrings) {
+  // Found by the fuzzer: the reader keeps bytes as read, so a label such as
+  // "X\xA9YDATA" reaches the JSON form unchanged; only a replacing dump can write it.
+  Ldrset set;
+  jcampdx::ParserJcampDx parser;
+  parser.loadString(set, "##TITLE= t\n##X\xA9YDATA= 1\n##END=\n", "mem");
+  const json j = set;
+  EXPECT_EQ(j[1]["label"], "X\xA9YDATA");
+  EXPECT_THROW((void)j.dump(), json::type_error);
+  EXPECT_NE(j.dump(-1, ' ', false, json::error_handler_t::replace).find("X\xEF\xBF\xBDYDATA"), std::string::npos);
+}
