@@ -1,0 +1,1097 @@
+/* LALR(1) grammar of the pulse-program language. Builds the syntax tree of a
+   ppg::Bseq while it parses; names defined on one line change how later lines
+   are scanned, so definitions end at a line end. */
+%define api.pure full
+%define api.prefix {bseq_yy}
+%define parse.error verbose
+%locations
+%parse-param {ppg::Bseq& seq} {void* scanner}
+%lex-param {ppg::Bseq& seq} {void* scanner}
+%expect 0
+
+%code requires {
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sequence/ppgNodes.h"
+
+#define BSEQ_YYLTYPE FileLoc
+#define BSEQ_YYLTYPE_IS_DECLARED 1
+
+// A phase program while its lines are read.
+struct PhaseDraft {
+  std::string name;
+  int32_t base = 4;
+  std::vector<int32_t> elems;
+  FileLoc loc;
+};
+using PhaseDrafts = std::vector<PhaseDraft>;
+
+// Statements between double quotes, wrapped in a series only when there are two or more.
+struct ActionList {
+  std::vector<ppg::ActionNode*> items;
+  ActionList() = default;
+  ActionList(const ActionList&) = delete;
+  ActionList& operator=(const ActionList&) = delete;
+  ~ActionList() {
+    for (ppg::ActionNode* item : items) delete item;
+  }
+  ppg::ActionNode* release(const FileLoc& loc);
+};
+
+ppg::ExprVariable* newexprvar(ppg::Bseq& seq, FileLoc& loc, char* text, ppg::VarType type);
+}
+
+%union {
+  double num;
+  char* str;
+  int code;
+  ppg::ActionNode* act;
+  ppg::ExprNode* expr;
+  ppg::ExprVariable* var;
+  ppg::ExprList* list;
+  ppg::SeriesNode* series;
+  ppg::ParallelNode* group;
+  ppg::PulseNode* pulse;
+  ppg::PhaseCallNode* phase;
+  ppg::LoopNode* loop;
+  std::vector<int32_t>* ints;
+  PhaseDrafts* drafts;
+  ActionList* actions;
+}
+
+%code {
+#include <cstring>
+#include <stdexcept>
+
+int bseq_yylex(BSEQ_YYSTYPE* yylval, FileLoc* yylloc, ppg::Bseq& seq, void* scanner);
+void bseq_yyerror(FileLoc* loc, ppg::Bseq& seq, void* scanner, const char* message);
+
+// The parser's stacks cannot grow with a location type that owns strings, so
+// they start large; deeper nesting is refused as "memory exhausted" at its place.
+#define YYINITDEPTH 4000
+#define YYMAXDEPTH 4000
+
+namespace {
+
+using namespace ppg;
+
+// Parts' texts joined by one blank; a part that is a line end adds nothing.
+void joinLocations(FileLoc& current, const FileLoc* rhs, int count, const Bseq& seq) {
+  if (count <= 0) {
+    current.first_line = current.last_line = rhs[0].last_line;
+    current.first_column = current.last_column = rhs[0].last_column;
+    current.file = seq.source_name;
+    current.text.clear();
+    return;
+  }
+  current.first_line = rhs[1].first_line;
+  current.first_column = rhs[1].first_column;
+  current.last_line = rhs[count].last_line;
+  current.last_column = rhs[count].last_column;
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    if (rhs[i].text == "\n") continue;
+    text += rhs[i].text;
+    if (i < count) text += ' ';
+  }
+  current.file = rhs[1].file;
+  current.text = std::move(text);
+}
+
+template <class T>
+T* own(T*& pointer) {
+  T* taken = pointer;
+  pointer = nullptr;
+  return taken;
+}
+
+std::string takeText(char*& text) {
+  std::string result = text ? text : "";
+  std::free(text);
+  text = nullptr;
+  return result;
+}
+
+ExprVariable* takeVar(Bseq& seq, FileLoc& loc, char*& text, VarType type) {
+  char* name = text;
+  text = nullptr;
+  return newexprvar(seq, loc, name, type);
+}
+
+std::shared_ptr<ExprVariable> channelVar(const FileLoc& loc, const std::string& name) {
+  return std::make_shared<ExprVariable>(loc, name, VAR_CHANNEL);
+}
+
+ExprNode* times(const FileLoc& loc, ExprNode* lhs, ExprNode* rhs) { return new ExprBinaryOp(loc, lhs, '*', rhs); }
+
+// The statement list of a program or a block, made with its first line.
+void appendStatement(SeriesNode*& series, ActionNode* statement, const FileLoc& loc) {
+  std::unique_ptr<ActionNode> guard(statement);
+  if (!series) series = new SeriesNode(loc, false, "");
+  if (auto* loop = statement->safe_cast<LoopNode>()) series->splice_at_label(loop->label(), loop);
+  series->addChild(guard.release(), PPGNode::ADD_BACK);
+}
+
+void appendLabel(Bseq& seq, SeriesNode*& series, const std::string& label, const FileLoc& loc) {
+  seq.symbol_define(label, tok::LABELID, loc);
+  if (!series) series = new SeriesNode(loc, false, "");
+  series->addChild(new SeriesNode(loc, false, label), PPGNode::ADD_BACK);
+}
+
+// A channel written after a parenthesised group binds each item directly inside.
+void bindGroupChannel(ActionNode* group, const FileLoc& loc, const std::string& name) {
+  auto* series = group->safe_cast<SeriesNode>();
+  if (!series) {
+    if (auto* item = group->safe_cast<HasChannels>()) item->setChannel(channelVar(loc, name));
+    return;
+  }
+  for (const auto& child : series->children())
+    if (auto* item = child->safe_cast<HasChannels>()) item->setChannel(channelVar(loc, name));
+}
+
+void setAlignments(ParallelNode* group, uint64_t alignment) {
+  group->setAlignment(alignment);
+  for (const auto& child : group->children())
+    if (auto* member = child->safe_cast<ActionNode>()) member->setAlignment(alignment);
+}
+
+// "{...}*n": the group n times.
+void repeatGroup(std::vector<int32_t>& elems, long times) {
+  const std::vector<int32_t> once = elems;
+  for (long i = 1; i < times; ++i) elems.insert(elems.end(), once.begin(), once.end());
+}
+
+constexpr size_t kMaxPhaseElements = 1u << 20;
+
+void checkPhaseSize(const std::vector<int32_t>& elems, const FileLoc& loc) {
+  if (elems.size() > kMaxPhaseElements) throw Loc_Error(loc, "phase program too long");
+}
+
+int32_t phaseElement(double number, const FileLoc& loc) {
+  if (!(number >= -1e9 && number <= 1e9)) throw Loc_Error(loc, "phase element out of range");
+  return static_cast<int32_t>(number);
+}
+
+}  // namespace
+
+#define YYLLOC_DEFAULT(Current, Rhs, N) joinLocations((Current), (Rhs), (N), seq)
+
+// Errors from the symbol table and the nodes end the parse at their place.
+#define GUARDED(loc, ...)                                             \
+  try {                                                               \
+    __VA_ARGS__                                                       \
+  } catch (const ppg::Loc_Error& located) {                           \
+    seq.last_error = located;                                         \
+    YYABORT;                                                          \
+  } catch (const std::exception& failure) {                           \
+    seq.last_error = ppg::Loc_Error((loc), std::string(": ") + failure.what() + "\n"); \
+    YYABORT;                                                          \
+  }
+}
+
+%destructor { std::free($$); } <str>
+%destructor { delete $$; } <act> <expr> <var> <list> <series> <group> <pulse> <phase> <loop> <ints> <drafts> <actions>
+
+/* Token codes that the tree stores and compares. */
+%token <str> PULSEID 601 DELAYID 602 LABELID 603 PHASEID 604 CHANNELID 605 LOOPREGID 606
+%token <str> SHAPEID 607 FREQID 608 GRADID 609 CNSTID 610 SUBRID 611 PLEVELID 612
+%token CHANNEL 620 PHASE 621 DELAY 622 ANY 623
+%token CENTER 630 RALIGN 631 LALIGN 632 REFALIGN 633
+%token PLUS_EQ 640 MINUS_EQ 641 EQUAL 642 NOTEQUAL 643 GREATEREQ 644 LESSEQ 645 LOGAND 646 LOGOR 647
+%token INC 650 DEC 651 RES 652 LIST_LEN 655 LIST_IDX 656 LIST_MAX 657
+%token <num> WR 660
+%token ZE 661 ZD 662
+%token <num> IFILE 663
+%token SYNC 664
+%token SFO 670 BF 671 PPM 672 HZ 673
+
+%token <str> ID STRING QFILTER
+%token <num> INTEGER REAL FIXED_DELAY FIXED_PULSE
+%token <num> GO RCYC GOSC MC CPD CPDS GRON GPN
+%token NL FIXED_PULSE_DEG DEG DB AUTO PHMOD_R
+%token LO TO TIMES EXIT IF ELSE SUBROUTINE SUBR PRINT PRINTF PROSOL RELATIONS
+%token DEFINE PULSE FREQUENCY LOOPCOUNTER PROPAGATOR LIST POWER AMPLITUDE GRADIENT LGRAD
+%token CW HD DO FQ DCCORR GROFF GRAD IGRAD ZGRAD CTRLGRAD
+%token AQSEQ BASEOPT_ECHO GATEPULSE SETNMR INCDEL IVC IVP IVD IPU ST
+%token MOD NOT
+
+%left LOGOR
+%left LOGAND
+%left EQUAL NOTEQUAL
+%left '<' '>' GREATEREQ LESSEQ
+%left '+' '-'
+%left '*' '/' MOD
+%right UNARY
+
+%type <series> lines block
+%type <drafts> phases
+%type <ints> pelems pelem
+%type <str> label defname lref
+%type <act> stmt lastline pulse_line pgroup pitems pitem pulse_stmt delay_stmt delay_core
+%type <act> side_effect quoted c_stmt c_else if_stmt subr_def subr_call
+%type <act> define decouple power_stmt freq_stmt fileop unimpl
+%type <actions> c_stmts
+%type <group> side_effects aligned_group agroups ref_group ref_members
+%type <pulse> pulse_core pdur
+%type <phase> phase_call phase_opt
+%type <loop> loop_end
+%type <expr> expr factors grad_factors grad_factor ureal number count fq_arg subr_arg
+%type <expr> pl_arg deg_arg len_arg defval
+%type <var> lvalue
+%type <list> arglist subr_args params vlist ventries
+%type <code> align listkind listprop listop ptype fqref fqunit
+%type <num> listpos
+
+%%
+
+program
+  : lines {
+      std::unique_ptr<SeriesNode> lines(own($1));
+      seq.setRoot(lines ? lines.release() : new SeriesNode(@$, false, ""));
+    }
+  | lines phases {
+      std::unique_ptr<SeriesNode> lines(own($1));
+      std::unique_ptr<PhaseDrafts> drafts(own($2));
+      auto* phases = new SeriesNode(drafts->front().loc, false, "");
+      seq.setRoot(phases);
+      for (const PhaseDraft& draft : *drafts)
+        phases->addChild(new PhaseProgNode(draft.loc, draft.name, draft.base, draft.elems), PPGNode::ADD_BACK);
+      if (lines)
+        for (const auto& child : lines->children()) phases->addChild(child, PPGNode::ADD_BACK);
+    }
+  ;
+
+lines
+  : %empty { $$ = nullptr; }
+  | lines NL { $$ = own($1); }
+  | lines label NL {
+      GUARDED(@2, appendLabel(seq, $1, takeText($2), @2);)
+      $$ = own($1);
+    }
+  | lines label stmt NL {
+      GUARDED(@2, appendLabel(seq, $1, takeText($2), @2); appendStatement($1, own($3), @3);)
+      $$ = own($1);
+    }
+  | lines stmt NL {
+      GUARDED(@2, appendStatement($1, own($2), @2);)
+      $$ = own($1);
+    }
+  ;
+
+lastline
+  : stmt { $$ = own($1); }
+  ;
+
+label
+  : INTEGER { $$ = strdup(@1.text.c_str()); }
+  | defname ',' { $$ = own($1); }
+  ;
+
+defname
+  : ID | PULSEID | DELAYID | LABELID | PHASEID | CHANNELID | LOOPREGID | SHAPEID
+  | FREQID | GRADID | CNSTID | SUBRID | PLEVELID
+  ;
+
+nls_opt
+  : %empty
+  | nls_opt NL
+  ;
+
+block
+  : '{' lines '}' { $$ = own($2); if (!$$) $$ = new SeriesNode(@$, false, ""); }
+  | '{' lines lastline '}' {
+      GUARDED(@3, appendStatement($2, own($3), @3);)
+      $$ = own($2);
+    }
+  | '{' lines label lastline '}' {
+      GUARDED(@3, appendLabel(seq, $2, takeText($3), @3); appendStatement($2, own($4), @4);)
+      $$ = own($2);
+    }
+  ;
+
+stmt
+  : pulse_line
+  | delay_stmt
+  | loop_end { $$ = own($1); }
+  | GOSC phase_opt {
+      auto* go = new GoNode(@$, own($2));
+      go->setnp($1 != 0);
+      $$ = go;
+    }
+  | GOSC phase_opt side_effects {
+      auto* go = new GoNode(@1, own($2));
+      go->setnp($1 != 0);
+      $$ = own($3);
+      $$->addChild(go, PPGNode::ADD_FRONT);
+    }
+  | EXIT { $$ = new ExitNode(@$); }
+  | define
+  | quoted
+  | if_stmt
+  | subr_def
+  | subr_call
+  | PRINT STRING {
+      auto* list = new ExprList(@2, new ExprString(@2, takeText($2)));
+      $$ = new PrintfNode(@$, list);
+    }
+  | PRINTF '(' ')' { $$ = new PrintfNode(@$, nullptr); }
+  | PRINTF '(' arglist ')' { $$ = new PrintfNode(@$, own($3)); }
+  | PROSOL RELATIONS '=' '<' defname '>' { $$ = new ProsolNode(@$, takeText($5)); }
+  | decouple
+  | power_stmt
+  | freq_stmt
+  | fileop { $$ = new SeriesNode(@$, own($1), true, ""); }
+  | MC TO lref {
+      std::free($3);
+      $$ = new SeriesNode(@$, new UnimplNode(@$, nullptr), true, "");
+    }
+  | DCCORR { $$ = new SeriesNode(@$, true, ""); }
+  | unimpl
+  | aligned_group { $$ = own($1); }
+  | ref_group { $$ = own($1); }
+  ;
+
+/* ---- pulses, delays, gradients ---- */
+
+pulse_line
+  : pgroup { $$ = new ParallelNode(@$, own($1)); }
+  | pulse_line pgroup { $$ = own($1); $$->addChild(own($2), PPGNode::ADD_BACK); }
+  ;
+
+pgroup
+  : pulse_stmt
+  | '(' pitems ')' { $$ = own($2); }
+  | '(' pitems ')' ':' CHANNELID {
+      const std::string name = takeText($5);
+      GUARDED(@5, bindGroupChannel($2, @5, name);)
+      $$ = own($2);
+    }
+  ;
+
+pitems
+  : pitem
+  | pitems pitem {
+      $$ = own($1);
+      if (auto* series = $$->safe_cast<SeriesNode>(); series && series->isInline()) {
+        series->addChild(own($2), PPGNode::ADD_BACK);
+      } else {
+        auto* wrapped = new SeriesNode(@$, own($$), true, "");
+        wrapped->addChild(own($2), PPGNode::ADD_BACK);
+        $$ = wrapped;
+      }
+    }
+  ;
+
+pitem
+  : pulse_stmt
+  | delay_core
+  ;
+
+pulse_stmt
+  : pulse_core { $$ = own($1); }
+  | pdur GPN grad_factors {
+      std::unique_ptr<PulseNode> pulse(own($1));
+      std::unique_ptr<ExprNode> scale(own($3));
+      const auto number = static_cast<uint32_t>($2);
+      GUARDED(@2, pulse->setChannel(channelVar(@2, "Gxyz"));)
+      auto* name = new ExprVariable(@2, "GPNAM" + std::to_string(number), VAR_SHAPE);
+      $$ = new GradNode(@$, number, pulse.release(), name, scale.release());
+    }
+  ;
+
+pulse_core
+  : pdur
+  | pulse_core ':' SHAPEID {
+      $$ = own($1);
+      $$->setShape(takeVar(seq, @3, $3, VAR_SHAPE));
+    }
+  | pulse_core ':' CHANNELID {
+      const std::string name = takeText($3);
+      GUARDED(@3, $1->setChannel(channelVar(@3, name));)
+      $$ = own($1);
+    }
+  | pulse_core PLEVELID {
+      std::unique_ptr<ExprVariable> power(takeVar(seq, @2, $2, VAR_POWER));
+      GUARDED(@2, $1->setPower(power.get()); power.release();)
+      $$ = own($1);
+    }
+  | pulse_core ':' PLEVELID {
+      std::unique_ptr<ExprVariable> power(takeVar(seq, @3, $3, VAR_POWER));
+      GUARDED(@3, $1->setPower(power.get()); power.release();)
+      $$ = own($1);
+    }
+  | pulse_core phase_call {
+      $$ = own($1);
+      $$->setPhase(own($2));
+    }
+  ;
+
+pdur
+  : PULSEID factors {
+      ExprNode* length = takeVar(seq, @1, $1, VAR_PULSE);
+      if ($2) length = times(@$, length, own($2));
+      $$ = new PulseNode(@$, length, nullptr, nullptr);
+    }
+  | FIXED_PULSE { $$ = new PulseNode(@$, new ExprReal(@1, $1), nullptr, nullptr); }
+  | FIXED_PULSE_DEG deg_arg ',' pl_arg ',' len_arg ')' {
+      $$ = new PulseNode(@$, own($6), own($2), own($4));
+    }
+  | FIXED_PULSE_DEG AUTO ')' { $$ = new PulseNode(@$, nullptr, nullptr, nullptr); }
+  | QFILTER {
+      auto* pulse = new PulseNode(@$, new ExprReal(@1, 1e-9), nullptr, nullptr);
+      pulse->setChannel(channelVar(@1, takeText($1)));
+      $$ = pulse;
+    }
+  ;
+
+factors
+  : %empty { $$ = nullptr; }
+  | factors '*' ureal { $$ = $1 ? times(@$, own($1), own($3)) : own($3); }
+  ;
+
+deg_arg
+  : number DEG { $$ = own($1); }
+  | AUTO { $$ = nullptr; }
+  ;
+
+pl_arg
+  : number DB { $$ = new ExprDecibel(@$, own($1)); }
+  | number HZ { $$ = own($1); }
+  | PLEVELID { $$ = takeVar(seq, @1, $1, VAR_POWER); }
+  | AUTO { $$ = nullptr; }
+  ;
+
+len_arg
+  : PULSEID { $$ = takeVar(seq, @1, $1, VAR_PULSE); }
+  | FIXED_DELAY { $$ = new ExprReal(@1, $1); }
+  | FIXED_PULSE { $$ = new ExprReal(@1, $1); }
+  | AUTO { $$ = nullptr; }
+  ;
+
+ureal
+  : INTEGER { $$ = new ExprReal(@1, $1); }
+  | REAL { $$ = new ExprReal(@1, $1); }
+  ;
+
+number
+  : ureal
+  | '-' ureal { $$ = new ExprUnaryOp(@$, own($2), '-'); }
+  ;
+
+grad_factors
+  : %empty { $$ = new ExprReal(@$, 1.0); }
+  | grad_factors '*' grad_factor { $$ = times(@$, own($1), own($3)); }
+  ;
+
+grad_factor
+  : GRADID { $$ = takeVar(seq, @1, $1, VAR_CONST); }
+  | CNSTID { $$ = takeVar(seq, @1, $1, VAR_CONST); }
+  | ID { $$ = takeVar(seq, @1, $1, VAR_CONST); }
+  | number
+  ;
+
+phase_call
+  : PHASEID { $$ = new PhaseCallNode(@$, takeText($1), 0); }
+  | PHASEID PHMOD_R { $$ = new PhaseCallNode(@$, takeText($1), 'r'); }
+  ;
+
+phase_opt
+  : %empty { $$ = nullptr; }
+  | phase_call
+  ;
+
+delay_stmt
+  : delay_core
+  | delay_core side_effects { $$ = own($2); $$->addChild(own($1), PPGNode::ADD_FRONT); }
+  ;
+
+delay_core
+  : DELAYID listpos factors {
+      ExprNode* length = takeVar(seq, @1, $1, VAR_DELAY);
+      if ($3) length = times(@$, length, own($3));
+      $$ = new DelayNode(@$, length, static_cast<int32_t>($2));
+    }
+  | FIXED_DELAY { $$ = new DelayNode(@$, new ExprReal(@1, $1), 0); }
+  ;
+
+listpos
+  : %empty { $$ = 0; }
+  | '[' INTEGER ']' { $$ = $2 > 1e9 ? 1e9 : $2; }
+  ;
+
+side_effects
+  : side_effect { $$ = new ParallelNode(@$, own($1)); }
+  | side_effects side_effect { $$ = own($1); $$->addChild(own($2), PPGNode::ADD_BACK); }
+  ;
+
+side_effect
+  : power_stmt
+  | freq_stmt
+  | decouple
+  | GRON { $$ = new GradNode(@$, static_cast<uint32_t>($1), nullptr, nullptr, new ExprReal(@1, 1.0)); }
+  | GROFF { $$ = new GradNode(@$, 0, nullptr, nullptr, new ExprReal(@1, 0.0)); }
+  | fileop
+  | MC TO lref { std::free($3); $$ = new UnimplNode(@$, nullptr); }
+  | unimpl
+  ;
+
+/* ---- loops and acquisitions ---- */
+
+lref
+  : INTEGER { $$ = strdup(@1.text.c_str()); }
+  | LABELID
+  | ID
+  ;
+
+count
+  : LOOPREGID { $$ = takeVar(seq, @1, $1, VAR_LOOPCOUNTER); }
+  | INTEGER { $$ = new ExprReal(@1, $1); }
+  ;
+
+loop_end
+  : LO TO lref TIMES count { $$ = new LoopNode(@$, takeText($3), own($5), nullptr); }
+  | LO TO lref TIMES count side_effects { $$ = new LoopNode(@$, takeText($3), own($5), own($6)); }
+  | GO lref phase_opt {
+      auto* go = new GoNode(@1, own($3));
+      go->setnp($1 != 0);
+      $$ = new LoopNode(@$, takeText($2), new ExprVariable(@1, "ns", VAR_LOOPCOUNTER), go);
+    }
+  | GO lref phase_opt side_effects {
+      auto* go = new GoNode(@1, own($3));
+      go->setnp($1 != 0);
+      $$ = new LoopNode(@$, takeText($2), new ExprVariable(@1, "ns", VAR_LOOPCOUNTER), go);
+      $$->addBody(std::shared_ptr<PPGNode>(own($4)), PPGNode::ADD_BACK);
+    }
+  | RCYC lref {
+      auto* go = new GoNode(@1, nullptr);
+      go->setnp($1 != 0);
+      $$ = new LoopNode(@$, takeText($2), new ExprVariable(@1, "ns", VAR_LOOPCOUNTER), go);
+    }
+  | RCYC lref side_effects {
+      auto* go = new GoNode(@1, nullptr);
+      go->setnp($1 != 0);
+      $$ = new LoopNode(@$, takeText($2), new ExprVariable(@1, "ns", VAR_LOOPCOUNTER), go);
+      $$->addBody(std::shared_ptr<PPGNode>(own($3)), PPGNode::ADD_BACK);
+    }
+  ;
+
+/* ---- composition ---- */
+
+align
+  : CENTER { $$ = CENTER; }
+  | RALIGN { $$ = RALIGN; }
+  | LALIGN { $$ = LALIGN; }
+  ;
+
+aligned_group
+  : '(' align nls_opt agroups nls_opt ')' { $$ = own($4); setAlignments($$, static_cast<uint64_t>($2)); }
+  ;
+
+agroups
+  : pgroup { $$ = new ParallelNode(@$, own($1)); }
+  | agroups nls_opt pgroup { $$ = own($1); $$->addChild(own($3), PPGNode::ADD_BACK); }
+  ;
+
+ref_group
+  : '(' NL nls_opt REFALIGN pgroup NL nls_opt ref_members ')' {
+      $$ = own($8);
+      $$->setAlignment(REFALIGN);
+      ActionNode* reference = own($5);
+      reference->setAlignment(REFALIGN);
+      $$->addChild(reference, PPGNode::ADD_FRONT);
+    }
+  ;
+
+ref_members
+  : align pgroup NL nls_opt {
+      ActionNode* member = own($2);
+      member->setAlignment(static_cast<uint64_t>($1));
+      $$ = new ParallelNode(@$, member);
+    }
+  | ref_members align pgroup NL nls_opt {
+      $$ = own($1);
+      ActionNode* member = own($3);
+      member->setAlignment(static_cast<uint64_t>($2));
+      $$->addChild(member, PPGNode::ADD_BACK);
+    }
+  ;
+
+/* ---- bookkeeping statements ---- */
+
+decouple
+  : CW { $$ = new DecoupleNode(@$, DecoupleNode::DEC_CPD, 0); }
+  | HD { $$ = new DecoupleNode(@$, DecoupleNode::DEC_HD, 0); }
+  | CPD { $$ = new DecoupleNode(@$, DecoupleNode::DEC_CPD, static_cast<int>($1)); }
+  | CPDS { $$ = new DecoupleNode(@$, DecoupleNode::DEC_CPDS, static_cast<int>($1)); }
+  | DO { $$ = new DecoupleNode(@$, DecoupleNode::DEC_DO, 0); }
+  | decouple ':' CHANNELID { $$ = own($1); std::free($3); }
+  | decouple PHASEID { $$ = own($1); std::free($2); }
+  ;
+
+power_stmt
+  : PLEVELID ':' CHANNELID {
+      auto* node = new PowerLevelNode(@$, takeVar(seq, @1, $1, VAR_POWER));
+      node->setChannel(channelVar(@3, takeText($3)));
+      $$ = node;
+    }
+  ;
+
+freq_stmt
+  : FREQID listpos ':' CHANNELID {
+      auto* node = new SetFreqNode(@$, takeVar(seq, @1, $1, VAR_FREQ), 0, 0);
+      node->setChannel(channelVar(@4, takeText($4)));
+      $$ = node;
+    }
+  | FQ fq_arg ':' CHANNELID {
+      auto* node = new SetFreqNode(@$, own($2), 0, 0);
+      node->setChannel(channelVar(@4, takeText($4)));
+      $$ = node;
+    }
+  | FQ fq_arg '(' fqref fqunit ')' ':' CHANNELID {
+      auto* node = new SetFreqNode(@$, own($2), $4, $5);
+      node->setChannel(channelVar(@8, takeText($8)));
+      $$ = node;
+    }
+  ;
+
+fq_arg
+  : FREQID { $$ = takeVar(seq, @1, $1, VAR_FREQ); }
+  | CNSTID { $$ = takeVar(seq, @1, $1, VAR_FREQ); }
+  | number
+  ;
+
+fqref
+  : SFO { $$ = SFO; }
+  | BF { $$ = BF; }
+  ;
+
+fqunit
+  : PPM { $$ = PPM; }
+  | HZ { $$ = HZ; }
+  ;
+
+fileop
+  : ZE { $$ = new FileOpNode(@$, ZE, 0); }
+  | ZD { $$ = new FileOpNode(@$, ZD, 0); }
+  | SYNC { $$ = new FileOpNode(@$, SYNC, 0); }
+  | WR { $$ = new FileOpNode(@$, WR, static_cast<unsigned long long>($1)); }
+  | IFILE { $$ = new FileOpNode(@$, IFILE, static_cast<unsigned long long>($1)); }
+  ;
+
+listop
+  : INC { $$ = INC; }
+  | DEC { $$ = DEC; }
+  | RES { $$ = RES; }
+  ;
+
+unimpl
+  : placeholder { $$ = new UnimplNode(@$, nullptr); }
+  | PULSEID listop { $$ = new ListOpNode(@$, takeText($1), static_cast<unsigned long long>($2)); }
+  | DELAYID listop { $$ = new ListOpNode(@$, takeText($1), static_cast<unsigned long long>($2)); }
+  | PLEVELID listop { $$ = new ListOpNode(@$, takeText($1), static_cast<unsigned long long>($2)); }
+  | FREQID listop { $$ = new ListOpNode(@$, takeText($1), static_cast<unsigned long long>($2)); }
+  ;
+
+placeholder
+  : AQSEQ INTEGER
+  | BASEOPT_ECHO
+  | GATEPULSE INTEGER
+  | SETNMR
+  | CTRLGRAD INTEGER
+  | INCDEL
+  | IVC
+  | IVP
+  | IVD
+  | IPU
+  | ST
+  | IGRAD GRADID { std::free($2); }
+  | ZGRAD GRADID { std::free($2); }
+  ;
+
+/* ---- definitions ---- */
+
+define
+  : DEFINE PULSE defname defval {
+      const std::string name = takeText($3);
+      std::unique_ptr<ExprNode> value(own($4));
+      GUARDED(@3, seq.symbol_define(name, PULSEID, @3);)
+      $$ = new DefineNode(@$, name, VAR_PULSE, value.release());
+    }
+  | DEFINE DELAY defname defval {
+      const std::string name = takeText($3);
+      std::unique_ptr<ExprNode> value(own($4));
+      GUARDED(@3, seq.symbol_define(name, DELAYID, @3);)
+      $$ = new DefineNode(@$, name, VAR_DELAY, value.release());
+    }
+  | DEFINE FREQUENCY defname defval {
+      const std::string name = takeText($3);
+      std::unique_ptr<ExprNode> value(own($4));
+      GUARDED(@3, seq.symbol_define(name, FREQID, @3);)
+      $$ = new DefineNode(@$, name, VAR_FREQ, value.release());
+    }
+  | DEFINE LOOPCOUNTER defname defval {
+      const std::string name = takeText($3);
+      std::unique_ptr<ExprNode> value(own($4));
+      GUARDED(@3, seq.symbol_define(name, LOOPREGID, @3);)
+      $$ = new DefineNode(@$, name, VAR_LOOPCOUNTER, value.release());
+    }
+  | DEFINE CHANNEL defname '=' STRING {
+      const std::string name = takeText($3);
+      const std::string text = takeText($5);
+      GUARDED(@3, seq.channel_define(name, {}, &@3, Bseq::SYM_NONE);)
+      auto* node = new DefineNode(@$, name, VAR_CHANNEL, new ExprString(@5, text));
+      node->setChannel(channelVar(@3, name));
+      $$ = node;
+    }
+  | DEFINE PROPAGATOR defname '=' STRING {
+      const std::string name = takeText($3);
+      const std::string text = takeText($5);
+      GUARDED(@3, seq.channel_define(name, {}, &@3, Bseq::SYM_NONE);)
+      auto* node = new DefineNode(@$, name, VAR_PROPAGATOR, new ExprString(@5, text));
+      node->setChannel(channelVar(@3, name));
+      $$ = node;
+    }
+  | DEFINE LIST '<' listkind '>' defname '=' vlist {
+      const std::string name = takeText($6);
+      std::unique_ptr<ExprList> values(own($8));
+      int32_t token = PULSEID;
+      VarType kind = VAR_PULSE;
+      switch ($4) {
+        case DELAY: token = DELAYID; kind = VAR_DELAY; break;
+        case FREQUENCY: token = FREQID; kind = VAR_FREQ; break;
+        case POWER: token = PLEVELID; kind = VAR_POWER; break;
+        case AMPLITUDE: token = PLEVELID; kind = VAR_AMPLITUDE; break;
+        case GRADIENT: token = CNSTID; kind = VAR_GRADIENT; break;
+        default: break;
+      }
+      GUARDED(@6, seq.symbol_define(name, token, @6, Bseq::SYM_LIST);)
+      $$ = new DefineNode(@$, name, kind, values.release());
+    }
+  | LGRAD defname '=' expr {
+      const std::string name = takeText($2);
+      std::unique_ptr<ExprNode> value(own($4));
+      GUARDED(@2, seq.symbol_define(name, GRADID, @2, Bseq::SYM_LIST);)
+      $$ = new DefineNode(@$, name, VAR_GRADIENT, value.release());
+    }
+  ;
+
+defval
+  : %empty { $$ = nullptr; }
+  | '=' '{' '$' defname '}' { $$ = new ExprVariable(@$, "$" + takeText($4), VAR_CONST); }
+  ;
+
+listkind
+  : PULSE { $$ = PULSE; }
+  | DELAY { $$ = DELAY; }
+  | FREQUENCY { $$ = FREQUENCY; }
+  | POWER { $$ = POWER; }
+  | AMPLITUDE { $$ = AMPLITUDE; }
+  | GRADIENT { $$ = GRADIENT; }
+  ;
+
+vlist
+  : '{' nls_opt ventries '}' { $$ = own($3); }
+  | '<' defname '>' { $$ = new ListFile(@$, new ExprString(@2, takeText($2))); }
+  | '<' STRING '>' { $$ = new ListFile(@$, new ExprString(@2, takeText($2))); }
+  | '<' '$' defname '>' { $$ = new ListFile(@$, new ExprVariable(@$, "$" + takeText($3), VAR_LISTFILE)); }
+  | '{' '$' defname '}' { std::free($3); $$ = new ListFile(@$, new ExprString(@$, "unfinished")); }
+  ;
+
+ventries
+  : number nls_opt { $$ = new ExprList(@$, own($1)); }
+  | FIXED_DELAY nls_opt { $$ = new ExprList(@$, new ExprReal(@1, $1)); }
+  | CNSTID nls_opt { $$ = new ExprList(@$, takeVar(seq, @1, $1, VAR_CONST)); }
+  | ventries number nls_opt { $$ = own($1); $$->addExpr(own($2)); }
+  | ventries FIXED_DELAY nls_opt { $$ = own($1); $$->addExpr(new ExprReal(@2, $2)); }
+  | ventries CNSTID nls_opt { $$ = own($1); $$->addExpr(takeVar(seq, @2, $2, VAR_CONST)); }
+  ;
+
+/* ---- statements between double quotes ---- */
+
+quoted
+  : '"' c_stmts '"' { $$ = $2->release(@$); }
+  ;
+
+c_stmts
+  : c_stmt { $$ = new ActionList(); $$->items.push_back(own($1)); }
+  | c_stmts ';' c_stmt { $$ = own($1); $$->items.push_back(own($3)); }
+  | c_stmts ';' { $$ = own($1); }
+  ;
+
+c_stmt
+  : lvalue '=' expr { $$ = new AssignNode(@$, own($1), '=', own($3)); }
+  | lvalue PLUS_EQ expr { $$ = new AssignNode(@$, own($1), PLUS_EQ, own($3)); }
+  | lvalue MINUS_EQ expr { $$ = new AssignNode(@$, own($1), MINUS_EQ, own($3)); }
+  | lvalue '=' STRING { $$ = new AssignNode(@$, own($1), '=', new ExprString(@3, takeText($3))); }
+  | IF '(' expr ')' '{' c_stmts '}' c_else {
+      ActionNode* then = $6->release(@6);
+      $$ = new IfElseNode(@$, own($3), then, own($8));
+    }
+  | defname LIST_IDX '=' expr { std::free($1); delete own($4); $$ = new UnimplNode(@$, nullptr); }
+  ;
+
+c_else
+  : %empty { $$ = nullptr; }
+  | ELSE '{' c_stmts '}' { $$ = $3->release(@3); }
+  ;
+
+lvalue
+  : PULSEID { $$ = takeVar(seq, @1, $1, VAR_PULSE); }
+  | DELAYID { $$ = takeVar(seq, @1, $1, VAR_DELAY); }
+  | FREQID { $$ = takeVar(seq, @1, $1, VAR_FREQ); }
+  | LOOPREGID { $$ = takeVar(seq, @1, $1, VAR_LOOPCOUNTER); }
+  | CNSTID { $$ = takeVar(seq, @1, $1, VAR_CONST); }
+  | PLEVELID { $$ = takeVar(seq, @1, $1, VAR_POWER); }
+  | SHAPEID { $$ = takeVar(seq, @1, $1, VAR_SHAPE); }
+  | ID {
+      /* A name first given a value between quotes is a delay (DELTA, TAU, ...). */
+      GUARDED(@1, seq.symbol_define($1, DELAYID, @1);)
+      $$ = takeVar(seq, @1, $1, VAR_DELAY);
+    }
+  ;
+
+/* ---- conditions and subroutines ---- */
+
+if_stmt
+  : IF '(' expr ')' nls_opt block { $$ = new IfElseNode(@$, own($3), own($6), nullptr); }
+  | IF '(' expr ')' nls_opt block ELSE nls_opt block { $$ = new IfElseNode(@$, own($3), own($6), own($9)); }
+  | IF '"' expr '"' nls_opt block { $$ = new IfElseNode(@$, own($3), own($6), nullptr); }
+  | IF '"' expr '"' nls_opt block ELSE nls_opt block { $$ = new IfElseNode(@$, own($3), own($6), own($9)); }
+  ;
+
+subr_def
+  : SUBROUTINE defname '(' { seq.symbol_pushcontext(); } params ')' nls_opt block {
+      const std::string name = takeText($2);
+      std::unique_ptr<ExprList> params(own($5));
+      std::unique_ptr<SeriesNode> body(own($8));
+      GUARDED(@2,
+        seq.symbol_popcontext();
+        if (seq.subroutines.count(name)) throw Loc_Error(@2, "subroutine already defined");
+        seq.symbol_define(name, SUBRID, @2);
+      )
+      auto* node = new SubrDefNode(@$, name, params.release(), body.release());
+      seq.subroutines[name] = node;
+      $$ = node;
+    }
+  ;
+
+params
+  : %empty { $$ = new ExprList(@$, new ExprVariable(@$, "__EMPTY__", VAR_CONST)); }
+  | ptype defname {
+      const std::string name = takeText($2);
+      VarType kind = VAR_CONST;
+      int32_t token = CNSTID;
+      switch ($1) {
+        case PULSE: kind = VAR_PULSE; token = PULSEID; break;
+        case PHASE: kind = VAR_PHASE; token = PHASEID; break;
+        case DELAY: kind = VAR_DELAY; token = DELAYID; break;
+        case CHANNEL: kind = VAR_CHANNEL; token = CHANNELID; break;
+        default: break;
+      }
+      GUARDED(@2, seq.symbol_define(name, token, @2);)
+      $$ = new ExprList(@$, new ExprVariable(@2, name, kind));
+    }
+  | params ',' ptype defname {
+      $$ = own($1);
+      const std::string name = takeText($4);
+      VarType kind = VAR_CONST;
+      int32_t token = CNSTID;
+      switch ($3) {
+        case PULSE: kind = VAR_PULSE; token = PULSEID; break;
+        case PHASE: kind = VAR_PHASE; token = PHASEID; break;
+        case DELAY: kind = VAR_DELAY; token = DELAYID; break;
+        case CHANNEL: kind = VAR_CHANNEL; token = CHANNELID; break;
+        default: break;
+      }
+      GUARDED(@4, seq.symbol_define(name, token, @4);)
+      $$->addExpr(new ExprVariable(@4, name, kind));
+    }
+  ;
+
+ptype
+  : PULSE { $$ = PULSE; }
+  | PHASE { $$ = PHASE; }
+  | DELAY { $$ = DELAY; }
+  | CHANNEL { $$ = CHANNEL; }
+  | ANY { $$ = ANY; }
+  ;
+
+subr_call
+  : SUBR SUBRID '(' ')' {
+      $$ = new SubrCallNode(@$, takeText($2), new ExprList(@3, new ExprVariable(@3, "__EMPTY__", VAR_CONST)));
+    }
+  | SUBR SUBRID '(' subr_args ')' { $$ = new SubrCallNode(@$, takeText($2), own($4)); }
+  ;
+
+subr_args
+  : subr_arg { $$ = new ExprList(@$, own($1)); }
+  | subr_args ',' subr_arg { $$ = own($1); $$->addExpr(own($3)); }
+  ;
+
+subr_arg
+  : expr
+  | CHANNELID { $$ = takeVar(seq, @1, $1, VAR_CHANNEL); }
+  | PHASEID { $$ = new PhaseCallNode(@$, takeText($1), 0); }
+  | SHAPEID { $$ = takeVar(seq, @1, $1, VAR_SHAPE); }
+  ;
+
+/* ---- expressions ---- */
+
+expr
+  : INTEGER { $$ = new ExprReal(@$, $1); }
+  | REAL { $$ = new ExprReal(@$, $1); }
+  | FIXED_DELAY { $$ = new ExprReal(@$, $1); }
+  | FIXED_PULSE { $$ = new ExprReal(@$, $1); }
+  | CNSTID { $$ = takeVar(seq, @1, $1, VAR_CONST); }
+  | LOOPREGID { $$ = takeVar(seq, @1, $1, VAR_LOOPCOUNTER); }
+  | PULSEID { $$ = takeVar(seq, @1, $1, VAR_PULSE); }
+  | DELAYID { $$ = takeVar(seq, @1, $1, VAR_DELAY); }
+  | FREQID { $$ = takeVar(seq, @1, $1, VAR_FREQ); }
+  | PLEVELID { $$ = takeVar(seq, @1, $1, VAR_POWER); }
+  | ID { $$ = takeVar(seq, @1, $1, VAR_CONST); }
+  | PULSEID listprop { $$ = new ExprListProp(@$, takeText($1), static_cast<unsigned long long>($2)); }
+  | DELAYID listprop { $$ = new ExprListProp(@$, takeText($1), static_cast<unsigned long long>($2)); }
+  | FREQID listprop { $$ = new ExprListProp(@$, takeText($1), static_cast<unsigned long long>($2)); }
+  | ID '(' ')' { $$ = new ExprFunction(@$, new ExprList(@2), takeText($1)); }
+  | ID '(' arglist ')' { $$ = new ExprFunction(@$, own($3), takeText($1)); }
+  | GRADID '(' arglist ')' { $$ = new ExprFunction(@$, own($3), takeText($1)); }
+  | '(' expr ')' { $$ = own($2); }
+  | '-' expr %prec UNARY { $$ = new ExprUnaryOp(@$, own($2), '-'); }
+  | '+' expr %prec UNARY { $$ = own($2); }
+  | NOT expr %prec UNARY { $$ = new ExprUnaryOp(@$, own($2), '!'); }
+  | expr '+' expr { $$ = new ExprBinaryOp(@$, own($1), '+', own($3)); }
+  | expr '-' expr { $$ = new ExprBinaryOp(@$, own($1), '-', own($3)); }
+  | expr '*' expr { $$ = new ExprBinaryOp(@$, own($1), '*', own($3)); }
+  | expr '/' expr { $$ = new ExprBinaryOp(@$, own($1), '/', own($3)); }
+  | expr MOD expr { $$ = new ExprBinaryOp(@$, own($1), '%', own($3)); }
+  | expr '<' expr { $$ = new ExprBinaryOp(@$, own($1), '<', own($3)); }
+  | expr '>' expr { $$ = new ExprBinaryOp(@$, own($1), '>', own($3)); }
+  | expr GREATEREQ expr { $$ = new ExprBinaryOp(@$, own($1), GREATEREQ, own($3)); }
+  | expr LESSEQ expr { $$ = new ExprBinaryOp(@$, own($1), LESSEQ, own($3)); }
+  | expr EQUAL expr { $$ = new ExprBinaryOp(@$, own($1), EQUAL, own($3)); }
+  | expr NOTEQUAL expr { $$ = new ExprBinaryOp(@$, own($1), NOTEQUAL, own($3)); }
+  | expr LOGAND expr { $$ = new ExprBinaryOp(@$, own($1), LOGAND, own($3)); }
+  | expr LOGOR expr { $$ = new ExprBinaryOp(@$, own($1), LOGOR, own($3)); }
+  ;
+
+listprop
+  : LIST_LEN { $$ = LIST_LEN; }
+  | LIST_IDX { $$ = LIST_IDX; }
+  | LIST_MAX { $$ = LIST_MAX; }
+  ;
+
+arglist
+  : expr { $$ = new ExprList(@$, own($1)); }
+  | arglist ',' expr { $$ = own($1); $$->addExpr(own($3)); }
+  ;
+
+/* ---- phase programs: the last lines of a program ---- */
+
+phases
+  : PHASEID '=' pelems NL {
+      $$ = new PhaseDrafts(1);
+      $$->back().name = takeText($1);
+      $$->back().elems = std::move(*$3);
+      $$->back().loc = @$;
+    }
+  | PHASEID '=' '(' INTEGER ')' pelems NL {
+      int32_t base = 4;
+      GUARDED(@4, base = phaseElement($4, @4);)
+      $$ = new PhaseDrafts(1);
+      $$->back().name = takeText($1);
+      $$->back().base = base;
+      $$->back().elems = std::move(*$6);
+      $$->back().loc = @$;
+    }
+  | phases PHASEID '=' pelems NL {
+      $$ = own($1);
+      $$->emplace_back();
+      $$->back().name = takeText($2);
+      $$->back().elems = std::move(*$4);
+      $$->back().loc = @2;
+    }
+  | phases PHASEID '=' '(' INTEGER ')' pelems NL {
+      int32_t base = 4;
+      GUARDED(@5, base = phaseElement($5, @5);)
+      $$ = own($1);
+      $$->emplace_back();
+      $$->back().name = takeText($2);
+      $$->back().base = base;
+      $$->back().elems = std::move(*$7);
+      $$->back().loc = @2;
+    }
+  | phases pelems NL {
+      /* a phase program continued on the next line */
+      auto& elems = $1->back().elems;
+      elems.insert(elems.end(), $2->begin(), $2->end());
+      GUARDED(@2, checkPhaseSize(elems, @2);)
+      $$ = own($1);
+    }
+  | phases NL { $$ = own($1); }
+  ;
+
+pelems
+  : pelem
+  | pelems pelem {
+      $1->insert($1->end(), $2->begin(), $2->end());
+      GUARDED(@2, checkPhaseSize(*$1, @2);)
+      $$ = own($1);
+    }
+  ;
+
+pelem
+  : INTEGER {
+      int32_t value = 0;
+      GUARDED(@1, value = phaseElement($1, @1);)
+      $$ = new std::vector<int32_t>{value};
+    }
+  | '-' INTEGER {
+      int32_t value = 0;
+      GUARDED(@2, value = -phaseElement($2, @2);)
+      $$ = new std::vector<int32_t>{value};
+    }
+  | '{' pelems '}' { $$ = own($2); }
+  | pelem '*' INTEGER {
+      GUARDED(@3,
+        if ($3 < 1 || static_cast<double>($1->size()) * $3 > kMaxPhaseElements) throw Loc_Error(@3, "phase program too long");
+        repeatGroup(*$1, static_cast<long>($3));
+      )
+      $$ = own($1);
+    }
+  ;
+
+%%
+
+ppg::ActionNode* ActionList::release(const FileLoc& loc) {
+  if (items.size() == 1) {
+    ppg::ActionNode* only = items.front();
+    items.clear();
+    return only;
+  }
+  auto* series = new ppg::SeriesNode(loc, items.front(), false, "");
+  for (size_t i = 1; i < items.size(); ++i) series->addChild(items[i], ppg::PPGNode::ADD_BACK);
+  items.clear();
+  return series;
+}
+
+ppg::ExprVariable* newexprvar(ppg::Bseq&, FileLoc& loc, char* text, ppg::VarType type) {
+  std::string name = text ? text : "";
+  std::free(text);
+  return new ppg::ExprVariable(loc, name, type);
+}
+
+void bseq_yyerror(FileLoc* loc, ppg::Bseq& seq, void*, const char* message) {
+  std::string text = message;
+  if (text == "memory exhausted") text = "program nested too deeply (parser stack exhausted)";
+  seq.last_error = ppg::Loc_Error(*loc, ": " + text + "\n");
+}
+
+static_assert(PULSEID == ppg::tok::PULSEID && PLEVELID == ppg::tok::PLEVELID && SUBRID == ppg::tok::SUBRID);
+static_assert(CENTER == ppg::tok::CENTER && REFALIGN == ppg::tok::REFALIGN);
+static_assert(PLUS_EQ == ppg::tok::PLUS_EQ && GREATEREQ == ppg::tok::GREATEREQ && LOGOR == ppg::tok::LOGOR);
+static_assert(INC == ppg::tok::INC && LIST_MAX == ppg::tok::LIST_MAX && SYNC == ppg::tok::SYNC);
+static_assert(SFO == ppg::tok::SFO && HZ == ppg::tok::HZ && CHANNEL == ppg::tok::CHANNEL && ANY == ppg::tok::ANY);
