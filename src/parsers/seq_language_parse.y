@@ -4,6 +4,7 @@
 %define api.pure full
 %define api.prefix {bseq_yy}
 %define parse.error verbose
+%define parse.trace
 %locations
 %parse-param {ppg::Bseq& seq} {void* scanner}
 %lex-param {ppg::Bseq& seq} {void* scanner}
@@ -1090,8 +1091,12 @@ void bseq_yyerror(FileLoc* loc, ppg::Bseq& seq, void*, const char* message) {
   seq.last_error = ppg::Loc_Error(*loc, ": " + text + "\n");
 }
 
-static_assert(PULSEID == ppg::tok::PULSEID && PLEVELID == ppg::tok::PLEVELID && SUBRID == ppg::tok::SUBRID);
-static_assert(CENTER == ppg::tok::CENTER && REFALIGN == ppg::tok::REFALIGN);
-static_assert(PLUS_EQ == ppg::tok::PLUS_EQ && GREATEREQ == ppg::tok::GREATEREQ && LOGOR == ppg::tok::LOGOR);
-static_assert(INC == ppg::tok::INC && LIST_MAX == ppg::tok::LIST_MAX && SYNC == ppg::tok::SYNC);
-static_assert(SFO == ppg::tok::SFO && HZ == ppg::tok::HZ && CHANNEL == ppg::tok::CHANNEL && ANY == ppg::tok::ANY);
+// The tree compares the codes of ppgTokens.h; they must be the parser's own.
+constexpr bool sameCode(int parserCode, int treeCode) { return parserCode == treeCode; }
+static_assert(sameCode(PULSEID, ppg::tok::PULSEID) && sameCode(PLEVELID, ppg::tok::PLEVELID) &&
+              sameCode(SUBRID, ppg::tok::SUBRID) && sameCode(CENTER, ppg::tok::CENTER) &&
+              sameCode(REFALIGN, ppg::tok::REFALIGN) && sameCode(PLUS_EQ, ppg::tok::PLUS_EQ) &&
+              sameCode(GREATEREQ, ppg::tok::GREATEREQ) && sameCode(LOGOR, ppg::tok::LOGOR) &&
+              sameCode(INC, ppg::tok::INC) && sameCode(LIST_MAX, ppg::tok::LIST_MAX) &&
+              sameCode(SYNC, ppg::tok::SYNC) && sameCode(SFO, ppg::tok::SFO) && sameCode(HZ, ppg::tok::HZ) &&
+              sameCode(CHANNEL, ppg::tok::CHANNEL) && sameCode(ANY, ppg::tok::ANY));
