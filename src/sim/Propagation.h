@@ -38,7 +38,7 @@ struct RhoHam {
   Eigen::MatrixXcd V;                            // propagator from base; empty means U
 
   const Eigen::MatrixXcd& rho() const {
-    if (!rhoKnown) {
+    if (!rhoKnown && base) {
       const Eigen::MatrixXcd& W = V.size() ? V : U;
       formedRho = (W * *base) * W.adjoint();
       rhoKnown = true;
