@@ -14,8 +14,8 @@
 #include "sequence/ppgExpr.h"
 #include "sequence/ppgNode.h"
 
-#if __has_include("parsers/seq_language_parse.hpp")
-#define QV_HAVE_PPG_PARSER 1
+// The generated scanner and parser (src/parsers), declared here so that this
+// file does not depend on the generated headers.
 struct yy_buffer_state;
 int bseq_yylex_init(void** scanner);
 int bseq_yylex_destroy(void* scanner);
@@ -26,9 +26,6 @@ void bseq_yyset_column(int column, void* scanner);
 yy_buffer_state* bseq_yy_scan_string(const char* text, void* scanner);
 int bseq_yyparse(ppg::Bseq& seq, void* scanner);
 extern int bseq_yydebug;
-#else
-#define QV_HAVE_PPG_PARSER 0
-#endif
 
 namespace ppg {
 
@@ -36,22 +33,16 @@ namespace {
 
 constexpr char kPpgKey[] = "ppg";
 
-[[maybe_unused]] bool debugRequested() { return std::getenv("DEBUG") != nullptr; }
+bool debugRequested() { return std::getenv("DEBUG") != nullptr; }
 
 // Owns a reentrant scanner for the length of one parse.
 class Scanner {
  public:
   Scanner() {
-#if QV_HAVE_PPG_PARSER
     if (bseq_yylex_init(&_scanner) != 0) throw std::runtime_error("unable to create pulse-program scanner");
-#else
-    throw std::runtime_error("pulse-program parser not built");
-#endif
   }
   ~Scanner() {
-#if QV_HAVE_PPG_PARSER
     if (_scanner) bseq_yylex_destroy(_scanner);
-#endif
   }
   Scanner(const Scanner&) = delete;
   Scanner& operator=(const Scanner&) = delete;
@@ -96,11 +87,7 @@ void Bseq::setRoot(PPGNode* node) { root.reset(node); }
 void Bseq::runParser(void* scanner) {
   root.reset();
   symbol_init();
-#if QV_HAVE_PPG_PARSER
   if (bseq_yyparse(*this, scanner) != 0) throw Loc_Error(last_error);
-#else
-  (void)scanner;
-#endif
   // Every walk over the tree recurses; refuse a tree deeper than the stack allows.
   if (root) {
     const PPGNode* deepest = nullptr;
@@ -119,12 +106,10 @@ void Bseq::parseText(const std::string& text, const std::string& name) {
   skip_newlines = false;
   in_quotes = false;
   Scanner scanner;
-#if QV_HAVE_PPG_PARSER
   if (debugRequested()) bseq_yyset_debug(2, scanner.get());
   bseq_yy_scan_string(text.c_str(), scanner.get());
   bseq_yyset_lineno(1, scanner.get());
   bseq_yyset_column(0, scanner.get());
-#endif
   runParser(scanner.get());
   finalize();
 }
@@ -142,13 +127,11 @@ void Bseq::parseFile(const std::string& path) {
   skip_newlines = false;
   in_quotes = false;
   Scanner scanner;
-#if QV_HAVE_PPG_PARSER
   if (debugRequested()) {
     bseq_yydebug = 1;
     bseq_yyset_debug(2, scanner.get());
   }
   bseq_yyset_in(file.get(), scanner.get());
-#endif
   runParser(scanner.get());
   finalize();
 }
