@@ -491,7 +491,10 @@ grad_factors
 grad_factor
   : GRADID { $$ = takeVar(seq, @1, $1, VAR_CONST); }
   | CNSTID { $$ = takeVar(seq, @1, $1, VAR_CONST); }
-  | ID { $$ = takeVar(seq, @1, $1, VAR_CONST); }
+  | ID {
+      GUARDED(@1, seq.symbol_define($1, CNSTID, @1);)
+      $$ = takeVar(seq, @1, $1, VAR_CONST);
+    }
   | number
   ;
 
@@ -953,7 +956,11 @@ expr
   | DELAYID { $$ = takeVar(seq, @1, $1, VAR_DELAY); }
   | FREQID { $$ = takeVar(seq, @1, $1, VAR_FREQ); }
   | PLEVELID { $$ = takeVar(seq, @1, $1, VAR_POWER); }
-  | ID { $$ = takeVar(seq, @1, $1, VAR_CONST); }
+  | ID {
+      /* a name without definition is a constant from here on */
+      GUARDED(@1, seq.symbol_define($1, CNSTID, @1);)
+      $$ = takeVar(seq, @1, $1, VAR_CONST);
+    }
   | PULSEID listprop { $$ = new ExprListProp(@$, takeText($1), static_cast<unsigned long long>($2)); }
   | DELAYID listprop { $$ = new ExprListProp(@$, takeText($1), static_cast<unsigned long long>($2)); }
   | FREQID listprop { $$ = new ExprListProp(@$, takeText($1), static_cast<unsigned long long>($2)); }

@@ -1,0 +1,176 @@
+// Real third-party pulse programs: raw text and text run through the library's
+// preprocessing, with small stand-ins for the include files the corpus lacks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "../foundation/TempDir.h"
+#include "PpgParserSupport.h"
+#include "foundation/debugx.h"
+#include "library/ObjectLibrary.h"
+#include "library/ProcessRunner.h"
+
+namespace {
+
+using namespace ppg_parse_test;
+namespace fs = std::filesystem;
+
+const std::string kCorpus = std::string(QV_CORPUS_DIR) + "/pulseprograms/";
+
+std::vector<std::string> corpusPrograms() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(kCorpus))
+    if (entry.is_regular_file() && entry.path().extension() != ".incl") names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct QuietLog {
+  DebugLevel saved = g_debug_level;
+  QuietLog() { g_debug_level = ERROR; }
+  ~QuietLog() { g_debug_level = saved; }
+};
+
+// Outcome of parsing and compiling one text: "" when the timeline is valid.
+// Any failure must carry a line and a column.
+std::string compileOutcome(Bseq& seq, Simulation& sim, const std::string& text, const std::string& name) {
+  try {
+    seq.parseString(text, name);
+    seq.compile(sim);
+    if (!sim.mutable_timeline().isValid()) return "invalid timeline";
+    return "";
+  } catch (const Loc_Error& e) {
+    EXPECT_GE(e.loc().first_line, 0) << name;
+    EXPECT_GE(e.loc().first_column, 0) << name;
+    return std::string("located: ") + e.what();
+  } catch (const std::exception& e) {
+    return std::string("UNLOCATED: ") + e.what();
+  }
+}
+
+TEST(PpgCorpus, RawProgramsFailAtTheirFirstPreprocessorLine) {
+  QuietLog quiet;
+  const auto names = corpusPrograms();
+  ASSERT_GE(names.size(), 14u);
+  for (const std::string& name : names) {
+    const std::string text = readText(kCorpus + name);
+    Bseq seq;
+    Simulation sim(1);
+    const std::string outcome = compileOutcome(seq, sim, text, name);
+    // Every corpus program still holds an #include: a located lexical error there.
+    size_t line = 1;
+    size_t at = 0;
+    while (true) {
+      const size_t eol = text.find('\n', at);
+      if (text.compare(at, 1, "#") == 0) break;
+      if (eol == std::string::npos) break;
+      at = eol + 1;
+      ++line;
+    }
+    ASSERT_EQ(outcome.rfind("located: ", 0), 0u) << name << ": " << outcome;
+    const FileLoc where = errorLoc(text);
+    EXPECT_EQ(where.first_line, static_cast<int32_t>(line)) << name;
+    EXPECT_EQ(where.first_column, 0) << name;
+    EXPECT_NE(outcome.find("preprocessor line"), std::string::npos) << outcome;
+  }
+}
+
+// Include files the corpus does not carry, written for these tests.
+const std::map<std::string, std::string> kStandIns = {
+    {"Grad.incl", "#define UNBLKGRAD setnmr3|0\n#define BLKGRAD setnmr3^0\n"},
+    {"Delay.incl",
+     "define delay DELTA\ndefine delay DELTA1\ndefine delay DELTA2\n"
+     "define delay TAU\ndefine delay TAU1\ndefine delay TAU2\n"},
+    {"WS.incl",
+     "subroutine setDecPower()\n{\n  4u\n}\n"
+     "subroutine recoveryDelay()\n{\n  d1\n}\n"
+     "subroutine ws()\n{\n  10u\n}\n"
+     "subroutine acqu()\n{\n  gosc ph31\n}\n"},
+};
+
+class PreprocessedCorpus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!runProgram({"cpp", "--version"}, 1 << 16).succeeded()) GTEST_SKIP() << "no C preprocessor";
+    for (const auto& [name, text] : kStandIns) writeText(dir / name, text);
+    writeText(dir / "Avance.incl", readText(kCorpus + "Avance.incl"));
+    for (const std::string& name : corpusPrograms()) writeText(dir / name, readText(kCorpus + name));
+    QuietLog quiet;
+    ASSERT_TRUE(lib.AddSequenceDir(dir.path(), "corpus", false));
+  }
+  std::string text(const std::string& name) {
+    QuietLog quiet;
+    return lib.GetObjectText("corpus/" + name, true);
+  }
+
+  TempDir dir;
+  ObjectLibrary lib;
+};
+
+// The decoupling statements stop a compile with a status the compile driver
+// reports without a place; every other failure names line and column.
+bool knownUnlocated(const std::string& outcome) {
+  return outcome.find("Compile stopped abnormally: 3") != std::string::npos ||
+         outcome.find("$PL index error") != std::string::npos;
+}
+
+TEST_F(PreprocessedCorpus, EveryProgramParsesAndCompilesOrFailsLocated) {
+  QuietLog quiet;
+  for (const std::string& name : corpusPrograms()) {
+    const std::string program = text(name);
+    Bseq seq;
+    EXPECT_EQ(parseError(seq, program), "") << name;
+    Simulation sim(1);
+    const std::string outcome = compileOutcome(seq, sim, program, name);
+    if (outcome.rfind("UNLOCATED", 0) == 0) EXPECT_TRUE(knownUnlocated(outcome)) << name << ": " << outcome;
+  }
+}
+
+// mc is a placeholder that refuses to compile; without that clause the rest of
+// zg is covered, and its numbers can be checked by hand.
+TEST_F(PreprocessedCorpus, ZgWithoutItsMcClauseCompilesToEightScans) {
+  QuietLog quiet;
+  std::string program = text("zg");
+  const size_t mc = program.find("mc #0 to 2");
+  ASSERT_NE(mc, std::string::npos);
+  program.replace(mc, std::string("mc #0 to 2").size(), "");
+  Bseq seq;
+  ASSERT_EQ(parseError(seq, program), "");
+  setVar(seq, "ns", VAR_LOOPCOUNTER, 8);
+  setVar(seq, "d1", VAR_DELAY, 2e-3);
+  setVar(seq, "p1", VAR_PULSE, 10e-6);
+  Simulation sim(1);
+  ASSERT_NO_THROW(seq.compile(sim));
+  const Timeline& tl = sim.mutable_timeline();
+  ASSERT_TRUE(tl.isValid());
+  // one frame per scan (ns = 8, the ph31 cycle length), then the closing 30m
+  ASSERT_EQ(tl.numFrames(), 9u);
+  const uint64_t scan = tl.frameTicks(1);
+  for (size_t k = 0; k < 8; ++k) EXPECT_EQ(tl.frameTicks(k), scan) << k;
+  EXPECT_EQ(tl.frameTicks(8), 30000000u);
+  // each scan: 30m, d1, p1 and the acquisition
+  EXPECT_GT(scan, 30000000u + 2000000u + 10000u);
+  EXPECT_EQ(tl.totalTicks(), 8 * scan + 30000000);
+  // the receiver follows ph31 = 0 2 2 0 1 3 3 1 (quarter turns)
+  const int ph31[] = {0, 2, 2, 0, 1, 3, 3, 1};
+  for (size_t k = 0; k < 8; ++k) {
+    const std::complex<double> expected = std::polar(1.0, ph31[k] * M_PI / 2);
+    EXPECT_NEAR(std::abs(tl.framePhase(k) - expected), 0.0, 1e-12) << k;
+  }
+  // acqt0 = -p1*2/3.1416 was assigned when the program ran
+  EXPECT_NEAR(getVar(seq, "acqt0", VAR_DELAY), -getVar(seq, "p1", VAR_PULSE) * 2 / 3.1416, 1e-15);
+}
+
+}  // namespace
