@@ -70,17 +70,22 @@ int main() {
   std::vector<std::pair<Eigen::MatrixXcd, double>> periods;
   for (const auto& [tick, entry] : sim.timecache()) periods.emplace_back(entry.H, static_cast<double>(entry.dur) * 1e-9);
   Eigen::MatrixXcd sink = Eigen::MatrixXcd::Zero(8, 8);
-  const double bare = bestSeconds(7, [&] {
+  auto bareRun = [&] {
     for (const auto& [H, t] : periods) {
       const Eigen::MatrixXcd exponent = std::complex<double>(0, -t) * H;
       sink += Eigen::MatrixXcd(exponent.exp());
     }
-  });
-
-  const double cache = bestSeconds(7, [&] {
+  };
+  auto cacheRun = [&] {
     sim.prefChanged("Ideal Pulses");  // marks the cache out of date
     sim.update_timecache();
-  });
+  };
+  // Alternated, best of many, so that a busy machine slows both alike.
+  double bare = 1e300, cache = 1e300;
+  for (int r = 0; r < 25; ++r) {
+    bare = std::min(bare, bestSeconds(1, bareRun));
+    cache = std::min(cache, bestSeconds(1, cacheRun));
+  }
 
   // Playback: only the tick moves; one query inside a period.
   sim.rho_cached(0);
