@@ -74,16 +74,16 @@ void HasChannels::setChannel(std::shared_ptr<ExprVariable> var) {
 
 std::string HasChannels::channelName(const Bseq& seq) const {
   std::string name = channelVar ? channelVar->varname() : std::string("f1");
-  // A subroutine parameter stands for the channel named by its argument.
-  Bseq::BindingScope scope(seq, seq.visible_binding_frames());
+  // A subroutine parameter stands for the channel its argument names, which may
+  // itself be a parameter of the calling subroutine.
+  size_t frames = seq.visible_binding_frames();
   for (int hops = 0; hops < Bseq::kMaxDepth; ++hops) {
+    Bseq::BindingScope scope(seq, frames);
     const Bseq::Binding* binding = seq.find_binding(name);
-    if (!binding) break;
-    const auto* arg = binding->arg ? binding->arg->safe_cast<const ExprVariable>() : nullptr;
+    const auto* arg = binding && binding->arg ? binding->arg->safe_cast<const ExprVariable>() : nullptr;
     if (!arg) break;
     name = arg->varname();
-    Bseq::BindingScope outer(seq, binding->frame);
-    if (!seq.find_binding(name)) return name;
+    frames = binding->frame;
   }
   return name;
 }
@@ -108,16 +108,14 @@ void collectChannels(const PPGNode& node, const Bseq& seq, std::set<Channel>& ou
     // Arguments that name channels bring those channels into the program.
     if (const ExprList* args = call->arguments())
       for (const auto& child : args->children())
-        if (const auto* var = child ? child->safe_cast<const ExprVariable>() : nullptr)
-          if (var->vartype() == VAR_CHANNEL || seq.symbol_isdefined(var->varname())) {
-            try {
-              if (seq.symbol_isdefined(var->varname()) && seq.symbol_token(var->varname()) == tok::CHANNELID) {
-                const std::set<Channel>& set = seq.channel_name2set(var->varname());
-                out.insert(set.begin(), set.end());
-              }
-            } catch (const std::out_of_range&) {
-            }
-          }
+        if (const auto* var = child ? child->safe_cast<const ExprVariable>() : nullptr) {
+          const std::string& name = var->varname();
+          // Parameters of an enclosing subroutine are not channel names themselves.
+          if (!seq.symbol_isdefined(name) || seq.symbol_token(name) != tok::CHANNELID) continue;
+          if (isSubroutineParameter(*call, name)) continue;
+          const std::set<Channel>& set = seq.channel_name2set(name);
+          out.insert(set.begin(), set.end());
+        }
   }
   for (const auto& child : node.children())
     if (child) collectChannels(*child, seq, out);

@@ -162,6 +162,28 @@ TEST(PpgSequenceTest, ProgramsFromTextCompile) {
   EXPECT_TRUE(sim.mutable_timeline().isValid());
 }
 
+TEST(PpgSequenceTest, NestedSubroutinesPassChannelsAndLengthsOn) {
+  Bseq seq;
+  seq.parseString(
+      "subroutine inner(pulse len, channel c) {\n"
+      "  len:c\n"
+      "}\n"
+      "subroutine outer(pulse p, channel ch) {\n"
+      "  subr inner(p, ch)\n"
+      "}\n"
+      "subr outer(p5, f2)\n"
+      "exit\n",
+      "t");
+  std::unique_ptr<ExprVariable> p5(var("p5", VAR_PULSE));
+  p5->setValue(seq, 4e-6);
+  Simulation sim(2);
+  seq.compile(sim);
+  const auto* f2 = sim.mutable_timeline().periodsOf(CH_RFnx(2));
+  ASSERT_TRUE(f2);
+  EXPECT_EQ(f2->front().ticks, 4000u);
+  EXPECT_EQ(sim.mutable_timeline().periodsOf(CH_RFnx(1)), nullptr);
+}
+
 TEST(PpgSequenceTest, DeepNestingIsALocatedError) {
   Bseq seq;
   std::string text = "\"d1 = 1";
