@@ -20,12 +20,16 @@ void indentBy(std::ostream& os, int indent) {
   for (int i = 0; i < indent; ++i) os << "  ";
 }
 
+// Beyond this a compile would not end in reasonable time (or memory).
+constexpr int32_t kMaxRepeatCount = 1000000;
+
 // Repeat count of a loop: truncated toward zero; negative, huge or NaN refused.
 int32_t repeatCount(double value) {
   if (std::isnan(value) || value >= 2147483648.0 || value <= -2147483649.0)
     throw std::out_of_range("Loop repeat count is out of range: " + std::to_string(value));
   const auto n = static_cast<int32_t>(std::trunc(value));
   if (n < 0) throw std::out_of_range("Loop repeat count is negative: " + std::to_string(n));
+  if (n > kMaxRepeatCount) throw std::out_of_range("Loop repeat count is too large: " + std::to_string(n));
   return n;
 }
 
@@ -63,7 +67,14 @@ int32_t LoopNode::compile(Bseq& seq, Timeline& tl) const {
     QVLOG(WARN, "empty loop to ", labelName, "\n");
     return 0;
   }
-  const int32_t n = repeatCount(count->value(seq));
+  int32_t n = 0;
+  try {
+    n = repeatCount(count->value(seq));
+  } catch (const Loc_Error&) {
+    throw;
+  } catch (const std::out_of_range& e) {
+    throw Loc_Error(loc(), e);
+  }
   for (int32_t i = 0; i < n; ++i) {
     const int32_t status = body->compile(seq, tl);
     if (status != 0) return status;

@@ -201,14 +201,23 @@ TEST_F(CompileFixture, LoopsRepeatTheirBody) {
     EXPECT_EQ(active(run, CH_RFnx(1)).size(), c.pulses) << c.count;
     EXPECT_EQ(loop->duration(run.seq), c.pulses * 2000u);
   }
-  Program negative;
-  negative.set("l3", -1);
-  auto* loop = new LoopNode(at(3, 0, "lo"), "1", var("l3", VAR_LOOPCOUNTER), nullptr);
-  try {
-    negative.compile(loopProgram("1", {line(pulse(num(1e-6)))}, loop));
-    FAIL();
-  } catch (const std::out_of_range& e) {
-    EXPECT_STREQ(e.what(), "Loop repeat count is negative: -1");
+  struct Refused {
+    double count;
+    const char* message;
+  } refused[] = {{-1, "Loop repeat count is negative: -1"},
+                 {1e9, "Loop repeat count is too large: 1000000000"},
+                 {NAN, "Loop repeat count is out of range"}};
+  for (const auto& r : refused) {
+    Program bad;
+    bad.set("l3", r.count);
+    auto* loop = new LoopNode(at(3, 0, "lo"), "1", var("l3", VAR_LOOPCOUNTER), nullptr);
+    try {
+      bad.compile(loopProgram("1", {line(pulse(num(1e-6)))}, loop));
+      ADD_FAILURE() << r.message;
+    } catch (const Loc_Error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(r.message, 0), 0u) << e.what();
+      EXPECT_EQ(e.loc().first_line, 3);
+    }
   }
   // A label right before the loop line gives an empty loop that compiles to nothing.
   Program empty;
