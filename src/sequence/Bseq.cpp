@@ -11,6 +11,7 @@
 
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
+#include "jcampdx/Ldr.h"
 #include "sequence/ppgExpr.h"
 #include "sequence/ppgNode.h"
 
@@ -96,6 +97,16 @@ size_t treeDepth(const PPGNode& root, const PPGNode*& deepest) {
   return depth;
 }
 
+// Values that every compile takes from the simulation whatever its number of
+// spins (the first spin's pulse lengths, power level and offset): leaving them
+// unset in a program is normal and not worth a warning.
+bool suppliedAtCompile(const std::string& label, uint32_t index) {
+  const std::string key = jcampdx::Label::normalise(label);
+  if (key == "PL") return index == 1;
+  if (key == "P") return index == 1 || index == 2;
+  return key == "O1";
+}
+
 }  // namespace
 
 Bseq::Bseq() = default;
@@ -169,10 +180,13 @@ void Bseq::finalize() {
       try {
         var->value(*this);
       } catch (const std::exception&) {
+        var->setValue(*this, 1.0);
+        uint32_t index = 0;
+        const std::string label = symbol_label(var->varname(), index);
+        if (suppliedAtCompile(label, index)) continue;
         const std::string warning =
             "warning: Sequence " + source_name + " may have unset variable '" + var->varname() + "', using 1";
         QVLOG(WARN, warning, "\n");
-        var->setValue(*this, 1.0);
         _parse_warnings.push_back(warning);
       }
     }

@@ -105,6 +105,8 @@ TEST(PpgSequenceTest, UnsetVariablesAndDependencies) {
   for (const std::string& error : seq.get_errors())
     warned = warned || error.find("unset variable 'd7'") != std::string::npos;
   EXPECT_TRUE(warned);
+  // Values the simulation supplies at every compile are not worth a warning.
+  EXPECT_EQ(seq.get_errors().size(), 1u);
   std::unique_ptr<ExprVariable> d7(var("d7", VAR_DELAY));
   EXPECT_DOUBLE_EQ(d7->value(seq), 1);
 
