@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "PpgTestSupport.h"
+#include "foundation/TempDir.h"
 #include "library/Sequence.h"
 
 namespace {
@@ -95,6 +97,23 @@ TEST(PpgSequenceTest, ParseFailuresAreLocatedAndLeaveTheSequenceUnfinished) {
   EXPECT_NE(parseFailure(seq, "define delay d1\ndefine delay d1\nexit\n").find("symbol already defined: d1"),
             std::string::npos);
   EXPECT_THROW(seq.parseFile("/nonexistent/program"), std::runtime_error);
+}
+
+TEST(PpgSequenceTest, ProgramFiles) {
+  TempDir dir;
+  const std::string path = dir / "prog";
+  std::ofstream(path) << "p1\nexit\n";
+  Bseq seq(path);
+  EXPECT_TRUE(seq.is_finalized());
+  EXPECT_FALSE(seq.is_modified());
+  EXPECT_EQ(seq.source_name, path);
+  EXPECT_EQ(seq.text(), "");
+  try {
+    Bseq missing(dir / "missing");
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("invalid input file " + dir / "missing" + " :", 0), 0u);
+  }
 }
 
 TEST(PpgSequenceTest, UnsetVariablesAndDependencies) {
