@@ -49,7 +49,7 @@ class ParserJcampDx final : public Parser {
   // Limits that keep a hostile file from exhausting the stack or memory.
   static constexpr int kMaxBlockDepth = 16;
   static constexpr int kMaxGroupDepth = 32;
-  static constexpr uint64_t kMaxDataPoints = uint64_t{1} << 22;  // over all blocks of one text
+  static constexpr uint64_t kMaxDataPoints = uint64_t{1} << 20;  // over all blocks of one text
 
   ParserJcampDx();
   explicit ParserJcampDx(const std::string& text);

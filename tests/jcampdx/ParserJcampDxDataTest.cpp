@@ -225,11 +225,11 @@ TEST(JcampAsdfTest, HugeRepeatCountsAreRefused) {
 TEST(JcampAsdfTest, OnePointBudgetForAllBlocks) {
   std::string text;
   for (int i = 0; i < 3; ++i)
-    text += "##TITLE= b\n##FIRSTX= 0\n##DELTAX= 1\n##NPOINTS= 9\n##XYDATA=(X++(Y..Y))\n0 1T000000\n##END=\n";
+    text += "##TITLE= b\n##FIRSTX= 0\n##DELTAX= 1\n##NPOINTS= 9\n##XYDATA=(X++(Y..Y))\n0 1V00000\n##END=\n";
   Loaded r;
   jcamptest::load(r, text);
-  EXPECT_TRUE(r.hasError("ASDF repeat count 2000000 exceeds"));
+  EXPECT_TRUE(r.hasError("ASDF repeat count 400000 exceeds"));
   uint64_t total = r.set.npoints();
   for (uint64_t i = 0; i < r.set.getBlockCount(); ++i) total += r.set.getBlock(static_cast<int32_t>(i))->npoints();
-  EXPECT_EQ(total, 4000000u);
+  EXPECT_EQ(total, 800000u);
 }
