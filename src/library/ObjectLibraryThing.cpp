@@ -61,8 +61,11 @@ std::string jsonarray_to_string(const json& value) {
   if (value.is_null()) return std::string();
   if (!value.is_array()) return dump_json(value);
   std::string text;
+  bool first = true;
   for (const json& element : value) {
-    if (!text.empty()) text += '\n';
+    // Separators by position, not by content, so leading empty lines survive.
+    if (!first) text += '\n';
+    first = false;
     if (element.is_string()) {
       const std::string& line = element.get_ref<const std::string&>();
       if (!line.empty() && line.back() == '\n')

@@ -28,7 +28,7 @@ TEST(JsonArrayText, JoinsLinesOfEveryForm) {
       {{"a\n", "b"}, "a\nb"},
       {{"a\n\n"}, "a\n"},
       {{"a", "", "b"}, "a\n\nb"},
-      {{"", "a"}, "a"},
+      {{"", "a"}, "\na"},
       {{1, "x"}, "1\nx"},
       {{{"k", 1}}, "{\"k\":1}"},
       {42, "42"},
@@ -44,7 +44,7 @@ TEST(JsonArrayText, SplitsAtLineBreaks) {
   EXPECT_EQ(string_to_jsonarray("a\nb"), json({"a", "b"}));
   EXPECT_EQ(string_to_jsonarray("a\n"), json({"a", ""}));
   EXPECT_EQ(string_to_jsonarray("\n"), json({"", ""}));
-  for (const std::string text : {"x\ny\n", "a\n\nb", "solo"})
+  for (const std::string text : {"x\ny\n", "a\n\nb", "solo", "\n\nlead", "\n"})
     EXPECT_EQ(jsonarray_to_string(string_to_jsonarray(text)), text);
 }
 
