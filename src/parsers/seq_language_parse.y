@@ -817,7 +817,7 @@ ventries
 /* ---- statements between double quotes ---- */
 
 quoted
-  : '"' c_stmts '"' { $$ = $2->release(@$); }
+  : '"' c_stmts '"' { std::unique_ptr<ActionList> list(own($2)); $$ = list->release(@$); }
   ;
 
 c_stmts
@@ -832,7 +832,8 @@ c_stmt
   | lvalue MINUS_EQ expr { $$ = new AssignNode(@$, own($1), MINUS_EQ, own($3)); }
   | lvalue '=' STRING { $$ = new AssignNode(@$, own($1), '=', new ExprString(@3, takeText($3))); }
   | IF '(' expr ')' '{' c_stmts '}' c_else {
-      ActionNode* then = $6->release(@6);
+      std::unique_ptr<ActionList> list(own($6));
+      ActionNode* then = list->release(@6);
       $$ = new IfElseNode(@$, own($3), then, own($8));
     }
   | defname LIST_IDX '=' expr { std::free($1); delete own($4); $$ = new UnimplNode(@$, nullptr); }
@@ -840,7 +841,7 @@ c_stmt
 
 c_else
   : %empty { $$ = nullptr; }
-  | ELSE '{' c_stmts '}' { $$ = $3->release(@3); }
+  | ELSE '{' c_stmts '}' { std::unique_ptr<ActionList> list(own($3)); $$ = list->release(@3); }
   ;
 
 lvalue
@@ -1004,6 +1005,7 @@ phases
       $$ = new PhaseDrafts(1);
       $$->back().name = takeText($1);
       $$->back().elems = std::move(*$3);
+      delete own($3);
       $$->back().loc = @$;
     }
   | PHASEID '=' '(' INTEGER ')' pelems NL {
@@ -1013,6 +1015,7 @@ phases
       $$->back().name = takeText($1);
       $$->back().base = base;
       $$->back().elems = std::move(*$6);
+      delete own($6);
       $$->back().loc = @$;
     }
   | phases PHASEID '=' pelems NL {
@@ -1020,6 +1023,7 @@ phases
       $$->emplace_back();
       $$->back().name = takeText($2);
       $$->back().elems = std::move(*$4);
+      delete own($4);
       $$->back().loc = @2;
     }
   | phases PHASEID '=' '(' INTEGER ')' pelems NL {
@@ -1030,12 +1034,14 @@ phases
       $$->back().name = takeText($2);
       $$->back().base = base;
       $$->back().elems = std::move(*$7);
+      delete own($7);
       $$->back().loc = @2;
     }
   | phases pelems NL {
       /* a phase program continued on the next line */
       auto& elems = $1->back().elems;
       elems.insert(elems.end(), $2->begin(), $2->end());
+      delete own($2);
       GUARDED(@2, checkPhaseSize(elems, @2);)
       $$ = own($1);
     }
@@ -1046,6 +1052,7 @@ pelems
   : pelem
   | pelems pelem {
       $1->insert($1->end(), $2->begin(), $2->end());
+      delete own($2);
       GUARDED(@2, checkPhaseSize(*$1, @2);)
       $$ = own($1);
     }
