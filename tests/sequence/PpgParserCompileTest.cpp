@@ -1,0 +1,71 @@
+// Parsed programs compiled: loops, assignments, subroutines and powers.
+#include <gtest/gtest.h>
+
+#include "PpgParserSupport.h"
+#include "foundation/debugx.h"
+
+namespace {
+
+using namespace ppg_parse_test;
+
+struct Compiled {
+  Bseq seq;
+  Simulation sim{1};
+  std::string error;
+  explicit Compiled(const std::string& text) {
+    const DebugLevel saved = g_debug_level;
+    g_debug_level = ERROR;
+    try {
+      seq.parseString(text, "prog");
+      seq.compile(sim);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    g_debug_level = saved;
+  }
+};
+
+TEST(PpgParserCompile, AssignmentsNegationAndCompoundOperators) {
+  Compiled c("\"cnst1=0\"\n\"cnst2=!cnst1; cnst3=!7\"\n\"cnst4=5\"\n\"cnst4 += 2\"\n\"cnst4 -= 4\"\n"
+             "\"cnst5 = 1 + 2 * 3 - 8 / 4 % 3\"\nexit\n");
+  ASSERT_EQ(c.error, "");
+  EXPECT_EQ(getVar(c.seq, "cnst2", VAR_CONST), 1);
+  EXPECT_EQ(getVar(c.seq, "cnst3", VAR_CONST), 0);
+  EXPECT_EQ(getVar(c.seq, "cnst4", VAR_CONST), 3);
+  EXPECT_EQ(getVar(c.seq, "cnst5", VAR_CONST), 1 + 6 - 2);
+}
+
+TEST(PpgParserCompile, LoopTripCountsAndTotalDuration) {
+  // 2 ms, then 3 times (1 ms + 4 times 0.5 ms) = 2 + 3 * 3 = 11 ms
+  Compiled c("2m\n1 1m\n2 0.5m\nlo to 2 times 4\nlo to 1 times l3\nexit\n");
+  ASSERT_EQ(c.error, "");
+  setVar(c.seq, "l3", VAR_LOOPCOUNTER, 3);
+  c.seq.compile(c.sim);
+  EXPECT_EQ(c.seq.root->safe_cast<ActionNode>()->duration(c.seq), 11000000u);
+  EXPECT_EQ(c.sim.mutable_timeline().totalTicks(), 11000000u);
+}
+
+TEST(PpgParserCompile, SubroutineParametersBindToTheArguments) {
+  Compiled c("\"d3=2m\"\n\"d4=5m\"\nsubroutine wait(delay a)\n{\n  a\n}\nsubr wait(d3)\nsubr wait(d4)\nexit\n");
+  ASSERT_EQ(c.error, "");
+  EXPECT_EQ(c.sim.mutable_timeline().totalTicks(), 7000000u);
+}
+
+TEST(PpgParserCompile, ConditionsChooseTheirBranch) {
+  Compiled c("\"d1=1m\"\nif \"d1 > 2m\"\n{\n  5m\n}\nelse\n{\n  3m\n}\nif (d1 < 2m) { 1m }\nexit\n");
+  ASSERT_EQ(c.error, "");
+  EXPECT_EQ(c.sim.mutable_timeline().totalTicks(), 4000000u);
+}
+
+TEST(PpgParserCompile, DecibelPowerWithoutReferenceIsALocatedError) {
+  Compiled c("pulse(90 deg, 3 dB, auto)\nexit\n");
+  EXPECT_NE(c.error.find("Line 1:"), std::string::npos) << c.error;
+}
+
+TEST(PpgParserCompile, ProgramWithoutFinalLineEndAndWithComments) {
+  Compiled c("; comment\n1m ; trailing comment\n/* block\ncomment */ 2m\nexit");
+  ASSERT_EQ(c.error, "");
+  EXPECT_EQ(c.sim.mutable_timeline().totalTicks(), 3000000u);
+}
+
+}  // namespace
