@@ -229,7 +229,7 @@ TEST(PpgExprTreeTest, ChildrenAndVariables) {
   ASSERT_EQ(vars.size(), 2u);
   EXPECT_EQ(vars[0], sum->children()[0].get());
   EXPECT_TRUE(sum->is_instance<ExprNode>());
-  EXPECT_FALSE(list({})->is_instance<ExprNode>());
+  EXPECT_FALSE(std::unique_ptr<ExprList>(list({}))->is_instance<ExprNode>());
 
   SeriesNode holder(at(1, 0), false, "");
   holder.addChild(new ExitNode(at(1, 0, "1")));
