@@ -23,8 +23,9 @@ class IndustrialLibrary : public ::testing::Test {
   static void SetUpTestSuite() {
     ppg::registerSequenceKind();
     g_library.RegisterPulseClass<ShapedPulse>();
-    if (g_library.GetOwnerType(kOwner) == ObjectLibrary::OWNER_NONE)
+    if (g_library.GetOwnerType(kOwner) == ObjectLibrary::OWNER_NONE) {
       ASSERT_TRUE(g_library.AddLibraryFile(QV_SOURCE_DIR "/x/resources/ppgseqs.json", kOwner, false));
+    }
   }
   static std::unique_ptr<Simulation> play(const std::string& fullname) {
     auto sim = std::make_unique<Simulation>(2);

@@ -134,7 +134,9 @@ TEST_F(PreprocessedCorpus, EveryProgramParsesAndCompilesOrFailsLocated) {
     EXPECT_EQ(parseError(seq, program), "") << name;
     Simulation sim(1);
     const std::string outcome = compileOutcome(seq, sim, program, name);
-    if (outcome.rfind("UNLOCATED", 0) == 0) EXPECT_TRUE(knownUnlocated(outcome)) << name << ": " << outcome;
+    if (outcome.rfind("UNLOCATED", 0) == 0) {
+      EXPECT_TRUE(knownUnlocated(outcome)) << name << ": " << outcome;
+    }
   }
 }
 

@@ -37,7 +37,9 @@ TEST(PpgParserErrors, LexicalAndSyntaxErrorsCarryTheirExactPlace) {
     const FileLoc where = errorLoc(c.text);
     EXPECT_EQ(where.first_line, c.line) << c.text;
     EXPECT_EQ(where.first_column, c.column) << c.text;
-    if (c.last_column) EXPECT_EQ(where.last_column, c.last_column) << c.text;
+    if (c.last_column) {
+      EXPECT_EQ(where.last_column, c.last_column) << c.text;
+    }
   }
 }
 
