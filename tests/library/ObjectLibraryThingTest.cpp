@@ -81,7 +81,7 @@ TEST(ObjectLibraryThingTest, RecordRoundTripKeepsMultiLineDescription) {
   thing.set_desc("\nlater");
   json again;
   thing.to_json(again);
-  EXPECT_EQ(Thing(again).desc(), "later");
+  EXPECT_EQ(Thing(again).desc(), "\nlater");  // a leading empty line survives
 }
 
 TEST(ObjectLibraryThingTest, EmptyFieldsWriteOnlyNameAndTypeAndKeepOtherKeys) {
