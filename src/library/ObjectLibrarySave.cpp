@@ -35,6 +35,10 @@ bool ObjectLibrary::SavePulse(const std::string& name, std::shared_ptr<ShapedPul
     json form;
     thing.to_json(form);
     json& record = GetObjectJson(name, true);
+    // Groups and menu path set on the record just before the save (save-as)
+    // would otherwise be lost: keep them unless the pulse carries its own.
+    for (const char* key : {GROUPS_KEY, MENUPATH_KEY})
+      if (!form.contains(key) && record.contains(key)) form[key] = record[key];
     record = std::move(form);
     return true;
   } catch (const std::exception& e) {

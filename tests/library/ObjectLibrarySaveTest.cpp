@@ -61,7 +61,7 @@ TEST_F(LibraryTest, SaveSequenceKeepsKeysTheSequenceDoesNotWrite) {
   EXPECT_EQ(lib.GetObjectJson("User/Mine")["groups"], json::array({"G"}));
 }
 
-TEST_F(LibraryTest, SavePulseReplacesTheWholeRecord) {
+TEST_F(LibraryTest, SavePulseReplacesTheRecordButKeepsGroupsAndMenuPath) {
   QuietLog quiet;
   auto pulse = std::make_shared<ShapedPulse>();
   pulse->data = "1 2 3";
@@ -70,7 +70,11 @@ TEST_F(LibraryTest, SavePulseReplacesTheWholeRecord) {
   ASSERT_TRUE(lib.SetObjectMenuPath("User/p", {"User Pulses", "p"}));
   EXPECT_FALSE(lib.SavePulse("User/p", pulse, false));
   ASSERT_TRUE(lib.SavePulse("User/p", pulse, true));
-  EXPECT_EQ(lib.GetObjectJson("User/p"), json({{"name", "p"}, {"type", 5}, {"pulse", {{"data", "1 2 3"}}}}));
+  EXPECT_EQ(lib.GetObjectJson("User/p"), json({{"name", "p"},
+                                               {"type", 5},
+                                               {"groups", {"User"}},
+                                               {"menu_path", {"User Pulses", "p"}},
+                                               {"pulse", {{"data", "1 2 3"}}}}));
   EXPECT_EQ(pulse->fullname(), "User/p");
   EXPECT_EQ(lib.GetPulse("User/p")->data, "1 2 3");
 }
