@@ -1,5 +1,6 @@
 // Directory owners and the listings of every owner kind.
 #include <algorithm>
+#include <initializer_list>
 
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
@@ -35,6 +36,17 @@ void appendFiles(const std::string& owner, const std::string& pattern, std::vect
 }
 
 bool hasKey(const json& record, const char* key) { return record.is_object() && record.contains(key); }
+
+// Full names of the records of a JSON owner that hold any of the payload keys.
+void appendRecordNames(const std::string& owner, const json& records, std::initializer_list<const char*> payloads,
+                       std::vector<std::string>& names) {
+  for (const json& record : records)
+    for (const char* key : payloads)
+      if (hasKey(record, key)) {
+        names.push_back(owner + "/" + record[NAME_KEY].get<std::string>());
+        break;
+      }
+}
 
 }  // namespace
 
@@ -96,9 +108,7 @@ std::vector<std::string> ObjectLibrary::GetOwnerSequences(const std::string& own
   std::vector<std::string> names;
   switch (ownerKind(owner, owner)) {
     case OWNER_JSON:
-      for (const json& record : findOwner(owner)->objects)
-        if (hasKey(record, "table") || hasKey(record, "ppg"))
-          names.push_back(owner + "/" + record[NAME_KEY].get<std::string>());
+      appendRecordNames(owner, findOwner(owner)->objects, {"table", "ppg"}, names);
       break;
     case OWNER_DIR: {
       const std::string& dir = findOwner(owner)->path;
@@ -117,8 +127,7 @@ std::vector<std::string> ObjectLibrary::GetOwnerPulses(const std::string& owner)
   std::vector<std::string> names;
   switch (ownerKind(owner, owner)) {
     case OWNER_JSON:
-      for (const json& record : findOwner(owner)->objects)
-        if (hasKey(record, "pulse")) names.push_back(owner + "/" + record[NAME_KEY].get<std::string>());
+      appendRecordNames(owner, findOwner(owner)->objects, {"pulse"}, names);
       break;
     case OWNER_DIR: {
       const std::string& dir = findOwner(owner)->path;
@@ -138,8 +147,7 @@ std::vector<std::string> ObjectLibrary::GetOwnerProjects(const std::string& owne
   std::vector<std::string> names;
   switch (ownerKind(owner, owner)) {
     case OWNER_JSON:
-      for (const json& record : findOwner(owner)->objects)
-        if (hasKey(record, "project")) names.push_back(owner + "/" + record[NAME_KEY].get<std::string>());
+      appendRecordNames(owner, findOwner(owner)->objects, {"project"}, names);
       break;
     case OWNER_DIR:
       appendFiles(owner, findOwner(owner)->path + "/*", names);
