@@ -12,6 +12,26 @@
 
 namespace ppg {
 
+namespace {
+
+// Power level plk of RF channel k. The simulation exports one level per spin,
+// all equal, so a program driving more RF channels than the system has spins
+// (a heteronuclear program on one spin) gives the extra channels the level of
+// f1, or 1 when there is none.
+double rfPowerLevel(const jcampdx::Ldrset& parameters, uint64_t k) {
+  for (const uint64_t index : {k, uint64_t{1}}) {
+    try {
+      const double level = parameters.getDouble("$PL", index);
+      if (index != k) QVLOG(INFO, "no power level pl", k, ", using pl1 = ", level, " Hz\n");
+      return level;
+    } catch (const std::exception&) {
+    }
+  }
+  return 1.0;
+}
+
+}  // namespace
+
 void Bseq::compile(Simulation& sim) {
   if (!finalized) throw std::runtime_error("tried to compile incomplete sequence");
   if (!root) throw std::runtime_error("tried to compile empty sequence");
@@ -51,18 +71,11 @@ void Bseq::compile(Simulation& sim) {
   tl.allocChannels(chans);
   for (const Channel ch : chans) {
     tl.setChannelLabel(ch, channel_name(ch));
-    setChanAmp(ch, CH_isRF(ch) ? parameters.getDouble("$PL", CH_RFidx(ch)) : 1.0);
+    setChanAmp(ch, CH_isRF(ch) ? rfPowerLevel(parameters, static_cast<uint64_t>(CH_RFidx(ch))) : 1.0);
   }
   // An acquisition takes its amplitude from RF channel 1 even in a program that
-  // never uses f1; give it the power level pl1, or 1 when there is none.
-  if (!chans.count(CH_RFnx(1))) {
-    double amp = 1.0;
-    try {
-      amp = parameters.getDouble("$PL", 1);
-    } catch (const std::exception&) {
-    }
-    setChanAmp(CH_RFnx(1), amp);
-  }
+  // never uses f1.
+  if (!chans.count(CH_RFnx(1))) setChanAmp(CH_RFnx(1), rfPowerLevel(parameters, 1));
 
   const int32_t status = program->compile(*this, tl);
   if (status != 1) throw std::runtime_error(fmt("Compile stopped abnormally: %d", status));

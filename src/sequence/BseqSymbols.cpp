@@ -69,6 +69,8 @@ void Bseq::symbol_init() {
   internal.file = "internal";
   internal.text = "internal";
   symbol_contexts.clear();
+  // Definitions of an earlier parse point into the tree it replaced.
+  subroutines.clear();
   symbol_pushcontext();
   for (const char* name : {"c", "nb1", "ds", "ns", "nsdone", "td", "td0", "td1", "td2"})
     symbol_define(name, tok::LOOPREGID, internal);

@@ -184,6 +184,8 @@ void ListFile::prepare(const Bseq& seq) const {
   if (!fileExpr) throw Loc_Error(loc(), "list file without a name");
   const std::string name = fileExpr->String(seq);
   namespace fs = std::filesystem;
+  // a name taken from a parameter the program's set does not hold
+  if (name.empty()) throw Loc_Error(loc(), "list file name is empty");
   if (!safeListName(name)) throw Loc_Error(loc(), "invalid list file name:" + name);
   std::error_code ec;
   const fs::path base = fs::weakly_canonical(fs::path(seq.list_files_base()), ec);

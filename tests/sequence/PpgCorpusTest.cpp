@@ -119,14 +119,29 @@ class PreprocessedCorpus : public ::testing::Test {
   ObjectLibrary lib;
 };
 
-// The decoupling statements stop a compile with a status the compile driver
-// reports without a place; every other failure names line and column.
-bool knownUnlocated(const std::string& outcome) {
-  return outcome.find("Compile stopped abnormally: 3") != std::string::npos ||
-         outcome.find("$PL index error") != std::string::npos;
-}
+// Where each preprocessed program stops. The decoupling statements end a compile
+// with a status the compile driver reports without a place; every other failure
+// names line and column in the program's own file.
+const std::map<std::string, std::string> kOutcomes = {
+    {"apt", "UNLOCATED: Compile stopped abnormally: 3"},
+    {"asap_cosy", "located: Line 72:6-15 'setnmr3|0' Unimplemented sequence command."},
+    {"cosygpqf", "located: Line 29:6-15 'setnmr3|0' Unimplemented sequence command."},
+    {"dept135", "UNLOCATED: Compile stopped abnormally: 3"},
+    {"hmbcgplpndqf", "located: Line 41:6-15 'setnmr3|0' Unimplemented sequence command."},
+    {"hsqcetgp", "UNLOCATED: Compile stopped abnormally: 3"},
+    {"ineptrd", "UNLOCATED: Compile stopped abnormally: 3"},
+    {"mlevph", "located: Line 65:5-15 'mc #0 to 2' Unimplemented sequence command."},
+    // ph1 is defined only under ES or WG
+    {"mod_zg", "located: Line 23:6-9 'ph1' Undefined phase program:ph1"},
+    {"selgpse", "located: Line 29:0-12 'baseopt_echo' Unimplemented sequence command."},
+    // the list's file name comes from the acquisition parameter VDLIST
+    {"t1ir", "located: Line 15:27-36 '< $ VDLIST >' list file name is empty"},
+    {"zg", "located: Line 23:6-16 'mc #0 to 2' Unimplemented sequence command."},
+    {"zgesgp", "located: Line 15:0-25 'prosol relations = < triple >' Unimplemented sequence command."},
+    {"zgpr", "UNLOCATED: Compile stopped abnormally: 3"},
+};
 
-TEST_F(PreprocessedCorpus, EveryProgramParsesAndCompilesOrFailsLocated) {
+TEST_F(PreprocessedCorpus, EveryProgramParsesAndStopsWhereExpected) {
   QuietLog quiet;
   for (const std::string& name : corpusPrograms()) {
     const std::string program = text(name);
@@ -134,9 +149,9 @@ TEST_F(PreprocessedCorpus, EveryProgramParsesAndCompilesOrFailsLocated) {
     EXPECT_EQ(parseError(seq, program), "") << name;
     Simulation sim(1);
     const std::string outcome = compileOutcome(seq, sim, program, name);
-    if (outcome.rfind("UNLOCATED", 0) == 0) {
-      EXPECT_TRUE(knownUnlocated(outcome)) << name << ": " << outcome;
-    }
+    const auto expected = kOutcomes.find(name);
+    ASSERT_NE(expected, kOutcomes.end()) << name << ": " << outcome;
+    EXPECT_EQ(outcome.rfind(expected->second, 0), 0u) << name << ": " << outcome;
   }
 }
 

@@ -174,7 +174,7 @@ TEST_F(ExprFixture, ListFilesStayInsideTheListsDirectory) {
   stops.prepare(seq);
   EXPECT_EQ(stops.size(), 2u);
 
-  for (const char* refused : {"vd/missing", "../secret", "/etc/passwd", "vd/escape", "vd", "vd/words"}) {
+  for (const char* refused : {"vd/missing", "../secret", "/etc/passwd", "vd/escape", "vd", "vd/words", ""}) {
     try {
       read(refused, 0);
       ADD_FAILURE() << refused;

@@ -69,3 +69,29 @@ TEST(PpgParserCompile, ProgramWithoutFinalLineEndAndWithComments) {
 }
 
 }  // namespace
+
+namespace {
+
+// A heteronuclear program loaded into a one-spin system: the simulation
+// exports a power level for f1 only, and f2 takes that level.
+TEST(PpgParserCompile, ChannelsBeyondTheSpinCountTakeThePowerLevelOfF1) {
+  Compiled c("\"p3=10u\"\np3:f2\n1m\nexit\n");
+  ASSERT_EQ(c.error, "");
+  EXPECT_EQ(c.seq.getChanAmp(CH_RFnx(2)), c.seq.getChanAmp(CH_RFnx(1)));
+  EXPECT_EQ(c.sim.mutable_timeline().totalTicks(), 1010000u);
+}
+
+}  // namespace
+
+namespace {
+
+// Editing a program parses it again into the same sequence.
+TEST(PpgParserCompile, ReparsingAProgramWithSubroutines) {
+  Compiled c("subroutine wait()\n{\n  2m\n}\nsubr wait()\nexit\n");
+  ASSERT_EQ(c.error, "");
+  c.seq.parseString("subroutine wait()\n{\n  3m\n}\nsubr wait()\nsubr wait()\nexit\n", "prog");
+  c.seq.compile(c.sim);
+  EXPECT_EQ(c.sim.mutable_timeline().totalTicks(), 6000000u);
+}
+
+}  // namespace
