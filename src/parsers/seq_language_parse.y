@@ -66,9 +66,11 @@ ppg::ExprVariable* newexprvar(ppg::Bseq& seq, FileLoc& loc, char* text, ppg::Var
 
 %code {
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 
 int bseq_yylex(BSEQ_YYSTYPE* yylval, FileLoc* yylloc, ppg::Bseq& seq, void* scanner);
+int bseq_yyscan(BSEQ_YYSTYPE* yylval, FileLoc* yylloc, ppg::Bseq& seq, void* scanner);
 void bseq_yyerror(FileLoc* loc, ppg::Bseq& seq, void* scanner, const char* message);
 
 // The parser's stacks cannot grow with a location type that owns strings, so
@@ -110,6 +112,14 @@ T* own(T*& pointer) {
   return taken;
 }
 
+// A stack value moved into an owner, so that an action that fails part way (and
+// leaves the parser through YYABORT, which does not release the rule's own
+// values) still releases it.
+template <class T>
+std::unique_ptr<T> hold(T*& pointer) {
+  return std::unique_ptr<T>(own(pointer));
+}
+
 std::string takeText(char*& text) {
   std::string result = text ? text : "";
   std::free(text);
@@ -130,16 +140,16 @@ std::shared_ptr<ExprVariable> channelVar(const FileLoc& loc, const std::string& 
 ExprNode* times(const FileLoc& loc, ExprNode* lhs, ExprNode* rhs) { return new ExprBinaryOp(loc, lhs, '*', rhs); }
 
 // The statement list of a program or a block, made with its first line.
-void appendStatement(SeriesNode*& series, ActionNode* statement, const FileLoc& loc) {
-  std::unique_ptr<ActionNode> guard(statement);
-  if (!series) series = new SeriesNode(loc, false, "");
+void appendStatement(std::unique_ptr<SeriesNode>& series, std::unique_ptr<ActionNode> statement,
+                     const FileLoc& loc) {
+  if (!series) series = std::make_unique<SeriesNode>(loc, false, "");
   if (auto* loop = statement->safe_cast<LoopNode>()) series->splice_at_label(loop->label(), loop);
-  series->addChild(guard.release(), PPGNode::ADD_BACK);
+  series->addChild(statement.release(), PPGNode::ADD_BACK);
 }
 
-void appendLabel(Bseq& seq, SeriesNode*& series, const std::string& label, const FileLoc& loc) {
+void appendLabel(Bseq& seq, std::unique_ptr<SeriesNode>& series, const std::string& label, const FileLoc& loc) {
   seq.symbol_define(label, tok::LABELID, loc);
-  if (!series) series = new SeriesNode(loc, false, "");
+  if (!series) series = std::make_unique<SeriesNode>(loc, false, "");
   series->addChild(new SeriesNode(loc, false, label), PPGNode::ADD_BACK);
 }
 
@@ -181,7 +191,9 @@ int32_t phaseElement(double number, const FileLoc& loc) {
 
 #define YYLLOC_DEFAULT(Current, Rhs, N) joinLocations((Current), (Rhs), (N), seq)
 
-// Errors from the symbol table and the nodes end the parse at their place.
+// Errors from the symbol table and the nodes end the parse at their place. An
+// action takes its values into owners (hold, takeText) before the guarded code
+// and sets $$ after it: on YYABORT bison releases the stack below the rule only.
 #define GUARDED(loc, ...)                                             \
   try {                                                               \
     __VA_ARGS__                                                       \
@@ -270,16 +282,23 @@ lines
   : %empty { $$ = nullptr; }
   | lines NL { $$ = own($1); }
   | lines label NL {
-      GUARDED(@2, appendLabel(seq, $1, takeText($2), @2);)
-      $$ = own($1);
+      std::unique_ptr<SeriesNode> lines = hold($1);
+      const std::string label = takeText($2);
+      GUARDED(@2, appendLabel(seq, lines, label, @2);)
+      $$ = lines.release();
     }
   | lines label stmt NL {
-      GUARDED(@2, appendLabel(seq, $1, takeText($2), @2); appendStatement($1, own($3), @3);)
-      $$ = own($1);
+      std::unique_ptr<SeriesNode> lines = hold($1);
+      const std::string label = takeText($2);
+      std::unique_ptr<ActionNode> statement = hold($3);
+      GUARDED(@2, appendLabel(seq, lines, label, @2); appendStatement(lines, std::move(statement), @3);)
+      $$ = lines.release();
     }
   | lines stmt NL {
-      GUARDED(@2, appendStatement($1, own($2), @2);)
-      $$ = own($1);
+      std::unique_ptr<SeriesNode> lines = hold($1);
+      std::unique_ptr<ActionNode> statement = hold($2);
+      GUARDED(@2, appendStatement(lines, std::move(statement), @2);)
+      $$ = lines.release();
     }
   ;
 
@@ -305,12 +324,17 @@ nls_opt
 block
   : '{' lines '}' { $$ = own($2); if (!$$) $$ = new SeriesNode(@$, false, ""); }
   | '{' lines lastline '}' {
-      GUARDED(@3, appendStatement($2, own($3), @3);)
-      $$ = own($2);
+      std::unique_ptr<SeriesNode> lines = hold($2);
+      std::unique_ptr<ActionNode> statement = hold($3);
+      GUARDED(@3, appendStatement(lines, std::move(statement), @3);)
+      $$ = lines.release();
     }
   | '{' lines label lastline '}' {
-      GUARDED(@3, appendLabel(seq, $2, takeText($3), @3); appendStatement($2, own($4), @4);)
-      $$ = own($2);
+      std::unique_ptr<SeriesNode> lines = hold($2);
+      const std::string label = takeText($3);
+      std::unique_ptr<ActionNode> statement = hold($4);
+      GUARDED(@3, appendLabel(seq, lines, label, @3); appendStatement(lines, std::move(statement), @4);)
+      $$ = lines.release();
     }
   ;
 
@@ -367,9 +391,10 @@ pgroup
   : pulse_stmt
   | '(' pitems ')' { $$ = own($2); }
   | '(' pitems ')' ':' CHANNELID {
+      std::unique_ptr<ActionNode> items = hold($2);
       const std::string name = takeText($5);
-      GUARDED(@5, bindGroupChannel($2, @5, name);)
-      $$ = own($2);
+      GUARDED(@5, bindGroupChannel(items.get(), @5, name);)
+      $$ = items.release();
     }
   ;
 
@@ -411,19 +436,22 @@ pulse_core
       $$->setShape(takeVar(seq, @3, $3, VAR_SHAPE));
     }
   | pulse_core ':' CHANNELID {
+      std::unique_ptr<PulseNode> pulse = hold($1);
       const std::string name = takeText($3);
-      GUARDED(@3, $1->setChannel(channelVar(@3, name));)
-      $$ = own($1);
+      GUARDED(@3, pulse->setChannel(channelVar(@3, name));)
+      $$ = pulse.release();
     }
   | pulse_core PLEVELID {
+      std::unique_ptr<PulseNode> pulse = hold($1);
       std::unique_ptr<ExprVariable> power(takeVar(seq, @2, $2, VAR_POWER));
-      GUARDED(@2, $1->setPower(power.get()); power.release();)
-      $$ = own($1);
+      GUARDED(@2, pulse->setPower(power.get()); power.release();)
+      $$ = pulse.release();
     }
   | pulse_core ':' PLEVELID {
+      std::unique_ptr<PulseNode> pulse = hold($1);
       std::unique_ptr<ExprVariable> power(takeVar(seq, @3, $3, VAR_POWER));
-      GUARDED(@3, $1->setPower(power.get()); power.release();)
-      $$ = own($1);
+      GUARDED(@3, pulse->setPower(power.get()); power.release();)
+      $$ = pulse.release();
     }
   | pulse_core phase_call {
       $$ = own($1);
@@ -492,8 +520,9 @@ grad_factor
   : GRADID { $$ = takeVar(seq, @1, $1, VAR_CONST); }
   | CNSTID { $$ = takeVar(seq, @1, $1, VAR_CONST); }
   | ID {
-      GUARDED(@1, seq.symbol_define($1, CNSTID, @1);)
-      $$ = takeVar(seq, @1, $1, VAR_CONST);
+      const std::string name = takeText($1);
+      GUARDED(@1, seq.symbol_define(name, CNSTID, @1);)
+      $$ = new ExprVariable(@1, name, VAR_CONST);
     }
   | number
   ;
@@ -854,8 +883,9 @@ lvalue
   | SHAPEID { $$ = takeVar(seq, @1, $1, VAR_SHAPE); }
   | ID {
       /* A name first given a value between quotes is a delay (DELTA, TAU, ...). */
-      GUARDED(@1, seq.symbol_define($1, DELAYID, @1);)
-      $$ = takeVar(seq, @1, $1, VAR_DELAY);
+      const std::string name = takeText($1);
+      GUARDED(@1, seq.symbol_define(name, DELAYID, @1);)
+      $$ = new ExprVariable(@1, name, VAR_DELAY);
     }
   ;
 
@@ -901,7 +931,7 @@ params
       $$ = new ExprList(@$, new ExprVariable(@2, name, kind));
     }
   | params ',' ptype defname {
-      $$ = own($1);
+      std::unique_ptr<ExprList> params = hold($1);
       const std::string name = takeText($4);
       VarType kind = VAR_CONST;
       int32_t token = CNSTID;
@@ -913,7 +943,8 @@ params
         default: break;
       }
       GUARDED(@4, seq.symbol_define(name, token, @4);)
-      $$->addExpr(new ExprVariable(@4, name, kind));
+      params->addExpr(new ExprVariable(@4, name, kind));
+      $$ = params.release();
     }
   ;
 
@@ -959,8 +990,9 @@ expr
   | PLEVELID { $$ = takeVar(seq, @1, $1, VAR_POWER); }
   | ID {
       /* a name without definition is a constant from here on */
-      GUARDED(@1, seq.symbol_define($1, CNSTID, @1);)
-      $$ = takeVar(seq, @1, $1, VAR_CONST);
+      const std::string name = takeText($1);
+      GUARDED(@1, seq.symbol_define(name, CNSTID, @1);)
+      $$ = new ExprVariable(@1, name, VAR_CONST);
     }
   | PULSEID listprop { $$ = new ExprListProp(@$, takeText($1), static_cast<unsigned long long>($2)); }
   | DELAYID listprop { $$ = new ExprListProp(@$, takeText($1), static_cast<unsigned long long>($2)); }
@@ -1009,13 +1041,14 @@ phases
       $$->back().loc = @$;
     }
   | PHASEID '=' '(' INTEGER ')' pelems NL {
+      std::string name = takeText($1);
+      std::unique_ptr<std::vector<int32_t>> elems = hold($6);
       int32_t base = 4;
       GUARDED(@4, base = phaseElement($4, @4);)
       $$ = new PhaseDrafts(1);
-      $$->back().name = takeText($1);
+      $$->back().name = std::move(name);
       $$->back().base = base;
-      $$->back().elems = std::move(*$6);
-      delete own($6);
+      $$->back().elems = std::move(*elems);
       $$->back().loc = @$;
     }
   | phases PHASEID '=' pelems NL {
@@ -1027,23 +1060,26 @@ phases
       $$->back().loc = @2;
     }
   | phases PHASEID '=' '(' INTEGER ')' pelems NL {
+      std::unique_ptr<PhaseDrafts> drafts = hold($1);
+      std::string name = takeText($2);
+      std::unique_ptr<std::vector<int32_t>> elems = hold($7);
       int32_t base = 4;
       GUARDED(@5, base = phaseElement($5, @5);)
-      $$ = own($1);
-      $$->emplace_back();
-      $$->back().name = takeText($2);
-      $$->back().base = base;
-      $$->back().elems = std::move(*$7);
-      delete own($7);
-      $$->back().loc = @2;
+      drafts->emplace_back();
+      drafts->back().name = std::move(name);
+      drafts->back().base = base;
+      drafts->back().elems = std::move(*elems);
+      drafts->back().loc = @2;
+      $$ = drafts.release();
     }
   | phases pelems NL {
       /* a phase program continued on the next line */
-      auto& elems = $1->back().elems;
-      elems.insert(elems.end(), $2->begin(), $2->end());
-      delete own($2);
+      std::unique_ptr<PhaseDrafts> drafts = hold($1);
+      std::unique_ptr<std::vector<int32_t>> more = hold($2);
+      auto& elems = drafts->back().elems;
+      elems.insert(elems.end(), more->begin(), more->end());
       GUARDED(@2, checkPhaseSize(elems, @2);)
-      $$ = own($1);
+      $$ = drafts.release();
     }
   | phases NL { $$ = own($1); }
   ;
@@ -1051,10 +1087,11 @@ phases
 pelems
   : pelem
   | pelems pelem {
-      $1->insert($1->end(), $2->begin(), $2->end());
-      delete own($2);
-      GUARDED(@2, checkPhaseSize(*$1, @2);)
-      $$ = own($1);
+      std::unique_ptr<std::vector<int32_t>> elems = hold($1);
+      std::unique_ptr<std::vector<int32_t>> more = hold($2);
+      elems->insert(elems->end(), more->begin(), more->end());
+      GUARDED(@2, checkPhaseSize(*elems, @2);)
+      $$ = elems.release();
     }
   ;
 
@@ -1071,15 +1108,27 @@ pelem
     }
   | '{' pelems '}' { $$ = own($2); }
   | pelem '*' INTEGER {
+      std::unique_ptr<std::vector<int32_t>> elems = hold($1);
       GUARDED(@3,
-        if ($3 < 1 || static_cast<double>($1->size()) * $3 > kMaxPhaseElements) throw Loc_Error(@3, "phase program too long");
-        repeatGroup(*$1, static_cast<long>($3));
+        if ($3 < 1 || static_cast<double>(elems->size()) * $3 > kMaxPhaseElements) throw Loc_Error(@3, "phase program too long");
+        repeatGroup(*elems, static_cast<long>($3));
       )
-      $$ = own($1);
+      $$ = elems.release();
     }
   ;
 
 %%
+
+// The scanner's failures end the parse through the error path, which releases the
+// stack; the driver rethrows them afterwards.
+int bseq_yylex(BSEQ_YYSTYPE* yylval, FileLoc* yylloc, ppg::Bseq& seq, void* scanner) {
+  try {
+    return bseq_yyscan(yylval, yylloc, seq, scanner);
+  } catch (...) {
+    seq.scan_failure = std::current_exception();
+    return BSEQ_YYerror;
+  }
+}
 
 ppg::ActionNode* ActionList::release(const FileLoc& loc) {
   if (items.size() == 1) {

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
@@ -120,12 +121,20 @@ void Bseq::setRoot(PPGNode* node) { root.reset(node); }
 void Bseq::runParser(void* scanner) {
   root.reset();
   symbol_init();
-  if (bseq_yyparse(*this, scanner) != 0) throw Loc_Error(last_error);
+  scan_failure = nullptr;
+  const int status = bseq_yyparse(*this, scanner);
+  if (status != 0) {
+    // The definitions it recorded belong to a tree the parser has released.
+    subroutines.clear();
+    if (scan_failure) std::rethrow_exception(std::exchange(scan_failure, nullptr));
+    throw Loc_Error(last_error);
+  }
   // Every walk over the tree recurses; refuse a tree deeper than the stack allows.
   if (root) {
     const PPGNode* deepest = nullptr;
     if (treeDepth(*root, deepest) > static_cast<size_t>(kMaxDepth)) {
       const FileLoc where = deepest->loc();
+      subroutines.clear();
       root.reset();
       throw Loc_Error(where, "program nested too deeply");
     }

@@ -3,6 +3,7 @@
 // builds from it, the symbol table the scanner consults, the parameter set every
 // variable lives in, channel names and amplitudes, and the per-compile registries.
 #include <cstdint>
+#include <exception>
 #include <list>
 #include <map>
 #include <memory>
@@ -143,6 +144,8 @@ class Bseq : public Sequence {
   bool skip_newlines = false;
   bool in_quotes = false;
   Loc_Error last_error{FileLoc(), ""};
+  // A scanner failure (a read error), rethrown once the parser has released its stack.
+  std::exception_ptr scan_failure;
   std::map<std::string, const SubrDefNode*> subroutines;
   void setRoot(PPGNode* node);
 

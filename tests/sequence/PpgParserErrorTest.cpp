@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PpgParserSupport.h"
+#include "foundation/TempDir.h"
 #include "foundation/debugx.h"
 
 namespace {
@@ -79,6 +80,100 @@ TEST(PpgParserErrors, UnterminatedBlocksAndStringsFailLocated) {
     EXPECT_FALSE(message.empty()) << text;
     EXPECT_EQ(message.find("unlocated"), std::string::npos) << text << " -> " << message;
   }
+}
+
+// Each program fails at a different place in the grammar with part of its tree
+// already built; the sanitizer run reports any of it left behind.
+TEST(PpgParserErrors, FailingProgramsLeaveNoPartialTreeBehind) {
+  const std::string deepParens = "p1\n\"d1=" + std::string(5000, '(') + "1" + std::string(5000, ')') + "\"\n";
+  std::string deepBlocks = "p1\n";
+  for (int i = 0; i < 3000; ++i) deepBlocks += "if (1) {\n";
+  std::string deepTree = "p1\n\"d1=";
+  for (int i = 0; i < 2100; ++i) deepTree += "-(";
+  deepTree += "1" + std::string(2100, ')') + "\"\n";
+  const std::string failing[] = {
+      // lexical
+      "p1\nd1\n#include <Avance.incl>\n",
+      "p1 ph1\nd1 @\n",
+      "p1\nprint \"abc\n",
+      // syntax, mid-statement and inside blocks
+      "p1 ph1\nd1 (p1:f1 ph2\n",
+      "p1\nlo to times l1\n",
+      "p1\nif (1) {\n  p1 ph1 ]\n}\n",
+      "p1\nif (1) {\n  p1\n} else {\n  d1 ]\n}\n",
+      "(center p1:f1 d1\n",
+      "(\nrefalign p1:f1\ncenter p2:f2\n",
+      "p1\ndefine list<delay> x = { 1 2\n",
+      // quoted statements
+      "p1\n\"d1=1m + \n",
+      "p1\n\"d1=2; d2 = (p1 + \"\n",
+      "p1\n\"if (1) { d1 = 2; d2 = 3 \"\n",
+      "p1\n\"TAU = 1; TAU2 = sin(\"\n",
+      // symbols
+      "p1\ndefine delay X\ndefine delay X\n",
+      "p1\ndefine delay X\ndefine list<pulse> X = {1 2}\n",
+      "p1\ndefine channel f1 = 'x'\n",
+      "1 p1\nd1\n1 d2\n",
+      "1 p1\nd1\n1, d2\n",
+      "if (1) {\n1 p1\n1 d1\n}\n",
+      "if (1) {\np1\n1 p1\n1 d1}\n",
+      // labels a loop cannot reach
+      "p1\nd1\nlo to 5 times 2\n",
+      "p1\ngo=5 ph1\n",
+      "if (1) {\np1\nlo to 7 times 2}\n",
+      "if (1) {\n3 p1\n}\nlo to 3 times 2\n",
+      // channels and powers given twice
+      "p1\n10up:f1:f2\n",
+      "p1\n(p1:f1 d1):f2\n",
+      "p1\nqf:gp1\n",
+      "p1\np1 pl1 pl2\n",
+      "p1\np1:pl1:pl2\n",
+      "p1\npulse(90deg, pl1, p1) pl2\n",
+      // nesting
+      deepParens,
+      deepBlocks,
+      deepTree,
+      // phase programs
+      "p1\nph1 = 0 1\np1\n",
+      "p1\nph1 = 0 99999999999\n",
+      "p1\nph1 = (99999999999) 0 1\n",
+      "p1\nph1 = 0 1\nph2 = (99999999999) 0 1\n",
+      "p1\nph1 = 0 1\nph2 = 0 {0 1}*2000000\n",
+      "p1\nph1 = 0 {0}*1048576 1\n",
+      "p1\nph1 = {0}*1048576\n  0 1\n",
+      "p1\nph1 = {0 1 -99999999999}\n",
+      // subroutines
+      "subroutine s() { p1 }\nsubroutine s() { p2 }\n",
+      "subroutine s(pulse a, delay b, pulse a) { a b }\n",
+      "subroutine s(pulse a\n",
+      "subroutine s(pulse a) {\n  a ]\n}\n",
+      "subroutine s(pulse a) {\n  a\n}\nsubr s(p1\n",
+      "subr t()\n",
+  };
+  for (const std::string& text : failing) {
+    Bseq seq;
+    const std::string message = parseError(seq, text);
+    EXPECT_FALSE(message.empty()) << text.substr(0, 80);
+    EXPECT_EQ(message.find("unlocated"), std::string::npos) << text.substr(0, 80) << " -> " << message;
+    // A failed parse leaves the sequence fit for the next one.
+    EXPECT_EQ(parseError(seq, "subroutine s() { p1 }\nsubr s()\nexit\n"), "") << text.substr(0, 80);
+  }
+}
+
+TEST(PpgParserErrors, AScannerReadFailureEndsTheParseWithItsOwnError) {
+  TempDir dir;
+  Bseq seq;
+  // A directory opens but cannot be read.
+  try {
+    seq.parseFile(dir.path());
+    FAIL() << "a directory parsed";
+  } catch (const Loc_Error& e) {
+    FAIL() << "located: " << e.what();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("input in flex scanner failed"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(seq.is_finalized());
+  EXPECT_EQ(parseError(seq, "p1\nexit\n"), "");
 }
 
 TEST(PpgParserErrors, UnsetVariablesAreWarnedAndListed) {
