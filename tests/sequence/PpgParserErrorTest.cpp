@@ -148,6 +148,7 @@ TEST(PpgParserErrors, FailingProgramsLeaveNoPartialTreeBehind) {
       "subroutine s(pulse a\n",
       "subroutine s(pulse a) {\n  a ]\n}\n",
       "subroutine s(pulse a) {\n  a\n}\nsubr s(p1\n",
+      "subroutine s(pulse a) {\n  a\n}\nsubr s(p1)\nd1 ]\n",
       "subr t()\n",
   };
   for (const std::string& text : failing) {
@@ -155,6 +156,7 @@ TEST(PpgParserErrors, FailingProgramsLeaveNoPartialTreeBehind) {
     const std::string message = parseError(seq, text);
     EXPECT_FALSE(message.empty()) << text.substr(0, 80);
     EXPECT_EQ(message.find("unlocated"), std::string::npos) << text.substr(0, 80) << " -> " << message;
+    EXPECT_TRUE(seq.subroutines.empty()) << text.substr(0, 80);  // they pointed into the released tree
     // A failed parse leaves the sequence fit for the next one.
     EXPECT_EQ(parseError(seq, "subroutine s() { p1 }\nsubr s()\nexit\n"), "") << text.substr(0, 80);
   }
