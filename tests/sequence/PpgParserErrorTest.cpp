@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "PpgParserSupport.h"
 #include "foundation/TempDir.h"
 #include "foundation/debugx.h"
@@ -74,7 +76,9 @@ TEST(PpgParserErrors, DeepNestingIsALocatedErrorNotACrash) {
 
 TEST(PpgParserErrors, UnterminatedBlocksAndStringsFailLocated) {
   for (const char* text : {"if (1) {\np1\n", "print \"abc\n", "subroutine s(pulse a\n", "(p1 ph1\n",
-                           "define list<delay> x = { 1 2\n", "ph1=(4 0 1\n"}) {
+                           "define list<delay> x = { 1 2\n", "ph1=(4 0 1\n",
+                           // a string still open where the input ends
+                           "p1\nprint \"abc", "define channel c = \"x", "print \""}) {
     Bseq seq;
     const std::string message = parseError(seq, text);
     EXPECT_FALSE(message.empty()) << text;
@@ -176,6 +180,20 @@ TEST(PpgParserErrors, AScannerReadFailureEndsTheParseWithItsOwnError) {
   }
   EXPECT_FALSE(seq.is_finalized());
   EXPECT_EQ(parseError(seq, "p1\nexit\n"), "");
+}
+
+TEST(PpgParserErrors, AStringOpenAtTheEndOfAFileFailsLocated) {
+  TempDir dir;
+  const std::string path = dir / "prog";
+  std::ofstream(path) << "p1\nprint \"abc";
+  Bseq seq;
+  try {
+    seq.parseFile(path);
+    FAIL() << "parsed";
+  } catch (const Loc_Error& e) {
+    EXPECT_NE(std::string(e.what()).find("unterminated string"), std::string::npos) << e.what();
+    EXPECT_EQ(e.loc().first_line, 2);
+  }
 }
 
 TEST(PpgParserErrors, UnsetVariablesAreWarnedAndListed) {
