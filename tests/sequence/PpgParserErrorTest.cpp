@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "PpgParserSupport.h"
 #include "foundation/TempDir.h"
@@ -194,6 +195,23 @@ TEST(PpgParserErrors, AStringOpenAtTheEndOfAFileFailsLocated) {
     EXPECT_NE(std::string(e.what()).find("unterminated string"), std::string::npos) << e.what();
     EXPECT_EQ(e.loc().first_line, 2);
   }
+}
+
+// Numbers written into keywords far beyond any program, gradient or file index
+// are held at the largest int, not converted out of range (which came out negative).
+TEST(PpgParserErrors, HugeNumbersInKeywordsStayInRange) {
+  const std::string huge = "99999999999999999999";
+  for (const std::string& text : {"d1 cpd" + huge + "\n", "cpds" + huge + "\n", "d1 gron" + huge + "\n",
+                                   "p1:gp" + huge + "\n", "d1 wr #" + huge + "\n", "1 ze\nd1 mc #" + huge + " to 1\n"}) {
+    Bseq seq;
+    const std::string message = parseError(seq, text);
+    EXPECT_EQ(message.find("unlocated"), std::string::npos) << text << " -> " << message;
+  }
+  Bseq seq;
+  ASSERT_EQ(parseError(seq, "d1 cpd" + huge + "\n"), "");
+  std::ostringstream printed;
+  printed << *seq.root;
+  EXPECT_NE(printed.str().find("cpd2147483647"), std::string::npos) << printed.str();
 }
 
 TEST(PpgParserErrors, UnsetVariablesAreWarnedAndListed) {
