@@ -13,6 +13,7 @@
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "jcampdx/Ldr.h"
+#include "library/ObjectLibraryThing.h"
 #include "sequence/ppgExpr.h"
 #include "sequence/ppgNode.h"
 
@@ -36,28 +37,6 @@ namespace {
 constexpr char kPpgKey[] = "ppg";
 
 bool debugRequested() { return std::getenv("DEBUG") != nullptr; }
-
-// Program text of a record's "ppg" value: lines joined by newlines, leading and
-// trailing empty lines kept, so that error locations survive a save and load.
-std::string programText(const json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_null()) return "";
-  if (!value.is_array()) return dump_json(value);
-  std::string text;
-  bool first = true;
-  for (const json& element : value) {
-    if (!first) text += '\n';
-    first = false;
-    if (element.is_string()) {
-      std::string line = element.get<std::string>();
-      if (!line.empty() && line.back() == '\n') line.pop_back();
-      text += line;
-    } else {
-      text += dump_json(element);
-    }
-  }
-  return text;
-}
 
 // Owns a reentrant scanner for the length of one parse.
 class Scanner {
@@ -213,7 +192,7 @@ void Bseq::to_json(json& target) const {
 void Bseq::from_json(const json& record) {
   const bool was_modified = record.value("modified", false);
   _from_json(record);
-  parseText(programText(record.at(kPpgKey)), fullname());
+  parseText(jsonarray_to_string(record.at(kPpgKey)), fullname());
   // Reading a record changes nothing the user wrote.
   set_modified(was_modified);
 }
@@ -252,7 +231,7 @@ std::unique_ptr<Sequence> makeFromRecord(const json& record) {
   auto seq = std::make_unique<Bseq>();
   const bool was_modified = record.value("modified", false);
   seq->from_json(record);
-  seq->parseString(programText(record.at(kPpgKey)), record.value(NAME_KEY, std::string()));
+  seq->parseString(jsonarray_to_string(record.at(kPpgKey)), record.value(NAME_KEY, std::string()));
   seq->set_modified(was_modified);
   return seq;
 }
