@@ -3,6 +3,7 @@
 // holding library records, with lookup, listings, create/clone/delete, saving,
 // import and object text. One global instance, g_library.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -132,8 +133,12 @@ class ObjectLibrary {
   // the last "/", so names with a "/" are refused wherever objects are made.
   static bool objectNameHasSlash(const std::string& fullname);
   void eraseRecord(const std::string& fullname);
-  std::vector<std::string> listDirOwner(const std::string& owner, const std::string& dir,
-                                        const std::vector<std::string>& scans, bool conditional) const;
+  // One owner's listing: the records holding any of the payload keys for a JSON
+  // owner, what listDir appends for a directory owner, else the warning.
+  std::vector<std::string> ownerListing(
+      const std::string& owner, std::initializer_list<const char*> payloads,
+      const std::function<void(const std::string& dir, std::vector<std::string>& names)>& listDir,
+      const char* unknownWarning) const;
   int importRecord(const json& record, std::string& name, int depth, std::vector<std::string>& created);
   bool writeOwnerFile(const std::string& owner, const seq_source& source) const;
 

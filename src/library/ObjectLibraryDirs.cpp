@@ -104,59 +104,51 @@ bool ObjectLibrary::GetDirObjPath(const std::string& name, std::string& path) co
   return false;
 }
 
-std::vector<std::string> ObjectLibrary::GetOwnerSequences(const std::string& owner) const {
+std::vector<std::string> ObjectLibrary::ownerListing(
+    const std::string& owner, std::initializer_list<const char*> payloads,
+    const std::function<void(const std::string& dir, std::vector<std::string>& names)>& listDir,
+    const char* unknownWarning) const {
   std::vector<std::string> names;
   switch (ownerKind(owner, owner)) {
     case OWNER_JSON:
-      appendRecordNames(owner, findOwner(owner)->objects, {"table", "ppg"}, names);
+      appendRecordNames(owner, findOwner(owner)->objects, payloads, names);
       break;
-    case OWNER_DIR: {
-      const std::string& dir = findOwner(owner)->path;
-      appendSubdirFiles(owner, dir, "pp", names);
-      if (names.empty()) appendFiles(owner, dir + "/*", names);
+    case OWNER_DIR:
+      listDir(findOwner(owner)->path, names);
       break;
-    }
     case OWNER_NONE:
-      QVLOG(WARN, "Requested sequences from unknown owner:'", owner, "'\n");
+      QVLOG(WARN, unknownWarning, owner, "'\n");
       break;
   }
   return names;
+}
+
+std::vector<std::string> ObjectLibrary::GetOwnerSequences(const std::string& owner) const {
+  return ownerListing(
+      owner, {"table", "ppg"},
+      [&](const std::string& dir, std::vector<std::string>& names) {
+        appendSubdirFiles(owner, dir, "pp", names);
+        if (names.empty()) appendFiles(owner, dir + "/*", names);
+      },
+      "Requested sequences from unknown owner:'");
 }
 
 std::vector<std::string> ObjectLibrary::GetOwnerPulses(const std::string& owner) const {
-  std::vector<std::string> names;
-  switch (ownerKind(owner, owner)) {
-    case OWNER_JSON:
-      appendRecordNames(owner, findOwner(owner)->objects, {"pulse"}, names);
-      break;
-    case OWNER_DIR: {
-      const std::string& dir = findOwner(owner)->path;
-      appendFiles(owner, dir + "/shapelib/*", names);
-      appendSubdirFiles(owner, dir, "wave", names);
-      if (names.empty()) appendFiles(owner, dir + "/*", names);
-      break;
-    }
-    case OWNER_NONE:
-      QVLOG(WARN, "Requested sequences from unknown owner:'", owner, "'\n");
-      break;
-  }
-  return names;
+  return ownerListing(
+      owner, {"pulse"},
+      [&](const std::string& dir, std::vector<std::string>& names) {
+        appendFiles(owner, dir + "/shapelib/*", names);
+        appendSubdirFiles(owner, dir, "wave", names);
+        if (names.empty()) appendFiles(owner, dir + "/*", names);
+      },
+      "Requested sequences from unknown owner:'");
 }
 
 std::vector<std::string> ObjectLibrary::GetOwnerProjects(const std::string& owner) const {
-  std::vector<std::string> names;
-  switch (ownerKind(owner, owner)) {
-    case OWNER_JSON:
-      appendRecordNames(owner, findOwner(owner)->objects, {"project"}, names);
-      break;
-    case OWNER_DIR:
-      appendFiles(owner, findOwner(owner)->path + "/*", names);
-      break;
-    case OWNER_NONE:
-      QVLOG(WARN, "Requested projects from unknown owner:'", owner, "'\n");
-      break;
-  }
-  return names;
+  return ownerListing(
+      owner, {"project"},
+      [&](const std::string& dir, std::vector<std::string>& names) { appendFiles(owner, dir + "/*", names); },
+      "Requested projects from unknown owner:'");
 }
 
 std::vector<std::string> ObjectLibrary::GetGroupSequences(const std::string& group) const {

@@ -36,6 +36,13 @@ Matrix rangeRow(double first, double step, double count) {
   return row;
 }
 
+// The real value of a range bound, which must be a single element.
+template <typename Matrix>
+double boundValue(const Value<Matrix>& bound, const std::string& invalid) {
+  if (bound.matrix().size() != 1) throw std::runtime_error(invalid);
+  return ScalarRules<typename Matrix::Scalar>::real(bound.matrix()(0, 0));
+}
+
 }  // namespace
 
 template <typename Matrix>
@@ -49,9 +56,8 @@ void Parser<Matrix>::evalNumericRange(const std::string& text, Value<Matrix>& re
   if (secondColon == std::string::npos) {
     const Value<Matrix> start = eval(text.substr(0, colon));
     const Value<Matrix> end = eval(text.substr(colon + 1));
-    if (start.matrix().size() != 1 || end.matrix().size() != 1) throw std::runtime_error(invalid);
-    const double a = Rules::real(start.matrix()(0, 0));
-    const double b = Rules::real(end.matrix()(0, 0));
+    const double a = boundValue(start, invalid);
+    const double b = boundValue(end, invalid);
     if (a > b) throw std::runtime_error("Invalid numeric range '" + text + "'. Must not reverse.");
     const double count = std::floor(b - a) + 1.0;
     if (std::isnan(count)) throw std::runtime_error(invalid);  // a bound that is not a number
@@ -63,11 +69,9 @@ void Parser<Matrix>::evalNumericRange(const std::string& text, Value<Matrix>& re
   const Value<Matrix> start = eval(text.substr(0, colon));
   const Value<Matrix> step = eval(text.substr(colon + 1, secondColon - colon - 1));
   const Value<Matrix> end = eval(text.substr(secondColon + 1));
-  if (start.matrix().size() != 1 || step.matrix().size() != 1 || end.matrix().size() != 1)
-    throw std::runtime_error(invalid);
-  const double a = Rules::real(start.matrix()(0, 0));
-  const double s = Rules::real(step.matrix()(0, 0));
-  const double b = Rules::real(end.matrix()(0, 0));
+  const double a = boundValue(start, invalid);
+  const double s = boundValue(step, invalid);
+  const double b = boundValue(end, invalid);
   if (a == b) {
     result.setLocal(Rules::fromReal(a));
     return;
@@ -96,11 +100,9 @@ void Parser<Matrix>::evalRangeEntry(const std::string& literal, const std::strin
   Value<Matrix> step(Scalar(1));
   if (stepped) step = eval(rest.substr(0, secondColon));
   const Value<Matrix> end = eval(stepped ? rest.substr(secondColon + 1) : rest);
-  if (start.matrix().size() != 1 || step.matrix().size() != 1 || end.matrix().size() != 1)
-    throw std::runtime_error(invalid);
-  const double a = Rules::real(start.matrix()(0, 0));
-  const double s = Rules::real(step.matrix()(0, 0));
-  const double b = Rules::real(end.matrix()(0, 0));
+  const double a = boundValue(start, invalid);
+  const double s = boundValue(step, invalid);
+  const double b = boundValue(end, invalid);
   if (a == b) {
     result.setLocal(Rules::fromReal(a));
     return;

@@ -13,10 +13,17 @@ namespace ppg {
 
 namespace {
 
-std::string timelineText(const Timeline& tl) {
+// A composite whose members ran past the end its duration promised: the
+// timeline and the ticks go to the log, the located error to the caller.
+[[noreturn]] void timingError(const Timeline& tl, const char* heading, uint64_t stick, uint64_t etick,
+                              uint64_t wantend, const FileLoc& where, const char* message) {
   std::ostringstream text;
   text << tl;
-  return text.str();
+  QVLOG(WARN, heading, text.str());
+  QVLOG(WARN, "stick  =", stick, "\n");
+  QVLOG(WARN, "etick  =", etick, "\n");
+  QVLOG(WARN, "wantend=", wantend, "\n");
+  throw Loc_Error(where, message);
 }
 
 // Idle time of a composite: refused with a located error at seven days or more.
@@ -67,13 +74,7 @@ int32_t SeriesNode::compile(Bseq& seq, Timeline& tl) const {
     if (status != 0) return status;
     const uint64_t etick = tl.sync(chans);
     const uint64_t wantend = stick + statement->duration(seq);
-    if (etick > wantend) {
-      QVLOG(WARN, "timeline  =\n", timelineText(tl));
-      QVLOG(WARN, "stick  =", stick, "\n");
-      QVLOG(WARN, "etick  =", etick, "\n");
-      QVLOG(WARN, "wantend=", wantend, "\n");
-      throw Loc_Error(loc(), "series node timing error");
-    }
+    if (etick > wantend) timingError(tl, "timeline  =\n", stick, etick, wantend, loc(), "series node timing error");
     if (etick < wantend) padChannels(tl, chans, wantend - etick, loc());
   }
   return 0;
@@ -224,13 +225,8 @@ int32_t ParallelNode::compile(Bseq& seq, Timeline& tl) const {
   }
   const uint64_t etick = tl.sync();
   const uint64_t wantend = stick + duration(seq);
-  if (etick > wantend) {
-    QVLOG(WARN, "ERROR state: *********************\n", timelineText(tl));
-    QVLOG(WARN, "stick  =", stick, "\n");
-    QVLOG(WARN, "etick  =", etick, "\n");
-    QVLOG(WARN, "wantend=", wantend, "\n");
-    throw Loc_Error(loc(), "parallel node error");
-  }
+  if (etick > wantend)
+    timingError(tl, "ERROR state: *********************\n", stick, etick, wantend, loc(), "parallel node error");
   if (etick < wantend) padChannels(tl, tl.activeChannels(), wantend - etick, loc());
   return status;
 }
