@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TBTestSupport.h"
+#include "testing/tb_test_support.h"
 #include "tb_animation.h"
 #include "tb_widget.h"
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "TBTestSupport.h"
+#include "testing/tb_test_support.h"
 #include "tb_color.h"
 #include "tb_font.h"
 #include "tb_language.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TBTestSupport.h"
+#include "testing/tb_test_support.h"
 #include "tb_message.h"
 #include "tb_widget.h"
 

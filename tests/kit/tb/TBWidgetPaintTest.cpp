@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TBTestSupport.h"
+#include "testing/tb_test_support.h"
 #include "tb_color.h"
 #include "tb_debug.h"
 #include "tb_skin.h"

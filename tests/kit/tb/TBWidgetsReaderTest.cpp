@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "TBTestSupport.h"
+#include "testing/tb_test_support.h"
 #include "tb_dimension.h"
 #include "tb_language.h"
 #include "tb_node.h"
