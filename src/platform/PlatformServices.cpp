@@ -1,0 +1,84 @@
+#include "platform/PlatformServices.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "dialogs/dialogs.h"
+#include "dialogs/dlg_process.h"
+#include "foundation/debugx.h"
+
+char tinyfd_response[1024];
+
+int RoundPlatformDPI(float diagonal_dpi) { return static_cast<int>(std::roundf(diagonal_dpi)); }
+
+int GetPlatformDPI() {
+    float diagonal = 0;
+    if (SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) != 0)
+        return 96;
+    return RoundPlatformDPI(diagonal);
+}
+
+bool IsOpenableUrl(const char* url) {
+    if (!url)
+        return false;
+    const std::string text(url);
+    const auto starts_with = [&text](const char* scheme) {
+        const size_t length = std::strlen(scheme);
+        return text.size() > length && SDL_strncasecmp(text.c_str(), scheme, length) == 0;
+    };
+    if (!starts_with("http://") && !starts_with("https://"))
+        return false;
+    for (const unsigned char c : text)
+        if (c <= 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+int OpenUrl(const char* url) {
+    if (!IsOpenableUrl(url))
+        return 0;
+    const auto result = dialogs::RunProcess({"xdg-open", url});
+    return result.started && result.exit_status == 0 ? 1 : 0;
+}
+
+namespace {
+
+// The panels' trace lines go to the error stream, as a desktop system log would
+// show them: at every log level, apart from the program's own log.
+void PanelTrace(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+// Copies a chosen path into the shared buffer; a path that does not fit is
+// refused rather than cut, since a cut path names another file.
+const char* KeepResponse(const std::optional<std::string>& path, const char* trace) {
+    if (!path)
+        return nullptr;
+    if (path->size() >= sizeof tinyfd_response || path->find('\0') != std::string::npos) {
+        QVLOG(ERROR, "Chosen path is too long (", path->size(), " bytes): refused\n");
+        return nullptr;
+    }
+    PanelTrace(std::string(trace) + " filename = " + *path);
+    std::memcpy(tinyfd_response, path->c_str(), path->size() + 1);
+    return tinyfd_response;
+}
+
+}  // namespace
+
+const char* tinyfd_saveFileDialog(const char* title, const char* default_path_and_file, int, const char* const*,
+                                  const char*) {
+    const auto path = dialogs::SaveFile(title ? title : "", default_path_and_file ? default_path_and_file : "");
+    PanelTrace(path ? "doSaveAs OK" : "doSaveAs Cancel");
+    return KeepResponse(path, "doSaveAs");
+}
+
+const char* tinyfd_openFileDialog(const char* title, const char* default_path_and_file, int, const char* const*,
+                                  const char*, int) {
+    PanelTrace("doOpen");
+    const auto path = dialogs::OpenFile(title ? title : "", default_path_and_file ? default_path_and_file : "");
+    PanelTrace(path ? "doOpen got OK" : "doOpen got Cancel");
+    return KeepResponse(path, "doOpen");
+}

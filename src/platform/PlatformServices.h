@@ -1,0 +1,26 @@
+// Services through which the program reaches the desktop: the display's DPI,
+// opening a web address, and the open and save panels under the names of the
+// tinyfiledialogs kit that the program's callers use.
+#pragma once
+
+// The diagonal DPI of the first display, rounded; 96 when the display reports none.
+int GetPlatformDPI();
+// The rounding of a reported diagonal DPI (halves away from zero).
+int RoundPlatformDPI(float diagonal_dpi);
+
+// Hands an http or https address to the desktop's opener (xdg-open, started
+// without a shell); 1 when the opener accepted it, 0 otherwise (other schemes,
+// blanks or control characters included).
+int OpenUrl(const char* url);
+bool IsOpenableUrl(const char* url);
+
+// The shared answer buffer of the dialogs; a panel's result points into it.
+extern char tinyfd_response[1024];
+
+// The chosen path, or null when cancelled. Only the title and the default name
+// or path are used; a path that does not fit the buffer is refused (null, ERROR).
+const char* tinyfd_saveFileDialog(const char* title, const char* default_path_and_file, int num_patterns,
+                                  const char* const* filter_patterns, const char* filter_description);
+const char* tinyfd_openFileDialog(const char* title, const char* default_path_and_file, int num_patterns,
+                                  const char* const* filter_patterns, const char* filter_description,
+                                  int allow_multiple_selects);
