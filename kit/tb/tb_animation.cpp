@@ -154,7 +154,7 @@ void TBWidgetAnimationOpacity::OnAnimationStop(bool) {
         m_widget = nullptr;  // its destructor must not abort us again
         widget->RemoveFromParent();
         delete widget;
-    } else if (!die_) {
+    } else {
         widget->SetOpacity(dst_);
     }
 }

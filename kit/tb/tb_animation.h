@@ -3,6 +3,7 @@
 // them after OnAnimationStop.
 #pragma once
 #include "tb_object.h"
+#include "tb_widget_tuning.h"
 
 namespace tb {
 
@@ -111,7 +112,7 @@ class TBWidgetsAnimationManager {
 public:
     static void Init();
     static void Shutdown();
-    static constexpr double kFadeDurationMS = 200;
+    static constexpr double kFadeDurationMS = tuning::kFadeDurationMS;
 };
 
 }  // namespace tb

@@ -13,6 +13,7 @@ bool tb_core_init(TBRenderer* renderer) {
     if (tb_core_is_initialized())
         return true;
     g_renderer = renderer;
+    TBRegisterStandardWidgetFactories();
     g_color_manager = new TBColorManager();
     g_tb_lng = new TBLanguage();
     g_font_manager = new TBFontManager();
@@ -26,6 +27,7 @@ void tb_core_shutdown() {
     g_widgets_reader = nullptr;
     delete g_tb_skin;
     g_tb_skin = nullptr;
+    TBImageManager::Shutdown();  // bitmaps go while the renderer still exists
     delete g_font_manager;
     g_font_manager = nullptr;
     delete g_tb_lng;

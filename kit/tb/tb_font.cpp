@@ -4,34 +4,30 @@ namespace tb {
 
 TBFontManager* g_font_manager = nullptr;
 
-int TBFixedFontFace::GetStringWidth(const char* utf8, int len) {
-    if (!utf8)
-        return 0;
-    int code_points = 0;
-    for (int i = 0; (len < 0 || i < len) && utf8[i]; ++i)
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80)
-            ++code_points;
-    return code_points * (size_ / 2 > 0 ? size_ / 2 : 1);
-}
-
 TBFontManager::TBFontManager() {
     default_desc_.SetSize(14);
 }
 
-TBFontManager::~TBFontManager() = default;
+// Faces go first: they may hold resources of the renderer that made them.
+TBFontManager::~TBFontManager() {
+    faces_.clear();
+}
 
 void TBFontManager::AddRenderer(std::unique_ptr<TBFontRenderer> renderer) {
-    if (renderer)
-        renderers_.push_back(std::move(renderer));
+    if (!renderer)
+        return;
+    renderers_.push_back(std::move(renderer));
+    failed_.clear();
 }
 
 TBFontInfo* TBFontManager::AddFontInfo(const char* filename, const char* name) {
-    if (!filename || !name)
+    if (!filename || !name || !*name)
         return nullptr;
-    auto info = std::make_unique<TBFontInfo>(filename, name);
-    TBFontInfo* raw = info.get();
-    infos_[uint32_t(raw->GetID())] = std::move(info);
-    return raw;
+    auto& slot = infos_[uint32_t(TBID(name))];
+    if (!slot)
+        slot = std::make_unique<TBFontInfo>(filename, name);
+    failed_.clear();
+    return slot.get();
 }
 
 TBFontInfo* TBFontManager::GetFontInfo(const TBID& id) const {
@@ -40,24 +36,27 @@ TBFontInfo* TBFontManager::GetFontInfo(const TBID& id) const {
 }
 
 bool TBFontManager::HasFontFace(const TBFontDescription& desc) const {
-    return faces_.count(desc.GetFontFaceID()) != 0;
+    return faces_.count(TBFontFaceKey(desc)) != 0;
 }
 
 TBFontFace* TBFontManager::CreateFontFace(const TBFontDescription& desc) {
-    const auto existing = faces_.find(desc.GetFontFaceID());
+    const TBFontFaceKey key(desc);
+    const auto existing = faces_.find(key);
     if (existing != faces_.end())
         return existing->second.get();
-    const TBFontInfo* info = GetFontInfo(desc.GetID());
-    if (!info)
+    if (failed_.count(key))
         return nullptr;
-    for (const auto& renderer : renderers_) {
-        if (auto face = renderer->Create(info->GetFilename(), desc)) {
-            face->SetDescription(desc);
-            TBFontFace* raw = face.get();
-            faces_[desc.GetFontFaceID()] = std::move(face);
-            return raw;
+    if (const TBFontInfo* info = GetFontInfo(desc.GetID())) {
+        for (const auto& renderer : renderers_) {
+            if (auto face = renderer->Create(info->GetFilename(), desc)) {
+                face->SetDescription(desc);
+                TBFontFace* raw = face.get();
+                faces_.emplace(key, std::move(face));
+                return raw;
+            }
         }
     }
+    failed_.insert(key);
     return nullptr;
 }
 
@@ -65,17 +64,8 @@ TBFontFace* TBFontManager::GetFontFace(const TBFontDescription& desc) {
     if (TBFontFace* face = CreateFontFace(desc))
         return face;
     if (desc != default_desc_)
-        if (TBFontFace* face = CreateFontFace(default_desc_))
-            return face;
-    // Nothing can render: a fixed-metric face of the asked size keeps layout working.
-    TBFontDescription fixed = desc;
-    fixed.SetID(TBID(0xF1F1F1F1u));
-    auto& slot = faces_[fixed.GetFontFaceID()];
-    if (!slot) {
-        slot = std::make_unique<TBFixedFontFace>(desc.GetSize());
-        slot->SetDescription(desc);
-    }
-    return slot.get();
+        return CreateFontFace(default_desc_);
+    return nullptr;
 }
 
 }  // namespace tb

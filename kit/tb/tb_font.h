@@ -1,9 +1,13 @@
 // Fonts: descriptions, faces and the manager that keeps every face made.
-// A font renderer (FreeType in the program, a fixed-metric one in tests)
-// turns a registered font file into faces.
+// A font renderer (FreeType in the program, a recording one in tests) turns a
+// registered font file into faces. When no face can be made the manager gives
+// null: widgets must cope with a null font and then draw no text.
 #pragma once
+#include <compare>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,8 +25,6 @@ public:
     int GetSize() const { return size_; }
     void SetOutline(bool outline) { outline_ = outline; }
     bool GetOutline() const { return outline_; }
-    // Identifies the face: font id, size and style together.
-    uint32_t GetFontFaceID() const { return uint32_t(id_) * 31u + uint32_t(size_) * 2u + (outline_ ? 1u : 0u); }
     bool operator==(const TBFontDescription& o) const {
         return uint32_t(id_) == uint32_t(o.id_) && size_ == o.size_ && outline_ == o.outline_;
     }
@@ -51,20 +53,14 @@ private:
     TBFontDescription desc_;
 };
 
-// Fixed metrics, draws nothing: every code point is size/2 wide, the line
-// `size` high. Stands in when no renderer can make a face, and in tests.
-class TBFixedFontFace : public TBFontFace {
-public:
-    explicit TBFixedFontFace(int size) : size_(size < 1 ? 1 : size) {}
-    bool RenderGlyphs(const char*, int) override { return true; }
-    int GetHeight() const override { return size_; }
-    int GetAscent() const override { return size_ * 4 / 5; }
-    int GetDescent() const override { return size_ - GetAscent(); }
-    int GetStringWidth(const char* utf8, int len = -1) override;
-    void DrawString(int, int, const TBColor&, const char*, int) override {}
-
-private:
-    int size_;
+// Identifies a face: every field of the description, compared whole (no hash).
+struct TBFontFaceKey {
+    explicit TBFontFaceKey(const TBFontDescription& desc)
+        : font_id(uint32_t(desc.GetID())), size(desc.GetSize()), outline(desc.GetOutline()) {}
+    uint32_t font_id;
+    int size;
+    bool outline;
+    auto operator<=>(const TBFontFaceKey&) const = default;
 };
 
 class TBFontInfo {
@@ -92,14 +88,17 @@ public:
     ~TBFontManager();
 
     void AddRenderer(std::unique_ptr<TBFontRenderer> renderer);
-    // Registers a font file under a name; the file is opened only when a face is made.
+    // Registers a font file under a name; the file is opened only when a face is
+    // made. A name already registered keeps its first file and returns that entry.
     TBFontInfo* AddFontInfo(const char* filename, const char* name);
     TBFontInfo* GetFontInfo(const TBID& id) const;
 
     bool HasFontFace(const TBFontDescription& desc) const;
-    // Makes (or returns the existing) face; null when the font is unknown or no renderer can read it.
+    // Makes (or returns the existing) face; null when the font is unknown or no
+    // renderer can read it. A failure is remembered until the next AddFontInfo or
+    // AddRenderer, so painting does not reopen a missing file every frame.
     TBFontFace* CreateFontFace(const TBFontDescription& desc);
-    // Existing face, else a new one, else the default face, else a fixed-metric face.
+    // The face (made when needed), else the default description's face, else null.
     TBFontFace* GetFontFace(const TBFontDescription& desc);
 
     void SetDefaultFontDescription(const TBFontDescription& desc) { default_desc_ = desc; }
@@ -108,7 +107,8 @@ public:
 private:
     std::vector<std::unique_ptr<TBFontRenderer>> renderers_;
     std::map<uint32_t, std::unique_ptr<TBFontInfo>> infos_;
-    std::map<uint32_t, std::unique_ptr<TBFontFace>> faces_;  // never dropped while the manager lives
+    std::map<TBFontFaceKey, std::unique_ptr<TBFontFace>> faces_;  // never dropped while the manager lives
+    std::set<TBFontFaceKey> failed_;
     TBFontDescription default_desc_;
 };
 

@@ -34,8 +34,10 @@ const char* TBLanguage::GetString(const TBID& id, const char* fallback) const {
         return it->second.c_str();
     if (fallback)
         return fallback;
-    missing_ = "<TRANSLATE:" + TBIDToString(id) + ">";
-    return missing_.c_str();
+    std::string& missing = missing_[uint32_t(id)];
+    if (missing.empty())
+        missing = "<TRANSLATE:" + TBIDToString(id) + ">";
+    return missing.c_str();
 }
 
 }  // namespace tb

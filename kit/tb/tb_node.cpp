@@ -12,6 +12,7 @@ bool TBNode::ReadFile(const char* filename, int flags) {
     std::string content;
     if (!file || !file->ReadAll(content)) {
         read_error_ = std::string("Unable to read \"") + (filename ? filename : "") + "\"";
+        read_error_line_ = 0;
         return false;
     }
     return ReadData(content.data(), content.size(), flags);
@@ -24,6 +25,7 @@ bool TBNode::ReadData(const char* data, int flags) {
 bool TBNode::ReadData(const char* data, size_t length, int) {
     TBNodeParser parser(*this, data ? data : "", data ? length : 0);
     read_error_ = parser.Parse();
+    read_error_line_ = parser.GetErrorLine();
     return read_error_.empty();
 }
 
@@ -82,6 +84,7 @@ void TBNode::Clear() {
     children_.clear();
     value_.SetNull();
     read_error_.clear();
+    read_error_line_ = 0;
 }
 
 }  // namespace tb

@@ -12,6 +12,8 @@
 // integer is INT, a number with "." or exponent FLOAT, two or more
 // blank-separated numbers an ARRAY, anything else a STRING. An empty value is
 // the empty string. Blank lines and lines starting with "#" are skipped.
+// Inline children need lower-case keys: "title: Note: read me" is one value.
+// Indentation is tabs only: a line indented with blanks is an error.
 #pragma once
 #include <memory>
 #include <string>
@@ -38,6 +40,8 @@ public:
     bool ReadData(const char* data, size_t length, int flags = TB_NODE_READ_FLAGS_NONE);
     // "Line N: what went wrong" for the first error of the last read, else empty.
     const std::string& GetReadError() const { return read_error_; }
+    // The line of that error (1-based), 0 without error or when the file was unreadable.
+    int GetReadErrorLine() const { return read_error_line_; }
 
     // Child path separated by ">", e.g. "WindowInfo>size"; null when absent.
     TBNode* GetNode(const char* path) const;
@@ -68,6 +72,7 @@ private:
     size_t index_ = 0;
     std::vector<std::unique_ptr<TBNode>> children_;
     std::string read_error_;
+    int read_error_line_ = 0;
 };
 
 }  // namespace tb

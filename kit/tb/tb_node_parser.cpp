@@ -23,8 +23,15 @@ std::string TBNodeParser::Parse() {
             ++depth;
             ++pos_;
         }
+        const bool blank_after_tabs = pos_ < end_ && *pos_ == ' ';
         SkipBlanks();
         if (AtLineEnd() || *pos_ == '#') {
+            SkipToNextLine();
+            continue;
+        }
+        if (blank_after_tabs) {
+            // Guessing a depth from spaces would silently re-parent the node.
+            Error("indented with spaces; nesting uses tabs");
             SkipToNextLine();
             continue;
         }
@@ -61,8 +68,10 @@ void TBNodeParser::SkipToNextLine() {
 }
 
 bool TBNodeParser::StartsWithKey() const {
+    // Property keys are lower case ("axis:", "min-height:"), so text such as
+    // "title: Note: read me" stays one value.
     const char* p = pos_;
-    if (p >= end_ || !(std::isalpha(static_cast<unsigned char>(*p)) || *p == '_'))
+    if (p >= end_ || !(std::islower(static_cast<unsigned char>(*p)) || *p == '_'))
         return false;
     while (p < end_ && IsKeyChar(*p))
         ++p;
@@ -171,8 +180,10 @@ bool TBNodeParser::ReadQuoted(std::string& out) {
 }
 
 void TBNodeParser::Error(const std::string& what) {
-    if (error_.empty())
+    if (error_.empty()) {
         error_ = "Line " + std::to_string(line_) + ": " + what;
+        error_line_ = line_;
+    }
 }
 
 }  // namespace tb

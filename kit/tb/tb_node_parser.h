@@ -16,6 +16,8 @@ public:
     TBNodeParser(TBNode& root, const char* text, size_t length) : root_(root), text_(text), end_(text + length) {}
     // Returns the first error ("Line N: ...") or an empty string.
     std::string Parse();
+    // The line of the first error, 0 without error.
+    int GetErrorLine() const { return error_line_; }
 
 private:
     bool AtLineEnd() const { return pos_ >= end_ || *pos_ == '\n' || *pos_ == '\r'; }
@@ -36,6 +38,7 @@ private:
     int line_ = 1;
     std::vector<TBNode*> open_nodes_;  // the last node at each depth
     std::string error_;
+    int error_line_ = 0;
 };
 
 }  // namespace tb

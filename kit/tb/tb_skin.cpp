@@ -1,10 +1,9 @@
 #include "tb_skin.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "tb_debug.h"
 #include "tb_node.h"
-#include "tb_renderer.h"
 #include "tb_system.h"
 
 namespace tb {
@@ -13,70 +12,23 @@ TBSkin* g_tb_skin = nullptr;
 
 namespace {
 
-// State looks in the order they are applied: a later one wins.
-struct StateName { const char* name; uint32_t bit; };
-constexpr StateName kStateNames[] = {
-    {"hovered", 16}, {"focused", 2}, {"selected", 8}, {"pressed", 4}, {"disabled", 1},
-};
+uint32_t g_skin_generation = 0;
 
-bool ReadColor(const TBNode* node, TBColor& out) {
-    return node && out.SetFromString(node->GetValue().GetString());
-}
-
-void ReadLook(const TBNode& node, TBSkinLook& look) {
-    if (ReadColor(node.GetNode("background-color"), look.background_color))
-        look.has_background_color = true;
-    if (ReadColor(node.GetNode("text-color"), look.text_color))
-        look.has_text_color = true;
-    if (const TBNode* opacity = node.GetNode("opacity"))
-        look.opacity = float(opacity->GetValue().GetFloat());
-    if (const TBNode* bitmap = node.GetNode("bitmap"))
-        look.bitmap = bitmap->GetValue().GetString();
-    look.cut = node.GetValueInt("cut", look.cut);
-}
-
-int ReadDimension(const TBNode& node, const char* key, int def, const TBDimensionConverter& dim) {
-    const TBNode* child = node.GetNode(key);
-    return child ? dim.GetPxFromValue(&child->GetValue(), def) : def;
-}
-
-void ReadPadding(const TBNode& node, TBSkinElement& element, const TBDimensionConverter& dim) {
-    const TBNode* padding = node.GetNode("padding");
-    if (!padding)
-        return;
-    int values[4] = {0, 0, 0, 0};
-    int count = 0;
-    if (const TBValueArray* array = padding->GetValue().GetArray()) {
-        for (int i = 0; i < array->GetLength() && i < 4; ++i)
-            values[count++] = dim.GetPxFromValue(array->GetValue(i), 0);
-    } else {
-        values[count++] = dim.GetPxFromValue(&padding->GetValue(), 0);
-    }
-    // CSS order: top right bottom left.
-    if (count == 1) values[1] = values[2] = values[3] = values[0];
-    if (count == 2) { values[2] = values[0]; values[3] = values[1]; }
-    if (count == 3) values[3] = values[1];
-    element.padding_top = values[0];
-    element.padding_right = values[1];
-    element.padding_bottom = values[2];
-    element.padding_left = values[3];
+// The folder part of a file path, ending in "/", or empty.
+std::string FolderOf(const char* file) {
+    const std::string path = file ? file : "";
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace
 
-const TBSkinLook& TBSkinElement::GetLook(uint32_t state) const {
-    const TBSkinLook* result = &look;
-    for (const auto& [mask, state_look] : state_looks)
-        if (state & mask)
-            result = &state_look;
-    return *result;
-}
-
-bool TBSkinElement::HasState(uint32_t state) const {
-    for (const auto& entry : state_looks)
-        if (state & entry.first)
-            return true;
-    return false;
+void TBSkinElement::Reset() {
+    const TBID keep_id = id;
+    std::string keep_name = std::move(name);
+    *this = TBSkinElement();
+    id = keep_id;
+    name = std::move(keep_name);
 }
 
 TBSkin::TBSkin() { dim_conv_.SetDstDPI(TBSystem::GetDPI()); }
@@ -85,97 +37,97 @@ TBSkin::~TBSkin() = default;
 bool TBSkin::Load(const char* skin_file, const char* override_skin_file) {
     TBNode root;
     if (!root.ReadFile(skin_file)) {
-        TBDebugOut("Skin: " + root.GetReadError() + "\n");
-        if (!root.GetFirstChild())
+        TBDebugOut(std::string("Skin: ") + (skin_file ? skin_file : "(null)") + ": " + root.GetReadError() + "\n");
+        if (!root.GetFirstChild()) {
+            OnLoaded();
             return false;
+        }
     }
-    dim_conv_.SetDstDPI(TBSystem::GetDPI());
-    elements_.clear();
-    LoadNode(root);
+    BeginLoad();
+    LoadNode(root, FolderOf(skin_file));
     if (override_skin_file) {
         TBNode override_root;
-        if (override_skin_file && override_root.ReadFile(override_skin_file))
-            LoadNode(override_root);
+        if (override_root.ReadFile(override_skin_file))
+            LoadNode(override_root, FolderOf(override_skin_file));
+        else
+            TBDebugOut(std::string("Skin: ") + override_skin_file + ": " + override_root.GetReadError() + "\n");
     }
+    OnLoaded();
     return true;
 }
 
-bool TBSkin::LoadData(const char* text) {
+bool TBSkin::LoadData(const char* text, const char* image_folder) {
     TBNode root;
-    const bool ok = root.ReadData(text);
-    dim_conv_.SetDstDPI(TBSystem::GetDPI());
-    elements_.clear();
-    LoadNode(root);
+    const bool ok = root.ReadData(text ? text : "");
+    if (!ok)
+        TBDebugOut("Skin: " + root.GetReadError() + "\n");
+    std::string folder = image_folder ? image_folder : "";
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    BeginLoad();
+    LoadNode(root, folder);
+    OnLoaded();
     return ok;
 }
 
-void TBSkin::LoadNode(const TBNode& root) {
-    if (const TBNode* colors = root.GetNode("colors")) {
-        for (const TBNode* c = colors->GetFirstChild(); c; c = c->GetNext()) {
-            TBColor color;
-            if (color.SetFromString(c->GetValue().GetString()) && g_color_manager)
-                g_color_manager->Define(c->GetName(), color);
-        }
-    }
-    const TBNode* elements = root.GetNode("elements");
-    if (!elements)
-        return;
-    for (const TBNode* n = elements->GetFirstChild(); n; n = n->GetNext()) {
-        TBSkinElement* element = AddElement(n->GetName());
-        ReadLook(*n, element->look);
-        ReadPadding(*n, *element, dim_conv_);
-        element->min_width = ReadDimension(*n, "min-width", SKIN_VALUE_NOT_SPECIFIED, dim_conv_);
-        element->min_height = ReadDimension(*n, "min-height", SKIN_VALUE_NOT_SPECIFIED, dim_conv_);
-        element->max_width = ReadDimension(*n, "max-width", SKIN_VALUE_NOT_SPECIFIED, dim_conv_);
-        element->max_height = ReadDimension(*n, "max-height", SKIN_VALUE_NOT_SPECIFIED, dim_conv_);
-        element->pref_width = ReadDimension(*n, "pref-width", SKIN_VALUE_NOT_SPECIFIED, dim_conv_);
-        element->pref_height = ReadDimension(*n, "pref-height", SKIN_VALUE_NOT_SPECIFIED, dim_conv_);
-        for (const auto& state : kStateNames) {
-            if (const TBNode* state_node = n->GetNode(state.name)) {
-                TBSkinLook state_look = element->look;
-                ReadLook(*state_node, state_look);
-                element->state_looks.emplace_back(state.bit, state_look);
-            }
-        }
-    }
+void TBSkin::BeginLoad() {
+    dim_conv_.SetDstDPI(TBSystem::GetDPI());
+    // Elements the new skin lacks keep their objects but paint nothing.
+    for (auto& entry : elements_)
+        entry.second->Reset();
+    active_.clear();
+}
+
+uint32_t TBSkin::GetGeneration() { return g_skin_generation; }
+
+void TBSkin::AddListener(TBSkinListener* listener) {
+    if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+}
+
+void TBSkin::RemoveListener(TBSkinListener* listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+void TBSkin::OnLoaded() {
+    ++g_skin_generation;
+    // A copy: a listener may remove itself while being told.
+    const std::vector<TBSkinListener*> listeners = listeners_;
+    for (TBSkinListener* listener : listeners)
+        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())
+            listener->OnSkinChanged();
 }
 
 TBSkinElement* TBSkin::GetSkinElement(const TBID& id) const {
-    const auto it = elements_.find(uint32_t(id));
-    return it == elements_.end() ? nullptr : it->second.get();
+    static const TBID none_id("none");
+    if (id == none_id)
+        return nullptr;
+    const auto it = active_.find(uint32_t(id));
+    return it == active_.end() ? nullptr : it->second;
+}
+
+std::vector<const TBSkinElement*> TBSkin::GetElements() const {
+    std::vector<const TBSkinElement*> elements;
+    elements.reserve(active_.size());
+    for (const auto& entry : active_)
+        elements.push_back(entry.second);
+    std::sort(elements.begin(), elements.end(),
+              [](const TBSkinElement* a, const TBSkinElement* b) { return a->name < b->name; });
+    return elements;
 }
 
 TBSkinElement* TBSkin::AddElement(const char* name) {
-    auto element = std::make_unique<TBSkinElement>();
-    element->id = TBID(name);
-    element->name = name ? name : "";
-    TBSkinElement* raw = element.get();
-    elements_[uint32_t(element->id)] = std::move(element);
-    return raw;
-}
-
-void TBSkin::PaintRectFill(const TBRect& rect, const TBColor& color) {
-    if (g_renderer && !rect.IsEmpty())
-        g_renderer->DrawRectFill(rect, color);
-}
-
-TBSkinElement* TBSkin::PaintSkin(const TBRect& rect, const TBID& id, uint32_t state) {
-    return PaintSkin(rect, GetSkinElement(id), state);
-}
-
-TBSkinElement* TBSkin::PaintSkin(const TBRect& rect, TBSkinElement* element, uint32_t state) {
-    if (!element)
-        return nullptr;
-    PaintLook(rect, element->GetLook(state));
-    return element;
-}
-
-void TBSkin::PaintLook(const TBRect& rect, const TBSkinLook& look) {
-    if (!look.has_background_color || !g_renderer)
-        return;
-    TBColor color = look.background_color;
-    color.a = static_cast<uint8_t>(color.a * look.opacity);
-    PaintRectFill(rect, color);
+    const TBID id(name ? name : "");
+    std::unique_ptr<TBSkinElement>& slot = elements_[uint32_t(id)];
+    if (!slot) {
+        slot = std::make_unique<TBSkinElement>();
+        slot->id = id;
+        slot->name = name ? name : "";
+    } else {
+        slot->Reset();
+    }
+    active_[uint32_t(id)] = slot.get();
+    return slot.get();
 }
 
 const TBDimensionConverter& TBGetDimensionConverter() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tb_str.h"
+#include "tb_widget_tuning.h"
 
 namespace tb {
 
@@ -28,10 +29,10 @@ public:
     // Installation directory ending in "/": SDL's base path, fetched once.
     static const std::string& GetRoot();
 
-    // Input tuning.
-    static int GetLongClickDelayMS() { return 500; }
-    static int GetPanThreshold() { return 5; }
-    static int GetPixelsPerLine() { return 40; }
+    // Input tuning (values in tb_widget_tuning.h).
+    static int GetLongClickDelayMS() { return tuning::kLongClickDelayMS; }
+    static int GetPanThreshold() { return tuning::kPanThreshold; }
+    static int GetPixelsPerLine() { return tuning::kPixelsPerWheelStepDp; }
 
     // Test seams: a null function restores the default.
     static void SetTimeSource(std::function<double()> source);

@@ -7,7 +7,17 @@
 
 namespace tb {
 
-TBValueGroup g_value_group;
+namespace {
+// Constant-initialised storage whose destructor leaves the group alive.
+union GlobalValueGroupStorage {
+    constexpr GlobalValueGroupStorage() : group() {}
+    ~GlobalValueGroupStorage() {}
+    TBValueGroup group;
+};
+constinit GlobalValueGroupStorage global_value_group;
+}  // namespace
+
+constinit TBValueGroup& g_value_group = global_value_group.group;
 
 namespace {
 // Numbers and texts that compare equal notify nobody; objects and nulls always propagate.
@@ -98,14 +108,14 @@ TBWidgetValue* TBValueGroup::CreateValueIfNeeded(const TBID& name, TBValue::TYPE
         return existing;
     auto value = std::make_unique<TBWidgetValue>(name, type);
     value->group_ = this;
-    TBWidgetValue* raw = value.get();
-    values_[uint32_t(name)] = std::move(value);
-    return raw;
+    values_.push_back(std::move(value));
+    return values_.back().get();
 }
 
 TBWidgetValue* TBValueGroup::GetValue(const TBID& name) const {
-    const auto it = values_.find(uint32_t(name));
-    return it == values_.end() ? nullptr : it->second.get();
+    const auto it = std::find_if(values_.begin(), values_.end(),
+                                 [&](const auto& value) { return uint32_t(value->GetName()) == uint32_t(name); });
+    return it == values_.end() ? nullptr : it->get();
 }
 
 void TBValueGroup::AddListener(TBValueGroupListener* listener) {

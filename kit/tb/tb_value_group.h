@@ -5,7 +5,6 @@
 // connected widget except the one the change came from. OBJECT and NULL
 // values always propagate (the same object may be published again).
 #pragma once
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -70,8 +69,10 @@ private:
 
 class TBValueGroup {
 public:
-    TBValueGroup() = default;
+    constexpr TBValueGroup() = default;
     ~TBValueGroup();
+    TBValueGroup(const TBValueGroup&) = delete;
+    TBValueGroup& operator=(const TBValueGroup&) = delete;
 
     // An existing value keeps its type and content.
     TBWidgetValue* CreateValueIfNeeded(const TBID& name, TBValue::TYPE type);
@@ -83,10 +84,13 @@ public:
     void InvokeOnValueChanged(const TBWidgetValue* value);
 
 private:
-    std::map<uint32_t, std::unique_ptr<TBWidgetValue>> values_;
+    std::vector<std::unique_ptr<TBWidgetValue>> values_;
     std::vector<TBValueGroupListener*> listeners_;
 };
 
-extern TBValueGroup g_value_group;
+// The program's shared values. Usable at any time, from static
+// initialisation on (it needs no constructor to run), and never destroyed, so
+// it outlives every window and listener.
+extern TBValueGroup& g_value_group;
 
 }  // namespace tb

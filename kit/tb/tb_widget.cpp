@@ -14,6 +14,7 @@ TBWidget* TBWidget::hovered_widget = nullptr;
 TBWidget* TBWidget::captured_widget = nullptr;
 bool TBWidget::update_widget_states_ = true;
 bool TBWidget::cancel_click_ = false;
+bool TBWidget::hold_invalidation_ = false;
 int TBWidget::pointer_down_x_ = 0;
 int TBWidget::pointer_down_y_ = 0;
 
@@ -110,6 +111,8 @@ void TBWidget::AddChildRelative(TBWidget* child, WIDGET_Z_REL z, TBWidget* refer
     else if (z == WIDGET_Z_REL_BEFORE)
         before = first_child_;
     InsertChild(child, before);
+    if (child->layout_invalid_ || child->descendant_layout_invalid_)
+        child->MarkLayoutInvalid();
     InvalidateLayout(INVALIDATE_LAYOUT_RECURSIVE);
     Invalidate();
     InvalidateStates();
@@ -127,11 +130,17 @@ void TBWidget::RemoveChild(TBWidget* child, WIDGET_INVOKE_INFO info) {
     if (!child || child->parent_ != this)
         return;
     if (info == WIDGET_INVOKE_INFO_NORMAL) {
+        // Each callback may delete or move the child (or this widget).
+        TBWidgetSafePointer self(this);
+        TBWidgetSafePointer safe_child(child);
+        const auto still_here = [&] { return self.Get() && safe_child.Get() && child->parent_ == this; };
         OnChildRemove(child);
-        child->OnRemove();
-        TBWidgetListener::InvokeWidgetRemove(this, child);
-        if (child->parent_ != this)
-            return;  // a callback moved it already
+        if (still_here())
+            child->OnRemove();
+        if (still_here())
+            TBWidgetListener::InvokeWidgetRemove(this, child);
+        if (!still_here())
+            return;
     }
     // A detached subtree keeps no focus, hover or capture.
     if (child->IsAncestorOf(focused_widget))
@@ -153,8 +162,11 @@ void TBWidget::RemoveFromParent() {
 
 void TBWidget::DeleteAllChildren() {
     while (TBWidget* child = first_child_) {
+        TBWidgetSafePointer safe_child(child);
         RemoveChild(child);
-        if (child->parent_ == this)  // a callback refused: detach anyway
+        if (!safe_child.Get())
+            continue;  // a callback deleted it already
+        if (child->parent_ == this)
             UnlinkChild(child);
         delete child;
     }
@@ -213,8 +225,10 @@ void TBWidget::SetRect(const TBRect& rect) {
     Invalidate();
     rect_ = rect;
     Invalidate();
-    if (old.w != rect.w || old.h != rect.h)
+    if (old.w != rect.w || old.h != rect.h) {
+        MarkLayoutInvalid();  // the children need placing in the new size
         OnResized(old.w, old.h);
+    }
 }
 
 TBRect TBWidget::GetPaddingRect() {
@@ -222,112 +236,6 @@ TBRect TBWidget::GetPaddingRect() {
     if (const TBSkinElement* e = GetSkinBgElement())
         padding_rect = padding_rect.Shrink(e->padding_left, e->padding_top, e->padding_right, e->padding_bottom);
     return padding_rect;
-}
-
-void TBWidget::OnResized(int old_w, int old_h) {
-    const int dw = rect_.w - old_w;
-    const int dh = rect_.h - old_h;
-    for (const auto& safe_child : SnapshotChildren()) {
-        TBWidget* child = safe_child.Get();
-        if (child && child->parent_ == this && child->visibility_ != WIDGET_VISIBILITY_GONE) {
-            TBRect r = child->rect_;
-            const int g = child->gravity_;
-            if ((g & WIDGET_GRAVITY_LEFT) && (g & WIDGET_GRAVITY_RIGHT)) r.w += dw;
-            else if (g & WIDGET_GRAVITY_RIGHT) r.x += dw;
-            if ((g & WIDGET_GRAVITY_TOP) && (g & WIDGET_GRAVITY_BOTTOM)) r.h += dh;
-            else if (g & WIDGET_GRAVITY_BOTTOM) r.y += dh;
-            child->SetRect(r);
-        }
-    }
-}
-
-void TBWidget::OnInflateChild(TBWidget* child) {
-    if (!child || child->visibility_ == WIDGET_VISIBILITY_GONE)
-        return;
-    const TBRect pad = GetPaddingRect();
-    const PreferredSize ps = child->GetPreferredSize(SizeConstraints(pad.w, pad.h));
-    const int g = child->gravity_;
-    const bool fill_w = (g & WIDGET_GRAVITY_LEFT) && (g & WIDGET_GRAVITY_RIGHT);
-    const bool fill_h = (g & WIDGET_GRAVITY_TOP) && (g & WIDGET_GRAVITY_BOTTOM);
-    const int w = fill_w ? pad.w : std::min(ps.pref_w, pad.w);
-    const int h = fill_h ? pad.h : std::min(ps.pref_h, pad.h);
-    int x = pad.x + (pad.w - w) / 2;
-    int y = pad.y + (pad.h - h) / 2;
-    if (g & WIDGET_GRAVITY_LEFT) x = pad.x;
-    else if (g & WIDGET_GRAVITY_RIGHT) x = pad.x + pad.w - w;
-    if (g & WIDGET_GRAVITY_TOP) y = pad.y;
-    else if (g & WIDGET_GRAVITY_BOTTOM) y = pad.y + pad.h - h;
-    child->SetRect(TBRect(x, y, w, h));
-}
-
-PreferredSize TBWidget::GetPreferredSize(const SizeConstraints& constraints) {
-    if (preferred_size_valid_ && constraints == cached_constraints_)
-        return cached_preferred_size_;
-    PreferredSize ps = OnCalculatePreferredSize(constraints);
-    if (const LayoutParams* lp = layout_params_.get()) {
-        if (lp->min_w != LayoutParams::UNSPECIFIED) ps.min_w = lp->min_w;
-        if (lp->min_h != LayoutParams::UNSPECIFIED) ps.min_h = lp->min_h;
-        if (lp->max_w != LayoutParams::UNSPECIFIED) ps.max_w = lp->max_w;
-        if (lp->max_h != LayoutParams::UNSPECIFIED) ps.max_h = lp->max_h;
-        if (lp->pref_w != LayoutParams::UNSPECIFIED) ps.pref_w = lp->pref_w;
-        if (lp->pref_h != LayoutParams::UNSPECIFIED) ps.pref_h = lp->pref_h;
-    }
-    ps.max_w = std::max(ps.max_w, ps.min_w);
-    ps.max_h = std::max(ps.max_h, ps.min_h);
-    ps.pref_w = std::clamp(ps.pref_w, ps.min_w, ps.max_w);
-    ps.pref_h = std::clamp(ps.pref_h, ps.min_h, ps.max_h);
-    cached_constraints_ = constraints;
-    cached_preferred_size_ = ps;
-    preferred_size_valid_ = true;
-    return ps;
-}
-
-PreferredSize TBWidget::OnCalculatePreferredSize(const SizeConstraints& constraints) {
-    const TBSkinElement* e = GetSkinBgElement();
-    const int pad_h = e ? e->padding_left + e->padding_right : 0;
-    const int pad_v = e ? e->padding_top + e->padding_bottom : 0;
-    PreferredSize ps = OnCalculatePreferredContentSize(constraints.ConstrainByPadding(pad_h, pad_v));
-    ps.min_w += pad_h;
-    ps.pref_w += pad_h;
-    ps.min_h += pad_v;
-    ps.pref_h += pad_v;
-    if (ps.max_w != PreferredSize::MAX_SIZE) ps.max_w += pad_h;
-    if (ps.max_h != PreferredSize::MAX_SIZE) ps.max_h += pad_v;
-    if (e) {
-        if (e->min_width != SKIN_VALUE_NOT_SPECIFIED) ps.min_w = std::max(ps.min_w, e->min_width);
-        if (e->min_height != SKIN_VALUE_NOT_SPECIFIED) ps.min_h = std::max(ps.min_h, e->min_height);
-        if (e->pref_width != SKIN_VALUE_NOT_SPECIFIED) ps.pref_w = e->pref_width;
-        if (e->pref_height != SKIN_VALUE_NOT_SPECIFIED) ps.pref_h = e->pref_height;
-        if (e->max_width != SKIN_VALUE_NOT_SPECIFIED) ps.max_w = e->max_width;
-        if (e->max_height != SKIN_VALUE_NOT_SPECIFIED) ps.max_h = e->max_height;
-    }
-    return ps;
-}
-
-PreferredSize TBWidget::OnCalculatePreferredContentSize(const SizeConstraints& constraints) {
-    PreferredSize ps;
-    for (TBWidget* child = first_child_; child; child = child->next_) {
-        if (child->visibility_ == WIDGET_VISIBILITY_GONE)
-            continue;
-        const PreferredSize cps = child->GetPreferredSize(constraints);
-        ps.min_w = std::max(ps.min_w, cps.min_w);
-        ps.min_h = std::max(ps.min_h, cps.min_h);
-        ps.pref_w = std::max(ps.pref_w, cps.pref_w);
-        ps.pref_h = std::max(ps.pref_h, cps.pref_h);
-    }
-    return ps;
-}
-
-void TBWidget::SetLayoutParams(const LayoutParams& lp) {
-    layout_params_ = std::make_unique<LayoutParams>(lp);
-    InvalidateLayout(INVALIDATE_LAYOUT_RECURSIVE);
-}
-
-void TBWidget::InvalidateLayout(INVALIDATE_LAYOUT il) {
-    preferred_size_valid_ = false;
-    Invalidate();
-    if (il == INVALIDATE_LAYOUT_RECURSIVE && parent_)
-        parent_->InvalidateLayout(il);
 }
 
 void TBWidget::ConvertToRoot(int& x, int& y) const {
@@ -355,10 +263,13 @@ void TBWidget::SetVisibility(WIDGET_VISIBILITY visibility) {
     const WIDGET_VISIBILITY old = visibility_;
     visibility_ = visibility;
     if (visibility != WIDGET_VISIBILITY_VISIBLE) {
+        TBWidgetSafePointer self(this);
         if (IsAncestorOf(focused_widget))
             ChangeFocus(nullptr, WIDGET_INVOKE_INFO_NORMAL);
-        if (IsAncestorOf(captured_widget))
+        if (self.Get() && IsAncestorOf(captured_widget))
             ReleaseCapture();
+        if (!self.Get())
+            return;  // a focus or capture callback deleted it
     }
     Invalidate();
     if ((old == WIDGET_VISIBILITY_GONE) != (visibility == WIDGET_VISIBILITY_GONE) && parent_)
@@ -380,10 +291,13 @@ void TBWidget::SetState(WIDGET_STATE state, bool on) {
     state_ = new_state;
     Invalidate();
     if ((state & WIDGET_STATE_DISABLED) && on) {
+        TBWidgetSafePointer self(this);
         if (IsAncestorOf(focused_widget))
             ChangeFocus(nullptr, WIDGET_INVOKE_INFO_NORMAL);
-        if (IsAncestorOf(captured_widget))
+        if (self.Get() && IsAncestorOf(captured_widget))
             ReleaseCapture();
+        if (!self.Get())
+            return;
     }
     if (state & WIDGET_STATE_DISABLED)
         InvalidateStates();
@@ -436,18 +350,24 @@ bool TBWidget::SetFocusRecursive(WIDGET_FOCUS_REASON reason) {
 void TBWidget::ReleaseCapture() {
     if (TBWidget* old = captured_widget) {
         captured_widget = nullptr;
+        TBWidgetSafePointer safe_old(old);
         old->OnCaptureChanged(false);
-        old->InvalidateStates();
+        if (safe_old.Get())
+            old->InvalidateStates();
     }
 }
 
 void TBWidget::SetCapture() {
     if (captured_widget == this)
         return;
+    TBWidgetSafePointer self(this);
     ReleaseCapture();
+    if (!self.Get() || captured_widget)
+        return;  // deleted, or the old widget captured again in its callback
     captured_widget = this;
     OnCaptureChanged(true);
-    InvalidateStates();
+    if (self.Get())
+        InvalidateStates();
 }
 
 // ---- Dying ----------------------------------------------------------------------

@@ -6,6 +6,9 @@
 // that are members of other objects must be removed before their owner dies.
 // Dying: Die() marks the widget dying; unless a listener takes it over for a
 // fade-out, it is removed and deleted at once.
+// Layout is lazy: changes mark layouts invalid, and the root (a parentless
+// widget) runs OnLayout on the marked widgets, parents first, at the end of
+// InvokeProcess and before InvokePaint.
 #pragma once
 #include <memory>
 #include <vector>
@@ -107,8 +110,17 @@ public:
     // Null when never set.
     const LayoutParams* GetLayoutParams() const { return layout_params_.get(); }
 
-    // Drops cached preferred sizes (and of the ancestors with RECURSIVE).
+    // Marks the layout invalid and drops the cached preferred size: of this
+    // widget (TARGET_ONLY) or of it and every ancestor (RECURSIVE). The layout
+    // is redone lazily by ValidateLayout, which the root runs before painting.
     virtual void InvalidateLayout(INVALIDATE_LAYOUT il);
+    bool GetLayoutIsInvalid() const { return layout_invalid_; }
+    // Calls OnLayout if this widget's layout is invalid, then validates the
+    // children with invalid layouts below it, parents before children.
+    void ValidateLayout();
+    // Positions the children (layouts, scroll containers, windows). Gravity
+    // placement on resize stays in OnResized.
+    virtual void OnLayout() {}
 
     void ConvertToRoot(int& x, int& y) const;
     void ConvertFromRoot(int& x, int& y) const;
@@ -190,6 +202,9 @@ public:
     // Looked up in g_tb_skin now (null without skin or element).
     TBSkinElement* GetSkinBgElement() const;
     virtual void OnSkinChanged() {}
+    // After a skin load: OnSkinChanged and a layout invalidation on every
+    // widget of the subtree, then one repaint request.
+    void InvokeSkinChanged();
 
     void SetFontDescription(const TBFontDescription& desc);
     const TBFontDescription& GetFontDescription() const { return font_desc_; }
@@ -274,6 +289,11 @@ private:
     void InvokeFingerEvent(EVENT_TYPE type, int x, int y, float nx, float ny, float ndx, float ndy, int index);
     void SetHoveredWidget(TBWidget* widget, bool touch);
     void StartLongClickTimer(bool touch);
+    // Marks this widget's own layout invalid and tells the ancestors that a
+    // descendant needs layout (their preferred sizes stay).
+    void MarkLayoutInvalid();
+    void ValidateChildLayouts();
+    void NotifySkinChanged();
 
     TBWidget* parent_ = nullptr;
     TBWidget* first_child_ = nullptr;
@@ -299,6 +319,9 @@ private:
 
     std::unique_ptr<LayoutParams> layout_params_;
     bool preferred_size_valid_ = false;
+    uint32_t cached_skin_generation_ = 0;
+    bool layout_invalid_ = true;            // OnLayout has to run
+    bool descendant_layout_invalid_ = false;  // some widget below has to
     SizeConstraints cached_constraints_;
     PreferredSize cached_preferred_size_;
 
@@ -309,6 +332,7 @@ private:
 
     static bool update_widget_states_;
     static bool cancel_click_;
+    static bool hold_invalidation_;  // set while a subtree walk invalidates once at its end
     static int pointer_down_x_, pointer_down_y_;  // root coordinates of the last press
 };
 

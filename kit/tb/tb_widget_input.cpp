@@ -106,15 +106,18 @@ TBWidget* TBWidget::GetWidgetAt(int x, int y, bool include_children) {
 void TBWidget::SetHoveredWidget(TBWidget* widget, bool) {
     if (hovered_widget == widget)
         return;
-    TBWidget* old = hovered_widget;
+    TBWidgetSafePointer old(hovered_widget);
+    TBWidgetSafePointer safe_widget(widget);
     hovered_widget = widget;
-    if (old) {
-        old->OnHoverChanged(false);
-        old->InvalidateStates();
+    if (old.Get()) {
+        old.Get()->OnHoverChanged(false);
+        if (old.Get())
+            old.Get()->InvalidateStates();
     }
-    if (widget && hovered_widget == widget) {
+    if (safe_widget.Get() && hovered_widget == widget) {
         widget->OnHoverChanged(true);
-        widget->InvalidateStates();
+        if (safe_widget.Get())
+            widget->InvalidateStates();
     }
 }
 
@@ -148,6 +151,7 @@ void TBWidget::InvokePointerDown(int x, int y, int click_count, MODIFIER_KEYS mo
 }
 
 void TBWidget::InvokePointerUp(int x, int y, int click_count, MODIFIER_KEYS modifierkeys, bool touch) {
+    TBWidgetSafePointer self(this);
     if (TBWidget* target = captured_widget) {
         TBWidgetSafePointer safe(target);
         StopLongClickTimer();
@@ -164,7 +168,8 @@ void TBWidget::InvokePointerUp(int x, int y, int click_count, MODIFIER_KEYS modi
         }
         ReleaseCapture();
     }
-    SetHoveredWidget(GetWidgetAt(x, y), touch);
+    if (self.Get())
+        SetHoveredWidget(GetWidgetAt(x, y), touch);
 }
 
 void TBWidget::InvokePointerMove(int x, int y, MODIFIER_KEYS modifierkeys, bool touch) {

@@ -8,7 +8,7 @@
 namespace tb {
 
 void TBWidget::Invalidate() {
-    if (visibility_ != WIDGET_VISIBILITY_VISIBLE && !is_dying_)
+    if (hold_invalidation_ || (visibility_ != WIDGET_VISIBILITY_VISIBLE && !is_dying_))
         return;
     for (TBWidget* w = this; w; w = w->parent_)
         w->OnInvalid();
@@ -47,9 +47,18 @@ void TBWidget::InvokeProcess() {
             return;
     }
     OnProcessAfterChildren();
+    // The root lays out what the pass changed, so the next paint sees it.
+    if (self.Get() && !parent_)
+        ValidateLayout();
 }
 
 void TBWidget::InvokePaint(const PaintProps& parent_paint_props) {
+    if (!parent_) {
+        TBWidgetSafePointer self(this);
+        ValidateLayout();
+        if (!self.Get())
+            return;
+    }
     if (visibility_ != WIDGET_VISIBILITY_VISIBLE || !g_renderer)
         return;
     const float old_opacity = g_renderer->GetOpacity();

@@ -41,19 +41,22 @@ TBWidgetFactory* TBWidgetFactory::Find(const char* name) {
 
 bool TBWidgetsReader::LoadFile(TBWidget* target, const char* filename) {
     TBNode node;
-    const bool ok = node.ReadFile(filename);
-    if (!ok)
-        TBDebugOut("TBWidgetsReader: " + node.GetReadError() + "\n");
+    const bool ok = ReportRead(node, node.ReadFile(filename));
     LoadNodeTree(target, &node);
     return ok;
 }
 
 bool TBWidgetsReader::LoadData(TBWidget* target, const char* data) {
     TBNode node;
-    const bool ok = node.ReadData(data);
-    if (!ok)
-        TBDebugOut("TBWidgetsReader: " + node.GetReadError() + "\n");
+    const bool ok = ReportRead(node, node.ReadData(data));
     LoadNodeTree(target, &node);
+    return ok;
+}
+
+bool TBWidgetsReader::ReportRead(const TBNode& node, bool ok) {
+    last_error_ = ok ? std::string() : node.GetReadError();
+    if (!ok)
+        TBDebugOut("TBWidgetsReader: " + last_error_ + "\n");
     return ok;
 }
 
@@ -84,9 +87,8 @@ bool TBWidgetsReader::CreateWidget(TBWidget* target, TBNode* node) {
     if (!safe_widget.Get())
         return false;
     content_root->OnInflateChild(widget);
-    if (safe_widget.Get() && widget->GetAutoFocus())
-        widget->SetFocus(WIDGET_FOCUS_REASON_UNKNOWN);
-    return true;
+    // "autofocus" is only recorded: the window focuses it when it takes focus.
+    return safe_widget.Get() != nullptr;
 }
 
 // The plain widget, creatable from layouts as "TBWidget".

@@ -8,6 +8,8 @@
 // into it, and finally the target's OnInflateChild places it, so it is placed
 // at a preferred size that includes its children.
 #pragma once
+#include <string>
+
 #include "tb_value.h"
 #include "tb_widget_types.h"
 
@@ -26,9 +28,11 @@ struct INFLATE_INFO {
     TBValue::TYPE sync_type;   // the value type a "connection" of this class creates
 };
 
-// Registers itself by name on construction (usable from static
-// initialisation in any order); unregisters on destruction. Factories that
-// live in a static library need a translation unit the program links.
+// Registers itself by name on construction (the registry is built on first
+// use, so any initialisation order works); unregisters on destruction.
+// Factories are made by the register functions TB_WIDGET_FACTORY defines,
+// which start-up calls explicitly: a self-registering static object in a
+// static library is dropped by the linker when nothing refers to it.
 class TBWidgetFactory {
 public:
     TBWidgetFactory(const char* name, TBValue::TYPE sync_type);
@@ -52,20 +56,35 @@ public:
     bool LoadFile(TBWidget* target, const char* filename);
     bool LoadData(TBWidget* target, const char* data);
     void LoadNodeTree(TBWidget* target, TBNode* node);
+    // The read error of the last LoadFile/LoadData ("Line N: ..."), empty after success.
+    const std::string& GetLastError() const { return last_error_; }
 
 private:
     bool CreateWidget(TBWidget* target, TBNode* node);
+    bool ReportRead(const TBNode& node, bool ok);
+
+    std::string last_error_;
 };
 
 // Null until tb_core_init.
 extern TBWidgetsReader* g_widgets_reader;
 
+// Registers the factories of the toolkit's standard widget classes (called by
+// tb_core_init; calling it again changes nothing).
+void TBRegisterStandardWidgetFactories();
+
 }  // namespace tb
 
 // Defines classname##WidgetFactory, registered under the class name, whose
 // Create makes the widget, sets its content root's z-inflate and calls
-// ReadCustomProps; the macro is followed by the body of ReadCustomProps:
+// ReadCustomProps, and the function classname##_RegisterWidgetFactory() that
+// registers one instance (on its first call; never destroyed). The macro is
+// followed by the body of ReadCustomProps:
 //   TB_WIDGET_FACTORY(MyWidget, tb::TBValue::TYPE_NULL, tb::WIDGET_Z_TOP) {}
+// and start-up calls MyWidget_RegisterWidgetFactory() (declared elsewhere
+// with TB_DECLARE_WIDGET_FACTORY(MyWidget), in the same namespace).
+#define TB_DECLARE_WIDGET_FACTORY(classname) void classname##_RegisterWidgetFactory()
+
 #define TB_WIDGET_FACTORY(classname, sync_type, add_child_z)                                         \
     class classname##WidgetFactory : public tb::TBWidgetFactory {                                    \
     public:                                                                                          \
@@ -78,6 +97,10 @@ extern TBWidgetsReader* g_widgets_reader;
         }                                                                                            \
         void ReadCustomProps(classname* widget, tb::INFLATE_INFO* info);                             \
     };                                                                                               \
-    static classname##WidgetFactory classname##_widget_factory;                                      \
+    TB_DECLARE_WIDGET_FACTORY(classname);                                                            \
+    TB_DECLARE_WIDGET_FACTORY(classname) {                                                           \
+        [[maybe_unused]] static const classname##WidgetFactory* const factory =                      \
+            new classname##WidgetFactory();                                                          \
+    }                                                                                                \
     void classname##WidgetFactory::ReadCustomProps([[maybe_unused]] classname* widget,               \
                                                    [[maybe_unused]] tb::INFLATE_INFO* info)

@@ -10,6 +10,7 @@
 #include "tb_font.h"
 #include "tb_renderer.h"
 #include "tb_system.h"
+#include "tb_widget.h"
 
 namespace tbtest {
 
@@ -157,6 +158,18 @@ public:
     ToolkitEnvironment(const ToolkitEnvironment&) = delete;
     ToolkitEnvironment& operator=(const ToolkitEnvironment&) = delete;
 
+    // One frame as the application runs it: states, process (the root then
+    // validates its layout) and a paint of `width` x `height` into fresh
+    // records of draw calls and texts.
+    void RunFrame(tb::TBWidget& root, int width, int height) {
+        root.InvokeProcessStates(false);
+        root.InvokeProcess();
+        ClearRecords();
+        renderer.BeginPaint(width, height);
+        root.InvokePaint(tb::PaintProps());
+        renderer.EndPaint();
+    }
+
     // Texts drawn whose text contains `needle`.
     std::vector<TextCall> TextsContaining(const std::string& needle) const {
         std::vector<TextCall> found;
@@ -170,6 +183,79 @@ public:
     std::vector<double> timer_requests;
     std::vector<TextCall> texts;
     RecordingRenderer renderer;
+
+private:
+    void ClearRecords() {
+        renderer.calls.clear();
+        texts.clear();
+    }
 };
+
+// ---- Input as the backend injects it, always through the root ----------------
+
+// The widget's centre in root coordinates.
+inline void CenterInRoot(const tb::TBWidget& widget, int& x, int& y) {
+    x = widget.GetRect().w / 2;
+    y = widget.GetRect().h / 2;
+    widget.ConvertToRoot(x, y);
+}
+
+// Moves the pointer to the widget's centre, presses and releases there
+// (count 2 makes the second click of a double click).
+inline void ClickWidget(tb::TBWidget& widget, int count = 1,
+                        tb::MODIFIER_KEYS modifiers = tb::TB_MODIFIER_NONE) {
+    int x = 0, y = 0;
+    CenterInRoot(widget, x, y);
+    tb::TBWidget* root = widget.GetParentRoot();
+    tb::TBWidgetSafePointer safe_root(root);
+    root->InvokePointerMove(x, y, modifiers, false);
+    if (safe_root.Get())
+        root->InvokePointerDown(x, y, count, modifiers, false);
+    if (safe_root.Get())
+        root->InvokePointerUp(x, y, count, modifiers, false);
+}
+
+// KEY_DOWN then KEY_UP of one key, to the focused widget (else the root).
+inline void PressKey(tb::TBWidget& root, int key, tb::SPECIAL_KEY special = tb::TB_KEY_UNDEFINED,
+                     tb::MODIFIER_KEYS modifiers = tb::TB_MODIFIER_NONE) {
+    tb::TBWidgetSafePointer safe_root(&root);
+    root.InvokeKey(key, special, modifiers, true);
+    if (safe_root.Get())
+        root.InvokeKey(key, special, modifiers, false);
+}
+
+// Code points of UTF-8 text; a malformed sequence gives U+FFFD and resumes at the next byte.
+inline std::vector<int> DecodeUtf8(const std::string& text) {
+    std::vector<int> code_points;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int extra = -1, cp = 0;
+        if (lead < 0x80) { extra = 0; cp = lead; }
+        else if ((lead & 0xE0) == 0xC0) { extra = 1; cp = lead & 0x1F; }
+        else if ((lead & 0xF0) == 0xE0) { extra = 2; cp = lead & 0x0F; }
+        else if ((lead & 0xF8) == 0xF0) { extra = 3; cp = lead & 0x07; }
+        bool ok = extra >= 0 && i + size_t(extra) < text.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + size_t(k)]);
+            ok = (next & 0xC0) == 0x80;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        code_points.push_back(ok ? cp : 0xFFFD);
+        i += ok ? size_t(extra) + 1 : 1;
+    }
+    return code_points;
+}
+
+// Types UTF-8 text as the backend does: each code point as KEY_DOWN then KEY_UP.
+inline void TypeText(tb::TBWidget& root, const std::string& utf8,
+                     tb::MODIFIER_KEYS modifiers = tb::TB_MODIFIER_NONE) {
+    tb::TBWidgetSafePointer safe_root(&root);
+    for (const int cp : DecodeUtf8(utf8)) {
+        if (!safe_root.Get())
+            return;
+        PressKey(root, cp, tb::TB_KEY_UNDEFINED, modifiers);
+    }
+}
 
 }  // namespace tbtest

@@ -65,6 +65,9 @@ TEST(TBNode, SyntaxTable) {
         {"state after group id",
          "TBTextField: text: '0.5', skin:Rect3x255, id:OEWreal0, group-id:ValueTableReal, state: selected\n",
          "TBTextField;>text=0.5;>skin=Rect3x255;>id=OEWreal0;>group-id=ValueTableReal;>state=selected;"},
+        {"a value holding a colon after a capital", "W\n\ttitle: Note: read me\n\ttext:Time: 5 s",
+         "W;>title=Note: read me;>text=Time: 5 s;"},
+        {"blank lines of spaces between nodes", "A\n   \n\tB\n \t # note\n", "A;>B;"},
     };
     for (const auto& c : cases) {
         TBNode root;
@@ -133,12 +136,21 @@ TEST(TBNode, MalformedInputGivesClearErrors) {
         {"A: x:\"a\" b", "Line 1: expected \",\" after the value of \"x\""},
         {"A \"q\" tail", "Line 1: unexpected text after the value of \"A\""},
         {"B\n:x", "Line 2: expected a node name"},
+        {"A\n\tB\n    C", "Line 3: indented with spaces; nesting uses tabs"},
+        {"A\n\tB\n\t C", "Line 3: indented with spaces; nesting uses tabs"},
+        {"A\n\n  \tB", "Line 3: indented with spaces; nesting uses tabs"},
+        {"A: x:1, Y:2", "Line 1: expected \"key:\" in the children of \"A\""},
     };
     for (const auto& c : cases) {
         TBNode root;
         EXPECT_FALSE(root.ReadData(c.text)) << c.text;
         EXPECT_EQ(root.GetReadError(), c.error) << c.text;
+        EXPECT_EQ(root.GetReadErrorLine(), std::stoi(c.error + 5)) << c.text;
     }
+    // A line indented with spaces is dropped, not moved to another parent.
+    TBNode spaced;
+    EXPECT_FALSE(spaced.ReadData("A\n\tB\n    C\nD"));
+    EXPECT_EQ(Flatten(spaced), "A;>B;D;");
     // Good lines around an error are kept.
     TBNode root;
     EXPECT_FALSE(root.ReadData("A\n\t\t\tB\nC"));

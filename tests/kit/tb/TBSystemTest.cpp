@@ -90,11 +90,8 @@ TEST(TBCore, InitMakesServicesAndShutdownRemovesThem) {
         EXPECT_NE(g_tb_lng, nullptr);
         EXPECT_NE(g_color_manager, nullptr);
         EXPECT_NE(g_widgets_reader, nullptr);
-        // Without a font renderer a fixed-metric face keeps text measurable.
-        TBFontFace* face = early.GetFont();
-        ASSERT_NE(face, nullptr);
-        EXPECT_EQ(face->GetHeight(), 14);
-        EXPECT_EQ(face->GetStringWidth("½x"), 14);
+        // Without a font renderer there is no face: widgets then draw no text.
+        EXPECT_EQ(early.GetFont(), nullptr);
     }
     tb_core_shutdown();
     g_renderer = nullptr;

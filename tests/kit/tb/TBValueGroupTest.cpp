@@ -48,7 +48,18 @@ struct GroupListener : TBValueGroupListener {
     }
 };
 
+// Program statics publish values during static initialisation, in any order
+// relative to the toolkit's own statics.
+TBWidgetValue* const g_early_value = g_value_group.CreateValueIfNeeded(TBID("EarlyStatic"), TBValue::TYPE_INT);
+
 }  // namespace
+
+TEST(TBValueGroup, GlobalGroupServesStaticInitialisation) {
+    ASSERT_NE(g_early_value, nullptr);
+    EXPECT_EQ(g_value_group.GetValue(TBID("EarlyStatic")), g_early_value);
+    EXPECT_EQ(g_value_group.CreateValueIfNeeded(TBID("EarlyStatic"), TBValue::TYPE_FLOAT), g_early_value);
+    EXPECT_EQ(g_early_value->GetValue().GetType(), TBValue::TYPE_INT);
+}
 
 TEST(TBValueGroup, CreateKeepsExistingTypeAndContent) {
     TBValueGroup group;

@@ -59,8 +59,18 @@ TB_WIDGET_FACTORY(TestLabel, TBValue::TYPE_STRING, WIDGET_Z_TOP) {
 TB_WIDGET_FACTORY(TestView, TBValue::TYPE_OBJECT, WIDGET_Z_TOP) {}
 TB_WIDGET_FACTORY(TestPanel, TBValue::TYPE_NULL, WIDGET_Z_BOTTOM) {}
 
+namespace {
+// Registration is explicit, as in the program's start-up.
+void RegisterTestFactories() {
+    TestLabel_RegisterWidgetFactory();
+    TestView_RegisterWidgetFactory();
+    TestPanel_RegisterWidgetFactory();
+}
+}  // namespace
+
 TEST(TBWidgetsReader, InflatesCustomFactoriesWithStandardProperties) {
     tbtest::ToolkitEnvironment env;
+    RegisterTestFactories();
     TBSystem::SetDPI(192);
     g_tb_skin->LoadData("elements\n\tBox\n\t\tpadding 2\n");  // converter now at 192 dpi
     TBWidget root;
@@ -129,6 +139,7 @@ TEST(TBWidgetsReader, InflatesCustomFactoriesWithStandardProperties) {
 
 TEST(TBWidgetsReader, PlacesChildrenAtPreferredSizeAfterTheirOwnChildren) {
     tbtest::ToolkitEnvironment env;
+    RegisterTestFactories();
     TBWidget root;
     root.SetRect(TBRect(0, 0, 300, 200));
     g_widgets_reader->LoadData(&root,
@@ -142,6 +153,7 @@ TEST(TBWidgetsReader, PlacesChildrenAtPreferredSizeAfterTheirOwnChildren) {
 
 TEST(TBWidgetsReader, AutofocusTextLookupAndBadInput) {
     tbtest::ToolkitEnvironment env;
+    RegisterTestFactories();
     g_tb_lng->LoadData("TBMessageWindow.ok OK\nhello \"Hello, world\"\n");
     EXPECT_STREQ(g_tb_lng->GetString(TBID("TBMessageWindow.ok")), "OK");
     EXPECT_STREQ(g_tb_lng->GetString(TBID("absent"), "fallback"), "fallback");
@@ -154,18 +166,24 @@ TEST(TBWidgetsReader, AutofocusTextLookupAndBadInput) {
     auto* greeting = root.GetWidgetByIDAndType<TestLabel>(TBID("greeting"));
     ASSERT_NE(greeting, nullptr);
     EXPECT_EQ(greeting->GetText().Std(), "Hello, world");
-    EXPECT_EQ(TBWidget::focused_widget, root.GetWidgetByID(TBID("edit")));
+    // Inflation only records autofocus; a window resolves it when it takes focus.
+    EXPECT_EQ(TBWidget::focused_widget, nullptr);
     EXPECT_TRUE(root.GetWidgetByID(TBID("edit"))->GetAutoFocus());
 
     // Broken text: an error, what parsed is still built, nothing crashes.
     EXPECT_FALSE(g_widgets_reader->LoadData(&root, "TestLabel: id:ok\nTestLabel: text:\"open"));
+    EXPECT_EQ(g_widgets_reader->GetLastError(), "Line 2: unterminated \" quote");
     EXPECT_NE(root.GetWidgetByID(TBID("ok")), nullptr);
     EXPECT_FALSE(g_widgets_reader->LoadFile(&root, "no/such/layout.tb.txt"));
+    EXPECT_EQ(g_widgets_reader->GetLastError(), "Unable to read \"no/such/layout.tb.txt\"");
+    EXPECT_TRUE(g_widgets_reader->LoadData(&root, "TestLabel: id:fine"));
+    EXPECT_EQ(g_widgets_reader->GetLastError(), "");
     root.DeleteAllChildren();
 }
 
 TEST(TBWidgetsReader, LoadsLayoutFilesFromTheRoot) {
     tbtest::ToolkitEnvironment env;
+    RegisterTestFactories();
     const std::string dir = ::testing::TempDir();
     TBSystem::SetRoot(dir);
     std::ofstream(dir + "/reader_test.tb.txt") << "TestLabel: id:fromfile, text:Imag. Part\n";
