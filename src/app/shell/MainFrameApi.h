@@ -1,0 +1,17 @@
+// What the application needs of the main window, which is built elsewhere:
+// the main window derives from this and carries the id "MainFrame".
+#pragma once
+#include "tb/tb_widget.h"
+
+class MainFrameApi : public tb::TBWidget {
+public:
+    TBOBJECT_SUBCLASS(MainFrameApi, tb::TBWidget);
+
+    // Opens the tool window of that identifier; false when it is unknown or open.
+    virtual bool OpenWindow(tb::TBID id, bool force) = 0;
+    // Stores the camera and playback rate in the preferences.
+    virtual void SaveState() = 0;
+};
+
+// The living main window under `root`, or null.
+MainFrameApi* FindMainFrame(tb::TBWidget* root);

@@ -1,0 +1,32 @@
+#include "app/windows/GetNameWindow.h"
+
+namespace {
+
+constexpr const char* kLayout =
+    "\n"
+    "WindowInfo: size:200 150\n"
+    "TBLayout: axis:y\n"
+    "\tTBTextField: id:prompt, text:\"Save Sequence As:\"\n"
+    "\tTBEditField: id:GetNameWindow.edit, multiline:0, gravity:all, autofocus:1\n"
+    "\tTBLayout: axis:x, spacing:0, size:available\n"
+    "\t\tTBButton: skin:\"TBButton.flat\", text:\"Cancel\", id:\"GetNameWindow.cancel\"\n"
+    "\t\tTBButton: skin:\"TBButton.flat\", text:\"Ok\", id:\"GetNameWindow.ok\"\n";
+
+}  // namespace
+
+GetNameWindow::GetNameWindow(tb::TBWidget* target, const char* prompt)
+    : Window(target, kToolWindowSettings | kModalFlag) {
+    SetID(tb::TBID("GetNameWindow"));
+    tb::TBNode node;
+    LoadResourceData(kLayout, node);
+    FinalizeSetup(node);
+    if (prompt)
+        if (tb::TBWidget* prompt_field = GetWidgetByID(tb::TBID("prompt")))
+            prompt_field->SetText(prompt);
+}
+
+bool GetNameWindow::OnEvent(const tb::TBWidgetEvent& ev) {
+    if (ev.type == tb::EVENT_TYPE_SHORTCUT)
+        return true;
+    return Window::OnEvent(ev);
+}

@@ -1,0 +1,153 @@
+#include "app/windows/InfoWindow.h"
+
+#include <SDL.h>
+
+#include "app/windows/InfoLicenses.h"
+#include "foundation/AppPaths.h"
+#include "foundation/Preferences.h"
+#include "foundation/cxx_utils.h"
+#include "platform/PlatformServices.h"
+#include "platform/Version.h"
+#include "render/GLError.h"
+#include "tb/tb_editfield.h"
+#include "tb/tb_skin.h"
+#include "tb/tb_system.h"
+
+namespace {
+
+constexpr const char* kLayout =
+    "\n"
+    "TBLayout: axis:y, size:available, distribution:gravity\n"
+    "\tTBEditField: id:info, multiline:1, styling:1, gravity:all, autofocus:1, readonly:1, adapt-to-content:1\n"
+    "\t\tlp: min-height:100\n"
+    "\t\tfont: name:RobotoMono, size:10\n"
+    "\tTBEditField: id:licenses, multiline:1, autofocus:1, readonly:1, wrap:0\n"
+    "\t\tlp: max-height:100\n"
+    "\t\tfont: name:RobotoMono, size:9\n";
+
+constexpr int kInfoVirtualWidth = 420;
+constexpr int kKeyColumnWidth = 11;
+
+struct KeyHelp {
+    const char* keys;
+    const char* description;
+};
+
+constexpr KeyHelp kKeyboardHelp[] = {
+    {"q e", "Rotate (counter-)clockwise"},
+    {"w s", "Roll forward/backward"},
+    {"a d", "Twist left/right"},
+    {"+ -", "Zoom in/out"},
+    {"< >", "Jump to next/previous sequence element"},
+    {"[ ]", "Jump to begin/end of sequence"},
+    {"* /", "Simulate faster/slower"},
+    {"arrow keys", "Slide view around the frame"},
+    {"[space]", "Start/stop simulation"},
+    {"1,2,3", "Change to 1-,2-, or 3-spin systems"},
+    {"4", "Change to 3-spin systems in chain layout"},
+    {"r", "Toggle simulation repeat mode"},
+    {"D", "Open the Density Operator window"},
+    {"H", "Open the Hamiltonian window"},
+    {"U", "Open the Propagator window"},
+    {"R", "Set a random initial density matrix"},
+    {"n", "Cycle through separation modes"},
+    {"ctrl-i", "Open the Info window"},
+    {"ctrl-,", "Open the Preferences window"},
+    {"ctrl-.", "Open the Spin System parameter editor"},
+    {"ctrl-d", "Toggle the \"Details\" display"},
+    {"ctrl-e", "Open the Sequence Editor"},
+    {"ctrl-E", "Open the Sequence Explorer"},
+    {"ctrl-P", "Open the Pulse Explorer"},
+    {"ctrl-f", "Toggle the finger/pointer circles"},
+    {"ctrl-l", "Open the list product operator window"},
+    {"ctrl-o", "Open the pton initial operator window"},
+    {"ctrl-O", "Open the graphical operator edit window"},
+};
+
+// The build block: an empty line follows the product line.
+std::string VersionBlock() {
+    std::string text = VersionText();
+    const size_t first_line_end = text.find('\n');
+    if (first_line_end != std::string::npos)
+        text.insert(first_line_end + 1, "\n");
+    return text;
+}
+
+int GLInteger(GLenum name) {
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    gl_check_errors(QV_GL_LOCATION);
+    return value;
+}
+
+std::string GraphicsLines() {
+    const bool have_gl = gl_has_context();
+    const auto* version = have_gl ? reinterpret_cast<const char*>(glGetString(GL_VERSION)) : nullptr;
+    const auto* renderer = have_gl ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
+    std::string text;
+    if (version)
+        text += fmt("OpenGL Version : %s\n", version);
+    else
+        text += fmt("OpenGL Version : %d.%d\n", have_gl ? GLInteger(GL_MAJOR_VERSION) : 0,
+                    have_gl ? GLInteger(GL_MINOR_VERSION) : 0);
+    if (renderer)
+        text += fmt("OpenGL Renderer: %s\n", renderer);
+    text += fmt("GL_MAX_VERTEX_ATTRIBS : %d\n", have_gl ? GLInteger(GL_MAX_VERTEX_ATTRIBS) : 0);
+    text += fmt("GL_MAX_INTEGER_SAMPLES: %d\n", have_gl ? GLInteger(GL_MAX_INTEGER_SAMPLES) : 0);
+    text += fmt("GL_MAX_SAMPLES        : %d\n", have_gl ? GLInteger(GL_MAX_SAMPLES) : 0);
+    return text;
+}
+
+std::string DisplayLines() {
+    std::string text = fmt("Platform DPI          : %d\n", GetPlatformDPI());
+    const int msaa = g_prefs.GetInt("MSAA", 1, true);
+    const int dpi = g_prefs.GetInt("DPI", -1, true);
+    const int default_dpi = g_prefs.GetInt("DefaultDPI", -1, false);
+    text += fmt("Current MSAA Samples  : %d, DPI: %d, DefaultDPI: %d\n", msaa, dpi, default_dpi);
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0)
+        text += fmt("SDL              ddpi : %f, hdpi: %f, vdpi: %f\n", ddpi, hdpi, vdpi);
+    text += fmt("Drop Type             : %d\n", g_prefs.GetInt("DropType", 1, true));
+    const int dst_dpi = tb::g_tb_skin ? tb::g_tb_skin->GetDimensionConverter()->GetDstDPI() : 0;
+    text += fmt("TB                DPI : %d -> %d\n", tb::TBSystem::GetDPI(), dst_dpi);
+    SDL_version compiled, linked;
+    SDL_VERSION(&compiled);
+    SDL_GetVersion(&linked);
+    text += fmt("Compiled against SDL version %d.%d.%d, linking against %d.%d.%d.", compiled.major, compiled.minor,
+                compiled.patch, linked.major, linked.minor, linked.patch);
+    return text;
+}
+
+std::string HelpLines() {
+    std::string text = "\nKeyboard shortcuts:\n";
+    for (const KeyHelp& row : kKeyboardHelp)
+        text += fmt(" %-*s- %s\n", kKeyColumnWidth, row.keys, row.description);
+    text += "\n"
+            "Double-click background - reset viewpoint\n"
+            "Double-click sequence   - open sequence editor\n"
+            "Long-click operator     - show values\n";
+    return text;
+}
+
+}  // namespace
+
+std::string InfoText() {
+    return VersionBlock() + "Install path: " + app_install_path() + "\n" + "Storage path: " + app_pref_path() +
+           "\n" + GraphicsLines() + DisplayLines() + HelpLines();
+}
+
+InfoWindow::InfoWindow(tb::TBWidget* target) : Window(target, kToolWindowSettings) {
+    SetID(tb::TBIDC("InfoWindow"));
+    tb::TBNode node;
+    LoadResourceData(kLayout, node);
+    if (auto* info = GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("info"))) {
+        info->SetText(InfoText().c_str());
+        info->SetVirtualWidth(kInfoVirtualWidth);
+    }
+    if (auto* licenses = GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("licenses")))
+        licenses->SetText(LicenseText().c_str());
+    SetText("About");
+    FinalizeSetup(node);
+}
+
+InfoWindow::~InfoWindow() = default;

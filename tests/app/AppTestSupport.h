@@ -1,0 +1,90 @@
+// Shared pieces of the application tests: a backend that records requests, log
+// capture, and an application over the recording toolkit with private
+// preference and resource directories.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell/QuorvaneApp.h"
+#include "foundation/TempDir.h"
+#include "platform/AppBackend.h"
+#include "testing/tb_test_support.h"
+
+namespace apptest {
+
+class RecordingBackend : public AppBackend {
+public:
+    void OnAppEvent(APP_EVENT event) override { events.push_back(event); }
+    void StartTextInput(const tb::TBRect& rect) override { text_input.push_back(rect); }
+    void StopTextInput() override { ++stops; }
+
+    int Count(APP_EVENT event) const {
+        int n = 0;
+        for (APP_EVENT e : events)
+            n += e == event;
+        return n;
+    }
+    std::vector<APP_EVENT> events;
+    std::vector<tb::TBRect> text_input;
+    int stops = 0;
+};
+
+// Stdout, where the log writes, from construction until Text().
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    const std::string& Text();
+    bool Contains(const std::string& piece) { return Text().find(piece) != std::string::npos; }
+    // A record of that level ("ERROR", "WARN", ...) whose message starts with `message`.
+    bool Has(const std::string& level, const std::string& message);
+    // "LEVEL:message" as Has; any other text as Contains.
+    bool Logged(const std::string& entry);
+    int CountOf(const std::string& piece);
+
+private:
+    bool done_ = false;
+    std::string text_;
+};
+
+// Sets the log level for a scope.
+class ScopedLogLevel {
+public:
+    explicit ScopedLogLevel(DebugLevel level);
+    ~ScopedLogLevel();
+
+private:
+    DebugLevel saved_;
+};
+
+// The store is global: each test starts from an empty document of its own,
+// with the installation and per-user directories under `root`.
+void UsePrivatePreferences(const std::string& root);
+
+// Preferences and the user's files live in a temporary directory, the
+// toolkit's resource root too; the store starts from an empty document.
+class AppTest : public ::testing::Test {
+protected:
+    AppTest();
+    ~AppTest() override;
+
+    // One backend paint: the step, then the frame when the window has a size.
+    void Step();
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i)
+            Step();
+    }
+    // As the backend does it: "DPI" is stored before the attach.
+    void Attach(int width = 320, int height = 240);
+    void WriteResource(const std::string& relative_path, const std::string& text);
+
+    TempDir dir;
+    tbtest::ToolkitEnvironment env;
+    RecordingBackend backend;
+    ScopedLogLevel level{WARN};
+    QuorvaneApp app;
+};
+
+}  // namespace apptest
