@@ -2,9 +2,11 @@
 // Type tags in place of run-time type information: each tagged class owns one
 // static byte whose address identifies it, and a virtual chain of id_matches
 // answers "is this object a T?" with one address comparison per level.
-#include <cassert>
+#include <cassert>  // kept: includers may rely on it
 #include <stdexcept>
 #include <type_traits>
+
+#include "foundation/Contract.h"
 
 class Object {
  public:
@@ -34,10 +36,10 @@ class Object {
     return static_cast<T*>(const_cast<Object*>(this));
   }
 
-  // The caller guarantees the type; checked only in debug builds.
+  // The caller guarantees the type; a wrong one is a contract violation in every build.
   template <class T>
   T* unsafe_cast() const {
-    assert(is_instance<std::remove_const_t<T>>() && "unsafe_cast");
+    QV_CONTRACT(is_instance<std::remove_const_t<T>>() && "unsafe_cast");
     return static_cast<T*>(const_cast<Object*>(this));
   }
 

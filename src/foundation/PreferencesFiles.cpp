@@ -1,15 +1,9 @@
 // The two preference files: the built-in defaults, the user's file merged over them,
 // and the save of the whole document back to the user's file.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 
 #include "foundation/AppPaths.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
 
@@ -23,18 +17,6 @@ const char* const kUserPrefsName = "prefs.json";
 
 bool is_reserved_name(const std::string& name) {
   return name == Preferences::ACTIVE_SCHEMA_KEY || name == Preferences::VERSION_KEY;
-}
-
-// Writes all of the text; false on any error.
-bool write_all(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // Gives a user entry the attributes the store relies on: a boolean "edit", and a
@@ -86,12 +68,14 @@ void Preferences::ResetToDefaultPrefs() {
 bool Preferences::upgrade_15_to_16(json&) { return true; }
 
 bool Preferences::KeepRejectedUserFile(const std::string& path) {
-  const std::string kept = path + ".bad";
-  if (std::rename(path.c_str(), kept.c_str()) == 0) {
+  // Numbered, so that a second rejected file never replaces the first one kept.
+  std::string kept;
+  std::string error;
+  if (atomic_file::moveAside(path, ".bad", kept, error)) {
     QVLOG(MSG, "Preferences were reset; the old file is kept as '", kept, "'\n");
     return true;
   }
-  QVLOG(ERROR, "Unable to move rejected preferences file '", path, "' aside: ", std::strerror(errno),
+  QVLOG(ERROR, "Unable to move rejected preferences file '", path, "' aside: ", error,
         "; it will not be overwritten\n");
   _user_file_protected = true;
   return false;
@@ -184,30 +168,11 @@ bool Preferences::SaveUserPrefs() {
     return false;
   }
 
-  // Write a sibling file and rename it over the old one, so a failed write never
-  // leaves a truncated file behind.
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    QVLOG(ERROR, "Unable to save preferences to '", path, "': ", std::strerror(errno), "\n");
-    fs_sync();
-    return false;
-  }
+  // Never a truncated or half-written file: the old one stays until the new one is on disk.
   const std::string text = _prefs.dump(2, ' ', false, json::error_handler_t::replace);
-  bool written = write_all(fd, text);
-  int saved_errno = errno;
-  if (::close(fd) != 0 && written) {
-    written = false;
-    saved_errno = errno;
-  }
-  if (written && std::rename(temp.c_str(), path.c_str()) != 0) {
-    written = false;
-    saved_errno = errno;
-  }
-  if (!written) {
-    ::unlink(temp.c_str());
-    QVLOG(ERROR, "Unable to save preferences to '", path, "': ", std::strerror(saved_errno), "\n");
-  }
+  std::string error;
+  const bool written = atomic_file::replace(path, text, error);
+  if (!written) QVLOG(ERROR, "Unable to save preferences to '", path, "': ", error, "\n");
   fs_sync();
   return written;
 }

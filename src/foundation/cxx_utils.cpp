@@ -103,10 +103,6 @@ bool stat_mode(const std::string& path, mode_t& mode) {
   return true;
 }
 
-struct PipeCloser {
-  void operator()(FILE* pipe) const { ::pclose(pipe); }
-};
-
 }  // namespace
 
 bool readFileBytes(const std::string& path, std::vector<char>& out) {
@@ -150,16 +146,6 @@ std::vector<std::string> cxx_glob(const std::string& pattern) {
   result.reserve(matches.gl_pathc);
   for (size_t i = 0; i < matches.gl_pathc; ++i) result.emplace_back(matches.gl_pathv[i]);
   ::globfree(&matches);
-  return result;
-}
-
-std::string cxx_exec(const std::string& command) {
-  QVLOG(INFO, "exec: ", command, "\n");
-  std::unique_ptr<FILE, PipeCloser> pipe(::popen(command.c_str(), "r"));
-  if (!pipe) throw std::runtime_error("popen() failed!");
-  std::string result;
-  char buffer[128];
-  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) result += buffer;
   return result;
 }
 

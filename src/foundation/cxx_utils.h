@@ -64,9 +64,6 @@ bool is_directory(const std::string& path);
 // POSIX glob without flags: sorted matches, nothing for no match.
 std::vector<std::string> cxx_glob(const std::string& pattern);
 
-// Runs a shell command and returns its standard output. The text reaches the shell
-// unchanged: never build it from outside input; use cxx_exec_argv for that.
-std::string cxx_exec(const std::string& command);
 // Runs argv[0] (searched in PATH) with the given arguments and no shell, so no
 // argument can change what runs. Returns its standard output; throws
 // std::runtime_error when it cannot be started.

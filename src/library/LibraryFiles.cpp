@@ -1,5 +1,7 @@
 #include "library/LibraryFiles.h"
 
+#include "foundation/AtomicFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,40 +30,10 @@ class FileDescriptor {
     if (_fd >= 0) ::close(_fd);
   }
   int get() const { return _fd; }
-  int release() {
-    const int fd = _fd;
-    _fd = -1;
-    return fd;
-  }
 
  private:
   int _fd;
 };
-
-std::string directoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-bool writeAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool pathExists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
 
 }  // namespace
 
@@ -128,68 +100,12 @@ bool isRegularFileWithin(const std::string& path, size_t limit) {
          static_cast<unsigned long long>(st.st_size) <= limit;
 }
 
-bool writeFileAtomically(const std::string& linkOrPath, const std::string& text, std::string& error) {
-  // Replace the file a symbolic link points to, not the link itself.
-  std::string path = linkOrPath;
-  struct stat link_status;
-  if (::lstat(linkOrPath.c_str(), &link_status) == 0 && S_ISLNK(link_status.st_mode)) {
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(linkOrPath.c_str(), nullptr), &std::free);
-    if (resolved) path = resolved.get();
-  }
-  std::string temp = path + ".tmp-XXXXXX";
-  std::vector<char> pattern(temp.begin(), temp.end());
-  pattern.push_back('\0');
-  FileDescriptor fd(::mkstemp(pattern.data()));
-  if (fd.get() < 0) {
-    error = errnoText("unable to create a temporary file in '" + directoryOf(path) + "'");
-    return false;
-  }
-  temp.assign(pattern.data());
-  // Keep the permissions of the file being replaced; a new file gets the usual 0644.
-  struct stat st;
-  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  bool ok = ::fchmod(fd.get(), mode) == 0 || errno == EPERM;
-  if (ok && !writeAll(fd.get(), text)) {
-    ok = false;
-    error = errnoText("unable to write '" + temp + "'");
-  }
-  if (ok && ::fsync(fd.get()) != 0) {
-    ok = false;
-    error = errnoText("unable to flush '" + temp + "'");
-  }
-  if (::close(fd.release()) != 0 && ok) {
-    ok = false;
-    error = errnoText("unable to close '" + temp + "'");
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = errnoText("unable to replace '" + path + "'");
-  }
-  if (!ok) {
-    if (error.empty()) error = errnoText("unable to prepare '" + temp + "'");
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  FileDescriptor dir(::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
-  return true;
+bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error) {
+  return atomic_file::replace(path, text, error);
 }
 
 bool moveAside(const std::string& path, std::string& newPath, std::string& error) {
-  const std::string base = path + ".unreadable";
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    const std::string candidate = attempt == 0 ? base : base + "-" + std::to_string(attempt);
-    if (pathExists(candidate)) continue;
-    if (::rename(path.c_str(), candidate.c_str()) != 0) {
-      error = errnoText("unable to rename '" + path + "'");
-      return false;
-    }
-    newPath = candidate;
-    return true;
-  }
-  error = "no free name beside '" + path + "'";
-  return false;
+  return atomic_file::moveAside(path, ".unreadable", newPath, error);
 }
 
 }  // namespace library_files

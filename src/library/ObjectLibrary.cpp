@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "foundation/AppPaths.h"
+#include "foundation/JsonIntegers.h"
 #include "foundation/debugx.h"
 #include "library/LibraryFiles.h"
 
@@ -222,7 +223,9 @@ bool ObjectLibrary::IsOwnerWriteable(const std::string& name) const {
 
 ObjectLibraryThing::ObjectType ObjectLibrary::GetObjectType(const json& record) const {
   try {
-    int kind = record.value(TYPE_KEY, static_cast<int>(ObjectLibraryThing::OBJ_UNKNOWN));
+    if (!record.is_object()) return ObjectLibraryThing::OBJ_NONE;
+    int kind = record.contains(TYPE_KEY) ? jsonInteger<int>(record.at(TYPE_KEY), "object type")
+                                         : static_cast<int>(ObjectLibraryThing::OBJ_UNKNOWN);
     if (kind == ObjectLibraryThing::OBJ_UNKNOWN) {
       static const std::pair<const char*, ObjectLibraryThing::ObjectType> kPayloads[] = {
           {"project", ObjectLibraryThing::OBJ_PROJECT}, {"table", ObjectLibraryThing::OBJ_TABLE},

@@ -124,6 +124,8 @@ class ObjectLibrary {
 
   const seq_source* findOwner(const std::string& owner) const;
   seq_source* findOwner(const std::string& owner);
+  // The object's full record; for a directory owner read from its file.
+  json recordWithContent(const std::string& fullname) const;
   static std::string ownerOf(const std::string& name);
   // GetOwnerType of name (with its trace), but OWNER_NONE unless owner itself is
   // registered: a bare owner name must not pass for one of its objects.

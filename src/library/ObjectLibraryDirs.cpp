@@ -63,7 +63,8 @@ bool ObjectLibrary::AddSequenceDir(const std::string& path, const std::string& o
   }
   if (!dir.empty() && dir.back() != '/') dir += '/';
   // An empty path would make every object name a path relative to the working directory.
-  if (dir.empty() || (!is_directory(dir) && !mkpath(dir))) {
+  // Only a writeable owner's directory is created: a mistyped read-only one must not appear.
+  if (dir.empty() || (!is_directory(dir) && (!writeable || !mkpath(dir)))) {
     QVLOG(ERROR, "Unable to access or create object directory '", dir, "'\n");
     return false;
   }

@@ -139,10 +139,31 @@ bool ObjectLibrary::CreateObject(const std::string& fullname, ObjectLibraryThing
   return true;
 }
 
+json ObjectLibrary::recordWithContent(const std::string& fullname) const {
+  if (GetOwnerType(fullname) != OWNER_DIR) return GetObjectJson(fullname);
+  // A directory owner's record is a stub: the content lives in the file.
+  json record;
+  try {
+    if (const auto sequence = GetSequence(fullname)) {
+      sequence->to_json(record);
+      return record;
+    }
+  } catch (const std::exception& e) {
+    QVLOG(INFO, "'", fullname, "' is not a sequence: ", e.what(), "\n");
+  }
+  if (_pulse_hooks.as_thing) {
+    if (const auto pulse = GetPulse(fullname)) {
+      _pulse_hooks.as_thing(*pulse).to_json(record);
+      return record;
+    }
+  }
+  throw std::runtime_error("unable to read the content of '" + fullname + "'");
+}
+
 bool ObjectLibrary::CloneObject(const std::string& source, std::string& target) {
   QVLOG(INFO, "CloneObject '", source, "' --> '", target, "'\n");
   try {
-    const json copy = GetObjectJson(source);
+    const json copy = recordWithContent(source);
     std::string source_name, target_name;
     const std::string source_owner = SplitOwnerName(source, source_name);
     std::string target_owner = SplitOwnerName(target, target_name);
@@ -150,7 +171,8 @@ bool ObjectLibrary::CloneObject(const std::string& source, std::string& target) 
     if (!IsOwnerWriteable(target_owner)) {
       switch (GetOwnerType(source_owner)) {
         case OWNER_JSON: target_owner = "User"; break;
-        case OWNER_DIR: target_owner = source_owner + "_user"; break;
+        // No "<owner>_user" is ever registered: the user's own library takes the copy.
+        case OWNER_DIR: target_owner = "User"; break;
         default: {
           const seq_source* owner = findOwner(source_owner);
           throw std::runtime_error("Unknown library type:" + (owner ? owner->type : std::string()));

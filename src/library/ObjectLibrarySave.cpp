@@ -15,8 +15,15 @@ bool ObjectLibrary::SaveSequence(const std::string& name, const std::shared_ptr<
   try {
     json& record = GetObjectJson(name, true);
     sequence->set_name(name);
-    sequence->to_json(record);
+    // The record is the saved state: it must not read back as modified.
+    const bool wasModified = sequence->is_modified();
     sequence->set_modified(false);
+    try {
+      sequence->to_json(record);
+    } catch (...) {
+      if (wasModified) sequence->set_modified(true);
+      throw;
+    }
     return true;
   } catch (...) {
     QVLOG(WARN, "failed to save '", name, "'\n");

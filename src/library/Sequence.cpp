@@ -1,4 +1,5 @@
 #include "library/Sequence.h"
+#include "foundation/JsonIntegers.h"
 
 #include <iterator>
 #include <map>
@@ -89,7 +90,7 @@ std::unique_ptr<Sequence> Sequence::factory(const json& record) {
     if (record.contains("table")) kind = OBJ_TABLE;
     if (record.contains("ppg")) kind = OBJ_PPG;
   } else {
-    kind = record[TYPE_KEY].get<int>();
+    kind = jsonInteger<int>(record[TYPE_KEY], "sequence type");
   }
   const auto maker = kinds().record_makers.find(kind);
   if (maker != kinds().record_makers.end() && maker->second) return maker->second(record);

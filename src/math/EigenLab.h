@@ -12,8 +12,10 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "math/EigenLabBudget.h"
 #include "math/EigenLabValue.h"
 
 namespace EigenLab {
@@ -38,8 +40,9 @@ class Parser {
     int32_t colCount = -1;
     bool hasBlock = false;
 
-    Chunk(const std::string& text, ChunkType type, const Value<Matrix>& value)
-        : text(text), type(type), value(value) {}
+    // By value: temporaries are moved in, not copied.
+    Chunk(std::string text, ChunkType type, Value<Matrix> value)
+        : text(std::move(text)), type(type), value(std::move(value)) {}
     void setBlock(int32_t row, int32_t col, int32_t rows, int32_t cols) {
       firstRow = row;
       firstCol = col;
@@ -143,6 +146,8 @@ class Parser {
   // Depth of nested evaluations (brackets, literals, arguments, index texts),
   // bounded so that hostile nesting cannot exhaust the stack.
   int nestingDepth = 0;
+  // Reset by each outermost eval; shared by the nested ones.
+  EvaluationBudget budget;
 };
 
 }  // namespace EigenLab

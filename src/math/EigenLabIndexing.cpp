@@ -96,6 +96,7 @@ void Parser<Matrix>::evalIndices(ChunkList& chunks) {
       const auto& whole = it->value.matrix();
       if (!isBlockValid(whole.rows(), whole.cols(), *it))
         throw std::runtime_error("Invalid submatrix bounds '" + it->text + "'.");
+      budget.chargeEntries(static_cast<long double>(it->rowCount) * it->colCount, it->text);
       // Through a copy: the block is read from the matrix it replaces.
       it->value.setLocal(whole.block(it->firstRow, it->firstCol, it->rowCount, it->colCount));
     } else if (it->type == VARIABLE) {
@@ -106,6 +107,7 @@ void Parser<Matrix>::evalIndices(ChunkList& chunks) {
       const auto& whole = variables.at(it->text).matrix();
       if (!isBlockValid(whole.rows(), whole.cols(), *it))
         throw std::runtime_error("Invalid submatrix bounds '" + it->text + "'.");
+      budget.chargeEntries(static_cast<long double>(it->rowCount) * it->colCount, it->text);
       it->value.setLocal(whole.block(it->firstRow, it->firstCol, it->rowCount, it->colCount));
       it->type = VALUE;
     } else {

@@ -62,6 +62,7 @@ void Parser<Matrix>::evalNumericRange(const std::string& text, Value<Matrix>& re
     const double count = std::floor(b - a) + 1.0;
     if (std::isnan(count)) throw std::runtime_error(invalid);  // a bound that is not a number
     if (count > kMaxMatrixEntries) throw std::runtime_error(sizeError(sixDecimals(count)));
+    budget.chargeEntries(count, text);
     result.setLocal(rangeRow<Matrix>(a, 1.0, count));
     return;
   }
@@ -82,6 +83,7 @@ void Parser<Matrix>::evalNumericRange(const std::string& text, Value<Matrix>& re
   const double count = std::floor((b - a) / s) + 1.0;
   if (count > kMaxMatrixEntries)
     throw std::runtime_error(sizeError(rising ? wholeNumber(count) : sixDecimals(count)));
+  budget.chargeEntries(count, text);
   result.setLocal(rangeRow<Matrix>(a, s, count));
 }
 
@@ -110,6 +112,7 @@ void Parser<Matrix>::evalRangeEntry(const std::string& literal, const std::strin
   if (!stepped ? !(b >= a) : !((b > a && s > 0) || (b < a && s < 0))) throw std::runtime_error(invalid);
   const double count = std::floor((b - a) / s) + 1.0;
   if (count > kMaxMatrixEntries) throw std::runtime_error(sizeError(sixDecimals(count)));
+  budget.chargeEntries(count, entry);
   result.setLocal(rangeRow<Matrix>(a, s, count));
 }
 
@@ -121,6 +124,9 @@ void Parser<Matrix>::evalMatrixExpression(const std::string& text, Value<Matrix>
   Eigen::Index blockHeight = 0;
   std::string previousRow;
   Value<Matrix> entryValue;
+  // Columns of the rows whose entries all have no rows: the width of an empty result.
+  std::size_t emptyWidth = 0;
+  bool anyEmptyRow = false;
 
   for (std::string row : splitArguments(text, ';')) {
     if (!row.empty() && row.front() == '[' && row.back() == ']') row = row.substr(1, row.size() - 2);
@@ -138,6 +144,7 @@ void Parser<Matrix>::evalMatrixExpression(const std::string& text, Value<Matrix>
                                  "' do not have the same number of rows.");
       const auto blockRows = static_cast<std::size_t>(block.rows());
       const auto blockCols = static_cast<std::size_t>(block.cols());
+      budget.chargeEntries(static_cast<long double>(block.size()), entry);
       if (grid.size() < rowOffset + blockRows) grid.resize(rowOffset + blockRows);
       for (std::size_t r = 0; r < blockRows; ++r) {
         std::vector<Scalar>& gridRow = grid[rowOffset + r];
@@ -153,11 +160,21 @@ void Parser<Matrix>::evalMatrixExpression(const std::string& text, Value<Matrix>
     if (rowOffset > 0 && columnOffset != grid[rowOffset - 1].size())
       throw std::runtime_error(definition + "Successive row entries '" + previousRow + "' and '" + row +
                                "' do not have the same number of columns.");
+    if (blockHeight == 0) {
+      if (anyEmptyRow && columnOffset != emptyWidth)
+        throw std::runtime_error(definition + "Successive row entries '" + previousRow + "' and '" + row +
+                                 "' do not have the same number of columns.");
+      emptyWidth = columnOffset;
+      anyEmptyRow = true;
+    }
     rowOffset += static_cast<std::size_t>(blockHeight);
     previousRow = row;
   }
 
-  if (grid.empty()) return;
+  if (grid.empty()) {
+    result.setLocal(Matrix(0, static_cast<Eigen::Index>(emptyWidth)));
+    return;
+  }
   Matrix assembled = Matrix::Zero(static_cast<Eigen::Index>(grid.size()), static_cast<Eigen::Index>(grid[0].size()));
   for (std::size_t r = 0; r < grid.size(); ++r)
     for (std::size_t c = 0; c < grid[r].size() && c < grid[0].size(); ++c)

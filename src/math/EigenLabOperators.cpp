@@ -1,5 +1,6 @@
 // The operator passes: unary minus, powers, products and quotients, sums and
 // differences. Each reduces the chunk list in place, one sweep from the left.
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -53,6 +54,10 @@ void Parser<Matrix>::evalNegations(ChunkList& chunks) {
 template <typename Matrix>
 void Parser<Matrix>::negate(Chunk& minus, Chunk& operand) {
   using Rules = ScalarRules<Scalar>;
+  if (operand.type == VARIABLE && isVariable(operand.text))
+    budget.chargeEntries(static_cast<long double>(variables.at(operand.text).matrix().size()), operand.text);
+  else if (operand.type != VARIABLE)
+    budget.chargeEntries(static_cast<long double>(operand.value.matrix().size()), operand.text);
   if (operand.type == VARIABLE) {
     if (!isVariable(operand.text))
       throw std::runtime_error("Attempted operation '" + minus.text + operand.text +
@@ -107,6 +112,8 @@ void Parser<Matrix>::reduceBinary(ChunkList& chunks, std::initializer_list<const
     }
     bindOperand(l, l, op, r);
     bindOperand(r, l, op, r);
+    budget.chargeEntries(static_cast<long double>(std::max(l.value.matrix().size(), r.value.matrix().size())),
+                         [&] { return l.text + op.text + r.text; });
     Matrix result = reduce(l, op, r);
     l.value.setLocal(std::move(result));
     l.type = VALUE;
@@ -140,7 +147,7 @@ void Parser<Matrix>::evalPowers(ChunkList& chunks) {
 template <typename Matrix>
 void Parser<Matrix>::evalMultiplication(ChunkList& chunks) {
   using Rules = ScalarRules<Scalar>;
-  reduceBinary(chunks, {"*", "/", ".*", "./"}, true, [](const Chunk& l, const Chunk& op, const Chunk& r) -> Matrix {
+  reduceBinary(chunks, {"*", "/", ".*", "./"}, true, [this](const Chunk& l, const Chunk& op, const Chunk& r) -> Matrix {
     const auto& a = l.value.matrix();
     const auto& b = r.value.matrix();
     const bool quotient = op.text == "/" || op.text == "./";
@@ -167,7 +174,14 @@ void Parser<Matrix>::evalMultiplication(ChunkList& chunks) {
       Rules::checkDivisors(b);
       return a.binaryExpr(b, divide);
     }
-    if (op.text == "*" && a.cols() == b.rows()) return narrow<Rules>(wide<Rules>(a) * wide<Rules>(b));
+    if (op.text == "*" && a.cols() == b.rows()) {
+      const auto product = [&] { return l.text + op.text + r.text; };
+      budget.chargeEntries(static_cast<long double>(a.rows()) * static_cast<long double>(b.cols()), product);
+      budget.chargeWork(static_cast<long double>(a.rows()) * static_cast<long double>(a.cols()) *
+                            static_cast<long double>(b.cols()),
+                        product);
+      return narrow<Rules>(wide<Rules>(a) * wide<Rules>(b));
+    }
     throw std::runtime_error(dimensionError(l.text, op.text, r.text));
   });
 }

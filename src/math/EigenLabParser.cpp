@@ -64,6 +64,10 @@ bool Parser<Matrix>::isVariable(const std::string& name) const {
 
 template <typename Matrix>
 Value<Matrix> Parser<Matrix>::eval(const std::string& text) {
+  if (nestingDepth == 0) {
+    EvaluationBudget::checkLength(text);
+    budget.reset();
+  }
   NestingGuard guard(nestingDepth, text);
   ChunkList chunks;
   splitEquationIntoChunks(trim(text), chunks);
@@ -77,12 +81,12 @@ Value<Matrix> Parser<Matrix>::eval(const std::string& text) {
   // A lone operator or function name has no value of its own.
   if (chunks.size() != 1 || chunks.front().type == OPERATOR || chunks.front().type == FUNCTION)
     throw std::runtime_error("Failed to reduce expression '" + text + "' to a single value.");
-  const Chunk& result = chunks.front();
+  Chunk& result = chunks.front();
   if (result.type == VARIABLE) {
     if (!isVariable(result.text)) throw std::runtime_error("Unknown variable '" + result.text + "'.");
     return variables.at(result.text);
   }
-  return result.value;
+  return std::move(chunks.front().value);
 }
 
 template <typename Matrix>
@@ -132,7 +136,7 @@ void Parser<Matrix>::assign(Chunk& left, const Chunk& op, Chunk& right) {
 
   if (!left.hasBlock) {
     if (source.rows() == target.matrix().rows() && source.cols() == target.matrix().cols())
-      target.matrix() = Matrix(source);  // writes through a shared view
+      target.writableMatrix() = Matrix(source);  // writes through a shared view
     else
       target.setLocal(right.value);
     return;
@@ -144,7 +148,7 @@ void Parser<Matrix>::assign(Chunk& left, const Chunk& op, Chunk& right) {
   if (!isBlockValid(target.matrix().rows(), target.matrix().cols(), left))
     throw std::runtime_error("Invalid submatrix bounds '" + left.text + "'.");
   const Matrix assigned = source;
-  target.matrix().block(left.firstRow, left.firstCol, left.rowCount, left.colCount) = assigned;
+  target.writableMatrix().block(left.firstRow, left.firstCol, left.rowCount, left.colCount) = assigned;
   left.value.setLocal(assigned);
   left.type = VALUE;
   left.clearBlock();

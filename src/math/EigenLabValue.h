@@ -3,6 +3,8 @@
 // matrix held elsewhere (a shared view). Shared views let the large constant
 // operator tables travel through parsers, chunks and results without copies.
 #include <new>
+#include <stdexcept>
+#include <utility>
 
 #include <Eigen/Dense>
 
@@ -18,8 +20,14 @@ class Value {
   Value() : ownMatrix(Matrix::Zero(1, 1)), view(ownMatrix.data(), 1, 1) {}
   explicit Value(const Scalar& s) : ownMatrix(1, 1), view(ownMatrix.data(), 1, 1) { ownMatrix(0, 0) = s; }
   // Copies keep the kind: a local source is copied deeply, a shared one viewed.
-  // There is deliberately no move: a move copies like a copy does.
   Value(const Value& other) : Value() { *this = other; }
+  // A move takes the own storage over (views of it stay valid); the source is
+  // left an empty own matrix.
+  Value(Value&& other) noexcept : view(nullptr, 0, 0) { takeFrom(other); }
+  Value& operator=(Value&& other) noexcept {
+    if (this != &other) takeFrom(other);
+    return *this;
+  }
   ~Value() = default;
 
   Value& operator=(const Value& other) {
@@ -89,8 +97,13 @@ class Value {
     readOnly = false;
   }
 
-  View& matrix() { return view; }
+  // Reading needs no permission; writing goes through writableMatrix, which
+  // refuses a view of a constant so that no caller can change shared tables.
   const View& matrix() const { return view; }
+  View& writableMatrix() {
+    if (readOnly) throw std::logic_error("Attempted to write through a read-only matrix view.");
+    return view;
+  }
   Matrix& local() { return ownMatrix; }
   bool isLocal() const { return ownsData; }
   // True for a shared view of a matrix registered as constant.
@@ -98,6 +111,19 @@ class Value {
 
  private:
   void reseat(Scalar* data, Eigen::Index rows, Eigen::Index cols) { new (&view) View(data, rows, cols); }
+  void takeFrom(Value& other) noexcept {
+    ownMatrix = std::move(other.ownMatrix);
+    ownsData = other.ownsData;
+    readOnly = other.readOnly;
+    if (ownsData)
+      reseat(ownMatrix.data(), ownMatrix.rows(), ownMatrix.cols());
+    else
+      reseat(other.view.data(), other.view.rows(), other.view.cols());
+    other.ownMatrix.resize(0, 0);
+    other.ownsData = true;
+    other.readOnly = false;
+    other.reseat(other.ownMatrix.data(), 0, 0);
+  }
 
   Matrix ownMatrix;
   View view;

@@ -267,8 +267,12 @@ std::string rewriteOperatorNotation(std::string text, int spins, bool shortenTer
 
 Eigen::MatrixXcd Ieval(std::string text, int spins, bool shortenTerms,
                        EigenLab::Parser<Eigen::MatrixXcd>& parser) {
+  // Refused before the rewriting, which would only make it longer.
+  EigenLab::EvaluationBudget::checkLength(text);
   const std::string rewritten = rewriteOperatorNotation(std::move(text), spins, shortenTerms);
-  return Eigen::MatrixXcd(parser.eval(rewritten).matrix());
+  EigenLab::Value<Eigen::MatrixXcd> value = parser.eval(rewritten);
+  if (value.isLocal()) return std::move(value.local());
+  return Eigen::MatrixXcd(value.matrix());
 }
 
 Eigen::MatrixXcd Ieval(std::string text, int spins, bool shortenTerms,

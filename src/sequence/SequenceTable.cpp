@@ -1,8 +1,9 @@
 #include "sequence/SequenceTable.h"
 
-#include <cassert>
 #include <stdexcept>
 
+#include "foundation/Contract.h"
+#include "foundation/JsonIntegers.h"
 #include "foundation/debugx.h"
 
 namespace {
@@ -15,7 +16,7 @@ const char* soleElementMessage(const SETElem& elem) {
 }
 
 SETDelayUnit readUnit(const json& value) {
-  return static_cast<SETDelayUnit>(value.contains("unit") ? value.at("unit").get<int>() : 0);
+  return static_cast<SETDelayUnit>(value.contains("unit") ? jsonInteger<int>(value.at("unit"), "delay unit") : 0);
 }
 
 // Reads one slot; empty when the slot holds no element.
@@ -54,7 +55,7 @@ std::shared_ptr<SETElem> readSlot(const json& document, const json& slot) {
       if (elem) throw std::runtime_error("Q-filter must be sole element of timeslot.");
       auto filter = std::make_shared<SETQFilter>();
       if (!value.contains("order")) throw std::runtime_error("Q-filter missing 'order'.");
-      for (const auto& order : value.at("order")) filter->_orders.insert(order.get<int>());
+      for (const auto& order : value.at("order")) filter->_orders.insert(jsonInteger<int>(order, "coherence order"));
       elem = filter;
     } else if (key == "no-drift") {
       noDrift = value.get<bool>();
@@ -117,26 +118,26 @@ void SequenceTable::to_json(json& document) const {
 }
 
 std::shared_ptr<SETElem>& SequenceTable::row(unsigned row) {
-  assert(row < _table.size());
+  QV_CONTRACT(row < _table.size());
   return _table[row];
 }
 
 bool SequenceTable::insert_row(unsigned pos, std::shared_ptr<SETElem> elem) {
-  assert(pos <= _table.size());
+  QV_CONTRACT(pos <= _table.size());
   _table.insert(_table.begin() + pos, std::move(elem));
   set_modified(true);
   return true;
 }
 
 bool SequenceTable::replace_row(unsigned row, std::shared_ptr<SETElem> elem) {
-  assert(row < _table.size());
+  QV_CONTRACT(row < _table.size());
   _table[row] = std::move(elem);
   set_modified(true);
   return true;
 }
 
 bool SequenceTable::delete_row(unsigned row) {
-  assert(row < _table.size());
+  QV_CONTRACT(row < _table.size());
   _table.erase(_table.begin() + row);
   set_modified(true);
   return true;

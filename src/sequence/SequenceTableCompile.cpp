@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "foundation/cxx_utils.h"
+#include "foundation/JsonIntegers.h"
 #include "foundation/debugx.h"
 #include "jcampdx/Ldrset.h"
 #include "jcampdx/ShapedPulse.h"
@@ -53,7 +54,7 @@ double divide_by_coupling(const jcampdx::Ldrset& vars, double seconds, const std
 double duration_seconds(const jcampdx::Ldrset& vars, const json& value) {
   if (!value.is_object() || !value.contains("duration")) throw std::runtime_error("Time element missing duration\n");
   const double x = value.at("duration").get<double>();
-  const int unit = value.contains("unit") ? value.at("unit").get<int>() : 0;
+  const int unit = value.contains("unit") ? jsonInteger<int>(value.at("unit"), "delay unit") : 0;
   switch (unit) {
     case SETDELAY_MSEC: return 0.001 * x;
     case SETDELAY_USEC: return 0.000001 * x;
@@ -67,7 +68,7 @@ double duration_seconds(const jcampdx::Ldrset& vars, const json& value) {
 // The filter channel of a set of coherence orders, or CH_NONE when no filter covers it.
 Channel filterChannel(const json& orders) {
   std::set<int> set;
-  for (const auto& order : orders) set.insert(order.get<int>());
+  for (const auto& order : orders) set.insert(jsonInteger<int>(order, "coherence order"));
   static const std::map<std::set<int>, Channel> filters = {
       {{0}, CH_QF0},        {{-1}, CH_QFm1}, {{1}, CH_QFp1}, {{-1, 1}, CH_QFpm1}, {{-2}, CH_QFm2},
       {{2}, CH_QFp2},       {{-2, 2}, CH_QFpm2}, {{-3}, CH_QFm3}, {{3}, CH_QFp3},  {{-3, 3}, CH_QFpm3}};
@@ -285,7 +286,7 @@ std::set<std::string> SequenceTable::dependent_vars() const {
   for (const json& slot : _document.at("table")) {
     for (const auto& [key, value] : slot.items()) {
       if (!value.is_object() || !value.contains("duration") || !value.contains("unit")) continue;
-      switch (value.at("unit").get<int>()) {
+      switch (jsonInteger<int>(value.at("unit"), "delay unit")) {
         case SETDELAY_J12: vars.insert("J12"); break;
         case SETDELAY_J13: vars.insert("J13"); break;
         case SETDELAY_J23: vars.insert("J23"); break;

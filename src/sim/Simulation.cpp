@@ -1,6 +1,7 @@
 #include "sim/Simulation.h"
 
 #include <cmath>
+#include <utility>
 #include <cstdlib>
 
 #include "foundation/cxx_utils.h"
@@ -225,7 +226,8 @@ void Simulation::update_rho0() const {
     _rho0 = std::move(random);
   } else {
     try {
-      MatrixXcd value = Ieval(_rho0_expr, static_cast<int>(_nspins), true, _parser);
+      // A private copy: the text may not assign the simulation's own v1 or J12.
+      MatrixXcd value = Ieval(_rho0_expr, static_cast<int>(_nspins), true, std::as_const(_parser));
       QVLOG(INFO2, " Ieval => ", value);
       if (value.cols() != value.rows() || value.cols() != N)
         throw std::runtime_error("rho matrix not the right shape for spin system");
@@ -235,7 +237,7 @@ void Simulation::update_rho0() const {
       _rho0_expr = "I1z";
       mark_updated(RHO0EXPR);
       try {
-        _rho0 = Ieval("I1z", static_cast<int>(_nspins), true, _parser);
+        _rho0 = Ieval("I1z", static_cast<int>(_nspins), true, std::as_const(_parser));
       } catch (const std::exception& inner) {
         QVLOG(ERROR, "Critical Internal Error, can't evaluate I1z: ", inner.what(), "\n");
         _rho0 = MatrixXcd::Zero(N, N);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
@@ -48,7 +49,7 @@ void Simulation::update_Hfree() const {
   ++g_debug_events()["update_Hfree"];
   MatrixXcd value;
   try {
-    value = Ieval(_Hfree_expr, static_cast<int>(_nspins), false, _parser);
+    value = Ieval(_Hfree_expr, static_cast<int>(_nspins), false, std::as_const(_parser));
   } catch (const std::exception& e) {
     throw std::runtime_error("Building Ham(" + _Hfree_expr + ") failed:" + e.what() + "\n");
   }
@@ -116,7 +117,8 @@ void Simulation::update_Hu() const {
   for (auto entry = _Hu_expr.begin(); entry != _Hu_expr.end(); ++entry) {
     const auto& [ch, text] = *entry;
     try {
-      MatrixXcd value = Ieval(text, static_cast<int>(_nspins), false, _parser);
+      // A private copy: a channel's text may not assign the simulation's variables.
+      MatrixXcd value = Ieval(text, static_cast<int>(_nspins), false, std::as_const(_parser));
       _Hu.emplace(ch, std::move(value));
       if (active.count(ch)) {
         const MatrixXcd& held = _Hu.at(ch);

@@ -1,6 +1,7 @@
 #include <map>
 
 #include "foundation/cxx_utils.h"
+#include "foundation/JsonIntegers.h"
 #include "foundation/debugx.h"
 #include "sim/Simulation.h"
 #include "sim/SpinSystemCheck.h"
@@ -82,10 +83,12 @@ void Simulation::from_json(const json& j) {
   int position = 0;
   for (const auto& channel : j.at(CHANNELS_KEY)) {
     ++position;
-    if (channel.is_string())
+    if (channel.is_string()) {
       channelOf[channel.get<std::string>()] = position;
-    else
-      channelOf[fmt("n%d", channel.get<int>())] = channel.get<int>();
+    } else {
+      const int code = jsonInteger<int>(channel, "\"Channels\" entry");
+      channelOf[fmt("n%d", code)] = code;
+    }
   }
   const auto& nuclei = j.at(NUCLEI_KEY);
   const unsigned n = static_cast<unsigned>(nuclei.size());
@@ -123,8 +126,8 @@ void Simulation::from_json(const json& j) {
         QVLOG(ERROR, "System json malformed jcoupling entry: ", j.dump(2), "\n");
         continue;
       }
-      const int a = entry.at(1).get<int>();
-      const int b = entry.at(2).get<int>();
+      const int a = jsonInteger<int>(entry.at(1), "coupled spin");
+      const int b = jsonInteger<int>(entry.at(2), "coupled spin");
       if (a < 0 || b < 0) {
         QVLOG(ERROR, "System json malformed jcoupling entry: ", j.dump(2), "\n");
         continue;
@@ -134,7 +137,7 @@ void Simulation::from_json(const json& j) {
                            entry.size() == 5 ? entry.at(4).get<bool>() : false);
     }
   }
-  if (j.contains(TICK_KEY)) setTick(j.at(TICK_KEY).get<uint64_t>());
+  if (j.contains(TICK_KEY)) setTick(jsonInteger<uint64_t>(j.at(TICK_KEY), "\"Tick\""));
   QVLOG(INFO, "set Simulation from ", j.dump(), "\n");
 }
 

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "foundation/debugx.h"
+#include "foundation/JsonIntegers.h"
 #include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
 #include "sim/Simulation.h"
@@ -98,7 +99,7 @@ void Simulation::applyProject(const std::string& name, const json& project) {
     setSequence(project.at(SEQUENCE_KEY).get<std::string>(), true);
   }
   if (!_seq) QVLOG(ERROR, "Unable to read sequence from workspace '", name, "'\n");
-  if (project.contains(TICK_KEY)) setTick(project.at(TICK_KEY).get<uint64_t>());
+  if (project.contains(TICK_KEY)) setTick(jsonInteger<uint64_t>(project.at(TICK_KEY), "\"Tick\""));
   if (project.contains(PREFS_KEY) && project.at(PREFS_KEY).is_object()) {
     for (const auto& [key, value] : project.at(PREFS_KEY).items()) {
       g_prefs.SetValue(key.c_str(), value, true);

@@ -1,4 +1,5 @@
 #include "sim/SpinSystemCheck.h"
+#include "foundation/JsonIntegers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,9 @@ bool isTickValue(const nlohmann::json& value) {
   if (value.is_number_unsigned()) return true;
   if (value.is_number_integer()) return value.get<int64_t>() >= 0;
   if (value.is_number_float()) {
+    // Below 2^64, so that the conversion to a tick count is defined.
     const double tick = value.get<double>();
-    return std::isfinite(tick) && tick >= 0;
+    return std::isfinite(tick) && tick >= 0 && tick < 18446744073709551616.0;
   }
   return false;
 }
@@ -22,7 +24,7 @@ void checkSpinSystemTypes(const nlohmann::json& j) {
     if (!j.contains(key)) return;
   if (j.contains(INITIALRHO_KEY)) (void)j.at(INITIALRHO_KEY).get<std::string>();
   for (const auto& channel : j.at(CHANNELS_KEY))
-    if (!channel.is_string()) (void)channel.get<int>();
+    if (!channel.is_string()) (void)jsonInteger<int>(channel, "\"Channels\" entry");
   const auto& nuclei = j.at(NUCLEI_KEY);
   const size_t n = std::min<size_t>(nuclei.size(), 3);
   for (size_t i = 0; i < n; ++i) {
@@ -37,8 +39,8 @@ void checkSpinSystemTypes(const nlohmann::json& j) {
     for (const auto& entry : j.at(COUPLING_KEY)) {
       if (entry.size() != 4 && entry.size() != 5) continue;  // reported and skipped when applied
       if (entry.at(0).get<std::string>() != "jcoupling") continue;
-      (void)entry.at(1).get<int>();
-      (void)entry.at(2).get<int>();
+      (void)jsonInteger<int>(entry.at(1), "coupled spin");
+      (void)jsonInteger<int>(entry.at(2), "coupled spin");
       (void)entry.at(3).get<double>();
       if (entry.size() == 5) (void)entry.at(4).get<bool>();
     }

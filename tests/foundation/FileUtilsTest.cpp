@@ -115,10 +115,10 @@ TEST_F(FileUtilsTest, GlobSortedWithoutDotFiles) {
 }
 
 TEST_F(FileUtilsTest, ExecCollectsOutput) {
-  EXPECT_EQ(cxx_exec("printf 'one\\ntwo\\n'"), "one\ntwo\n");
+  EXPECT_EQ(cxx_exec_argv({"printf", "one\\ntwo\\n"}), "one\ntwo\n");
   const std::string long_line(300, 'q');
-  EXPECT_EQ(cxx_exec("printf '" + long_line + "\\n'"), long_line + "\n");
-  EXPECT_EQ(cxx_exec("true"), "");
+  EXPECT_EQ(cxx_exec_argv({"printf", long_line + "\\n"}), long_line + "\n");
+  EXPECT_EQ(cxx_exec_argv({"true"}), "");
 }
 
 TEST_F(FileUtilsTest, ExecArgvPassesArgumentsVerbatim) {

@@ -62,6 +62,18 @@ TEST(ObjectTest, SafeCastGivesObjectOrNull) {
   EXPECT_EQ(o.unsafe_cast<Base>(), &d);
 }
 
+// The wrong type was checked by assert only, so the shipped build cast blindly.
+TEST(ObjectTest, UnsafeCastToTheWrongTypeIsRefusedInEveryBuild) {
+  Derived d;
+  const Object& o = d;
+  try {
+    (void)o.unsafe_cast<Sibling>();
+    FAIL() << "no error";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("unsafe_cast"), std::string::npos) << e.what();
+  }
+}
+
 TEST(ObjectTest, AsThrowsOnWrongType) {
   Sibling s;
   Object& o = s;

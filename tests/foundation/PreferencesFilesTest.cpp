@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "PrefsTestSupport.h"
 
 namespace {
@@ -166,6 +169,40 @@ TEST_F(PrefsFilesTest, UnparsableUserFileIsKeptAside) {
   EXPECT_NE(message.find("prefs.json.bad"), std::string::npos);
 }
 
+// The second rejected file once replaced the first one kept.
+TEST_F(PrefsFilesTest, EveryRejectedFileIsKeptUnderItsOwnName) {
+  prefs.ResetToDefaultPrefs();
+  const std::string rejected[] = {"{ first", R"({"version": 99})", "[1]"};
+  for (const std::string& text : rejected) {
+    write_user(text);
+    EXPECT_FALSE(prefs.LoadUserPrefs());
+  }
+  EXPECT_EQ(read_text(user_path() + ".bad"), rejected[0]);
+  EXPECT_EQ(read_text(user_path() + ".bad-1"), rejected[1]);
+  EXPECT_EQ(read_text(user_path() + ".bad-2"), rejected[2]);
+  drain_user_messages();
+}
+
+// The save once left the file 0600 and replaced a symbolic link by a plain file.
+TEST_F(PrefsFilesTest, SaveKeepsTheFileModeAndWritesThroughALink) {
+  prefs.ResetToDefaultPrefs();
+  write_user("{}");
+  ASSERT_EQ(::chmod(user_path().c_str(), 0640), 0);
+  ASSERT_TRUE(prefs.SaveUserPrefs());
+  struct stat st {};
+  ASSERT_EQ(::stat(user_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  const std::string target = dir / "elsewhere.json";
+  write_text(target, "{}");
+  ::unlink(user_path().c_str());
+  ASSERT_EQ(::symlink(target.c_str(), user_path().c_str()), 0);
+  ASSERT_TRUE(prefs.SaveUserPrefs());
+  ASSERT_EQ(::lstat(user_path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(json::parse(read_text(target)), doc());
+}
+
 TEST_F(PrefsFilesTest, UserEntriesAreCompletedAndReplaceWhole) {
   write_builtin(R"({"Default": {
       "plain": {"value": 0, "note": "builtin", "group": "DROPS"},
@@ -272,7 +309,9 @@ TEST_F(PrefsFilesTest, FailedSaveIsErrorAndLeavesNoTemporary) {
 TEST_F(PrefsFilesTest, RejectedFileThatCannotMoveIsNeverOverwritten) {
   prefs.ResetToDefaultPrefs();
   write_user(R"({"version": 99})");
-  mkpath(user_path() + ".bad/occupied");  // the rename aside fails
+  // Every name aside is taken: the move aside fails.
+  write_text(user_path() + ".bad", "");
+  for (int i = 1; i < 1000; ++i) write_text(user_path() + ".bad-" + std::to_string(i), "");
   {
     LogCapture log;
     EXPECT_FALSE(prefs.LoadUserPrefs());

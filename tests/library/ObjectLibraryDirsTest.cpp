@@ -15,13 +15,19 @@ using Names = std::vector<std::string>;
 TEST(DirectoryOwners, RegistrationNormalisesAndCreatesThePath) {
   TempDir dir;
   ObjectLibrary lib;
+  fs::create_directories(dir.path("lib"));
+  fs::create_directories(dir.path("lib2"));
   LogCapture log(INFO);
   const bool plain = lib.AddSequenceDir(dir.path("lib"), "a", false);
   const bool slashed = lib.AddSequenceDir(dir.path("lib2") + "/", "b", false);
   const bool nested = lib.AddSequenceDir(dir.path("x/y/z"), "c", true);
   const bool relative = lib.AddSequenceDir("lib", "d", false);
   const bool empty = lib.AddSequenceDir("", "e", false);
+  // A read-only owner's directory is never created: a mistyped path once appeared on disk.
+  const bool mistyped = lib.AddSequenceDir(dir.path("lbi"), "f", false);
   log.stop();
+  EXPECT_FALSE(mistyped);
+  EXPECT_FALSE(fs::exists(dir.path("lbi")));
   EXPECT_TRUE(plain);
   EXPECT_TRUE(slashed);
   EXPECT_TRUE(nested);
@@ -134,6 +140,7 @@ TEST_F(LibraryTest, GroupListingsSkipOddRecordsAndListOnce) {
   lib.GetObjectJson("User/Mine", false)["groups"] = {"User", 3, "User"};
   lib.GetObjectJson("User/P", true) = {{"name", "P"}, {"project", json::object()}, {"groups", {"User"}}};
   lib.GetObjectJson("User/Q", true) = {{"name", "Q"}, {"table", json::array()}, {"groups", "User"}};
+  fs::create_directories(dir.path("vnmr"));
   ASSERT_TRUE(lib.AddSequenceDir(dir.path("vnmr"), "vnmr", false));
   EXPECT_EQ(lib.GetGroupSequences("User"), (Names{"Standard/zg", "User/Mine"}));
   EXPECT_EQ(lib.GetGroups(), (Names{"2-Spin", "1-Spin", "User", "User", "User", "User", "vnmr"}));

@@ -222,17 +222,25 @@ TEST_F(LibraryTest, CloneTargetsAndRefusals) {
   EXPECT_FALSE(lib.GetObjectJson("User/Backup~").contains("ppg"));
 }
 
-TEST_F(LibraryTest, CloneFromDirectoryOwnerNeedsAUserOwner) {
+// Once the copy went to "<owner>_user", which never exists, or held no content.
+TEST_F(ObjectsTest, CloneFromDirectoryOwnerCopiesTheFileIntoUser) {
   writeFile(dir.path("vnmr/prog"), "d1");
   QuietLog quiet;
   ASSERT_TRUE(lib.AddSequenceDir(dir.path("vnmr"), "vnmr", false));
   std::string target = "copy";
-  LogCapture log(WARN);
-  const bool cloned = lib.CloneObject("vnmr/prog", target);
-  log.stop();
-  EXPECT_FALSE(cloned);
-  EXPECT_EQ(target, "vnmr_user/copy");
-  EXPECT_TRUE(log.has("Owner not writeable: vnmr_user"));
+  ASSERT_TRUE(lib.CloneObject("vnmr/prog", target));
+  EXPECT_EQ(target, "User/copy");
+  const json& record = lib.GetObjectJson("User/copy");
+  EXPECT_EQ(record.at("name"), "copy");
+  EXPECT_EQ(record.at("menu_path"), json::array({"User", "copy"}));
+  EXPECT_EQ(jsonarray_to_string(record.at("ppg")), "d1");
+  EXPECT_EQ(record.value("modified", true), false);
+  const auto copied = lib.GetSequence("User/copy");
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->type(), ObjectLibraryThing::OBJ_PPG);
+
+  std::string missing = "other";
+  EXPECT_FALSE(lib.CloneObject("vnmr/none", missing));
 }
 
 TEST_F(LibraryTest, DeleteObjectErasesRecordsAndWriteableDirectoryFiles) {

@@ -25,7 +25,8 @@ TEST_F(LibraryTest, SaveSequenceCreatesRenamesAndClearsModified) {
   EXPECT_FALSE(sequence->is_modified());
   const json& record = lib.GetObjectJson("User/abc");
   EXPECT_EQ(record["name"], "abc");
-  EXPECT_EQ(record["modified"], true);
+  // The record is the saved state (once stored as still modified).
+  EXPECT_EQ(record["modified"], false);
   EXPECT_EQ(record["table"], json::array({1}));
   EXPECT_EQ(record["menu_path"], json::array({"User", "abc"}));
 }

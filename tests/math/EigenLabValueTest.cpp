@@ -35,7 +35,7 @@ TEST(EigenLabValueTest, SharedViewWritesThroughAndLocalDetaches) {
   EXPECT_FALSE(v.isLocal());
   EXPECT_FALSE(v.isReadOnly());
   EXPECT_EQ(v.matrix().rows(), 3);
-  v.matrix()(0, 0) = cd(9, 0);
+  v.writableMatrix()(0, 0) = cd(9, 0);
   EXPECT_EQ(m(0, 0), cd(9, 0));
 
   v.setLocal(cd(2, 0));
@@ -55,7 +55,7 @@ TEST(EigenLabValueTest, CopiesKeepTheKind) {
 
   const Value local(cd(1, 0));
   Value localCopy(local);
-  localCopy.matrix()(0, 0) = cd(4, 0);
+  localCopy.writableMatrix()(0, 0) = cd(4, 0);
   EXPECT_EQ(local.matrix()(0, 0), cd(1, 0));
 
   Value target(cd(3, 0));
@@ -84,6 +84,18 @@ TEST(EigenLabValueTest, ConstMatricesGiveReadOnlyViews) {
   EXPECT_TRUE(viewOfView.isReadOnly());
   v.setLocal(cd(1, 0));
   EXPECT_FALSE(v.isReadOnly());
+}
+
+// Before, matrix() handed out a writable map of a constant table to any caller.
+TEST(EigenLabValueTest, ReadOnlyViewsRefuseWriteAccess) {
+  const Matrix table = Matrix::Identity(2, 2);
+  Parser parser;
+  parser.var("T").setShared(table);
+  EXPECT_THROW(parser.var("T").writableMatrix(), std::logic_error);
+  Value viewOfView = parser.eval("T");
+  EXPECT_THROW(viewOfView.writableMatrix(), std::logic_error);
+  EXPECT_EQ(table, Matrix::Identity(2, 2));
+  EXPECT_EQ(parser.var("T").matrix()(1, 1), cd(1, 0));
 }
 
 TEST(EigenLabValueTest, ChunksStartWithoutBlockAndCopyTheirFields) {
@@ -163,7 +175,7 @@ TEST(EigenLabParserObjectTest, NameOfSharedVariableYieldsAViewAndOfLocalACopy) {
 
   Value copy = parser.eval("L");
   EXPECT_TRUE(copy.isLocal());
-  copy.matrix()(0, 0) = cd(7, 0);
+  copy.writableMatrix()(0, 0) = cd(7, 0);
   EXPECT_EQ(parser.eval("L").matrix()(0, 0), cd(1, 0));
 
   // Indexing a view gives an own copy that later changes do not reach.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "../foundation/TempDir.h"
+#include "CorpusDir.h"
 #include "PpgParserSupport.h"
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
@@ -61,6 +62,7 @@ std::string compileOutcome(Bseq& seq, Simulation& sim, const std::string& text, 
 }
 
 TEST(PpgCorpus, RawProgramsFailAtTheirFirstPreprocessorLine) {
+  QV_SKIP_WITHOUT_CORPUS();
   QuietLog quiet;
   const auto names = corpusPrograms();
   ASSERT_GE(names.size(), 14u);
@@ -103,6 +105,7 @@ const std::map<std::string, std::string> kStandIns = {
 class PreprocessedCorpus : public ::testing::Test {
  protected:
   void SetUp() override {
+    QV_SKIP_WITHOUT_CORPUS();
     if (!runProgram({"cpp", "--version"}, 1 << 16).succeeded()) GTEST_SKIP() << "no C preprocessor";
     for (const auto& [name, text] : kStandIns) writeText(dir / name, text);
     writeText(dir / "Avance.incl", readText(kCorpus + "Avance.incl"));
@@ -124,19 +127,21 @@ class PreprocessedCorpus : public ::testing::Test {
 // names line and column in the program's own file.
 const std::map<std::string, std::string> kOutcomes = {
     {"apt", "UNLOCATED: Compile stopped abnormally: 3"},
-    {"asap_cosy", "located: Line 72:6-15 'setnmr3|0' Unimplemented sequence command."},
+    // d9 is unset, so 1 s: the "d9 > 1m" block runs
+    {"asap_cosy", "located: Line 40:8-17 'setnmr3|0' Unimplemented sequence command."},
     {"cosygpqf", "located: Line 29:6-15 'setnmr3|0' Unimplemented sequence command."},
     {"dept135", "UNLOCATED: Compile stopped abnormally: 3"},
-    {"hmbcgplpndqf", "located: Line 41:6-15 'setnmr3|0' Unimplemented sequence command."},
+    // heteronuclear: a one-spin system has no level for f2
+    {"hmbcgplpndqf", "located: Line 37:2-4 'p3 ' no power level for RF channel f2"},
     {"hsqcetgp", "UNLOCATED: Compile stopped abnormally: 3"},
     {"ineptrd", "UNLOCATED: Compile stopped abnormally: 3"},
-    {"mlevph", "located: Line 65:5-15 'mc #0 to 2' Unimplemented sequence command."},
+    {"mlevph", "located: Line 65:5-15 'mc #0 to 2 ' Unimplemented sequence command."},
     // ph1 is defined only under ES or WG
     {"mod_zg", "located: Line 23:6-9 'ph1' Undefined phase program:ph1"},
     {"selgpse", "located: Line 29:0-12 'baseopt_echo' Unimplemented sequence command."},
     // the list's file name comes from the acquisition parameter VDLIST
     {"t1ir", "located: Line 15:27-36 '< $ VDLIST >' list file name is empty"},
-    {"zg", "located: Line 23:6-16 'mc #0 to 2' Unimplemented sequence command."},
+    {"zg", "located: Line 23:6-16 'mc #0 to 2 ' Unimplemented sequence command."},
     {"zgesgp", "located: Line 15:0-25 'prosol relations = < triple >' Unimplemented sequence command."},
     {"zgpr", "UNLOCATED: Compile stopped abnormally: 3"},
 };

@@ -40,6 +40,11 @@ TEST(SequenceTableRead, MalformedSlotsGiveTheirMessages) {
       {json::array({{{"fz2", {{"angle", 90}, {"phase", 90}}}}}), "Z-axis pulses must have 0 phase."},
       {json::array({{{"f2", {{"angle", 90}}}, {"qfilter", {{"order", {1}}}}}}), "Q-filter must be sole element of timeslot."},
       {json::array({{{"Cx", {{"duration", 1}}}}}), "Special channel missing Hamiltonian definition."},
+      // numbers beyond int: once undefined conversions
+      {json::array({{{"delay", {{"duration", 1}, {"unit", 1e30}}}}}),
+       "delay unit 1e+30 is not an integer from -2147483648 to 2147483647."},
+      {json::array({{{"qfilter", {{"order", {1e30}}}}}}),
+       "coherence order 1e+30 is not an integer from -2147483648 to 2147483647."},
   };
   const json channels = {{"channels", {{"Ch", "Ix"}}}};
   for (const auto& c : cases) EXPECT_EQ(readError(tableDoc(c.slots, channels)), c.message) << c.slots.dump();
@@ -152,6 +157,24 @@ TEST_F(SequenceTableRows, MovesInsertsDeletesAndSwaps) {
   table->replace_row(0, rows[1]);
   EXPECT_EQ(order(), "BCD");
   EXPECT_EQ(signals, 3);
+}
+
+// Rows out of range were checked only by assert, which the shipped build drops:
+// they reached the vector unchecked.
+TEST_F(SequenceTableRows, OutOfRangeRowsAreContractViolationsInEveryBuild) {
+  const auto elem = std::make_shared<SETDelay>(9, SETDELAY_SEC);
+  EXPECT_THROW(table->row(4), std::logic_error);
+  EXPECT_THROW(table->insert_row(5, elem), std::logic_error);
+  EXPECT_THROW(table->replace_row(4, elem), std::logic_error);
+  EXPECT_THROW(table->delete_row(4), std::logic_error);
+  try {
+    table->delete_row(100);
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("row < _table.size()"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(order(), "ABCD");
+  EXPECT_FALSE(table->is_modified());
+  EXPECT_EQ(signals, 0);
 }
 
 // ---- compilation ----

@@ -146,6 +146,28 @@ TEST_F(SimulationHamiltoniansTest, FailingCustomHamiltoniansAreDropped) {
   EXPECT_NO_THROW(sim.rho_cached(0));
 }
 
+// Outside texts once assigned v1 or J12 behind the setters' backs: the getters
+// then disagreed with what the propagation used.
+TEST_F(SimulationHamiltoniansTest, OutsideTextsCannotAssignTheSimulationsVariables) {
+  Simulation sim = spins(2);
+  sim.setJCoupling(0, 1, 5);
+  sim.setRhoInitialExpr("(v1 = 1000)*I1z*0 + I1z");
+  EXPECT_TRUE(near(sim.getRhoInitial(), on(1, 2, Iz())));
+  EXPECT_EQ(sim.getRhoInitialExpr(), "(v1 = 1000)*I1z*0 + I1z");  // evaluated, not replaced by the fallback
+  EXPECT_EQ(sim.getSpinOffset(0), 1);
+
+  // The channel is held at zero: the Hamiltonian at tick 0 is the free one.
+  json record = {{"name", "Test/Assigning"},
+                 {"table", json::array({json::array({1024, 100, 0})})},
+                 {"ham", {{"1024", "(J12 = 0)*I1x*0 + I1x"}}}};
+  sim.setSequence(std::make_shared<ScriptedSequence>(record), false);
+  sim.update_Hu();
+  EXPECT_TRUE(near(sim.getHu(CH_USERn(0)), on(1, 2, Ix())));
+  EXPECT_EQ(sim.getJCoupling(0, 1), 5);
+  const M I1z = on(1, 2, Iz()), I2z = on(2, 2, Iz());
+  EXPECT_TRUE(near(sim.getHamAt(0), kTwoPi * (1 * I1z - 1 * I2z + 5 * I1z * I2z)));
+}
+
 TEST_F(SimulationHamiltoniansTest, HamiltonianTextAtTick) {
   Simulation sim = spins(2);
   const std::string free = "2*pi*(v1*I1z + v2*I2z + J12*I1zI2z)";

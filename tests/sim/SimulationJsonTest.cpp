@@ -157,6 +157,10 @@ TEST_F(SimulationJsonTest, TypeErrorsChangeNothing) {
       {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}, {"Initial State", 3}},
       {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}, {"Couplings (Hz)", {{"jcoupling", 0, "a", 1}}}},
       {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}, {"Tick", -4}},
+      // numbers beyond the integer types: once undefined conversions
+      {{"Channels", {1e30}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}},
+      {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}, {"Tick", 1e30}},
+      {{"Channels", {1}}, {"Nuclei", {"n1", "n2"}}, {"Offsets (Hz)", {1, 2}}, {"Couplings (Hz)", {{"jcoupling", 0, 1e30, 1}}}},
   };
   for (const json& j : wrong) {
     Simulation sim(3);

@@ -155,6 +155,7 @@ TEST_F(SimulationProjectTest, MalformedRecordChangesNothing) {
       {{"Spin System", {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {"x"}}}}, {"Initial State", "I1x"}},
       {{"Initial State", 5}, {"Sequence", "Standard/PulDel100msec"}},
       {{"Tick", "soon"}, {"Initial State", "I1x"}},
+      {{"Tick", 1e30}, {"Initial State", "I1x"}},
       json::array({1, 2}),
   };
   int index = 0;
