@@ -44,6 +44,8 @@ class Ldrset {
   uint32_t npoints() const;
   int32_t dataDim() const;
   void addYPoint(double y);
+  // Room for the points a table announces, so a long table is not copied as it grows.
+  void reservePoints(size_t count, bool xy) { xy ? _xydata.reserve(count) : _ydata.reserve(count); }
   void addXYPoint(std::complex<double> point);
   bool setYdata(double firstx, double lastx, const std::vector<double>& values);
   bool setXYdata(uint32_t n, const double* x, const double* y);

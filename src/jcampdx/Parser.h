@@ -13,6 +13,7 @@
 #include <list>
 #include <locale.h>
 #include <string>
+#include <string_view>
 
 // UTF-8 decoder (table-driven DFA, states as multiples of 12; 0 accepts, 12 rejects):
 // 256 character classes followed by 108 state transitions.
@@ -113,9 +114,12 @@ class Parser {
 
   bool eof() const { return _offset >= _text.size(); }
 
+  // Called for nearly every byte read: compares byte by byte and stops at the
+  // first difference, which is almost always the first byte.
   bool starts_with(const char* s) const {
-    const size_t n = std::strlen(s);
-    return _offset <= _text.size() && _text.size() - _offset >= n && _text.compare(_offset, n, s) == 0;
+    for (size_t i = _offset; *s != '\0'; ++s, ++i)
+      if (i >= _text.size() || _text[i] != *s) return false;
+    return true;
   }
 
   std::string pos() const {
@@ -146,11 +150,11 @@ class Parser {
       next_cp(true);
       number += '-';
     }
-    std::string mantissa = consume_while(valid_digit);
+    std::string mantissa(digits());
     if (next_cp(false) == '.') {
       next_cp(true);
       mantissa += '.';
-      mantissa += consume_while(valid_digit);
+      mantissa += digits();
     }
     number += mantissa;
     cp = next_cp(false);
@@ -162,13 +166,13 @@ class Parser {
         next_cp(true);
         number += static_cast<char>(cp);
       }
-      const std::string digits = consume_while(valid_digit);
-      if (digits.empty()) {
+      const std::string_view exponent = digits();
+      if (exponent.empty()) {
         add_error("malformed exponent");
         setPosition(start);
         return false;
       }
-      number += digits;
+      number += exponent;
     }
     if (mantissa.find_first_of("0123456789") == std::string::npos) {
       if (quiet) {
@@ -242,7 +246,36 @@ class Parser {
     _line = p.line;
     _column = p.column;
   }
+  // Messages about text already read name the place that holds the fault, not
+  // where the reader stands now (often the start of the next line).
+  void add_error_at(const Position& where, const std::string& message) {
+    composeAt(where, _errors, " error: cp='", " ! ", message);
+  }
+  void add_warning_at(const Position& where, const std::string& message) {
+    composeAt(where, _warnings, " warn: cp='", " * ", message);
+  }
   size_t offset() const { return _offset; }
+  // Takes the bytes from the read position while `accept` holds for them, in one
+  // step instead of one look per byte. Only for runs that can hold no line end and
+  // no comment opener (digits, say): the comment hook has nothing to do inside them.
+  template <typename Accept>
+  std::string_view take_run(Accept accept) {
+    const size_t begin = _offset;
+    while (_offset < _text.size() && accept(_text[_offset])) ++_offset;
+    _column += static_cast<int32_t>(_offset - begin);
+    return std::string_view(_text).substr(begin, _offset - begin);
+  }
+  // consume_while(valid_digit) in one step: a comment can only stand before the
+  // run (the hook runs there) or after it, never inside a run of digits.
+  std::string_view digits() {
+    next_cp(false);
+    return take_run([](char c) { return c >= '0' && c <= '9'; });
+  }
+
+  // The byte `ahead` bytes past the read position, 0 beyond the end; no comment hook.
+  int peek_byte(size_t ahead) const {
+    return _offset + ahead < _text.size() ? static_cast<signed char>(_text[_offset + ahead]) : 0;
+  }
   size_t textSize() const { return _text.size(); }
   void setCommentHook(bool on) { _eat_comments_on = on; }
 
@@ -256,6 +289,17 @@ class Parser {
     const int cp = next_cp(false);
     list.push_back(pos() + kind + utf8chr(cp) + "'(" + std::to_string(cp) + ") " + message);
     if (debugEnv() != 0) std::cerr << pos() << echo << message << "\n";
+  }
+
+  void composeAt(const Position& where, std::list<std::string>& list, const char* kind, const char* echo,
+                 const std::string& message) {
+    const Position now = position();
+    const bool hook = _eat_comments_on;
+    _eat_comments_on = false;  // a look from the past must not eat a comment twice
+    setPosition(where);
+    compose(list, kind, echo, message);
+    setPosition(now);
+    _eat_comments_on = hook;
   }
 
   std::string _text;

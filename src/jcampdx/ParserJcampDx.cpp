@@ -2,6 +2,7 @@
 #include "jcampdx/ParserJcampDx.h"
 
 #include <iostream>
+#include <sstream>
 
 #include "foundation/cxx_utils.h"
 
@@ -89,16 +90,17 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
 
   Ldr first;
   if (!parse_ldr(set, first)) {
-    add_error("No JCAMP-DX records found.");
+    add_error_at(_record_start, "No JCAMP-DX records found.");
     return false;
   }
+  const Position first_at = _record_start;
   const Label first_label(first.label());
   if (first_label == "END") {
-    add_error("END record with no data.");
+    add_error_at(first_at, "END record with no data.");
     return false;
   }
   if (first_label != "TITLE") {
-    add_warning("expected first record to be TITLE, got:" + first.label());
+    add_warning_at(first_at, "expected first record to be TITLE, got:" + first.label());
     set.addLdr(Ldr(REC_TEXT, "Missing Title", "TITLE"), true);
   }
   first.setComment(_pending_comment);
@@ -127,14 +129,15 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
         continue;
       }
       if (debugEnv() != 0) std::cerr << pos() << " error: fail block " << record.label() << "\n";
-      add_error("sub-block parse failed");
+      add_error_at(start.position, "sub-block parse failed");
       return false;
     }
     if (!record.label().empty()) {
       if (debugEnv() >= 2) std::cerr << pos() << " adding " << record.label() << "\n";
       record.setComment(_pending_comment);
       _pending_comment.clear();
-      if (set.labelExists(record.label())) add_warning("duplicate record: '" + record.label() + "'\n");
+      if (set.labelExists(record.label()))
+        add_warning_at(_record_start, "duplicate record: '" + record.label() + "'\n");
       set.addLdr(record, true);
     }
     if (label == "END") {
@@ -145,6 +148,13 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
   }
 }
 
+std::string ParserJcampDx::number_text(double value) {
+  std::ostringstream out;
+  out.precision(15);
+  out << value;
+  return out.str();
+}
+
 bool ParserJcampDx::skip_to_next_record() {
   return !consume_while([this](int cp) { return notRecordStart(*this, cp); }).empty();
 }
@@ -152,6 +162,7 @@ bool ParserJcampDx::skip_to_next_record() {
 bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
   record.clear();
   skip_to_next_record();
+  _record_start = position();
   if (next_cp(true) != '#' || next_cp(true) != '#') return false;
 
   record.setLabel(consume_while([](int cp) { return cp != 0 && cp != '=' && cp != '\n'; }));
@@ -160,13 +171,17 @@ bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
     consume_while([](int cp) { return cp == '='; });
     return true;
   }
+  next_cp(false);
+  const Position after_label = position();
   if (next_cp(true) != '=') {
-    add_error("expecting '=' after label");
+    add_error_at(after_label, "expecting '=' after label");
     return false;
   }
   eat_blanks();
 
   const record_type_info& info = get_ds_type(label);
+  const uint64_t points_before = points_in(set);
+  const size_t errors_before = get_errors().size();
   if (debugEnv() != 0) _pending_comment = "ds type=" + std::to_string(static_cast<int32_t>(info.form));
 
   bool ok = false;
@@ -202,7 +217,10 @@ bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
       break;
     }
   }
-  if (skip_to_next_record()) add_error("incomplete ldr parse");
+  next_cp(false);
+  const Position left_over = position();
+  if (skip_to_next_record()) add_error_at(left_over, "incomplete ldr parse");
+  if (ok && info.data_points && get_errors().size() == errors_before) check_npoints(set, points_before);
   return ok;
 }
 

@@ -75,6 +75,8 @@ class ParserJcampDx final : public Parser {
   bool parse_asdf(Ldrset& set, Ldr& ldr);
 
   const std::string& pending_comment() const { return _pending_comment; }
+  // DIF Y-checks compared so far (each one passed or was reported).
+  uint64_t ychecks_compared() const { return _ychecks_compared; }
 
  private:
   // A saved place to come back to: the scanner position and the comment that was pending there.
@@ -88,7 +90,19 @@ class ParserJcampDx final : public Parser {
     _pending_comment = m.pending_comment;
   }
 
+  struct AsdfTable;
+  void asdf_abscissa(Ldrset& set, AsdfTable& t, const Position& where);
+  void asdf_read_exponent(AsdfTable& t);
+  void asdf_end_token(AsdfTable& t);
+  void asdf_separator(Ldrset& set, AsdfTable& t, const Position& where, bool newline);
+  void asdf_check_y(AsdfTable& t, double check);
+
   bool parse_affn_value(Ldrset& set, Ldr& ldr, bool data_points, int depth);
+  // A table whose point count differs from its NPOINTS record gets a warning at the table.
+  void check_npoints(const Ldrset& set, uint64_t points_before);
+  // A number in a message: shortest form, integers without a fraction.
+  static std::string number_text(double value);
+  static uint64_t points_in(const Ldrset& set) { return set.getYdata().size() + set.getXYdata().size(); }
   // Data points go through these, so one budget covers every block of the text.
   void storeY(Ldrset& set, double y) {
     set.addYPoint(y);
@@ -102,6 +116,8 @@ class ParserJcampDx final : public Parser {
 
   std::set<std::string> _required_labels;
   std::string _pending_comment;
+  Position _record_start;  // the "##" of the record being read
+  uint64_t _ychecks_compared = 0;
   int _block_depth = 0;
   uint64_t _points_read = 0;
 };
@@ -114,6 +130,7 @@ class ParserJcampDx {
   bool loadFile(Ldrset& set, const std::string& path);
   const std::list<std::string>& get_errors() const;
   const std::list<std::string>& get_warnings() const;
+  uint64_t ychecks_compared() const { return _reader ? _reader->ychecks_compared() : 0; }
 
  private:
   std::shared_ptr<internal::ParserJcampDx> _reader;

@@ -72,6 +72,8 @@ bool ParserJcampDx::parse_affn_value(Ldrset& set, Ldr& ldr, bool data_points, in
   const var_list_type vlt = look_var_list(ldr);
   eat_whitespace();
   std::vector<double> pending;
+  Position line_at = position();        // start of the table line being read
+  Position last_value_at = position();  // where the last pending value began
   while (true) {
     const int cp = next_cp(false);  // runs the comment hook first
     if (starts_with("##")) return true;
@@ -97,6 +99,7 @@ bool ParserJcampDx::parse_affn_value(Ldrset& set, Ldr& ldr, bool data_points, in
       continue;
     }
     double number = 0.0;
+    const Position number_at = position();
     if (parse_float(number, true)) {
       if (data_points) {
         if (_points_read >= kMaxDataPoints) {
@@ -104,6 +107,7 @@ bool ParserJcampDx::parse_affn_value(Ldrset& set, Ldr& ldr, bool data_points, in
           return false;
         }
         pending.push_back(number);
+        last_value_at = number_at;
       } else {
         ldr.appendNum(number);
       }
@@ -126,12 +130,15 @@ bool ParserJcampDx::parse_affn_value(Ldrset& set, Ldr& ldr, bool data_points, in
             pending.clear();
           }
           break;
-        case VL_XYXY:
-          if (pending.size() == 2) {
-            storeXY(set, {pending[0], pending[1]});
-            pending.clear();
-          }
+        case VL_XYXY: {
+          // Numbers glued without a separator (1-2-3-4) still pair up in order.
+          size_t used = 0;
+          for (; used + 1 < pending.size(); used += 2) storeXY(set, {pending[used], pending[used + 1]});
+          pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
+          if ((newline || at_end) && !pending.empty())
+            add_error_at(last_value_at, "unpaired value in (XY..XY) table: " + number_text(pending.back()));
           break;
+        }
         default:
           if (newline || at_end) {
             if (pending.size() == 1) {
@@ -139,14 +146,17 @@ bool ParserJcampDx::parse_affn_value(Ldrset& set, Ldr& ldr, bool data_points, in
             } else if (pending.size() == 2) {
               storeXY(set, {pending[0], pending[1]});
             } else if (pending.size() > 2) {
-              add_error("unparseable data");
+              add_error_at(line_at, "unparseable data");
               return false;
             }
             pending.clear();
           }
           break;
       }
-      if (newline) pending.clear();
+      if (newline) {
+        pending.clear();
+        line_at = position();
+      }
       if (at_end) {
         add_warning("EOF in data.");
         return true;

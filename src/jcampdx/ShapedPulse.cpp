@@ -20,6 +20,7 @@ ShapedPulse& ShapedPulse::operator=(ShapedPulse&& other) noexcept {
   _datatype = std::move(other._datatype);
   _exmode = std::move(other._exmode);
   _data = std::move(other._data);
+  _read_error = std::move(other._read_error);
   return *this;
 }
 

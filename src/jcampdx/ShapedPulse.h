@@ -46,6 +46,10 @@ class ShapedPulse : public ObjectLibraryThing {
   bool readStringJcamp(const std::string& text, const std::string& name);
   bool readStringVarian(const std::string& text, const std::string& name);
 
+  // Why the last read refused its text, located as "Line:N ..." where a line
+  // holds the fault; empty after a read that succeeded.
+  const std::string& readError() const { return _read_error; }
+
   Points& data() { return _data; }
   const std::string& exmode() const { return _exmode; }
   double flip() const { return _rotdeg; }
@@ -54,6 +58,8 @@ class ShapedPulse : public ObjectLibraryThing {
 
  private:
   bool readJcampRecords(const std::string& text, const std::string& name);
+  bool refuseConflictMarkers(const std::string& text);
+  bool refuseVarian(int line_number, const std::string& reason);
 
   shape_format _format = SHAPE_COMPLEX;
   std::string _datatype;
@@ -62,6 +68,7 @@ class ShapedPulse : public ObjectLibraryThing {
   double _rotdeg = 90.0;
   double _integral = 1.0;
   Points _data;
+  std::string _read_error;
 };
 
 void to_json(json& j, const ShapedPulse& pulse);

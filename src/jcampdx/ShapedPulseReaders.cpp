@@ -12,6 +12,7 @@
 
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
+#include "jcampdx/ConflictMarkers.h"
 #include "jcampdx/Ldrset.h"
 #include "jcampdx/ParserJcampDx.h"
 #include "jcampdx/ShapedPulse.h"
@@ -23,27 +24,34 @@ bool ShapedPulse::readFile(const std::string& path) {
   if (!error && std::filesystem::exists(status)) {
     if (!std::filesystem::is_regular_file(status)) {
       QVLOG(WARN, "not a regular file: '", path, "'\n");
+      _read_error = "not a regular file";
       return false;
     }
     const uintmax_t bytes = std::filesystem::file_size(path, error);
     if (error || bytes > kMaxShapeFileBytes) {
       QVLOG(WARN, "shape file too large (over ", kMaxShapeFileBytes, " bytes): '", path, "'\n");
+      _read_error = "file too large";
       return false;
     }
   }
   std::string text;
-  if (!readFileString(path, text)) return false;
+  if (!readFileString(path, text)) {
+    _read_error = "unable to open '" + path + "'";
+    return false;
+  }
   if (!readString(text, cxx_basename(path))) return false;
   set_desc(path);
   return true;
 }
 
 bool ShapedPulse::readString(const std::string& text, const std::string& name) {
+  _read_error.clear();
   if (text.compare(0, 7, "##TITLE") == 0) return readStringJcamp(text, name);
   try {
     ShapedPulse pulse;
     pulse.from_json(json::parse(text));
     *this = std::move(pulse);
+    _read_error.clear();
     return true;
   } catch (...) {
   }
@@ -53,12 +61,16 @@ bool ShapedPulse::readString(const std::string& text, const std::string& name) {
 bool ShapedPulse::readStringJcamp(const std::string& text, const std::string& name) {
   // Nothing the reader meets may escape to the library or the explorer: any
   // failure is logged and refused, and the pulse is left as it was.
+  _read_error.clear();
+  if (refuseConflictMarkers(text)) return false;
   try {
     return readJcampRecords(text, name);
   } catch (const std::exception& e) {
     QVLOG(WARN, "jcamp pulse '", name, "' not read: ", e.what(), "\n");
+    _read_error = e.what();
   } catch (...) {
     QVLOG(WARN, "jcamp pulse '", name, "' not read\n");
+    _read_error = "jcamp pulse not read";
   }
   return false;
 }
@@ -66,10 +78,13 @@ bool ShapedPulse::readStringJcamp(const std::string& text, const std::string& na
 bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& name) {
   jcampdx::Ldrset set;
   jcampdx::ParserJcampDx parser;
-  if (!parser.loadString(set, text, name)) {
+  // A shape whose table the reader faulted (a failed Y-check, an unpaired value,
+  // a record it could not read) would drive the simulation with wrong points.
+  if (!parser.loadString(set, text, name) || !parser.get_errors().empty()) {
     std::ostringstream errors;
     errors << parser.get_errors();
     QVLOG(WARN, "jcamp pulse data invalid:", errors.str(), "\n");
+    _read_error = parser.get_errors().empty() ? "jcamp pulse data invalid" : parser.get_errors().front();
     return false;
   }
   const bool has_datatype = set.labelExists("DATA TYPE");
@@ -78,6 +93,7 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
   const int32_t dim = set.dataDim();
   if (dim != 1 && dim != 2) {
     QVLOG(WARN, "jcamp data type/dim:", datatype, " / ", static_cast<uint32_t>(dim), "\n");
+    _read_error = "no data table";
     return false;
   }
   // Third-party generators leave out DATA TYPE; a data table is enough to read the shape.
@@ -153,10 +169,27 @@ bool scanParameterName(const char*& p, std::string& name) {
 
 }  // namespace
 
+bool ShapedPulse::refuseConflictMarkers(const std::string& text) {
+  const auto marker = jcampdx::findConflictMarker(text);
+  if (!marker) return false;
+  QVLOG(WARN, "shape file holds a merge-conflict marker (line ", marker->line, ": ", marker->text,
+        "), parse fail.\n");
+  _read_error = "Line:" + std::to_string(marker->line) + " error: merge-conflict marker '" + marker->text + "'";
+  return true;
+}
+
+bool ShapedPulse::refuseVarian(int line_number, const std::string& reason) {
+  QVLOG(WARN, "Varian pulse file refused at line ", line_number, ": ", reason, "\n");
+  _read_error = "Line:" + std::to_string(line_number) + " error: " + reason;
+  return false;
+}
+
 bool ShapedPulse::readStringVarian(const std::string& text, const std::string& /*name*/) {
+  _read_error.clear();
+  if (refuseConflictMarkers(text)) return false;
   clear();
   size_t position = 0;
-  int line_number = 0;
+  int line_number = 0;  // every line counts, blank ones too, so messages name the line as an editor does
   std::vector<std::complex<double>> points;
   auto keepPoints = [this, &points]() {
     _data = Eigen::Map<const Points>(points.data(), static_cast<Eigen::Index>(points.size()));
@@ -165,10 +198,13 @@ bool ShapedPulse::readStringVarian(const std::string& text, const std::string& /
     ++line_number;
     const size_t end = std::min(text.find_first_of("\r\n", position), text.size());
     const std::string line = text.substr(position, end - position);
-    position = std::min(text.find_first_not_of("\r\n", end), text.size());
+    position = end;
+    if (position < text.size()) position += text.compare(position, 2, "\r\n") == 0 ? 2 : 1;
 
     if (line.size() > kMaxVarianLine) {
       QVLOG(WARN, "Varian pulse file has too long lines (", line.size(), ",", line_number, "), parse fail.\n");
+      _read_error = "Line:" + std::to_string(line_number) + " error: line longer than " +
+                    std::to_string(kMaxVarianLine) + " bytes (" + std::to_string(line.size()) + ")";
       keepPoints();
       return false;
     }
@@ -218,17 +254,22 @@ bool ShapedPulse::readStringVarian(const std::string& text, const std::string& /
       QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");
       continue;
     }
+    if (amplitude < 0.0) {
+      keepPoints();
+      return refuseVarian(line_number,
+                          "negative amplitude in '" + line + "': not the phase, amplitude and count form");
+    }
     if (!scanNumber(p, count)) count = 1.0;
     if (!(count >= 1.0)) continue;  // zero, negative or NaN counts add nothing
     if (count > static_cast<double>(kMaxVarianPoints) - static_cast<double>(points.size())) {
-      QVLOG(WARN, "Varian pulse file has more than ", kMaxVarianPoints, " points (line ", line_number,
-            "), parse fail.\n");
       keepPoints();
-      return false;
+      return refuseVarian(line_number, "more than " + std::to_string(kMaxVarianPoints) + " points");
     }
     points.insert(points.end(), static_cast<size_t>(count), {amplitude / 1023.0, phase});
   } while (position < text.size());
   keepPoints();
   _format = SHAPE_AMP_PHASE_DEG;
-  return validate();
+  if (validate()) return true;
+  _read_error = "no data points";
+  return false;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "CorpusDir.h"
 #include "JcampTestUtil.h"
 #include "foundation/cxx_utils.h"
 #include "jcampdx/ShapedPulse.h"
@@ -28,6 +29,7 @@ std::vector<double> loadY(const std::string& relative) {
 }  // namespace
 
 TEST(JcampCorpusTest, SpectraAndShapesLoad) {
+  QV_SKIP_WITHOUT_CORPUS();
   const CorpusFile files[] = {
       {"jcampdx/sqzdupd1.jdx", 18669, 0},  {"jcampdx/dupdec1.jdx", 3951, 0},
       {"jcampdx/dupinc1.jdx", 440, 0},     {"jcampdx/pacdec1.jdx", 3301, 0},
@@ -51,6 +53,7 @@ TEST(JcampCorpusTest, SpectraAndShapesLoad) {
 }
 
 TEST(JcampCorpusTest, SpectrumValuesAreScaled) {
+  QV_SKIP_WITHOUT_CORPUS();
   jcampdx::Ldrset set;
   jcampdx::ParserJcampDx parser;
   ASSERT_TRUE(parser.loadFile(set, corpus("jcampdx/fixinc4.jdx")));
@@ -68,6 +71,7 @@ TEST(JcampCorpusTest, SpectrumValuesAreScaled) {
 }
 
 TEST(JcampCorpusTest, FourEncodingsDecodeToTheSameOrdinates) {
+  QV_SKIP_WITHOUT_CORPUS();
   const std::vector<double> fix = loadY("jcampdx/jcamp-fix.dx");
   const std::vector<double> packed = loadY("jcampdx/jcamp-packed.dx");
   const std::vector<double> squeezed = loadY("jcampdx/jcamp-squeezed.dx");
@@ -86,6 +90,7 @@ TEST(JcampCorpusTest, FourEncodingsDecodeToTheSameOrdinates) {
 }
 
 TEST(JcampCorpusTest, ShapeFilesReadAsPulses) {
+  QV_SKIP_WITHOUT_CORPUS();
   struct Case {
     const char* path;
     Eigen::Index points;
@@ -100,7 +105,6 @@ TEST(JcampCorpusTest, ShapeFilesReadAsPulses) {
       {"shapes/wumix.wv", 500, 180, "Adiabatic"},
       {"shapes/TanhTan_AHP1", 500, 180, "Adiabatic"},
       {"shapes/bibop_20kHz_10pc_pulse235_prosol.bruker", 235, 180, "Inversion"},
-      {"shapes/seedlessUR180x_44kHzBW_12.5kHzRF_600us.bruk", 1200, 180, "Excitation"},
   };
   for (const Case& c : cases) {
     ShapedPulse pulse;
@@ -116,7 +120,35 @@ TEST(JcampCorpusTest, ShapeFilesReadAsPulses) {
   }
 }
 
+// Its header lines without "=" are records the reader cannot read: a shape with
+// reader errors is refused, naming the first such line.
+TEST(JcampCorpusTest, ShapeWithUnreadableRecordsIsRefused) {
+  QV_SKIP_WITHOUT_CORPUS();
+  ShapedPulse pulse;
+  EXPECT_FALSE(pulse.readFile(corpus("shapes/seedlessUR180x_44kHzBW_12.5kHzRF_600us.bruk")));
+  EXPECT_EQ(pulse.readError(), "Line:2:42^55 error: cp='\n'(10) expecting '=' after label");
+}
+
+TEST(JcampCorpusTest, DifTablesPassTheirYChecks) {
+  QV_SKIP_WITHOUT_CORPUS();
+  struct Case {
+    const char* path;
+    uint64_t checks;
+  };
+  const Case cases[] = {{"jcampdx/dupdec1.jdx", 124}, {"jcampdx/dupinc1.jdx", 17},
+                        {"jcampdx/compound.jdx", 362}, {"jcampdx/jcamp-difdup.dx", 1}};
+  for (const Case& c : cases) {
+    jcampdx::Ldrset set;
+    jcampdx::ParserJcampDx parser;
+    EXPECT_TRUE(parser.loadFile(set, corpus(c.path))) << c.path;
+    EXPECT_TRUE(parser.get_errors().empty()) << c.path;
+    EXPECT_EQ(parser.ychecks_compared(), c.checks) << c.path;
+    EXPECT_FALSE(jcamptest::Loaded::contains(parser.get_warnings(), "NPOINTS is")) << c.path;
+  }
+}
+
 TEST(JcampCorpusTest, RectangularShapeMatchesHardPulse) {
+  QV_SKIP_WITHOUT_CORPUS();
   ShapedPulse pulse;
   ASSERT_TRUE(pulse.readFile(corpus("shapes/rect100.10")));
   EXPECT_DOUBLE_EQ(pulse.getRelHz(), 1.0);
@@ -126,6 +158,7 @@ TEST(JcampCorpusTest, RectangularShapeMatchesHardPulse) {
 }
 
 TEST(JcampCorpusTest, VarianFilesReadAsPulses) {
+  QV_SKIP_WITHOUT_CORPUS();
   struct Case {
     const char* path;
     Eigen::Index points;

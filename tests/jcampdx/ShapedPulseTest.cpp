@@ -387,7 +387,9 @@ TEST(VarianReaderTest, LineLengthLimit) {
   const std::string log = logOf([&] {
     EXPECT_FALSE(pulse.readStringVarian("0 1023\r\n\r\n\n" + ok_line + " \n", ""));
   });
-  EXPECT_NE(log.find("Varian pulse file has too long lines (81,2), parse fail."), std::string::npos) << log;
+  // Blank lines count, so the message names the line as an editor shows it.
+  EXPECT_NE(log.find("Varian pulse file has too long lines (81,4), parse fail."), std::string::npos) << log;
+  EXPECT_EQ(pulse.readError(), "Line:4 error: line longer than 80 bytes (81)");
 }
 
 TEST(VarianReaderTest, NoPointsAndHugeCounts) {

@@ -1,0 +1,132 @@
+// Pulse programs in the corpus report: told apart by content, preprocessed when
+// they hold directives, then parsed and compiled.
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+#include "PulseProgramOutcomes.h"
+#include "foundation/cxx_utils.h"
+#include "library/ProcessRunner.h"
+#include "sequence/Bseq.h"
+#include "sequence/ppgNode.h"
+#include "sim/Simulation.h"
+#include "sim/Timeline.h"
+
+namespace corpus {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kMaxPreprocessed = size_t{16} << 20;
+const std::string kUnimplemented = "Unimplemented sequence command.";
+
+bool isLocated(const std::string& message) { return message.rfind("Line ", 0) == 0; }
+
+// A directory of empty stand-ins for include files the corpus lacks, removed
+// when the report is done with the program.
+class StandInDir {
+ public:
+  StandInDir() {
+    static std::atomic<int> serial{0};
+    path_ = fs::temp_directory_path() / ("corpus_report_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
+    fs::create_directories(path_);
+  }
+  ~StandInDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  StandInDir(const StandInDir&) = delete;
+  StandInDir& operator=(const StandInDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Include files named by the text that are not beside it.
+std::set<std::string> missingIncludes(const std::string& text, const fs::path& dir) {
+  static const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+  std::set<std::string> missing;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, include) && !fs::exists(dir / match[1].str())) missing.insert(match[1].str());
+  }
+  return missing;
+}
+
+bool hasDirectives(const std::string& text) {
+  static const std::regex directive(R"((^|\n)\s*#\s*(include|define|ifdef|ifndef|if|else|endif|undef)\b)");
+  return std::regex_search(text, directive);
+}
+
+// The library's preprocessing (the same cpp options), with a second include
+// directory for the stand-ins.
+ProcessResult preprocess(const fs::path& file, const fs::path& standIns) {
+  std::vector<std::string> argv = {"cpp", "-undef", "-nostdinc", "-w", "-I" + file.parent_path().string(),
+                                   "-I" + standIns.string(), "-DF0(x)="};
+  for (int n = 1; n <= 2; ++n)
+    for (const char* form : {"F%dI(...)=", "F%dQF(a)=", "F%dEA(a,b)=", "F%dPH(a,b)="})
+      argv.push_back("-D" + fmt(form, n));
+  argv.push_back(fs::absolute(file).string());
+  return runProgram(argv, kMaxPreprocessed);
+}
+
+Outcome compileOutcome(const std::string& text, const std::string& name, const std::string& note) {
+  ppg::Bseq seq;
+  try {
+    seq.parseString(text, name);
+  } catch (const std::exception& e) {
+    const std::string message = e.what();
+    return {isLocated(message) ? Status::Refused : Status::Unlocated, "", message};
+  }
+  if (!seq.root || seq.root->children().empty()) return {Status::Loaded, "parsed; definitions only" + note, ""};
+  Simulation sim(3);
+  try {
+    seq.compile(sim);
+  } catch (const std::exception& e) {
+    std::string message = e.what();
+    // A stop with a status only: its statement is on the sequence's error list.
+    if (!isLocated(message))
+      for (const std::string& error : seq.get_errors())
+        if (isLocated(error)) message = error + " (" + message + ")";
+    if (!isLocated(message)) return {Status::Unlocated, "", message};
+    const Status status = message.find(kUnimplemented) != std::string::npos ? Status::Stopped : Status::Refused;
+    return {status, "", message + note};
+  }
+  return {Status::Loaded, fmt("compiled, %llu ns", static_cast<unsigned long long>(sim.mutable_timeline().totalTicks())) + note, ""};
+}
+
+}  // namespace
+
+bool looksLikePulseProgram(const std::string& text) {
+  static const std::regex statement(
+      R"((^|\n)\s*(\d+\s+)?(ze|go=|gosc|rcyc=|lo\s+to|exit\b|mc\s+#|#\s*include|#\s*define|define\s+(delay|pulse|list)|ph\d+\s*=))");
+  return std::regex_search(text, statement);
+}
+
+Outcome readPulseProgram(const std::string& path) {
+  std::string text;
+  if (!readFileString(path, text)) return {Status::Unlocated, "", "unreadable"};
+  if (!hasDirectives(text)) return compileOutcome(text, path, "");
+  const fs::path file = path;
+  StandInDir standIns;
+  std::string note;
+  for (const std::string& name : missingIncludes(text, file.parent_path())) {
+    const fs::path standIn = standIns.path() / name;
+    fs::create_directories(standIn.parent_path());
+    std::ofstream{standIn};
+    note += (note.empty() ? " [missing includes read as empty: " : ", ") + name;
+  }
+  if (!note.empty()) note += "]";
+  ProcessResult result = preprocess(file, standIns.path());
+  if (!result.succeeded()) return {Status::Unlocated, "", "preprocessing failed: " + result.describe()};
+  return compileOutcome(result.output, path, note);
+}
+
+}  // namespace corpus

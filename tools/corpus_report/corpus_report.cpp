@@ -1,0 +1,104 @@
+// corpus_report DIR: reads every pulse program, JCAMP-DX, shape and RF file below
+// DIR as the program would, prints one line per file with its outcome and first
+// error, and a summary line with the counts. Exits 1 when a failure is unlocated.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <vector>
+
+#include "FileKinds.h"
+#include "Outcome.h"
+#include "PulseProgramOutcomes.h"
+#include "ShapeOutcomes.h"
+#include "foundation/cxx_utils.h"
+#include "foundation/debugx.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Reader {
+  corpus::FileKind kind;
+  corpus::Outcome (*read)(const std::string& path);
+};
+
+// One reader per kind of file; pulse programs join this table with their reader.
+const Reader kReaders[] = {
+    {corpus::FileKind::JcampSpectrum, corpus::readJcampSpectrum},
+    {corpus::FileKind::JcampShape, corpus::readShapeFile},
+    {corpus::FileKind::VarianRf, corpus::readShapeFile},
+    {corpus::FileKind::PulseProgram, corpus::readPulseProgram},
+};
+
+constexpr uintmax_t kMaxFileBytes = uintmax_t{16} << 20;
+
+// One line per file: control characters in messages (a line end as the code
+// point at fault) are written as escapes.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else if (static_cast<unsigned char>(c) < 0x20)
+      out += '?';
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::vector<fs::path> filesBelow(const fs::path& dir) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 || !fs::is_directory(argv[1])) {
+    std::cerr << "usage: corpus_report DIR\n";
+    return 2;
+  }
+  g_debug_level = MSG;  // the readers' own log lines would bury the report
+  const fs::path root = argv[1];
+  std::map<corpus::Status, int> counts;
+  int skipped = 0;
+  int total = 0;
+  for (const fs::path& path : filesBelow(root)) {
+    ++total;
+    const std::string name = fs::relative(path, root).generic_string();
+    std::string text;
+    if (fs::file_size(path) > kMaxFileBytes || !readFileString(path.string(), text)) {
+      std::cout << name << "\t-\tskipped\tunreadable or larger than " << kMaxFileBytes << " bytes\n";
+      ++skipped;
+      continue;
+    }
+    corpus::FileKind kind = corpus::classify(text);
+    if (kind == corpus::FileKind::Other && corpus::looksLikePulseProgram(text)) kind = corpus::FileKind::PulseProgram;
+    const auto reader = std::find_if(std::begin(kReaders), std::end(kReaders),
+                                     [kind](const Reader& r) { return r.kind == kind; });
+    if (reader == std::end(kReaders)) {
+      std::cout << name << "\t" << corpus::kindName(kind)
+                << "\tskipped\tnot a pulse program, JCAMP-DX, shape or RF file\n";
+      ++skipped;
+      continue;
+    }
+    const corpus::Outcome outcome = reader->read(path.string());
+    ++counts[outcome.status];
+    std::cout << name << "\t" << corpus::kindName(kind) << "\t" << corpus::statusName(outcome.status) << "\t"
+              << oneLine(outcome.status == corpus::Status::Loaded ? outcome.detail : outcome.first_error) << "\n";
+  }
+  const int unlocated = counts[corpus::Status::Unlocated];
+  std::cout << "files: " << total << "  loaded: " << counts[corpus::Status::Loaded]
+            << "  stopped: " << counts[corpus::Status::Stopped] << "  refused: " << counts[corpus::Status::Refused]
+            << "  unlocated: " << unlocated << "  skipped: " << skipped << "\n";
+  return unlocated == 0 ? 0 : 1;
+}
