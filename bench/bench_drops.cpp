@@ -1,0 +1,195 @@
+// Cost of one DROPS frame of a three-spin operator with every separation shown:
+// new coefficients for all droplets, drawn off screen at 1280x800 and read back,
+// against a bare clear and read-back of the same target, for each renderer.
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "render/DropScene.h"
+#include "render/DropShader.h"
+#include "render/DropTexture.h"
+#include "render/DropVertex.h"
+#include "render/GLHeaders.h"
+#include "tb/tb_system.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+constexpr int kFrames = 20;
+
+using Clock = std::chrono::steady_clock;
+
+// One droplet of the split layout: its rank and the coherence order it shows.
+struct DropletSpec {
+  int rank;
+  int order;
+};
+
+// Identity; three single spins by order; three pairs by rank and order; four
+// three-spin groups of ranks 1 to 3 by order.
+std::vector<DropletSpec> threeSpinSeparations() {
+  std::vector<DropletSpec> specs{{0, 0}};
+  auto addGroup = [&specs](std::list<int> const& ranks) {
+    for (const int l : ranks)
+      for (int p = -l; p <= l; ++p) specs.push_back({l, p});
+  };
+  for (int spin = 0; spin < 3; ++spin) addGroup({1});
+  for (int pair = 0; pair < 3; ++pair) addGroup({0, 1, 2});
+  addGroup({1});
+  addGroup({1, 2});
+  addGroup({1, 2, 3});
+  addGroup({1, 3});
+  return specs;
+}
+
+class Target {
+ public:
+  Target() {
+    glGenFramebuffers(1, &_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glGenRenderbuffers(2, _rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, _rb[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _rb[0]);
+    glBindRenderbuffer(GL_RENDERBUFFER, _rb[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _rb[1]);
+    glViewport(0, 0, kWidth, kHeight);
+    _pixels.resize(static_cast<size_t>(kWidth) * kHeight * 4);
+  }
+  ~Target() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(2, _rb);
+    glDeleteFramebuffers(1, &_fbo);
+  }
+  bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+  void clear() {
+    glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  void readBack() {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
+  }
+  // Lit pixels, so the compiler cannot drop the read-back and a broken frame shows.
+  long lit() const {
+    long count = 0;
+    for (size_t i = 0; i < _pixels.size(); i += 4) count += _pixels[i] > 40 || _pixels[i + 1] > 40;
+    return count;
+  }
+
+ private:
+  GLuint _fbo = 0;
+  GLuint _rb[2] = {0, 0};
+  std::vector<unsigned char> _pixels;
+};
+
+template <class Frame>
+double millisecondsPerFrame(Frame const& frame) {
+  for (int i = 0; i < 3; ++i) frame(0);
+  const auto start = Clock::now();
+  for (int i = 0; i < kFrames; ++i) frame(i + 1);
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kFrames;
+}
+
+std::shared_ptr<Drop> make(int type, int rank) {
+  const std::list<int> ranks{rank};
+  if (type == 1) return std::make_shared<DropVertex>(50, ranks);
+  if (type == 2) return std::make_shared<DropShader>(50, ranks);
+  return std::make_shared<DropTexture>(50, ranks);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // An argument 1, 2 or 3 measures that renderer alone (for profiling).
+  const int only = argc > 1 ? std::atoi(argv[1]) : 0;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_Window* window = SDL_CreateWindow("bench_drops", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (!context) {
+    std::fprintf(stderr, "no GL 3.2 core context: %s\n", SDL_GetError());
+    return 1;
+  }
+  tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
+  std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+  const std::vector<DropletSpec> specs = threeSpinSeparations();
+  double ratios[4] = {0, 0, 0, 0};
+  {
+    Target target;
+    if (!target.complete()) {
+      std::fprintf(stderr, "off-screen target incomplete\n");
+      return 1;
+    }
+    const double bare = millisecondsPerFrame([&](int) {
+      target.clear();
+      target.readBack();
+    });
+    std::printf("droplets: %zu, bare clear and read-back: %.2f ms\n", specs.size(), bare);
+
+    const char* names[] = {"", "DropVertex", "DropShader", "DropTexture"};
+    const int columns = 13;
+    const int rows = static_cast<int>((specs.size() + columns - 1) / columns);
+    SceneMatrices scene;
+    scene.view = glm::lookAt(glm::vec3(0.0f, -12.0f, 4.0f), glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+    scene.projection = glm::perspectiveFov(glm::radians(50.0f), float(kWidth), float(kHeight), 0.1f, 100.0f);
+    for (int type = 1; type <= 3; ++type) {
+      if (only != 0 && type != only) continue;
+      std::vector<std::shared_ptr<Actor>> actors;
+      std::vector<std::shared_ptr<Drop>> drops;
+      const auto built = Clock::now();
+      for (size_t i = 0; i < specs.size(); ++i) {
+        auto drop = make(type, specs[i].rank);
+        const float x = (static_cast<int>(i) % columns - (columns - 1) / 2.0f) * 1.2f;
+        const float z = (static_cast<int>(i) / columns - (rows - 1) / 2.0f) * 1.2f;
+        drop->setModel(glm::translate(glm::mat4(1.0f), glm::vec3(x, 0.0f, z)));
+        drops.push_back(drop);
+        actors.push_back(drop);
+      }
+      const double build_ms = std::chrono::duration<double, std::milli>(Clock::now() - built).count();
+      const double frame = millisecondsPerFrame([&](int step) {
+        // Each frame a new operator: every shown coefficient changes.
+        const double angle = 0.3 * step;
+        for (size_t i = 0; i < specs.size(); ++i) {
+          const int lm = LMtoIndex(specs[i].rank, specs[i].order);
+          const double size = 1.2 + 0.3 * std::sin(angle + static_cast<double>(i));
+          drops[i]->setCoeff(lm, size * std::cos(angle + lm), size * std::sin(angle + lm));
+        }
+        target.clear();
+        paintActors(scene, actors);
+        target.readBack();
+      });
+      ratios[type] = frame / bare;
+      std::printf("%s: build %.0f ms, frame %.2f ms, %ld lit pixels, ratio %.2f\n", names[type], build_ms, frame,
+                  target.lit(), ratios[type]);
+    }
+    int fastest = 0;
+    for (int type = 1; type <= 3; ++type)
+      if (ratios[type] > 0 && (fastest == 0 || ratios[type] < ratios[fastest])) fastest = type;
+    std::printf("fastest here: %s\n", names[fastest]);
+    release_droplet_gl_resources();
+  }
+  // The default renderer ("DropType" unset) is DropShader.
+  std::printf("ratio: %.2f\n", ratios[only != 0 ? only : 2]);
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
