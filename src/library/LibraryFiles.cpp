@@ -1,6 +1,7 @@
 #include "library/LibraryFiles.h"
 
 #include "foundation/AtomicFile.h"
+#include "foundation/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,27 +16,6 @@
 #include <vector>
 
 namespace library_files {
-
-namespace {
-
-std::string errnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-// Closes a descriptor when the scope ends.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : _fd(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (_fd >= 0) ::close(_fd);
-  }
-  int get() const { return _fd; }
-
- private:
-  int _fd;
-};
-
-}  // namespace
 
 bool readBoundedFile(const std::string& path, size_t limit, std::string& out, std::string& error) {
   if (path.find('\0') != std::string::npos) {
