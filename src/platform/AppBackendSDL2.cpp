@@ -1,5 +1,7 @@
 #include "platform/AppBackendSDL2.h"
 
+#include "render/Drop.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -177,6 +179,8 @@ AppBackendSDL2::~AppBackendSDL2() {
         delete _app;
         _app = nullptr;
     }
+    // GL objects cached across views go while the context is still current.
+    release_droplet_gl_resources();
     tb::tb_core_shutdown();
     if (_renderer) {
         delete _renderer;

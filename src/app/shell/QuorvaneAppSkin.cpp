@@ -56,8 +56,11 @@ void QuorvaneApp::ReloadSkin() {
             tb::g_color_manager->ReDefine(
                 name, tb::TBColor(tb2glm(g_prefs.GetVec4(name.c_str(), glm::vec4(1, 1, 1, 1), true))));
 
-    if (tb::g_tb_skin)
+    if (tb::g_tb_skin) {
         tb::g_tb_skin->Load("x/resources/skin/skin.tb.txt");
+        // Live widgets keep element ids, not looks: cached sizes and paint must follow the new skin.
+        GetRoot()->InvokeSkinChanged();
+    }
 
     if (tb::g_color_manager)
         for (const auto& [name, color] : tb::g_color_manager->GetColorMap()) {
