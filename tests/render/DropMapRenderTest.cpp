@@ -1,0 +1,107 @@
+// One picture per layout and separation, rendered through a Field with the real
+// droplet renderers and written under the build folder for a person to look at.
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+#include <unsupported/Eigen/KroneckerProduct>
+
+#include "DropMapTestSupport.h"
+#include "FieldImage.h"
+#include "math/OperatorTables.h"
+#include "tb_gl/tb_renderer_gl.h"
+
+namespace {
+
+using M = Eigen::MatrixXcd;
+using cd = std::complex<double>;
+using fieldtest::FieldImage;
+
+M kron(M const& a, M const& b) { return Eigen::kroneckerProduct(a, b).eval(); }
+M kron(M const& a, M const& b, M const& c) { return kron(kron(a, b), c); }
+
+// A state with magnetization, bilinear and (for three spins) trilinear terms.
+M exampleOperator(unsigned spins) {
+  if (spins == 1) return 0.7 * Ix() + 0.4 * Iy() + 0.5 * Iz() + 0.3 * E2();
+  if (spins == 2)
+    return kron(Ix(), E2()) + 0.6 * kron(E2(), Iz()) + 0.6 * kron(Iy(), Iz()) + 0.25 * kron(Ip(), Im()) +
+           0.25 * kron(Im(), Ip()) + 0.6 * E4();
+  return kron(Ix(), E2(), E2()) + 0.7 * kron(E2(), Iz(), E2()) + 0.5 * kron(E2(), E2(), Iy()) +
+         1.4 * kron(Iz(), Ix(), E2()) + 1.2 * kron(E2(), Iy(), Iy()) + 1.2 * kron(Ix(), Iy(), Iz()) +
+         0.5 * kron(Ip(), Ip(), Ip()) + 0.5 * kron(Im(), Im(), Im()) + 0.3 * E8();
+}
+
+void savePng(FieldImage const& image, std::string const& path) {
+  std::vector<unsigned char> rows;
+  for (int y = image.height() - 1; y >= 0; --y)
+    for (int x = 0; x < image.width(); ++x) {
+      const FieldImage::Pixel p = image.at(x, y);
+      rows.insert(rows.end(), {p.r, p.g, p.b});
+    }
+  stbi_write_png(path.c_str(), image.width(), image.height(), 3, rows.data(), image.width() * 3);
+}
+
+class DropMapRenderTest : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(DropMapRenderTest, PictureShowsDropletsOnTheSpins) {
+  REQUIRE_GL();
+  const auto [layout, separation] = GetParam();
+  set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
+  dropmaptest::resetDropsPrefs();
+  g_prefs.SetValue("Current Separation", separation, false);
+  g_prefs.SetValue("Current Layout", layout, false);
+  g_prefs.SetValue("Show Id Droplet", separation == 0, false);
+  g_prefs.SetValue("Extra Droplet Labels", true, false);
+  g_prefs.SetValue("MSAA", 4, false);
+  tb::TBRendererGL renderer;
+  tb::TBRenderer* const saved = tb::g_renderer;
+  tb::g_renderer = &renderer;
+  {
+    const unsigned spins = layout == 1 ? 1 : layout == 2 ? 2 : 3;
+    Simulation sim(spins);
+    for (unsigned i = 0; i < spins; ++i)
+      for (unsigned j = i + 1; j < spins; ++j) sim.setJCoupling(i, j, 4.0 + 6.0 * (i + j));
+    Field field;
+    field.set_bg(glm::vec4(0.08f, 0.08f, 0.1f, 1.0f));
+    field.set_fg(glm::vec4(0.92f, 0.92f, 0.92f, 1.0f));
+    const bool stacked = separation == 2 || separation == 3 || separation >= 5;
+    const float distance = layout == 1 ? (stacked ? 14.0f : 12.0f) : (layout == 2 ? 18.0f : 22.0f) + (stacked ? 8.0f : 0.0f);
+    field.initializeGL(glm::vec3(0, 0, distance), glm::vec3(0));
+    // Tipped back so that orders stacked along z stand up on the screen.
+    field.rotAxAngle(glm::vec3(1, 0, 0), -1.0f);
+    field.resizeGL(640, 480);
+    {
+      auto map = std::make_shared<DropMapRuRU>(field, sim);
+      const M op = exampleOperator(spins);
+      map->updateDisplay(sim, &op, false);
+      ASSERT_EQ(map->layout(), layout);
+      field.paintGL();
+      const FieldImage image = FieldImage::read(field);
+      std::filesystem::create_directories("dropmap");
+      savePng(image, "dropmap/layout" + std::to_string(layout) + "_sep" + std::to_string(separation) + ".png");
+      EXPECT_GT(image.litCount(), 640 * 480 / 80);
+    }
+    field.releaseGL();
+  }
+  tb::g_renderer = saved;
+  dropmaptest::resetDropsPrefs();
+  EXPECT_TRUE(gltest::noGLError());
+}
+
+std::vector<std::pair<int, int>> everyLayoutAndSeparation() {
+  std::vector<std::pair<int, int>> cases;
+  for (int layout = 1; layout <= 4; ++layout)
+    for (int separation = 0; separation <= 6; ++separation) cases.emplace_back(layout, separation);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPictures, DropMapRenderTest, ::testing::ValuesIn(everyLayoutAndSeparation()),
+                         [](auto const& info) {
+                           return "layout" + std::to_string(info.param.first) + "_sep" +
+                                  std::to_string(info.param.second);
+                         });
+
+}  // namespace
