@@ -12,6 +12,7 @@
 
 #include "jcampdx/Ldrset.h"
 #include "jcampdx/ParserJcampDx.h"
+#include "ppg_parse_speed.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ double benchJcampdx() {
 int main() {
   // The pulse-program parser's figure (time per kB of program text) joins here.
   const double jcampdx_ratio = benchJcampdx();
+  std::printf("ppg parse ratio (ms per kB / 0.5): %.3f\n", ppg_bench::parseMillisecondsPerKb() / 0.5);
   std::printf("ratio: %.2f\n", jcampdx_ratio);
   return 0;
 }

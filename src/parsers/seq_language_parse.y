@@ -82,6 +82,8 @@ namespace {
 
 using namespace ppg;
 
+constexpr size_t kMaxLocationText = 256;
+
 // Parts' texts joined by one blank; a part that is a line end adds nothing.
 void joinLocations(FileLoc& current, const FileLoc* rhs, int count, const Bseq& seq) {
   if (count <= 0) {
@@ -95,12 +97,15 @@ void joinLocations(FileLoc& current, const FileLoc* rhs, int count, const Bseq& 
   current.first_column = rhs[1].first_column;
   current.last_line = rhs[count].last_line;
   current.last_column = rhs[count].last_column;
+  // A construct's text serves messages; capped, so that the growing line list
+  // of a long program is not copied at every line (quadratic work).
   std::string text;
-  for (int i = 1; i <= count; ++i) {
+  for (int i = 1; i <= count && text.size() < kMaxLocationText; ++i) {
     if (rhs[i].text == "\n") continue;
     text += rhs[i].text;
     if (i < count) text += ' ';
   }
+  if (text.size() > kMaxLocationText) text.resize(kMaxLocationText);
   current.file = rhs[1].file;
   current.text = std::move(text);
 }
@@ -144,6 +149,9 @@ void appendStatement(std::unique_ptr<SeriesNode>& series, std::unique_ptr<Action
                      const FileLoc& loc) {
   if (!series) series = std::make_unique<SeriesNode>(loc, false, "");
   if (auto* loop = statement->safe_cast<LoopNode>()) series->splice_at_label(loop->label(), loop);
+  // A loop with closing statements ("finally") comes first in its inline series.
+  if (auto* closing = statement->safe_cast<SeriesNode>(); closing && closing->isInline() && !closing->children().empty())
+    if (auto* loop = closing->children().front()->safe_cast<LoopNode>()) series->splice_at_label(loop->label(), loop);
   series->addChild(statement.release(), PPGNode::ADD_BACK);
 }
 
@@ -162,6 +170,35 @@ void bindGroupChannel(ActionNode* group, const FileLoc& loc, const std::string& 
   }
   for (const auto& child : series->children())
     if (auto* item = child->safe_cast<HasChannels>()) item->setChannel(channelVar(loc, name));
+}
+
+// A further delay on a delay line: the line becomes an inline series.
+ActionNode* appendDelay(const FileLoc& loc, ActionNode* line, ActionNode* delay) {
+  auto* series = line->safe_cast<SeriesNode>();
+  if (!series || !series->isInline()) series = new SeriesNode(loc, line, true, "");
+  series->addChild(delay, PPGNode::ADD_BACK);
+  return series;
+}
+
+// A side effect joins the last delay of the line: delay first, effects after it.
+ActionNode* appendSideEffect(const FileLoc& loc, ActionNode* line, ActionNode* effect) {
+  auto* series = line->safe_cast<SeriesNode>();
+  ActionNode* last = line;
+  if (series && series->isInline()) last = series->children().back()->safe_cast<ActionNode>();
+  if (auto* group = last->safe_cast<ParallelNode>()) {
+    group->addChild(effect, PPGNode::ADD_BACK);
+    return line;
+  }
+  auto* group = new ParallelNode(loc, effect);
+  if (last == line) {
+    group->addChild(line, PPGNode::ADD_FRONT);
+    return group;
+  }
+  std::shared_ptr<PPGNode> delay = series->children().back();
+  series->children().pop_back();
+  group->addChild(delay, PPGNode::ADD_FRONT);
+  series->addChild(group, PPGNode::ADD_BACK);
+  return series;
 }
 
 void setAlignments(ParallelNode* group, uint64_t alignment) {
@@ -223,13 +260,14 @@ int32_t phaseElement(double number, const FileLoc& loc) {
 %token SFO 670 BF 671 PPM 672 HZ 673
 
 %token <str> ID STRING QFILTER
-%token <num> INTEGER REAL FIXED_DELAY FIXED_PULSE
+%token <num> INTEGER REAL FIXED_DELAY FIXED_PULSE FIXED_PHASE
 %token <num> GO RCYC GOSC MC CPD CPDS GRON GPN
 %token NL FIXED_PULSE_DEG DEG DB AUTO PHMOD_R
 %token LO TO TIMES EXIT IF ELSE SUBROUTINE SUBR PRINT PRINTF PROSOL RELATIONS
 %token DEFINE PULSE FREQUENCY LOOPCOUNTER PROPAGATOR LIST POWER AMPLITUDE GRADIENT LGRAD
 %token CW HD DO FQ DCCORR GROFF GRAD IGRAD ZGRAD CTRLGRAD
 %token AQSEQ BASEOPT_ECHO GATEPULSE SETNMR INCDEL IVC IVP IVD IPU ST
+%token GOTO FINALLY GRAD_BLOCK DWELLMODE MC_CLAUSE
 %token MOD NOT
 
 %left LOGOR
@@ -244,7 +282,7 @@ int32_t phaseElement(double number, const FileLoc& loc) {
 %type <drafts> phases
 %type <ints> pelems pelem
 %type <str> label defname lref
-%type <act> stmt lastline pulse_line pgroup pitems pitem pulse_stmt delay_stmt delay_core
+%type <act> stmt lastline pulse_line pgroup pitems pitem pulse_stmt delay_core delay_line
 %type <act> side_effect quoted c_stmt c_else if_stmt subr_def subr_call
 %type <act> define decouple power_stmt freq_stmt fileop unimpl
 %type <actions> c_stmts
@@ -340,8 +378,25 @@ block
 
 stmt
   : pulse_line
-  | delay_stmt
+  | delay_line
   | loop_end { $$ = own($1); }
+  | loop_end FINALLY side_effects {
+      /* the loop and, once it is done, its closing statements */
+      auto* series = new SeriesNode(@$, own($1), true, "");
+      series->addChild(own($3), PPGNode::ADD_BACK);
+      $$ = series;
+    }
+  | ID {
+      /* a statement the language does not know, such as a macro whose include
+         file is missing: kept in place, it stops the compile there */
+      std::free($1);
+      $$ = new UnimplNode(@$, nullptr);
+    }
+  | IF '"' expr '"' GOTO lref {
+      delete own($3);
+      std::free($6);
+      $$ = new UnimplNode(@$, nullptr);
+    }
   | GOSC phase_opt {
       auto* go = new GoNode(@$, own($2));
       go->setnp($1 != 0);
@@ -370,7 +425,7 @@ stmt
   | power_stmt
   | freq_stmt
   | fileop { $$ = new SeriesNode(@$, own($1), true, ""); }
-  | MC TO lref {
+  | MC TO lref mc_clauses {
       std::free($3);
       $$ = new SeriesNode(@$, new UnimplNode(@$, nullptr), true, "");
     }
@@ -530,6 +585,8 @@ grad_factor
 phase_call
   : PHASEID { $$ = new PhaseCallNode(@$, takeText($1), 0); }
   | PHASEID PHMOD_R { $$ = new PhaseCallNode(@$, takeText($1), 'r'); }
+  | PHASEID '^' { $$ = new PhaseCallNode(@$, takeText($1), '^'); }
+  | FIXED_PHASE { $$ = new PhaseCallNode(@$, new ExprReal(@1, $1)); }
   ;
 
 phase_opt
@@ -537,9 +594,19 @@ phase_opt
   | phase_call
   ;
 
-delay_stmt
+/* Delays on one line, each with the side effects written after it. */
+delay_line
   : delay_core
-  | delay_core side_effects { $$ = own($2); $$->addChild(own($1), PPGNode::ADD_FRONT); }
+  | delay_line delay_core {
+      std::unique_ptr<ActionNode> line = hold($1);
+      std::unique_ptr<ActionNode> next = hold($2);
+      $$ = appendDelay(@$, line.release(), next.release());
+    }
+  | delay_line side_effect {
+      std::unique_ptr<ActionNode> line = hold($1);
+      std::unique_ptr<ActionNode> effect = hold($2);
+      $$ = appendSideEffect(@$, line.release(), effect.release());
+    }
   ;
 
 delay_core
@@ -565,14 +632,20 @@ side_effect
   : power_stmt
   | freq_stmt
   | decouple
-  | GRON { $$ = new GradNode(@$, static_cast<uint32_t>($1), nullptr, nullptr, new ExprReal(@1, 1.0)); }
+  | GRON grad_factors { $$ = new GradNode(@$, static_cast<uint32_t>($1), nullptr, nullptr, own($2)); }
   | GROFF { $$ = new GradNode(@$, 0, nullptr, nullptr, new ExprReal(@1, 0.0)); }
   | fileop
-  | MC TO lref { std::free($3); $$ = new UnimplNode(@$, nullptr); }
+  | MC TO lref mc_clauses { std::free($3); $$ = new UnimplNode(@$, nullptr); }
   | unimpl
+  | ID { std::free($1); $$ = new UnimplNode(@$, nullptr); }
   ;
 
 /* ---- loops and acquisitions ---- */
+
+mc_clauses
+  : %empty
+  | mc_clauses MC_CLAUSE
+  ;
 
 lref
   : INTEGER { $$ = strdup(@1.text.c_str()); }
@@ -582,6 +655,12 @@ lref
 
 count
   : LOOPREGID { $$ = takeVar(seq, @1, $1, VAR_LOOPCOUNTER); }
+  | ID {
+      /* a loop counter the program does not define (nbl) */
+      const std::string name = takeText($1);
+      GUARDED(@1, seq.symbol_define(name, LOOPREGID, @1);)
+      $$ = new ExprVariable(@1, name, VAR_LOOPCOUNTER);
+    }
   | INTEGER { $$ = new ExprReal(@1, $1); }
   ;
 
@@ -741,8 +820,11 @@ placeholder
   | IVD
   | IPU
   | ST
-  | IGRAD GRADID { std::free($2); }
-  | ZGRAD GRADID { std::free($2); }
+  | IGRAD defname { std::free($2); }
+  | ZGRAD defname { std::free($2); }
+  | GOTO lref { std::free($2); }
+  | GRAD_BLOCK
+  | DWELLMODE
   ;
 
 /* ---- definitions ---- */
@@ -799,6 +881,7 @@ define
         case POWER: token = PLEVELID; kind = VAR_POWER; break;
         case AMPLITUDE: token = PLEVELID; kind = VAR_AMPLITUDE; break;
         case GRADIENT: token = CNSTID; kind = VAR_GRADIENT; break;
+        case LOOPCOUNTER: token = LOOPREGID; kind = VAR_LOOPCOUNTER; break;
         default: break;
       }
       GUARDED(@6, seq.symbol_define(name, token, @6, Bseq::SYM_LIST);)
@@ -824,6 +907,7 @@ listkind
   | POWER { $$ = POWER; }
   | AMPLITUDE { $$ = AMPLITUDE; }
   | GRADIENT { $$ = GRADIENT; }
+  | LOOPCOUNTER { $$ = LOOPCOUNTER; }
   ;
 
 vlist
@@ -841,6 +925,11 @@ ventries
   | ventries number nls_opt { $$ = own($1); $$->addExpr(own($2)); }
   | ventries FIXED_DELAY nls_opt { $$ = own($1); $$->addExpr(new ExprReal(@2, $2)); }
   | ventries CNSTID nls_opt { $$ = own($1); $$->addExpr(takeVar(seq, @2, $2, VAR_CONST)); }
+  | '-' CNSTID nls_opt { $$ = new ExprList(@$, new ExprUnaryOp(@$, takeVar(seq, @2, $2, VAR_CONST), '-')); }
+  | ventries '-' CNSTID nls_opt {
+      $$ = own($1);
+      $$->addExpr(new ExprUnaryOp(@3, takeVar(seq, @3, $3, VAR_CONST), '-'));
+    }
   ;
 
 /* ---- statements between double quotes ---- */
@@ -997,6 +1086,10 @@ expr
   | PULSEID listprop { $$ = new ExprListProp(@$, takeText($1), static_cast<unsigned long long>($2)); }
   | DELAYID listprop { $$ = new ExprListProp(@$, takeText($1), static_cast<unsigned long long>($2)); }
   | FREQID listprop { $$ = new ExprListProp(@$, takeText($1), static_cast<unsigned long long>($2)); }
+  | CNSTID listprop { $$ = new ExprListProp(@$, takeText($1), static_cast<unsigned long long>($2)); }
+  | LOOPREGID listprop { $$ = new ExprListProp(@$, takeText($1), static_cast<unsigned long long>($2)); }
+  | PLEVELID listprop { $$ = new ExprListProp(@$, takeText($1), static_cast<unsigned long long>($2)); }
+  | list_element { $$ = new ExprUnimpl(@$); }
   | ID '(' ')' { $$ = new ExprFunction(@$, new ExprList(@2), takeText($1)); }
   | ID '(' arglist ')' { $$ = new ExprFunction(@$, own($3), takeText($1)); }
   | GRADID '(' arglist ')' { $$ = new ExprFunction(@$, own($3), takeText($1)); }
@@ -1017,6 +1110,16 @@ expr
   | expr NOTEQUAL expr { $$ = new ExprBinaryOp(@$, own($1), NOTEQUAL, own($3)); }
   | expr LOGAND expr { $$ = new ExprBinaryOp(@$, own($1), LOGAND, own($3)); }
   | expr LOGOR expr { $$ = new ExprBinaryOp(@$, own($1), LOGOR, own($3)); }
+  ;
+
+/* An element of a list by its index: kept, not evaluated. */
+list_element
+  : PULSEID '[' expr ']' { std::free($1); delete own($3); }
+  | DELAYID '[' expr ']' { std::free($1); delete own($3); }
+  | FREQID '[' expr ']' { std::free($1); delete own($3); }
+  | CNSTID '[' expr ']' { std::free($1); delete own($3); }
+  | PLEVELID '[' expr ']' { std::free($1); delete own($3); }
+  | LOOPREGID '[' expr ']' { std::free($1); delete own($3); }
   ;
 
 listprop

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "foundation/debugx.h"
 #include "jcampdx/Ldr.h"
 #include "library/ObjectLibraryThing.h"
+#include "sequence/ppgControl.h"
 #include "sequence/ppgExpr.h"
 #include "sequence/ppgNode.h"
 
@@ -85,6 +87,19 @@ bool suppliedAtCompile(const std::string& label, uint32_t index) {
   if (key == "PL") return index == 1;
   if (key == "P") return index == 1 || index == 2;
   return key == "O1";
+}
+
+// Names that a statement between double quotes gives a value.
+void collectAssigned(const PPGNode& node, std::set<std::string>& names) {
+  if (const auto* assignment = node.safe_cast<const AssignNode>()) names.insert(assignment->assigned().varname());
+  for (const auto& child : node.children())
+    if (child) collectAssigned(*child, names);
+}
+
+std::set<std::string> assignedNames(const PPGNode& root) {
+  std::set<std::string> names;
+  collectAssigned(root, names);
+  return names;
 }
 
 }  // namespace
@@ -160,23 +175,38 @@ void Bseq::parseFile(const std::string& path) {
 void Bseq::finalize() {
   _parse_warnings.clear();
   if (root) {
+    const std::set<std::string> assigned = assignedNames(*root);
+    // Every read comes before any write: giving one unset index a value grows
+    // its array, and the padding would read as set.
+    std::vector<const ExprVariable*> unset;
+    std::map<std::string, bool> isSet;  // a name is read once, however often it is used
     for (const ExprVariable* var : variables(root.get())) {
-      // Channel names and subroutine parameters have no value of their own.
+      // Channel names and subroutine parameters have no value of their own;
+      // lists get theirs when their definition compiles.
       if (var->vartype() == VAR_CHANNEL || var->varname() == "__EMPTY__" ||
-          isSubroutineParameter(*var, var->varname()))
+          isSubroutineParameter(*var, var->varname()) ||
+          (symbol_isdefined(var->varname()) && (symbol_flags(var->varname()) & SYM_LIST)))
         continue;
-      try {
-        var->value(*this);
-      } catch (const std::exception&) {
-        var->setValue(*this, 1.0);
-        uint32_t index = 0;
-        const std::string label = symbol_label(var->varname(), index);
-        if (suppliedAtCompile(label, index)) continue;
-        const std::string warning =
-            "warning: Sequence " + source_name + " may have unset variable '" + var->varname() + "', using 1";
-        QVLOG(WARN, warning, "\n");
-        _parse_warnings.push_back(warning);
+      if (!isSet.count(var->varname())) {
+        bool readable = true;
+        try {
+          var->value(*this);
+        } catch (const std::exception&) {
+          readable = false;
+        }
+        isSet.emplace(var->varname(), readable);
+        if (!readable) unset.push_back(var);
       }
+    }
+    for (const ExprVariable* var : unset) {
+      var->setValue(*this, 1.0);
+      uint32_t index = 0;
+      const std::string label = symbol_label(var->varname(), index);
+      if (suppliedAtCompile(label, index) || assigned.count(var->varname())) continue;
+      const std::string warning =
+          "warning: Sequence " + source_name + " may have unset variable '" + var->varname() + "', using 1";
+      QVLOG(WARN, warning, "\n");
+      _parse_warnings.push_back(warning);
     }
   }
   clear_errors();

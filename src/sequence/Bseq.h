@@ -135,6 +135,12 @@ class Bseq : public Sequence {
   };
   static constexpr int kMaxDepth = 2000;
 
+  // Compile work is bounded as a whole: every statement a compile runs (each
+  // pass of each loop included) counts, and past kCompileWorkBudget the compile
+  // stops with a located error instead of running for minutes.
+  static constexpr uint64_t kCompileWorkBudget = 200'000;
+  void charge_compile_work(const FileLoc& where) const;
+
   // Warnings of the last parse (unset variables), kept on the error list.
   const std::vector<std::string>& parse_warnings() const { return _parse_warnings; }
 
@@ -171,6 +177,7 @@ class Bseq : public Sequence {
   mutable std::vector<std::map<std::string, Binding>> _bindings;
   mutable size_t _visible_frames = 0;
   mutable int _depth = 0;
+  mutable uint64_t _compile_work = 0;
 };
 
 // Registers pulse programs with Sequence::factory (records of kind ppg and plain

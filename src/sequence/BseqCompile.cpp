@@ -6,6 +6,7 @@
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "sequence/Bseq.h"
+#include "sequence/ppgControl.h"
 #include "sequence/ppgNode.h"
 #include "sim/Simulation.h"
 #include "sim/Timeline.h"
@@ -14,23 +15,61 @@ namespace ppg {
 
 namespace {
 
-// Power level plk of RF channel k. The simulation exports one level per spin,
-// all equal, so a program driving more RF channels than the system has spins
-// (a heteronuclear program on one spin) gives the extra channels the level of
-// f1, or 1 when there is none.
+// Power level plk of RF channel k; an acquisition on a program without f1 still
+// reads pl1, or 1 when there is none.
 double rfPowerLevel(const jcampdx::Ldrset& parameters, uint64_t k) {
-  for (const uint64_t index : {k, uint64_t{1}}) {
-    try {
-      const double level = parameters.getDouble("$PL", index);
-      if (index != k) QVLOG(INFO, "no power level pl", k, ", using pl1 = ", level, " Hz\n");
-      return level;
-    } catch (const std::exception&) {
-    }
+  try {
+    return parameters.getDouble("$PL", k);
+  } catch (const std::exception&) {
+    return 1.0;
   }
-  return 1.0;
+}
+
+// The first statement that drives a channel, and whether a power-level
+// statement (pl:fk) binds it.
+struct ChannelUse {
+  const PPGNode* first = nullptr;
+  bool levelSet = false;
+};
+
+bool drives(const HasChannels& statement, const Bseq& seq, Channel ch) {
+  try {
+    return statement.channels(seq).count(ch) != 0;
+  } catch (const std::exception&) {
+    return false;  // a channel parameter of a subroutine, bound only at its call
+  }
+}
+
+void findChannelUse(const PPGNode& node, const Bseq& seq, Channel ch, ChannelUse& use) {
+  if (const auto* statement = node.safe_cast<const HasChannels>(); statement && drives(*statement, seq, ch)) {
+    if (!use.first) use.first = &node;
+    if (node.safe_cast<const PowerLevelNode>()) use.levelSet = true;
+  }
+  for (const auto& child : node.children())
+    if (child) findChannelUse(*child, seq, ch, use);
+}
+
+// The simulation exports a level for the RF channel of each spin; a further RF
+// channel needs the program to set its level, or its pulses would borrow one.
+void requirePowerLevel(const PPGNode& root, const Bseq& seq, Channel ch, unsigned spins) {
+  if (!CH_isRF(ch) || static_cast<unsigned>(CH_RFidx(ch)) <= spins) return;
+  ChannelUse use;
+  findChannelUse(root, seq, ch, use);
+  if (use.levelSet) return;
+  const std::string name = seq.channel_name(ch);
+  throw Loc_Error(use.first ? use.first->loc() : root.loc(),
+                  fmt("no power level for RF channel %s: the program sets none (pl:%s) and the spin system has %u "
+                      "spin%s",
+                      name.c_str(), name.c_str(), spins, spins == 1 ? "" : "s"));
 }
 
 }  // namespace
+
+void Bseq::charge_compile_work(const FileLoc& where) const {
+  if (++_compile_work > kCompileWorkBudget)
+    throw Loc_Error(where, fmt("compile work exceeds %llu statements: loops nested too deep or counted too high",
+                               static_cast<unsigned long long>(kCompileWorkBudget)));
+}
 
 void Bseq::compile(Simulation& sim) {
   if (!finalized) throw std::runtime_error("tried to compile incomplete sequence");
@@ -46,6 +85,7 @@ void Bseq::compile(Simulation& sim) {
   _bindings.clear();
   _visible_frames = 0;
   _depth = 0;
+  _compile_work = 0;
   clear_errors();
   for (const std::string& warning : _parse_warnings) add_error(warning);
 
@@ -55,6 +95,7 @@ void Bseq::compile(Simulation& sim) {
     if (parameters.labelExists(label)) parameters.setDouble("$cnst", parameters.getDouble(label, 0), index, true);
 
   std::set<Channel> chans = channels(*root, *this);
+  for (const Channel ch : chans) requirePowerLevel(*root, *this, ch, sim.getNumSpins());
   std::map<std::string, int> nucleus_channel;
   for (int n = 0; n <= 8; ++n) {
     const std::string label = "$NUC" + std::to_string(n);

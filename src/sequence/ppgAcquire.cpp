@@ -91,6 +91,8 @@ int32_t DefineNode::compile(Bseq& seq, Timeline& tl) const {
       case VAR_FREQ:
       case VAR_POWER:
       case VAR_AMPLITUDE:
+      case VAR_GRADIENT:
+      case VAR_LOOPCOUNTER:
         if (flags & Bseq::SYM_LIST) {
           seq.list_create(name);
           seq.list_set_index(name, 0);

@@ -62,6 +62,18 @@ SeriesNode::SeriesNode(const FileLoc& loc, ActionNode* first, bool inlineForm_, 
 SeriesNode::SeriesNode(const FileLoc& loc, bool inlineForm_, std::string label)
     : ActionNode(loc), inlineForm(inlineForm_), labelName(std::move(label)) {}
 
+namespace {
+
+// Loops, blocks, conditions and calls may change the delays they use while they
+// compile (a relation in a loop body), so their length is what they wrote; the
+// statements inside them are measured one by one.
+bool measuredByWhatItWrites(const ActionNode& statement) {
+  return statement.safe_cast<const LoopNode>() || statement.safe_cast<const SeriesNode>() ||
+         statement.safe_cast<const IfElseNode>() || statement.safe_cast<const SubrCallNode>();
+}
+
+}  // namespace
+
 int32_t SeriesNode::compile(Bseq& seq, Timeline& tl) const {
   if (children().empty()) return 0;
   Bseq::DepthGuard guard(seq, loc());
@@ -69,10 +81,12 @@ int32_t SeriesNode::compile(Bseq& seq, Timeline& tl) const {
   for (const auto& child : children()) {
     const auto* statement = child->safe_cast<const ActionNode>();
     if (!statement) continue;
+    seq.charge_compile_work(statement->loc());
     const uint64_t stick = tl.sync(chans);
     const int32_t status = statement->compile(seq, tl);
     if (status != 0) return status;
     const uint64_t etick = tl.sync(chans);
+    if (measuredByWhatItWrites(*statement)) continue;
     const uint64_t wantend = stick + statement->duration(seq);
     if (etick > wantend) timingError(tl, "timeline  =\n", stick, etick, wantend, loc(), "series node timing error");
     if (etick < wantend) padChannels(tl, chans, wantend - etick, loc());
@@ -126,7 +140,8 @@ void SeriesNode::splice_at_label(const std::string& label, LoopNode* loop) {
     loop->addBody(last, ADD_FRONT);
   }
   QVLOG(WARN, "splice_at_label couldn't find label: ", label, "\n");
-  throw Loc_Error(loc(), "Unknown label:" + label);
+  // The loop names the label, so the error is reported there.
+  throw Loc_Error(loop->loc(), "Unknown label:" + label);
 }
 
 // ---- parallel groups ------------------------------------------------------------

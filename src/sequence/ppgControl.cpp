@@ -427,7 +427,12 @@ void printChannel(std::ostream& os, const HasChannels& node, int indent) {
 DecoupleNode::DecoupleNode(const FileLoc& loc, decouple_type type_, int number_)
     : HasChannels(loc), type(type_), number(number_) {}
 
-int32_t DecoupleNode::compile(Bseq&, Timeline&) const { return 3; }
+// Decoupling is not simulated: the compile stops with its status, and the
+// statement's place goes on the error list so that the user can find it.
+int32_t DecoupleNode::compile(Bseq& seq, Timeline&) const {
+  seq.add_error(Loc_Error(loc(), "Unimplemented sequence command.").what());
+  return 3;
+}
 
 std::ostream& DecoupleNode::tostream(std::ostream& os, int indent) const {
   switch (type) {

@@ -94,6 +94,7 @@ class AssignNode : public ActionNode {
   // op: '=', tok::PLUS_EQ or tok::MINUS_EQ.
   AssignNode(const FileLoc& loc, ExprVariable* target, int op, ExprNode* expr);
   int32_t compile(Bseq& seq, Timeline& tl) const override;
+  const ExprVariable& assigned() const { return *target; }
   std::ostream& tostream(std::ostream& os, int indent) const override;
 
  private:

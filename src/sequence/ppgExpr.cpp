@@ -285,10 +285,26 @@ std::ostream& ExprFunction::tostream(std::ostream& os, int indent) const {
 
 // ---- list properties ----------------------------------------------------------
 
+ExprUnimpl::ExprUnimpl(const FileLoc& loc) : ExprNode(loc) {}
+
+double ExprUnimpl::value(const Bseq&) const { throw Loc_Error(loc(), "Unimplemented sequence command."); }
+
+std::ostream& ExprUnimpl::tostream(std::ostream& os, int) const { return os << loc().text; }
+
 ExprListProp::ExprListProp(const FileLoc& loc, const std::string& name_, unsigned long long prop_)
     : ExprNode(loc), name(name_), prop(prop_) {}
 
 double ExprListProp::value(const Bseq& seq) const {
+  try {
+    return listValue(seq);
+  } catch (const Loc_Error&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw Loc_Error(loc(), e);
+  }
+}
+
+double ExprListProp::listValue(const Bseq& seq) const {
   uint32_t index = 0;
   const std::string label = seq.symbol_label(name, index);
   switch (prop) {

@@ -111,8 +111,19 @@ class ExprListProp : public ExprNode {
   std::ostream& tostream(std::ostream& os, int indent) const override;
 
  private:
+  double listValue(const Bseq& seq) const;
   std::string name;
   uint64_t prop;
+};
+
+// An expression form the simulation does not evaluate (a list element in a
+// relation): parsing keeps it, evaluating it stops the compile at its place.
+class ExprUnimpl : public ExprNode {
+  QV_OBJECT_TAG(ExprUnimpl, ExprNode)
+
+  explicit ExprUnimpl(const FileLoc& loc);
+  double value(const Bseq& seq) const override;
+  std::ostream& tostream(std::ostream& os, int indent) const override;
 };
 
 class ExprUnaryOp : public ExprNode {

@@ -137,15 +137,21 @@ std::set<Channel> channels(const PPGNode& node, const Bseq& seq) {
   return out;
 }
 
+namespace {
+
+void collectVariables(const PPGNode& node, std::vector<const ExprVariable*>& out) {
+  if (const auto* var = node.safe_cast<const ExprVariable>()) out.push_back(var);
+  for (const auto& child : node.children()) {
+    if (child.get() == &node) throw Loc_Error(node.loc(), "is own child");
+    if (child) collectVariables(*child, out);
+  }
+}
+
+}  // namespace
+
 std::vector<const ExprVariable*> variables(const PPGNode* node) {
   std::vector<const ExprVariable*> out;
-  if (!node) return out;
-  if (const auto* var = node->safe_cast<const ExprVariable>()) out.push_back(var);
-  for (const auto& child : node->children()) {
-    if (child.get() == node) throw Loc_Error(node->loc(), "is own child");
-    const auto below = variables(child.get());
-    out.insert(out.end(), below.begin(), below.end());
-  }
+  if (node) collectVariables(*node, out);
   return out;
 }
 

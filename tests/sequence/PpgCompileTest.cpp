@@ -236,7 +236,7 @@ TEST_F(CompileFixture, SpliceFindsOnlyItsLabel) {
     root.splice_at_label("9", loop);
     FAIL();
   } catch (const Loc_Error& e) {
-    EXPECT_STREQ(e.what(), "Line 4:2-7 'lines' Unknown label:9");
+    EXPECT_STREQ(e.what(), "Line 3:0-1 '*' Unknown label:9");
   }
   EXPECT_TRUE(root.children().empty());
   std::shared_ptr<PPGNode> owner(loop);

@@ -149,7 +149,8 @@ TEST_F(ExprFixture, ListsAndListProperties) {
   EXPECT_DOUBLE_EQ(eval(new ExprListProp(at(1, 0), "vd", tok::LIST_MAX)), 5);
   EXPECT_DOUBLE_EQ(eval(new ExprListProp(at(1, 0), "vd", tok::LIST_IDX)), 2);
   seq.vars().newEmpty("$d");
-  EXPECT_THROW(eval(new ExprListProp(at(1, 0), "d1", tok::LIST_MAX)), std::out_of_range);
+  // an empty list is a located error, not a bare range error
+  EXPECT_THROW(eval(new ExprListProp(at(1, 0), "d1", tok::LIST_MAX)), Loc_Error);
 }
 
 TEST_F(ExprFixture, ListFilesStayInsideTheListsDirectory) {

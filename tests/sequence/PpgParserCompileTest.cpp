@@ -73,12 +73,15 @@ TEST(PpgParserCompile, ProgramWithoutFinalLineEndAndWithComments) {
 namespace {
 
 // A heteronuclear program loaded into a one-spin system: the simulation
-// exports a power level for f1 only, and f2 takes that level.
-TEST(PpgParserCompile, ChannelsBeyondTheSpinCountTakeThePowerLevelOfF1) {
-  Compiled c("\"p3=10u\"\np3:f2\n1m\nexit\n");
-  ASSERT_EQ(c.error, "");
-  EXPECT_EQ(c.seq.getChanAmp(CH_RFnx(2)), c.seq.getChanAmp(CH_RFnx(1)));
-  EXPECT_EQ(c.sim.mutable_timeline().totalTicks(), 1010000u);
+// exports a power level for f1 only, so f2 needs one from the program.
+TEST(PpgParserCompile, ChannelsBeyondTheSpinCountNeedTheirOwnPowerLevel) {
+  Compiled borrowed("\"p3=10u\"\np3:f2\n1m\nexit\n");
+  EXPECT_EQ(borrowed.error,
+            "Line 2:0-2 'p3 ' no power level for RF channel f2: the program sets none (pl:f2) and the spin "
+            "system has 1 spin");
+  Compiled own("\"p3=10u\"\n1u pl2:f2\np3:f2\n1m\nexit\n");
+  ASSERT_EQ(own.error, "");
+  EXPECT_EQ(own.sim.mutable_timeline().totalTicks(), 1011000u);
 }
 
 }  // namespace
