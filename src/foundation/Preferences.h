@@ -31,6 +31,10 @@ class Preferences : public sigs::Signal<void(const std::string&)> {
   static constexpr const char* GROUP_KEY = "group";
   static constexpr const char* NOTE_KEY = "note";
   static constexpr const char* GENERAL_GROUP = "General";
+  // The document's own members, which are never schema names.
+  static bool is_reserved_name(const std::string& name) {
+    return name == ACTIVE_SCHEMA_KEY || name == VERSION_KEY;
+  }
 
   // Holds {"Default": {}} with "Default" active and no receiver.
   Preferences();

@@ -15,10 +15,6 @@ namespace {
 const char* const kBuiltinPrefsPath = "x/resources/prefs.json";
 const char* const kUserPrefsName = "prefs.json";
 
-bool is_reserved_name(const std::string& name) {
-  return name == Preferences::ACTIVE_SCHEMA_KEY || name == Preferences::VERSION_KEY;
-}
-
 // Gives a user entry the attributes the store relies on: a boolean "edit", and a
 // string "group" for editable entries.
 void complete_user_entry(json& entry, bool project) {

@@ -9,14 +9,6 @@
 using json = nlohmann::json;
 using pref_forms::compact;
 
-namespace {
-
-bool is_reserved_name(const std::string& name) {
-  return name == Preferences::ACTIVE_SCHEMA_KEY || name == Preferences::VERSION_KEY;
-}
-
-}  // namespace
-
 std::vector<std::string> Preferences::GetSchemas() const {
   std::vector<std::string> names;
   for (const auto& [name, member] : _prefs.items())

@@ -2,12 +2,11 @@
 
 #include <errno.h>
 #include <glob.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <fstream>
 
 #include <cmath>
@@ -18,9 +17,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "foundation/ProcessRunner.h"
 #include "foundation/debugx.h"
-
-extern char** environ;
 
 bool isApprox(double a, double b) {
   return std::fabs(a - b) < 20 * std::numeric_limits<double>::epsilon();
@@ -154,43 +152,9 @@ std::string cxx_exec_argv(const std::vector<std::string>& argv) {
   std::string joined;
   for (const auto& arg : argv) joined += (joined.empty() ? "" : " ") + arg;
   QVLOG(INFO, "exec: ", joined, "\n");
-
-  std::vector<char*> args;
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-
-  int fds[2];
-  if (::pipe(fds) != 0) throw std::runtime_error("pipe() failed!");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  pid_t pid = 0;
-  const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  if (spawned != 0) {
-    ::close(fds[0]);
-    throw std::runtime_error("posix_spawn() failed for '" + argv[0] + "'");
-  }
-  std::string result;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n > 0) {
-      result.append(buffer, static_cast<size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
-  ::close(fds[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return result;
+  ProcessResult result = runProgram(argv, std::numeric_limits<size_t>::max());
+  if (!result.started) throw std::runtime_error("posix_spawn() failed for '" + argv[0] + "': " + result.error);
+  return std::move(result.output);
 }
 
 std::string cxx_basename(std::string path) {

@@ -131,6 +131,10 @@ class ObjectLibrary {
   // registered: a bare owner name must not pass for one of its objects.
   OwnerType ownerKind(const std::string& name, const std::string& owner) const;
   static bool isSafeDirObjectName(const std::string& owner, const std::string& objname);
+  // A directory owner's object name as a relative path: its colons are folders.
+  static std::string dirObjectRelativePath(const std::string& objname);
+  // Where a directory owner's object may stand, in search order.
+  static std::vector<std::string> dirObjectCandidates(const std::string& dir, const std::string& objname);
   // Object names are stored whole under "name" while writers store the text after
   // the last "/", so names with a "/" are refused wherever objects are made.
   static bool objectNameHasSlash(const std::string& fullname);

@@ -10,11 +10,6 @@ namespace {
 
 constexpr char kListsDir[] = "/exp/stan/nmr/lists/";
 
-std::string colonsToSlashes(std::string name) {
-  std::replace(name.begin(), name.end(), ':', '/');
-  return name;
-}
-
 bool passesFileTest(const std::string& path) {
   return is_regular_file(path) && path.find('~') == std::string::npos;
 }
@@ -93,16 +88,25 @@ bool ObjectLibrary::GetDirObjPath(const std::string& name, std::string& path) co
   const seq_source* source = findOwner(owner);
   if (!source) throw std::out_of_range("no directory owner '" + owner + "'");
   if (!isSafeDirObjectName(owner, objname)) return false;
-  const std::string mapped = colonsToSlashes(objname);
-  for (const std::string& candidate : {source->path + kListsDir + mapped, source->path + "/shapelib/" + mapped,
-                                       source->path + "/" + mapped}) {
+  for (const std::string& candidate : dirObjectCandidates(source->path, objname)) {
     if (is_regular_file(candidate)) {
       path = candidate;
       return true;
     }
   }
-  QVLOG(WARN, "couldn't find '", name, "' ~ ", mapped, "\n");
+  QVLOG(WARN, "couldn't find '", name, "' ~ ", dirObjectRelativePath(objname), "\n");
   return false;
+}
+
+std::string ObjectLibrary::dirObjectRelativePath(const std::string& objname) {
+  std::string path = objname;
+  std::replace(path.begin(), path.end(), ':', '/');
+  return path;
+}
+
+std::vector<std::string> ObjectLibrary::dirObjectCandidates(const std::string& dir, const std::string& objname) {
+  const std::string mapped = dirObjectRelativePath(objname);
+  return {dir + kListsDir + mapped, dir + "/shapelib/" + mapped, dir + "/" + mapped};
 }
 
 std::vector<std::string> ObjectLibrary::ownerListing(

@@ -84,12 +84,8 @@ std::shared_ptr<ShapedPulse> ObjectLibrary::GetPulse(const std::string& fullname
       }
       return nullptr;
     case OWNER_DIR: {
-      std::string mapped = objname;
-      std::replace(mapped.begin(), mapped.end(), ':', '/');
       if (isSafeDirObjectName(owner, objname) && _pulse_hooks.from_file) {
-        const std::string& dir = findOwner(owner)->path;
-        for (const std::string& candidate :
-             {dir + "/exp/stan/nmr/lists/" + mapped, dir + "/shapelib/" + mapped, dir + "/" + mapped}) {
+        for (const std::string& candidate : dirObjectCandidates(findOwner(owner)->path, objname)) {
           if (!is_regular_file(candidate)) continue;
           if (!library_files::isRegularFileWithin(candidate, library_files::kMaxObjectFileBytes)) {
             QVLOG(WARN, "Skipping shape file '", candidate, "': larger than ",
@@ -106,7 +102,7 @@ std::shared_ptr<ShapedPulse> ObjectLibrary::GetPulse(const std::string& fullname
           }
         }
       }
-      QVLOG(WARN, "couldn't find '", fullname, "' ~ ", mapped, "\n");
+      QVLOG(WARN, "couldn't find '", fullname, "' ~ ", dirObjectRelativePath(objname), "\n");
       return nullptr;
     }
     case OWNER_NONE:

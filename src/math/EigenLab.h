@@ -90,7 +90,7 @@ class Parser {
   template <typename>
   friend class Parser;  // index texts of one instance run on a parser of the other
 
-  // Splitting (EigenLabScanner.cpp).
+  // Splitting (EigenLabScanner.inl).
   void splitEquationIntoChunks(const std::string& text, ChunkList& chunks);
   std::string::const_iterator tokenEnd(const std::string& text, std::string::const_iterator start) const;
   void applyIndexList(Chunk& chunk, const std::string& inner);
@@ -113,12 +113,12 @@ class Parser {
   void negate(Chunk& minus, Chunk& operand);
   void assign(Chunk& left, const Chunk& op, Chunk& right);
 
-  // Literals and ranges (EigenLabLiterals.cpp).
+  // Literals and ranges (EigenLabLiterals.inl).
   void evalMatrixExpression(const std::string& text, Value<Matrix>& result);
   void evalNumericRange(const std::string& text, Value<Matrix>& result);
   void evalRangeEntry(const std::string& literal, const std::string& entry, Value<Matrix>& result);
 
-  // Function calls (EigenLabFunctions.cpp).
+  // Function calls (EigenLabFunctions.inl).
   void evalFunction(const std::string& name, const std::vector<std::string>& args, Value<Matrix>& result);
   bool evalFunction_1(const std::string& name, const std::string& argText, const Value<Matrix>& arg,
                       Value<Matrix>& result);

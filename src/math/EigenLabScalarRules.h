@@ -186,4 +186,11 @@ bool ScalarRules<int>::elementwise(const std::string& name, const Eigen::MatrixB
   return true;
 }
 
+// A matrix in the rules' Arith type, so that sums and products wrap for
+// integers instead of overflowing.
+template <typename Rules, typename Derived>
+auto wide(const Eigen::MatrixBase<Derived>& m) {
+  return m.template cast<typename Rules::Arith>();
+}
+
 }  // namespace EigenLab

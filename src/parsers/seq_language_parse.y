@@ -17,31 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "parsers/ppgBuild.h"
 #include "sequence/ppgNodes.h"
 
 #define BSEQ_YYLTYPE FileLoc
 #define BSEQ_YYLTYPE_IS_DECLARED 1
-
-// A phase program while its lines are read.
-struct PhaseDraft {
-  std::string name;
-  int32_t base = 4;
-  std::vector<int32_t> elems;
-  FileLoc loc;
-};
-using PhaseDrafts = std::vector<PhaseDraft>;
-
-// Statements between double quotes, wrapped in a series only when there are two or more.
-struct ActionList {
-  std::vector<ppg::ActionNode*> items;
-  ActionList() = default;
-  ActionList(const ActionList&) = delete;
-  ActionList& operator=(const ActionList&) = delete;
-  ~ActionList() {
-    for (ppg::ActionNode* item : items) delete item;
-  }
-  ppg::ActionNode* release(const FileLoc& loc);
-};
 
 ppg::ExprVariable* newexprvar(ppg::Bseq& seq, FileLoc& loc, char* text, ppg::VarType type);
 }
@@ -62,6 +42,7 @@ ppg::ExprVariable* newexprvar(ppg::Bseq& seq, FileLoc& loc, char* text, ppg::Var
   std::vector<int32_t>* ints;
   PhaseDrafts* drafts;
   ActionList* actions;
+  SymbolKind kind;
 }
 
 %code {
@@ -81,56 +62,7 @@ void bseq_yyerror(FileLoc* loc, ppg::Bseq& seq, void* scanner, const char* messa
 namespace {
 
 using namespace ppg;
-
-constexpr size_t kMaxLocationText = 256;
-
-// Parts' texts joined by one blank; a part that is a line end adds nothing.
-void joinLocations(FileLoc& current, const FileLoc* rhs, int count, const Bseq& seq) {
-  if (count <= 0) {
-    current.first_line = current.last_line = rhs[0].last_line;
-    current.first_column = current.last_column = rhs[0].last_column;
-    current.file = seq.source_name;
-    current.text.clear();
-    return;
-  }
-  current.first_line = rhs[1].first_line;
-  current.first_column = rhs[1].first_column;
-  current.last_line = rhs[count].last_line;
-  current.last_column = rhs[count].last_column;
-  // A construct's text serves messages; capped, so that the growing line list
-  // of a long program is not copied at every line (quadratic work).
-  std::string text;
-  for (int i = 1; i <= count && text.size() < kMaxLocationText; ++i) {
-    if (rhs[i].text == "\n") continue;
-    text += rhs[i].text;
-    if (i < count) text += ' ';
-  }
-  if (text.size() > kMaxLocationText) text.resize(kMaxLocationText);
-  current.file = rhs[1].file;
-  current.text = std::move(text);
-}
-
-template <class T>
-T* own(T*& pointer) {
-  T* taken = pointer;
-  pointer = nullptr;
-  return taken;
-}
-
-// A stack value moved into an owner, so that an action that fails part way (and
-// leaves the parser through YYABORT, which does not release the rule's own
-// values) still releases it.
-template <class T>
-std::unique_ptr<T> hold(T*& pointer) {
-  return std::unique_ptr<T>(own(pointer));
-}
-
-std::string takeText(char*& text) {
-  std::string result = text ? text : "";
-  std::free(text);
-  text = nullptr;
-  return result;
-}
+using namespace ppg::build;
 
 ExprVariable* takeVar(Bseq& seq, FileLoc& loc, char*& text, VarType type) {
   char* name = text;
@@ -138,95 +70,9 @@ ExprVariable* takeVar(Bseq& seq, FileLoc& loc, char*& text, VarType type) {
   return newexprvar(seq, loc, name, type);
 }
 
-std::shared_ptr<ExprVariable> channelVar(const FileLoc& loc, const std::string& name) {
-  return std::make_shared<ExprVariable>(loc, name, VAR_CHANNEL);
-}
-
-ExprNode* times(const FileLoc& loc, ExprNode* lhs, ExprNode* rhs) { return new ExprBinaryOp(loc, lhs, '*', rhs); }
-
-// The statement list of a program or a block, made with its first line.
-void appendStatement(std::unique_ptr<SeriesNode>& series, std::unique_ptr<ActionNode> statement,
-                     const FileLoc& loc) {
-  if (!series) series = std::make_unique<SeriesNode>(loc, false, "");
-  if (auto* loop = statement->safe_cast<LoopNode>()) series->splice_at_label(loop->label(), loop);
-  // A loop with closing statements ("finally") comes first in its inline series.
-  if (auto* closing = statement->safe_cast<SeriesNode>(); closing && closing->isInline() && !closing->children().empty())
-    if (auto* loop = closing->children().front()->safe_cast<LoopNode>()) series->splice_at_label(loop->label(), loop);
-  series->addChild(statement.release(), PPGNode::ADD_BACK);
-}
-
-void appendLabel(Bseq& seq, std::unique_ptr<SeriesNode>& series, const std::string& label, const FileLoc& loc) {
-  seq.symbol_define(label, tok::LABELID, loc);
-  if (!series) series = std::make_unique<SeriesNode>(loc, false, "");
-  series->addChild(new SeriesNode(loc, false, label), PPGNode::ADD_BACK);
-}
-
-// A channel written after a parenthesised group binds each item directly inside.
-void bindGroupChannel(ActionNode* group, const FileLoc& loc, const std::string& name) {
-  auto* series = group->safe_cast<SeriesNode>();
-  if (!series) {
-    if (auto* item = group->safe_cast<HasChannels>()) item->setChannel(channelVar(loc, name));
-    return;
-  }
-  for (const auto& child : series->children())
-    if (auto* item = child->safe_cast<HasChannels>()) item->setChannel(channelVar(loc, name));
-}
-
-// A further delay on a delay line: the line becomes an inline series.
-ActionNode* appendDelay(const FileLoc& loc, ActionNode* line, ActionNode* delay) {
-  auto* series = line->safe_cast<SeriesNode>();
-  if (!series || !series->isInline()) series = new SeriesNode(loc, line, true, "");
-  series->addChild(delay, PPGNode::ADD_BACK);
-  return series;
-}
-
-// A side effect joins the last delay of the line: delay first, effects after it.
-ActionNode* appendSideEffect(const FileLoc& loc, ActionNode* line, ActionNode* effect) {
-  auto* series = line->safe_cast<SeriesNode>();
-  ActionNode* last = line;
-  if (series && series->isInline()) last = series->children().back()->safe_cast<ActionNode>();
-  if (auto* group = last->safe_cast<ParallelNode>()) {
-    group->addChild(effect, PPGNode::ADD_BACK);
-    return line;
-  }
-  auto* group = new ParallelNode(loc, effect);
-  if (last == line) {
-    group->addChild(line, PPGNode::ADD_FRONT);
-    return group;
-  }
-  std::shared_ptr<PPGNode> delay = series->children().back();
-  series->children().pop_back();
-  group->addChild(delay, PPGNode::ADD_FRONT);
-  series->addChild(group, PPGNode::ADD_BACK);
-  return series;
-}
-
-void setAlignments(ParallelNode* group, uint64_t alignment) {
-  group->setAlignment(alignment);
-  for (const auto& child : group->children())
-    if (auto* member = child->safe_cast<ActionNode>()) member->setAlignment(alignment);
-}
-
-// "{...}*n": the group n times.
-void repeatGroup(std::vector<int32_t>& elems, long times) {
-  const std::vector<int32_t> once = elems;
-  for (long i = 1; i < times; ++i) elems.insert(elems.end(), once.begin(), once.end());
-}
-
-constexpr size_t kMaxPhaseElements = 1u << 20;
-
-void checkPhaseSize(const std::vector<int32_t>& elems, const FileLoc& loc) {
-  if (elems.size() > kMaxPhaseElements) throw Loc_Error(loc, "phase program too long");
-}
-
-int32_t phaseElement(double number, const FileLoc& loc) {
-  if (!(number >= -1e9 && number <= 1e9)) throw Loc_Error(loc, "phase element out of range");
-  return static_cast<int32_t>(number);
-}
-
 }  // namespace
 
-#define YYLLOC_DEFAULT(Current, Rhs, N) joinLocations((Current), (Rhs), (N), seq)
+#define YYLLOC_DEFAULT(Current, Rhs, N) joinLocations((Current), (Rhs), (N), seq.source_name)
 
 // Errors from the symbol table and the nodes end the parse at their place. An
 // action takes its values into owners (hold, takeText) before the guarded code
@@ -294,7 +140,8 @@ int32_t phaseElement(double number, const FileLoc& loc) {
 %type <expr> pl_arg deg_arg len_arg defval
 %type <var> lvalue
 %type <list> arglist subr_args params vlist ventries
-%type <code> align listkind listprop listop ptype fqref fqunit
+%type <code> align listprop listop fqref fqunit chankind
+%type <kind> defkind listkind ptype
 %type <num> listpos
 
 %%
@@ -304,16 +151,7 @@ program
       std::unique_ptr<SeriesNode> lines(own($1));
       seq.setRoot(lines ? lines.release() : new SeriesNode(@$, false, ""));
     }
-  | lines phases {
-      std::unique_ptr<SeriesNode> lines(own($1));
-      std::unique_ptr<PhaseDrafts> drafts(own($2));
-      auto* phases = new SeriesNode(drafts->front().loc, false, "");
-      seq.setRoot(phases);
-      for (const PhaseDraft& draft : *drafts)
-        phases->addChild(new PhaseProgNode(draft.loc, draft.name, draft.base, draft.elems), PPGNode::ADD_BACK);
-      if (lines)
-        for (const auto& child : lines->children()) phases->addChild(child, PPGNode::ADD_BACK);
-    }
+  | lines phases { seq.setRoot(programWithPhases(hold($1), *hold($2))); }
   ;
 
 lines
@@ -397,16 +235,10 @@ stmt
       std::free($6);
       $$ = new UnimplNode(@$, nullptr);
     }
-  | GOSC phase_opt {
-      auto* go = new GoNode(@$, own($2));
-      go->setnp($1 != 0);
-      $$ = go;
-    }
+  | GOSC phase_opt { $$ = goNode(@$, $1 != 0, hold($2)).release(); }
   | GOSC phase_opt side_effects {
-      auto* go = new GoNode(@1, own($2));
-      go->setnp($1 != 0);
       $$ = own($3);
-      $$->addChild(go, PPGNode::ADD_FRONT);
+      $$->addChild(goNode(@1, $1 != 0, hold($2)).release(), PPGNode::ADD_FRONT);
     }
   | EXIT { $$ = new ExitNode(@$); }
   | define
@@ -667,28 +499,12 @@ count
 loop_end
   : LO TO lref TIMES count { $$ = new LoopNode(@$, takeText($3), own($5), nullptr); }
   | LO TO lref TIMES count side_effects { $$ = new LoopNode(@$, takeText($3), own($5), own($6)); }
-  | GO lref phase_opt {
-      auto* go = new GoNode(@1, own($3));
-      go->setnp($1 != 0);
-      $$ = new LoopNode(@$, takeText($2), new ExprVariable(@1, "ns", VAR_LOOPCOUNTER), go);
-    }
+  | GO lref phase_opt { $$ = scanLoop(@$, goNode(@1, $1 != 0, hold($3)), takeText($2), nullptr); }
   | GO lref phase_opt side_effects {
-      auto* go = new GoNode(@1, own($3));
-      go->setnp($1 != 0);
-      $$ = new LoopNode(@$, takeText($2), new ExprVariable(@1, "ns", VAR_LOOPCOUNTER), go);
-      $$->addBody(std::shared_ptr<PPGNode>(own($4)), PPGNode::ADD_BACK);
+      $$ = scanLoop(@$, goNode(@1, $1 != 0, hold($3)), takeText($2), hold($4));
     }
-  | RCYC lref {
-      auto* go = new GoNode(@1, nullptr);
-      go->setnp($1 != 0);
-      $$ = new LoopNode(@$, takeText($2), new ExprVariable(@1, "ns", VAR_LOOPCOUNTER), go);
-    }
-  | RCYC lref side_effects {
-      auto* go = new GoNode(@1, nullptr);
-      go->setnp($1 != 0);
-      $$ = new LoopNode(@$, takeText($2), new ExprVariable(@1, "ns", VAR_LOOPCOUNTER), go);
-      $$->addBody(std::shared_ptr<PPGNode>(own($3)), PPGNode::ADD_BACK);
-    }
+  | RCYC lref { $$ = scanLoop(@$, goNode(@1, $1 != 0, nullptr), takeText($2), nullptr); }
+  | RCYC lref side_effects { $$ = scanLoop(@$, goNode(@1, $1 != 0, nullptr), takeText($2), hold($3)); }
   ;
 
 /* ---- composition ---- */
@@ -830,69 +646,30 @@ placeholder
 /* ---- definitions ---- */
 
 define
-  : DEFINE PULSE defname defval {
-      const std::string name = takeText($3);
-      std::unique_ptr<ExprNode> value(own($4));
-      GUARDED(@3, seq.symbol_define(name, PULSEID, @3);)
-      $$ = new DefineNode(@$, name, VAR_PULSE, value.release());
+  : DEFINE defkind defname defval {
+      GUARDED(@3, $$ = defineScalar(seq, @$, takeText($3), @3, $2, hold($4));)
     }
-  | DEFINE DELAY defname defval {
-      const std::string name = takeText($3);
-      std::unique_ptr<ExprNode> value(own($4));
-      GUARDED(@3, seq.symbol_define(name, DELAYID, @3);)
-      $$ = new DefineNode(@$, name, VAR_DELAY, value.release());
-    }
-  | DEFINE FREQUENCY defname defval {
-      const std::string name = takeText($3);
-      std::unique_ptr<ExprNode> value(own($4));
-      GUARDED(@3, seq.symbol_define(name, FREQID, @3);)
-      $$ = new DefineNode(@$, name, VAR_FREQ, value.release());
-    }
-  | DEFINE LOOPCOUNTER defname defval {
-      const std::string name = takeText($3);
-      std::unique_ptr<ExprNode> value(own($4));
-      GUARDED(@3, seq.symbol_define(name, LOOPREGID, @3);)
-      $$ = new DefineNode(@$, name, VAR_LOOPCOUNTER, value.release());
-    }
-  | DEFINE CHANNEL defname '=' STRING {
-      const std::string name = takeText($3);
-      const std::string text = takeText($5);
-      GUARDED(@3, seq.channel_define(name, {}, &@3, Bseq::SYM_NONE);)
-      auto* node = new DefineNode(@$, name, VAR_CHANNEL, new ExprString(@5, text));
-      node->setChannel(channelVar(@3, name));
-      $$ = node;
-    }
-  | DEFINE PROPAGATOR defname '=' STRING {
-      const std::string name = takeText($3);
-      const std::string text = takeText($5);
-      GUARDED(@3, seq.channel_define(name, {}, &@3, Bseq::SYM_NONE);)
-      auto* node = new DefineNode(@$, name, VAR_PROPAGATOR, new ExprString(@5, text));
-      node->setChannel(channelVar(@3, name));
-      $$ = node;
+  | DEFINE chankind defname '=' STRING {
+      GUARDED(@3, $$ = defineChannel(seq, @$, takeText($3), @3, static_cast<VarType>($2), takeText($5), @5);)
     }
   | DEFINE LIST '<' listkind '>' defname '=' vlist {
-      const std::string name = takeText($6);
-      std::unique_ptr<ExprList> values(own($8));
-      int32_t token = PULSEID;
-      VarType kind = VAR_PULSE;
-      switch ($4) {
-        case DELAY: token = DELAYID; kind = VAR_DELAY; break;
-        case FREQUENCY: token = FREQID; kind = VAR_FREQ; break;
-        case POWER: token = PLEVELID; kind = VAR_POWER; break;
-        case AMPLITUDE: token = PLEVELID; kind = VAR_AMPLITUDE; break;
-        case GRADIENT: token = CNSTID; kind = VAR_GRADIENT; break;
-        case LOOPCOUNTER: token = LOOPREGID; kind = VAR_LOOPCOUNTER; break;
-        default: break;
-      }
-      GUARDED(@6, seq.symbol_define(name, token, @6, Bseq::SYM_LIST);)
-      $$ = new DefineNode(@$, name, kind, values.release());
+      GUARDED(@6, $$ = defineList(seq, @$, takeText($6), @6, $4, hold($8));)
     }
   | LGRAD defname '=' expr {
-      const std::string name = takeText($2);
-      std::unique_ptr<ExprNode> value(own($4));
-      GUARDED(@2, seq.symbol_define(name, GRADID, @2, Bseq::SYM_LIST);)
-      $$ = new DefineNode(@$, name, VAR_GRADIENT, value.release());
+      GUARDED(@2, $$ = defineList(seq, @$, takeText($2), @2, SymbolKind{GRADID, VAR_GRADIENT}, hold($4));)
     }
+  ;
+
+defkind
+  : PULSE { $$ = {PULSEID, VAR_PULSE}; }
+  | DELAY { $$ = {DELAYID, VAR_DELAY}; }
+  | FREQUENCY { $$ = {FREQID, VAR_FREQ}; }
+  | LOOPCOUNTER { $$ = {LOOPREGID, VAR_LOOPCOUNTER}; }
+  ;
+
+chankind
+  : CHANNEL { $$ = VAR_CHANNEL; }
+  | PROPAGATOR { $$ = VAR_PROPAGATOR; }
   ;
 
 defval
@@ -901,13 +678,13 @@ defval
   ;
 
 listkind
-  : PULSE { $$ = PULSE; }
-  | DELAY { $$ = DELAY; }
-  | FREQUENCY { $$ = FREQUENCY; }
-  | POWER { $$ = POWER; }
-  | AMPLITUDE { $$ = AMPLITUDE; }
-  | GRADIENT { $$ = GRADIENT; }
-  | LOOPCOUNTER { $$ = LOOPCOUNTER; }
+  : PULSE { $$ = {PULSEID, VAR_PULSE}; }
+  | DELAY { $$ = {DELAYID, VAR_DELAY}; }
+  | FREQUENCY { $$ = {FREQID, VAR_FREQ}; }
+  | POWER { $$ = {PLEVELID, VAR_POWER}; }
+  | AMPLITUDE { $$ = {PLEVELID, VAR_AMPLITUDE}; }
+  | GRADIENT { $$ = {CNSTID, VAR_GRADIENT}; }
+  | LOOPCOUNTER { $$ = {LOOPREGID, VAR_LOOPCOUNTER}; }
   ;
 
 vlist
@@ -1006,43 +783,23 @@ subr_def
 params
   : %empty { $$ = new ExprList(@$, new ExprVariable(@$, "__EMPTY__", VAR_CONST)); }
   | ptype defname {
-      const std::string name = takeText($2);
-      VarType kind = VAR_CONST;
-      int32_t token = CNSTID;
-      switch ($1) {
-        case PULSE: kind = VAR_PULSE; token = PULSEID; break;
-        case PHASE: kind = VAR_PHASE; token = PHASEID; break;
-        case DELAY: kind = VAR_DELAY; token = DELAYID; break;
-        case CHANNEL: kind = VAR_CHANNEL; token = CHANNELID; break;
-        default: break;
-      }
-      GUARDED(@2, seq.symbol_define(name, token, @2);)
-      $$ = new ExprList(@$, new ExprVariable(@2, name, kind));
+      ExprVariable* parameter = nullptr;
+      GUARDED(@2, parameter = declareParameter(seq, takeText($2), @2, $1);)
+      $$ = new ExprList(@$, parameter);
     }
   | params ',' ptype defname {
       std::unique_ptr<ExprList> params = hold($1);
-      const std::string name = takeText($4);
-      VarType kind = VAR_CONST;
-      int32_t token = CNSTID;
-      switch ($3) {
-        case PULSE: kind = VAR_PULSE; token = PULSEID; break;
-        case PHASE: kind = VAR_PHASE; token = PHASEID; break;
-        case DELAY: kind = VAR_DELAY; token = DELAYID; break;
-        case CHANNEL: kind = VAR_CHANNEL; token = CHANNELID; break;
-        default: break;
-      }
-      GUARDED(@4, seq.symbol_define(name, token, @4);)
-      params->addExpr(new ExprVariable(@4, name, kind));
+      GUARDED(@4, params->addExpr(declareParameter(seq, takeText($4), @4, $3));)
       $$ = params.release();
     }
   ;
 
 ptype
-  : PULSE { $$ = PULSE; }
-  | PHASE { $$ = PHASE; }
-  | DELAY { $$ = DELAY; }
-  | CHANNEL { $$ = CHANNEL; }
-  | ANY { $$ = ANY; }
+  : PULSE { $$ = {PULSEID, VAR_PULSE}; }
+  | PHASE { $$ = {PHASEID, VAR_PHASE}; }
+  | DELAY { $$ = {DELAYID, VAR_DELAY}; }
+  | CHANNEL { $$ = {CHANNELID, VAR_CHANNEL}; }
+  | ANY { $$ = {CNSTID, VAR_CONST}; }
   ;
 
 subr_call
@@ -1137,51 +894,33 @@ arglist
 
 phases
   : PHASEID '=' pelems NL {
-      $$ = new PhaseDrafts(1);
-      $$->back().name = takeText($1);
-      $$->back().elems = std::move(*$3);
-      delete own($3);
-      $$->back().loc = @$;
+      std::unique_ptr<PhaseDrafts> drafts = std::make_unique<PhaseDrafts>();
+      addPhaseProgram(*drafts, takeText($1), 4, std::move(*hold($3)), @$);
+      $$ = drafts.release();
     }
   | PHASEID '=' '(' INTEGER ')' pelems NL {
       std::string name = takeText($1);
       std::unique_ptr<std::vector<int32_t>> elems = hold($6);
-      int32_t base = 4;
-      GUARDED(@4, base = phaseElement($4, @4);)
-      $$ = new PhaseDrafts(1);
-      $$->back().name = std::move(name);
-      $$->back().base = base;
-      $$->back().elems = std::move(*elems);
-      $$->back().loc = @$;
+      std::unique_ptr<PhaseDrafts> drafts = std::make_unique<PhaseDrafts>();
+      GUARDED(@4, addPhaseProgram(*drafts, std::move(name), phaseElement($4, @4), std::move(*elems), @$);)
+      $$ = drafts.release();
     }
   | phases PHASEID '=' pelems NL {
-      $$ = own($1);
-      $$->emplace_back();
-      $$->back().name = takeText($2);
-      $$->back().elems = std::move(*$4);
-      delete own($4);
-      $$->back().loc = @2;
+      std::unique_ptr<PhaseDrafts> drafts = hold($1);
+      addPhaseProgram(*drafts, takeText($2), 4, std::move(*hold($4)), @2);
+      $$ = drafts.release();
     }
   | phases PHASEID '=' '(' INTEGER ')' pelems NL {
       std::unique_ptr<PhaseDrafts> drafts = hold($1);
       std::string name = takeText($2);
       std::unique_ptr<std::vector<int32_t>> elems = hold($7);
-      int32_t base = 4;
-      GUARDED(@5, base = phaseElement($5, @5);)
-      drafts->emplace_back();
-      drafts->back().name = std::move(name);
-      drafts->back().base = base;
-      drafts->back().elems = std::move(*elems);
-      drafts->back().loc = @2;
+      GUARDED(@5, addPhaseProgram(*drafts, std::move(name), phaseElement($5, @5), std::move(*elems), @2);)
       $$ = drafts.release();
     }
   | phases pelems NL {
       /* a phase program continued on the next line */
       std::unique_ptr<PhaseDrafts> drafts = hold($1);
-      std::unique_ptr<std::vector<int32_t>> more = hold($2);
-      auto& elems = drafts->back().elems;
-      elems.insert(elems.end(), more->begin(), more->end());
-      GUARDED(@2, checkPhaseSize(elems, @2);)
+      GUARDED(@2, appendPhaseElements(drafts->back().elems, *hold($2), @2);)
       $$ = drafts.release();
     }
   | phases NL { $$ = own($1); }
@@ -1191,9 +930,7 @@ pelems
   : pelem
   | pelems pelem {
       std::unique_ptr<std::vector<int32_t>> elems = hold($1);
-      std::unique_ptr<std::vector<int32_t>> more = hold($2);
-      elems->insert(elems->end(), more->begin(), more->end());
-      GUARDED(@2, checkPhaseSize(*elems, @2);)
+      GUARDED(@2, appendPhaseElements(*elems, *hold($2), @2);)
       $$ = elems.release();
     }
   ;
@@ -1212,10 +949,7 @@ pelem
   | '{' pelems '}' { $$ = own($2); }
   | pelem '*' INTEGER {
       std::unique_ptr<std::vector<int32_t>> elems = hold($1);
-      GUARDED(@3,
-        if ($3 < 1 || static_cast<double>(elems->size()) * $3 > kMaxPhaseElements) throw Loc_Error(@3, "phase program too long");
-        repeatGroup(*elems, static_cast<long>($3));
-      )
+      GUARDED(@3, repeatPhaseGroup(*elems, $3, @3);)
       $$ = elems.release();
     }
   ;
@@ -1231,18 +965,6 @@ int bseq_yylex(BSEQ_YYSTYPE* yylval, FileLoc* yylloc, ppg::Bseq& seq, void* scan
     seq.scan_failure = std::current_exception();
     return BSEQ_YYerror;
   }
-}
-
-ppg::ActionNode* ActionList::release(const FileLoc& loc) {
-  if (items.size() == 1) {
-    ppg::ActionNode* only = items.front();
-    items.clear();
-    return only;
-  }
-  auto* series = new ppg::SeriesNode(loc, items.front(), false, "");
-  for (size_t i = 1; i < items.size(); ++i) series->addChild(items[i], ppg::PPGNode::ADD_BACK);
-  items.clear();
-  return series;
 }
 
 ppg::ExprVariable* newexprvar(ppg::Bseq&, FileLoc& loc, char* text, ppg::VarType type) {

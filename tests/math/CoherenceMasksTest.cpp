@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "OperatorTestSupport.h"
 
@@ -12,24 +14,45 @@ namespace {
 
 using Getter = const MatrixXcd& (*)();
 
+// Each mask drawn by hand, a row a string: entry (r, c) is the coherence
+// |r><c|, whose order is the number of spins down in c less those in r (basis
+// states counted in binary, 1 = down). Three-spin rows 0..7 hold 0,1,1,2,1,2,2,3
+// spins down.
 struct Mask {
   const char* name;
   Getter table;
-  int spins, order;  // order -1 stands for the pair +q/-q given by `pairOf`
-  int pairOf;
-  int ones;
+  const char* picture;  // the rows, separated by blanks
 };
 
-// Every mask with its spin count, the single order it keeps (or the magnitude of
-// the pair it keeps) and its number of ones.
+std::vector<std::string> pictureRows(const char* picture) {
+  std::istringstream in(picture);
+  std::vector<std::string> rows;
+  for (std::string row; in >> row;) rows.push_back(row);
+  return rows;
+}
+
 const Mask masks[] = {
-    {"QF1_0", QF1_0, 1, 0, 0, 2},       {"QF1_pm1", QF1_pm1, 1, -1, 1, 2}, {"QF1_p1", QF1_p1, 1, 1, 0, 1},
-    {"QF1_m1", QF1_m1, 1, -1, 0, 1},    {"QF2_0", QF2_0, 2, 0, 0, 6},      {"QF2_pm1", QF2_pm1, 2, -1, 1, 8},
-    {"QF2_pm2", QF2_pm2, 2, -1, 2, 2},  {"QF2_p1", QF2_p1, 2, 1, 0, 4},    {"QF2_m1", QF2_m1, 2, -1, 0, 4},
-    {"QF2_p2", QF2_p2, 2, 2, 0, 1},     {"QF2_m2", QF2_m2, 2, -2, 0, 1},   {"QF3_0", QF3_0, 3, 0, 0, 20},
-    {"QF3_pm1", QF3_pm1, 3, -1, 1, 30}, {"QF3_pm2", QF3_pm2, 3, -1, 2, 12}, {"QF3_pm3", QF3_pm3, 3, -1, 3, 2},
-    {"QF3_p1", QF3_p1, 3, 1, 0, 15},    {"QF3_m1", QF3_m1, 3, -1, 0, 15},  {"QF3_p2", QF3_p2, 3, 2, 0, 6},
-    {"QF3_m2", QF3_m2, 3, -2, 0, 6},    {"QF3_p3", QF3_p3, 3, 3, 0, 1},    {"QF3_m3", QF3_m3, 3, -3, 0, 1},
+    {"QF1_0", QF1_0, "10 01"},
+    {"QF1_pm1", QF1_pm1, "01 10"},
+    {"QF1_p1", QF1_p1, "01 00"},
+    {"QF1_m1", QF1_m1, "00 10"},
+    {"QF2_0", QF2_0, "1000 0110 0110 0001"},
+    {"QF2_pm1", QF2_pm1, "0110 1001 1001 0110"},
+    {"QF2_pm2", QF2_pm2, "0001 0000 0000 1000"},
+    {"QF2_p1", QF2_p1, "0110 0001 0001 0000"},
+    {"QF2_m1", QF2_m1, "0000 1000 1000 0110"},
+    {"QF2_p2", QF2_p2, "0001 0000 0000 0000"},
+    {"QF2_m2", QF2_m2, "0000 0000 0000 1000"},
+    {"QF3_0", QF3_0, "10000000 01101000 01101000 00010110 01101000 00010110 00010110 00000001"},
+    {"QF3_pm1", QF3_pm1, "01101000 10010110 10010110 01101001 10010110 01101001 01101001 00010110"},
+    {"QF3_pm2", QF3_pm2, "00010110 00000001 00000001 10000000 00000001 10000000 10000000 01101000"},
+    {"QF3_pm3", QF3_pm3, "00000001 00000000 00000000 00000000 00000000 00000000 00000000 10000000"},
+    {"QF3_p1", QF3_p1, "01101000 00010110 00010110 00000001 00010110 00000001 00000001 00000000"},
+    {"QF3_m1", QF3_m1, "00000000 10000000 10000000 01101000 10000000 01101000 01101000 00010110"},
+    {"QF3_p2", QF3_p2, "00010110 00000001 00000001 00000000 00000001 00000000 00000000 00000000"},
+    {"QF3_m2", QF3_m2, "00000000 00000000 00000000 10000000 00000000 10000000 10000000 01101000"},
+    {"QF3_p3", QF3_p3, "00000001 00000000 00000000 00000000 00000000 00000000 00000000 00000000"},
+    {"QF3_m3", QF3_m3, "00000000 00000000 00000000 00000000 00000000 00000000 00000000 10000000"},
 };
 
 MatrixXcd rows(int size, std::initializer_list<double> values) {
@@ -46,17 +69,19 @@ TEST(CoherenceMasks, EveryMaskKeepsExactlyItsOrders) {
   for (const Mask& mask : masks) {
     SCOPED_TRACE(mask.name);
     const MatrixXcd& m = mask.table();
-    const int size = 1 << mask.spins;
+    const std::vector<std::string> picture = pictureRows(mask.picture);
+    const auto size = static_cast<Eigen::Index>(picture.size());
     ASSERT_EQ(m.rows(), size);
     ASSERT_EQ(m.cols(), size);
     EXPECT_FALSE(hasNegativeZero(m));
-    EXPECT_EQ(nonZeroCount(m), mask.ones);
-    for (int r = 0; r < size; ++r)
-      for (int c = 0; c < size; ++c) {
-        const int p = std::popcount(unsigned(c)) - std::popcount(unsigned(r));
-        const bool kept = mask.pairOf ? std::abs(p) == mask.pairOf : p == mask.order;
+    for (Eigen::Index r = 0; r < size; ++r) {
+      const std::string& row = picture[static_cast<size_t>(r)];
+      ASSERT_EQ(row.size(), picture.size());
+      for (Eigen::Index c = 0; c < size; ++c) {
+        const bool kept = row[static_cast<size_t>(c)] == '1';
         EXPECT_EQ(m(r, c), kept ? cd(1, 0) : cd(0, 0)) << "(" << r << "," << c << ")";
       }
+    }
   }
 }
 

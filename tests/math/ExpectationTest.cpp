@@ -7,12 +7,44 @@
 
 using cd = std::complex<double>;
 
-TEST(Expectation, IsTheTraceOfAWithBDagger) {
-  const Eigen::MatrixXcd A = Eigen::MatrixXcd::Random(4, 4);
-  const Eigen::MatrixXcd B = Eigen::MatrixXcd::Random(4, 4);
-  const cd expected = (A * B.adjoint()).trace();
-  EXPECT_LT(std::abs(expectation(A, B) - expected), 1e-14);
-  EXPECT_LT(std::abs(expectation(B, A) - std::conj(expected)), 1e-14);
+namespace {
+
+Eigen::MatrixXcd matrix2(cd a, cd b, cd c, cd d) {
+  Eigen::MatrixXcd m(2, 2);
+  m << a, b, c, d;
+  return m;
+}
+
+struct Overlap {
+  const char* name;
+  Eigen::MatrixXcd a, b;
+  cd expected;  // trace(a * b^dagger), worked out by hand
+};
+
+}  // namespace
+
+TEST(Expectation, KnownOverlaps) {
+  const cd i(0, 1);
+  const Overlap overlaps[] = {
+      {"Ix along Ix", Ix(), Ix(), 0.5},
+      {"Iz along Iz", Iz(), Iz(), 0.5},
+      {"Ix along Iy", Ix(), Iy(), 0.0},
+      {"Iy along Iz", Iy(), Iz(), 0.0},
+      {"I+ along Ix", Ip(), Ix(), 0.5},
+      {"I+ along Iy", Ip(), Iy(), 0.5 * i},
+      {"Iy along I+", Iy(), Ip(), -0.5 * i},
+      {"I+ along I-", Ip(), Im(), 0.0},
+      {"I+ along I+", Ip(), Ip(), 1.0},
+      {"entries against ones", matrix2(1, 2.0 * i, 3, 4), matrix2(1, 1, 1, 1), cd(8, 2)},
+      {"entries against one imaginary entry", matrix2(1, 2.0 * i, 3, 4), matrix2(0, i, 0, 0), 2.0},
+      {"identity of two spins with itself", E4(), E4(), 4.0},
+  };
+  for (const Overlap& o : overlaps) {
+    SCOPED_TRACE(o.name);
+    const cd got = expectation(o.a, o.b);
+    EXPECT_NEAR(got.real(), o.expected.real(), 1e-15);
+    EXPECT_NEAR(got.imag(), o.expected.imag(), 1e-15);
+  }
 }
 
 TEST(Expectation, SelfOverlapIsTheSquaredNormAndReal) {

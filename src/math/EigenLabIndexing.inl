@@ -1,3 +1,4 @@
+#pragma once
 // Sub-matrix selection: index lists, index texts and the index pass.
 #include <cstdint>
 #include <stdexcept>
@@ -124,14 +125,5 @@ bool Parser<Matrix>::isBlockValid(Eigen::Index rows, Eigen::Index cols, const Ch
          cols >= static_cast<int64_t>(chunk.firstCol) + chunk.colCount && chunk.firstRow >= 0 &&
          chunk.firstCol >= 0 && chunk.rowCount >= 0 && chunk.colCount >= 0;
 }
-
-#define QV_EIGENLAB_INSTANTIATE(M)                                                        \
-  template void Parser<M>::evalIndexRange(const std::string&, int*, int*, int);           \
-  template void Parser<M>::applyIndexList(Parser<M>::Chunk&, const std::string&);         \
-  template void Parser<M>::evalIndices(Parser<M>::ChunkList&);                            \
-  template bool Parser<M>::isBlockValid(Eigen::Index, Eigen::Index, const Parser<M>::Chunk&);
-
-QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXcd)
-QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXi)
 
 }  // namespace EigenLab

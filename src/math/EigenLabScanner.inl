@@ -1,3 +1,4 @@
+#pragma once
 // Splitting an expression into chunks, and the small text helpers.
 #include <locale>
 #include <sstream>
@@ -193,21 +194,5 @@ bool Parser<Matrix>::isFunction(const std::string& name) const {
     if (function == name) return true;
   return false;
 }
-
-#define QV_EIGENLAB_INSTANTIATE(M)                                                                              \
-  template void Parser<M>::splitEquationIntoChunks(const std::string&, Parser<M>::ChunkList&);                 \
-  template std::string::const_iterator Parser<M>::tokenEnd(const std::string&, std::string::const_iterator)    \
-      const;                                                                                                    \
-  template std::string Parser<M>::trim(const std::string&);                                                    \
-  template std::string::const_iterator Parser<M>::findClosingBracket(const std::string&,                       \
-                                                                     std::string::const_iterator, char) const; \
-  template std::vector<std::string> Parser<M>::splitArguments(const std::string&, char) const;                 \
-  template bool Parser<M>::isOperator(char) const;                                                             \
-  template bool Parser<M>::isOperator(const std::string&) const;                                               \
-  template bool Parser<M>::isNumber<double>(const std::string&, double*);                                      \
-  template bool Parser<M>::isFunction(const std::string&) const;
-
-QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXcd)
-QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXi)
 
 }  // namespace EigenLab

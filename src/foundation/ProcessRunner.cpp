@@ -1,4 +1,4 @@
-#include "library/ProcessRunner.h"
+#include "foundation/ProcessRunner.h"
 
 #include <fcntl.h>
 #include <signal.h>

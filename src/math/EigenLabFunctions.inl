@@ -1,3 +1,4 @@
+#pragma once
 // Function calls: argument evaluation, dispatch by argument count and name,
 // and every function of the table except the matrix constructors.
 #include <algorithm>
@@ -9,13 +10,12 @@
 #include <unsupported/Eigen/MatrixFunctions>
 
 #include "math/EigenLab.h"
+#include "math/EigenLabLimits.h"
 #include "math/EigenLabScalarRules.h"
 
 namespace EigenLab {
 
 namespace {
-
-constexpr long double kMaxMatrixEntries = 8388608.0L;
 
 std::string call(const std::string& name, const std::string& arguments) { return name + "(" + arguments + ")"; }
 
@@ -33,11 +33,6 @@ int readDimension(const Eigen::MatrixBase<Derived>& m) {
   if (d != 0 && d != 1) return -1;
   if (static_cast<double>(d) != x) return -1;
   return d;
-}
-
-template <typename Rules, typename Derived>
-auto wide(const Eigen::MatrixBase<Derived>& m) {
-  return m.template cast<typename Rules::Arith>();
 }
 
 template <typename Matrix>
@@ -157,8 +152,7 @@ bool Parser<Matrix>::evalFunction_2(const std::string& name, const std::string& 
   if (name == "kron") {
     const long double entries = static_cast<long double>(a.size()) * static_cast<long double>(b.size());
     if (entries > kMaxMatrixEntries)
-      throw std::runtime_error("Invalid matrix size requested '" + std::to_string(entries) +
-                               "', set EIGENLAB_MAXMATRIX to allow larger matrices.");
+      throw std::runtime_error(matrixSizeError(std::to_string(entries)));
     budget.chargeEntries(entries, callText);
     using WideMatrix = Eigen::Matrix<typename Rules::Arith, Eigen::Dynamic, Eigen::Dynamic>;
     const WideMatrix product = Eigen::kroneckerProduct(WideMatrix(wide<Rules>(a)), WideMatrix(wide<Rules>(b)));
@@ -258,18 +252,5 @@ bool Parser<Matrix>::evalFunction_logm(const std::string& name, const Value<Matr
     return true;
   }
 }
-
-#define QV_EIGENLAB_INSTANTIATE(M)                                                                                \
-  template void Parser<M>::evalFunction(const std::string&, const std::vector<std::string>&, Value<M>&);         \
-  template bool Parser<M>::evalFunction_1(const std::string&, const std::string&, const Value<M>&, Value<M>&);   \
-  template bool Parser<M>::evalFunction_2(const std::string&, const std::string&, const std::string&,            \
-                                          const Value<M>&, const Value<M>&, Value<M>&);                          \
-  template bool Parser<M>::evalFunction_1_lt(const std::string&, const std::string&, const Value<M>&, Value<M>&); \
-  template bool Parser<M>::evalFunction_2_lt(const std::string&, const Value<M>&, const Value<M>&, Value<M>&);   \
-  template bool Parser<M>::evalFunction_expm(const std::string&, const Value<M>&, Value<M>&);                    \
-  template bool Parser<M>::evalFunction_logm(const std::string&, const Value<M>&, Value<M>&);
-
-QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXcd)
-QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXi)
 
 }  // namespace EigenLab

@@ -1,18 +1,16 @@
+#pragma once
 // The matrix constructors zeros, ones, eye and rand, with their size checks.
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
 
 #include "math/EigenLab.h"
+#include "math/EigenLabLimits.h"
 #include "math/EigenLabScalarRules.h"
 
 namespace EigenLab {
 
 namespace {
-
-// Largest entry count any constructor builds (128 MiB of complex doubles);
-// rand is bounded too, so that a typing slip cannot exhaust memory.
-constexpr long double kMaxMatrixEntries = 8388608.0L;
 
 int64_t truncToInt64(long double x) {
   if (!(x >= -9223372036854775808.0L && x < 9223372036854775808.0L)) return INT64_MIN;
@@ -25,11 +23,6 @@ Matrix build(const std::string& name, Eigen::Index rows, Eigen::Index cols) {
   if (name == "ones") return Matrix::Ones(rows, cols);
   if (name == "eye") return Matrix::Identity(rows, cols);
   return Matrix::Random(rows, cols);
-}
-
-std::string squareSizeError(long double n) {
-  return "Invalid matrix size requested '" + std::to_string(n) +
-         "^2' set EIGENLAB_MAXMATRIX to allow larger matrices.";
 }
 
 }  // namespace
@@ -47,12 +40,12 @@ bool Parser<Matrix>::evalConstructor_1(const std::string& name, const std::strin
   if (name == "rand") {
     n = truncToInt(std::floor(x));
     if (n <= 0 || n != x) throw dimensionError;
-    if (n * n > kMaxMatrixEntries) throw std::runtime_error(squareSizeError(n));
+    if (n * n > kMaxMatrixEntries) throw std::runtime_error(squareMatrixSizeError(n));
   } else if (name == "zeros") {
     if (n <= 0 || n != x) throw dimensionError;
-    if (n * n > kMaxMatrixEntries) throw std::runtime_error(squareSizeError(n));
+    if (n * n > kMaxMatrixEntries) throw std::runtime_error(squareMatrixSizeError(n));
   } else {
-    if (n * n > kMaxMatrixEntries) throw std::runtime_error(squareSizeError(n));
+    if (n * n > kMaxMatrixEntries) throw std::runtime_error(squareMatrixSizeError(n));
     if (n <= 0 || n != x) throw dimensionError;
   }
   budget.chargeEntries(n * n, name + "(" + argText + ")");
@@ -93,14 +86,5 @@ bool Parser<Matrix>::evalConstructor_2(const std::string& name, const std::strin
   result.mapLocal();
   return true;
 }
-
-#define QV_EIGENLAB_INSTANTIATE(M)                                                                              \
-  template bool Parser<M>::evalConstructor_1(const std::string&, const std::string&, const Value<M>&,          \
-                                             Value<M>&);                                                        \
-  template bool Parser<M>::evalConstructor_2(const std::string&, const std::string&, const std::string&,       \
-                                             const Value<M>&, const Value<M>&, Value<M>&);
-
-QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXcd)
-QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXi)
 
 }  // namespace EigenLab

@@ -1,3 +1,4 @@
+#pragma once
 // The parser object, the evaluation driver and the assignment pass.
 #include <stdexcept>
 
@@ -153,18 +154,5 @@ void Parser<Matrix>::assign(Chunk& left, const Chunk& op, Chunk& right) {
   left.type = VALUE;
   left.clearBlock();
 }
-
-#define QV_EIGENLAB_INSTANTIATE(M)                                                                \
-  template Parser<M>::Parser();                                                                   \
-  template Parser<M>& Parser<M>::operator=(const Parser<M>&);                                     \
-  template Parser<M>::~Parser();                                                                  \
-  template Value<M>& Parser<M>::var(const std::string&);                                          \
-  template bool Parser<M>::isVariable(const std::string&) const;                                  \
-  template Value<M> Parser<M>::eval(const std::string&);                                          \
-  template void Parser<M>::evalAssignment(Parser<M>::ChunkList&);                                 \
-  template void Parser<M>::assign(Parser<M>::Chunk&, const Parser<M>::Chunk&, Parser<M>::Chunk&);
-
-QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXcd)
-QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXi)
 
 }  // namespace EigenLab

@@ -1,3 +1,4 @@
+#pragma once
 // The operator passes: unary minus, powers, products and quotients, sums and
 // differences. Each reduces the chunk list in place, one sweep from the left.
 #include <algorithm>
@@ -15,11 +16,7 @@ std::string dimensionError(const std::string& left, const std::string& op, const
   return "Invalid operand dimensions for operation '" + left + op + right + "'.";
 }
 
-// Arithmetic in the rules' Arith type (wrapping for integers), back to Scalar.
-template <typename Rules, typename Derived>
-auto wide(const Eigen::MatrixBase<Derived>& m) {
-  return m.template cast<typename Rules::Arith>();
-}
+// Back to Scalar after arithmetic in the rules' Arith type.
 template <typename Rules, typename Derived>
 typename Rules::Matrix narrow(const Eigen::MatrixBase<Derived>& m) {
   return m.template cast<typename Rules::Scalar>();
@@ -211,17 +208,5 @@ void Parser<Matrix>::evalAddition(ChunkList& chunks) {
     throw std::runtime_error(dimensionError(l.text, op.text, r.text));
   });
 }
-
-#define QV_EIGENLAB_INSTANTIATE(M)                                                                      \
-  template void Parser<M>::evalNegations(Parser<M>::ChunkList&);                                       \
-  template void Parser<M>::negate(Parser<M>::Chunk&, Parser<M>::Chunk&);                               \
-  template void Parser<M>::bindOperand(Parser<M>::Chunk&, const Parser<M>::Chunk&, const Parser<M>::Chunk&, \
-                                       const Parser<M>::Chunk&);                                        \
-  template void Parser<M>::evalPowers(Parser<M>::ChunkList&);                                          \
-  template void Parser<M>::evalMultiplication(Parser<M>::ChunkList&);                                  \
-  template void Parser<M>::evalAddition(Parser<M>::ChunkList&);
-
-QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXcd)
-QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXi)
 
 }  // namespace EigenLab

@@ -1,21 +1,16 @@
+#pragma once
 // Matrix literals ([1,2;3,4]) and numeric ranges (0:0.5:2).
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
 #include "math/EigenLab.h"
+#include "math/EigenLabLimits.h"
 #include "math/EigenLabScalarRules.h"
 
 namespace EigenLab {
 
 namespace {
-
-// Ranges and generated matrices hold at most this many elements.
-constexpr double kMaxMatrixEntries = 8388608.0;
-
-std::string sizeError(const std::string& count) {
-  return "Invalid matrix size requested '" + count + "', set EIGENLAB_MAXMATRIX to allow larger matrices.";
-}
 
 std::string sixDecimals(double count) { return std::to_string(count); }
 
@@ -61,7 +56,7 @@ void Parser<Matrix>::evalNumericRange(const std::string& text, Value<Matrix>& re
     if (a > b) throw std::runtime_error("Invalid numeric range '" + text + "'. Must not reverse.");
     const double count = std::floor(b - a) + 1.0;
     if (std::isnan(count)) throw std::runtime_error(invalid);  // a bound that is not a number
-    if (count > kMaxMatrixEntries) throw std::runtime_error(sizeError(sixDecimals(count)));
+    if (count > kMaxMatrixEntries) throw std::runtime_error(matrixSizeError(sixDecimals(count)));
     budget.chargeEntries(count, text);
     result.setLocal(rangeRow<Matrix>(a, 1.0, count));
     return;
@@ -82,7 +77,7 @@ void Parser<Matrix>::evalNumericRange(const std::string& text, Value<Matrix>& re
   if (!rising && !falling) throw std::runtime_error(invalid);
   const double count = std::floor((b - a) / s) + 1.0;
   if (count > kMaxMatrixEntries)
-    throw std::runtime_error(sizeError(rising ? wholeNumber(count) : sixDecimals(count)));
+    throw std::runtime_error(matrixSizeError(rising ? wholeNumber(count) : sixDecimals(count)));
   budget.chargeEntries(count, text);
   result.setLocal(rangeRow<Matrix>(a, s, count));
 }
@@ -111,7 +106,7 @@ void Parser<Matrix>::evalRangeEntry(const std::string& literal, const std::strin
   }
   if (!stepped ? !(b >= a) : !((b > a && s > 0) || (b < a && s < 0))) throw std::runtime_error(invalid);
   const double count = std::floor((b - a) / s) + 1.0;
-  if (count > kMaxMatrixEntries) throw std::runtime_error(sizeError(sixDecimals(count)));
+  if (count > kMaxMatrixEntries) throw std::runtime_error(matrixSizeError(sixDecimals(count)));
   budget.chargeEntries(count, entry);
   result.setLocal(rangeRow<Matrix>(a, s, count));
 }
@@ -181,13 +176,5 @@ void Parser<Matrix>::evalMatrixExpression(const std::string& text, Value<Matrix>
       assembled(static_cast<Eigen::Index>(r), static_cast<Eigen::Index>(c)) = grid[r][c];
   result.setLocal(std::move(assembled));
 }
-
-#define QV_EIGENLAB_INSTANTIATE(M)                                                                      \
-  template void Parser<M>::evalNumericRange(const std::string&, Value<M>&);                            \
-  template void Parser<M>::evalRangeEntry(const std::string&, const std::string&, Value<M>&);          \
-  template void Parser<M>::evalMatrixExpression(const std::string&, Value<M>&);
-
-QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXcd)
-QV_EIGENLAB_INSTANTIATE(Eigen::MatrixXi)
 
 }  // namespace EigenLab

@@ -1,0 +1,204 @@
+#include "parsers/ppgBuild.h"
+
+#include <cstdlib>
+#include <utility>
+
+ppg::ActionNode* ActionList::release(const FileLoc& loc) {
+  if (items.size() == 1) {
+    ppg::ActionNode* only = items.front();
+    items.clear();
+    return only;
+  }
+  auto* series = new ppg::SeriesNode(loc, items.front(), false, "");
+  for (size_t i = 1; i < items.size(); ++i) series->addChild(items[i], ppg::PPGNode::ADD_BACK);
+  items.clear();
+  return series;
+}
+
+namespace ppg::build {
+
+namespace {
+
+constexpr size_t kMaxLocationText = 256;
+constexpr size_t kMaxPhaseElements = 1u << 20;
+
+void checkPhaseSize(const std::vector<int32_t>& elems, const FileLoc& loc) {
+  if (elems.size() > kMaxPhaseElements) throw Loc_Error(loc, "phase program too long");
+}
+
+}  // namespace
+
+void joinLocations(FileLoc& current, const FileLoc* parts, int count, const std::string& sourceName) {
+  if (count <= 0) {
+    current.first_line = current.last_line = parts[0].last_line;
+    current.first_column = current.last_column = parts[0].last_column;
+    current.file = sourceName;
+    current.text.clear();
+    return;
+  }
+  current.first_line = parts[1].first_line;
+  current.first_column = parts[1].first_column;
+  current.last_line = parts[count].last_line;
+  current.last_column = parts[count].last_column;
+  // A construct's text serves messages; capped, so that the growing line list
+  // of a long program is not copied at every line (quadratic work).
+  std::string text;
+  for (int i = 1; i <= count && text.size() < kMaxLocationText; ++i) {
+    if (parts[i].text == "\n") continue;
+    text += parts[i].text;
+    if (i < count) text += ' ';
+  }
+  if (text.size() > kMaxLocationText) text.resize(kMaxLocationText);
+  current.file = parts[1].file;
+  current.text = std::move(text);
+}
+
+std::string takeText(char*& text) {
+  std::string result = text ? text : "";
+  std::free(text);
+  text = nullptr;
+  return result;
+}
+
+ExprNode* times(const FileLoc& loc, ExprNode* lhs, ExprNode* rhs) { return new ExprBinaryOp(loc, lhs, '*', rhs); }
+
+void appendStatement(std::unique_ptr<SeriesNode>& series, std::unique_ptr<ActionNode> statement,
+                     const FileLoc& loc) {
+  if (!series) series = std::make_unique<SeriesNode>(loc, false, "");
+  if (auto* loop = statement->safe_cast<LoopNode>()) series->splice_at_label(loop->label(), loop);
+  // A loop with closing statements ("finally") comes first in its inline series.
+  if (auto* closing = statement->safe_cast<SeriesNode>(); closing && closing->isInline() && !closing->children().empty())
+    if (auto* loop = closing->children().front()->safe_cast<LoopNode>()) series->splice_at_label(loop->label(), loop);
+  series->addChild(statement.release(), PPGNode::ADD_BACK);
+}
+
+void appendLabel(Bseq& seq, std::unique_ptr<SeriesNode>& series, const std::string& label, const FileLoc& loc) {
+  seq.symbol_define(label, tok::LABELID, loc);
+  if (!series) series = std::make_unique<SeriesNode>(loc, false, "");
+  series->addChild(new SeriesNode(loc, false, label), PPGNode::ADD_BACK);
+}
+
+std::shared_ptr<ExprVariable> channelVar(const FileLoc& loc, const std::string& name) {
+  return std::make_shared<ExprVariable>(loc, name, VAR_CHANNEL);
+}
+
+void bindGroupChannel(ActionNode* group, const FileLoc& loc, const std::string& name) {
+  auto* series = group->safe_cast<SeriesNode>();
+  if (!series) {
+    if (auto* item = group->safe_cast<HasChannels>()) item->setChannel(channelVar(loc, name));
+    return;
+  }
+  for (const auto& child : series->children())
+    if (auto* item = child->safe_cast<HasChannels>()) item->setChannel(channelVar(loc, name));
+}
+
+ActionNode* appendDelay(const FileLoc& loc, ActionNode* line, ActionNode* delay) {
+  auto* series = line->safe_cast<SeriesNode>();
+  if (!series || !series->isInline()) series = new SeriesNode(loc, line, true, "");
+  series->addChild(delay, PPGNode::ADD_BACK);
+  return series;
+}
+
+ActionNode* appendSideEffect(const FileLoc& loc, ActionNode* line, ActionNode* effect) {
+  auto* series = line->safe_cast<SeriesNode>();
+  ActionNode* last = line;
+  if (series && series->isInline()) last = series->children().back()->safe_cast<ActionNode>();
+  if (auto* group = last->safe_cast<ParallelNode>()) {
+    group->addChild(effect, PPGNode::ADD_BACK);
+    return line;
+  }
+  auto* group = new ParallelNode(loc, effect);
+  if (last == line) {
+    group->addChild(line, PPGNode::ADD_FRONT);
+    return group;
+  }
+  std::shared_ptr<PPGNode> delay = series->children().back();
+  series->children().pop_back();
+  group->addChild(delay, PPGNode::ADD_FRONT);
+  series->addChild(group, PPGNode::ADD_BACK);
+  return series;
+}
+
+void setAlignments(ParallelNode* group, uint64_t alignment) {
+  group->setAlignment(alignment);
+  for (const auto& child : group->children())
+    if (auto* member = child->safe_cast<ActionNode>()) member->setAlignment(alignment);
+}
+
+SeriesNode* programWithPhases(std::unique_ptr<SeriesNode> lines, const PhaseDrafts& drafts) {
+  auto* root = new SeriesNode(drafts.front().loc, false, "");
+  for (const PhaseDraft& draft : drafts)
+    root->addChild(new PhaseProgNode(draft.loc, draft.name, draft.base, draft.elems), PPGNode::ADD_BACK);
+  if (lines)
+    for (const auto& child : lines->children()) root->addChild(child, PPGNode::ADD_BACK);
+  return root;
+}
+
+std::unique_ptr<GoNode> goNode(const FileLoc& loc, bool np, std::unique_ptr<PhaseCallNode> phase) {
+  auto go = std::make_unique<GoNode>(loc, phase.release());
+  go->setnp(np);
+  return go;
+}
+
+LoopNode* scanLoop(const FileLoc& loc, std::unique_ptr<GoNode> go, std::string label,
+                   std::unique_ptr<ParallelNode> effects) {
+  const FileLoc& goLoc = go->loc();
+  auto* loop = new LoopNode(loc, std::move(label), new ExprVariable(goLoc, "ns", VAR_LOOPCOUNTER), go.release());
+  if (effects) loop->addBody(std::shared_ptr<PPGNode>(effects.release()), PPGNode::ADD_BACK);
+  return loop;
+}
+
+ActionNode* defineScalar(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc,
+                         SymbolKind kind, std::unique_ptr<ExprNode> value) {
+  seq.symbol_define(name, kind.token, nameLoc);
+  return new DefineNode(loc, name, kind.type, value.release());
+}
+
+ActionNode* defineList(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc,
+                       SymbolKind kind, std::unique_ptr<ExprList> values) {
+  seq.symbol_define(name, kind.token, nameLoc, Bseq::SYM_LIST);
+  return new DefineNode(loc, name, kind.type, values.release());
+}
+
+ActionNode* defineList(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc,
+                       SymbolKind kind, std::unique_ptr<ExprNode> value) {
+  seq.symbol_define(name, kind.token, nameLoc, Bseq::SYM_LIST);
+  return new DefineNode(loc, name, kind.type, value.release());
+}
+
+ActionNode* defineChannel(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc,
+                          VarType type, const std::string& text, const FileLoc& textLoc) {
+  seq.channel_define(name, {}, &nameLoc, Bseq::SYM_NONE);
+  auto* node = new DefineNode(loc, name, type, new ExprString(textLoc, text));
+  node->setChannel(channelVar(nameLoc, name));
+  return node;
+}
+
+ExprVariable* declareParameter(Bseq& seq, const std::string& name, const FileLoc& nameLoc, SymbolKind kind) {
+  seq.symbol_define(name, kind.token, nameLoc);
+  return new ExprVariable(nameLoc, name, kind.type);
+}
+
+int32_t phaseElement(double number, const FileLoc& loc) {
+  if (!(number >= -1e9 && number <= 1e9)) throw Loc_Error(loc, "phase element out of range");
+  return static_cast<int32_t>(number);
+}
+
+void addPhaseProgram(PhaseDrafts& drafts, std::string name, int32_t base, std::vector<int32_t> elems,
+                     const FileLoc& loc) {
+  drafts.push_back(PhaseDraft{std::move(name), base, std::move(elems), loc});
+}
+
+void appendPhaseElements(std::vector<int32_t>& elems, const std::vector<int32_t>& more, const FileLoc& loc) {
+  elems.insert(elems.end(), more.begin(), more.end());
+  checkPhaseSize(elems, loc);
+}
+
+void repeatPhaseGroup(std::vector<int32_t>& elems, double times, const FileLoc& loc) {
+  if (times < 1 || static_cast<double>(elems.size()) * times > kMaxPhaseElements)
+    throw Loc_Error(loc, "phase program too long");
+  const std::vector<int32_t> once = elems;
+  for (long i = 1; i < static_cast<long>(times); ++i) elems.insert(elems.end(), once.begin(), once.end());
+}
+
+}  // namespace ppg::build
