@@ -54,6 +54,12 @@ TBButton::~TBButton() {
     RemoveChild(&layout_, WIDGET_INVOKE_INFO_NO_CALLBACKS);
 }
 
+PreferredSize TBButton::OnCalculatePreferredContentSize(const SizeConstraints& constraints) {
+    PreferredSize ps = TBWidget::OnCalculatePreferredContentSize(constraints);
+    ps.max_h = ps.pref_h;
+    return ps;
+}
+
 bool TBButton::SetText(const char* text) {
     text_field_.SetText(text);
     text_field_.SetVisibility(text && *text ? WIDGET_VISIBILITY_VISIBLE : WIDGET_VISIBILITY_GONE);

@@ -34,6 +34,9 @@ public:
     void OnResized(int old_w, int old_h) override;
     void OnFontChanged() override;
 
+    // Buttons keep their height when a layout has room to spare.
+    PreferredSize OnCalculatePreferredContentSize(const SizeConstraints& constraints) override;
+
 private:
     void ClearOtherRadioButtons();
 

@@ -314,6 +314,9 @@ PreferredSize TBEditField::OnCalculatePreferredContentSize(const SizeConstraints
     }
     ps.min_w = std::min(ps.pref_w, line_height);
     ps.min_h = std::min(ps.pref_h, line_height);
+    // A single line never grows taller than its line.
+    if (!multiline_)
+        ps.max_h = ps.pref_h;
     return ps;
 }
 

@@ -232,6 +232,7 @@ PreferredSize TBLayout::OnCalculatePreferredContentSize(const SizeConstraints& c
         main.max = std::min(main.max + m.max, int(PreferredSize::MAX_SIZE));
         cross.min = std::max(cross.min, c.min);
         cross.pref = std::max(cross.pref, c.pref);
+        cross.max = std::max(cross.max, c.max);
         ++count;
     }
     const int spacing_total = count > 1 ? GetSpacing() * (count - 1) : 0;
@@ -244,12 +245,16 @@ PreferredSize TBLayout::OnCalculatePreferredContentSize(const SizeConstraints& c
         main.max = PreferredSize::MAX_SIZE;
 
     PreferredSize ps;
+    // Children kept at their preferred size across the axis give the layout
+    // no reason to grow that way; otherwise it may fill whatever it is given.
+    if (count == 0 || size_ != LAYOUT_SIZE_PREFERRED)
+        cross.max = PreferredSize::MAX_SIZE;
     if (axis_ == AXIS_X) {
         ps.min_w = main.min; ps.pref_w = main.pref; ps.max_w = main.max;
-        ps.min_h = cross.min; ps.pref_h = cross.pref;
+        ps.min_h = cross.min; ps.pref_h = cross.pref; ps.max_h = cross.max;
     } else {
         ps.min_h = main.min; ps.pref_h = main.pref; ps.max_h = main.max;
-        ps.min_w = cross.min; ps.pref_w = cross.pref;
+        ps.min_w = cross.min; ps.pref_w = cross.pref; ps.max_w = cross.max;
     }
     return ps;
 }

@@ -66,6 +66,8 @@ PreferredSize TBTextField::OnCalculatePreferredContentSize(const SizeConstraints
         // Labels are not squeezed: a short layout shrinks its other children.
         ps.pref_w = ps.min_w = font->GetStringWidth(text_.c_str());
         ps.pref_h = ps.min_h = font->GetHeight();
+        // One line of text: a layout with room to spare gives it to others.
+        ps.max_h = ps.pref_h;
     }
     return ps;
 }

@@ -91,6 +91,8 @@ PreferredSize TBWidget::OnCalculatePreferredSize(const SizeConstraints& constrai
         if (e->max_width != SKIN_VALUE_NOT_SPECIFIED) ps.max_w = e->max_width;
         if (e->max_height != SKIN_VALUE_NOT_SPECIFIED) ps.max_h = e->max_height;
     }
+    ps.max_w = std::max(ps.max_w, ps.pref_w);
+    ps.max_h = std::max(ps.max_h, ps.pref_h);
     return ps;
 }
 
