@@ -139,6 +139,17 @@ void EditProdOpWindow::OnPaint(const tb::PaintProps& paint_props) {
 
 void EditProdOpWindow::OnResized(int old_w, int old_h) {
     tb::TBWindow::OnResized(old_w, old_h);
+    FillContent();
+}
+
+void EditProdOpWindow::OnLayout() {
+    tb::TBWindow::OnLayout();
+    FillContent();
+}
+
+void EditProdOpWindow::FillContent() {
+    if (tb::TBWidget* layout = GetWidgetByID(tb::TBIDC("layout")))
+        layout->SetRect(GetPaddingRect());
     if (tb::TBWidget* field = GetWidgetByID(tb::TBIDC("dropfield")))
         preview_->resize(field->GetRect().w, field->GetRect().h);
 }

@@ -34,11 +34,14 @@ public:
     void OnProcess() override;
     void OnPaint(const tb::PaintProps& paint_props) override;
     void OnResized(int old_w, int old_h) override;
+    void OnLayout() override;
 
     const Simulation& PreviewSimulation() const { return preview_sim_; }
 
 private:
     void SetValid(bool valid);
+    // The layout fills the content area; the preview follows its field.
+    void FillContent();
     void ApplyToGlobalSimulation();
 
     Simulation preview_sim_;
