@@ -2,7 +2,9 @@
 
 #include "app/AppTestSupport.h"
 #include "app/views/ColorWidget.h"
+#include "app/windows/PhaseColorWindow.h"
 #include "app/windows/PrefsWindow.h"
+#include "tb/tb_color.h"
 #include "tb/tb_button.h"
 #include "tb/tb_section.h"
 #include "tb/tb_select_dropdown.h"
@@ -142,19 +144,29 @@ TEST_F(PrefsWindowTest, TogglingACheckBoxStoresTheValueAtOnce) {
     EXPECT_EQ(watcher.names, std::vector<std::string>{kOddName});
 }
 
-TEST_F(PrefsWindowTest, AColourChosenInThePickerIsStoredAsFourComponents) {
+TEST_F(PrefsWindowTest, AColourChosenInThePickerIsStoredAndRecolorsTheSkin) {
     PrefsWindow* window = Open();
     auto* swatch = static_cast<ColorWidget*>(ValueOf(window, "Accent"));
-    swatch->SetColor(tb::TBColor(255, 0, 51, 255));
-    tb::TBWidgetEvent changed(tb::EVENT_TYPE_CHANGED);
-    changed.ref_id = tb::TBIDC("color-changed");
-    swatch->InvokeEvent(changed);
+    Toggle(swatch);  // opens the picker
+    auto* picker = app.GetRoot()->GetWidgetByIDAndType<PhaseColorWindow>(
+        tb::TBID(tb::TBGetHash("PhaseColorWindow") + 6));
+    ASSERT_NE(picker, nullptr);
+    const auto& [cell, chosen] = picker->GetCells().at(130);
+    int x = cell.x + cell.w / 2, y = cell.y + cell.h / 2;
+    picker->ConvertToRoot(x, y);
+    app.GetRoot()->InvokePointerDown(x, y, 1, tb::TB_MODIFIER_NONE, false);
+    app.GetRoot()->InvokePointerUp(x, y, 1, tb::TB_MODIFIER_NONE, false);
+
+    EXPECT_EQ(swatch->GetColor(), chosen);
     const nlohmann::json stored = g_prefs.GetPref("Accent")["value"];
     ASSERT_EQ(stored.size(), 4u);
-    EXPECT_FLOAT_EQ(stored[0].get<float>(), 1.0f);
-    EXPECT_FLOAT_EQ(stored[1].get<float>(), 0.0f);
-    EXPECT_FLOAT_EQ(stored[2].get<float>(), 0.2f);
+    EXPECT_FLOAT_EQ(stored[0].get<float>(), chosen.r / 255.f);
+    EXPECT_FLOAT_EQ(stored[1].get<float>(), chosen.g / 255.f);
+    EXPECT_FLOAT_EQ(stored[2].get<float>(), chosen.b / 255.f);
     EXPECT_FLOAT_EQ(stored[3].get<float>(), 1.0f);
+    tb::TBColor skin_color;
+    ASSERT_TRUE(tb::g_color_manager->Get("Accent", skin_color));
+    EXPECT_EQ(skin_color, chosen);
 }
 
 TEST_F(PrefsWindowTest, ArraysThatAreNoColourAreShownAndKept) {

@@ -3,7 +3,7 @@
 #include "app/AppTestSupport.h"
 #include "app/windows/SysParamWindow.h"
 #include "sim/Simulation.h"
-#include "tb/tb_editfield.h"
+#include "tb/tb_animation.h"
 #include "tb/tb_select_dropdown.h"
 #include "tb/tb_slider.h"
 #include "tb/tb_system.h"
