@@ -1,0 +1,79 @@
+#include "app/views/OperatorWindow.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/views/OperatorWidget.h"
+
+#include "app/views/ListOpWidget.h"
+
+namespace {
+
+constexpr const char* kLayout =
+    "WindowInfo: size: 170 170\n"
+    "OperatorWidget: id: opwidget, gravity: all\n"
+    "\tconnection: CView\n"
+    "\tenable-list: 1\n"
+    "\tenable-opsel: 0\n"
+    "\tskin: OperatorWidget\n";
+
+constexpr const char* kTitles[] = {"Density Op.", "Hamiltonian/2π", "Propagator", "Eff. Hamiltonian/2π"};
+
+}  // namespace
+
+OperatorWindow::OperatorWindow(tb::TBWidget* parent, tb::TBID id) : Window(parent, kToolWindowSettings) {
+    SetID(id);
+    tb::TBNode node;
+    LoadResourceData(kLayout, node);
+    GetTitleTextField()->SetFontDescription(GetCalculatedFontDescription());
+    FinalizeSetup(node);
+    if (OperatorWidget* view = GetOpWidget()) {
+        for (int op = 0; op < 4; ++op)
+            if (id == tb::TBID(kTitles[op])) view->SetWhichOp(op);
+        set_title();
+    }
+}
+
+OperatorWidget* OperatorWindow::GetOpWidget() {
+    return GetWidgetByIDAndType<OperatorWidget>(tb::TBID("opwidget"));
+}
+
+void OperatorWindow::set_title() {
+    OperatorWidget* view = GetOpWidget();
+    if (!view) return;
+    const int op = view->GetWhichOp();
+    const char* title = op >= 0 && op < 4 ? kTitles[op] : "?";
+    SetText(title);
+    if (view->GetDrawMode() != OperatorWidget::LIST) return;
+    if (auto* list = view->GetWidgetByIDAndType<ListOpWidget>(tb::TBID("list_widget"))) {
+        // Joined as plain text: a title is never parsed as layout.
+        const std::string joined = std::string(title) + " | " + ListOpWidget::OpBasisName(list->GetBasisType());
+        SetText(joined.c_str());
+    }
+}
+
+void OperatorWindow::SetRect(const tb::TBRect& rect) {
+    tb::TBRect fitted = rect;
+    if (OperatorWidget* view = GetOpWidget()) {
+        const int mode = view->GetDrawMode();
+        if (mode == OperatorWidget::LIST) {
+            fitted.w = GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED).w;
+            if (tb::TBWidget* parent = GetParent())
+                fitted = fitted.MoveIn(tb::TBRect(0, 0, parent->GetRect().w, parent->GetRect().h));
+        } else if (mode != OperatorWidget::DROPS) {
+            const int side = std::abs(std::min(rect.w, rect.h));
+            fitted.w = side;
+            fitted.h = side + GetTitleHeight();
+        }
+    }
+    Window::SetRect(fitted);
+}
+
+bool OperatorWindow::OnEvent(const tb::TBWidgetEvent& ev) {
+    if (ev.target && ev.target->GetID() == tb::TBID("mode_menu")) {
+        SetRect(GetRect());
+        set_title();
+    }
+    return Window::OnEvent(ev);
+}

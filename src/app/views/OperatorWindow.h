@@ -1,0 +1,22 @@
+// A tool window showing one operator of g_sim in an operator view; its
+// identifier ("Density Op.", "Hamiltonian/2π", "Propagator",
+// "Eff. Hamiltonian/2π", or another such as "List Basis Elems") chooses the
+// operator and keys the remembered geometry.
+#pragma once
+#include "app/windows/Window.h"
+
+#include "app/views/OperatorWidget.h"
+
+class OperatorWindow : public Window {
+public:
+    TBOBJECT_SUBCLASS(OperatorWindow, Window);
+
+    OperatorWindow(tb::TBWidget* parent, tb::TBID id);
+
+    OperatorWidget* GetOpWidget();
+    void set_title();
+
+    // Square for the matrix pictures, as wide as the list for the basis list.
+    void SetRect(const tb::TBRect& rect) override;
+    bool OnEvent(const tb::TBWidgetEvent& ev) override;
+};

@@ -1,0 +1,204 @@
+#include "app/views/SingleFrame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "app/views/ColorImageWidget.h"
+#include "app/views/OperatorWidget.h"
+#include "foundation/Preferences.h"
+#include "render/Field.h"
+#include "render/PhaseColor.h"
+#include "sim/Simulation.h"
+#include "tb/tb_node.h"
+#include "tb/tb_renderer.h"
+#include "tb/tb_skin.h"
+#include "tb/tb_value_group.h"
+#include "tb/tb_widgets_reader.h"
+
+#include "app/views/SeqWidget.h"
+
+namespace {
+
+constexpr const char* kPanelLayout =
+    "\n"
+    "TBWidget: id: rxphasegroup, gravity: top right, is-focusable: 0\n"
+    "\tColorImageWidget: id: rxphase, gravity: top right\n"
+    "\t\tfilename: x/resources/skin/rx_circle.png\n"
+    "\tTBTextField: id: frameid, text: --, gravity: all\n"
+    "OperatorWidget: id: operatorwidget, gravity: all, connection: CView, enable-mode: 0, enable-opsel: 0\n"
+    "TBLayout: id: SequenceBox, skin: SequenceBox\n"
+    "\taxis: y\n"
+    "\tsize: available\n"
+    "\tdistribution: gravity\n"
+    "\tdistribution-position: bottom\n"
+    "\tspacing: -21\n";
+
+constexpr const char* kStripLayout =
+    "TBLayout: distribution: gravity, skin: seqWidPad, id: swl\n"
+    "\tSeqWidget: id: sequenceWidget, gravity: bottom left right, is-focusable: 0\n"
+    "TBSlider: id: time_slider, min: 0, max: 10000, step: 1, skin: TimeSlider, is-focusable: 0, connection: "
+    "CTimeFrac\n";
+
+void SetSidePadding(const char* element_name, int padding) {
+    if (!tb::g_tb_skin) return;
+    if (tb::TBSkinElement* element = tb::g_tb_skin->GetSkinElement(tb::TBID(element_name))) {
+        element->padding_left = padding;
+        element->padding_right = padding;
+    }
+}
+
+int DpToPx(int dp) { return tb::g_tb_skin ? tb::g_tb_skin->GetDimensionConverter()->DpToPx(dp) : dp; }
+
+}  // namespace
+
+bool valid_frameidx(const Timeline& timeline, int frame) {
+    if (frame == SingleFrame::kFillerFrame) return false;
+    if (frame >= 0) return size_t(frame) < timeline.numFrames();
+    return uint32_t(~frame) < timeline.numAcqs();
+}
+
+SingleFrame::SingleFrame(tb::TBWidget* parent, int frame) : frame_(frame) {
+    SetID(tb::TBID(uint32_t(tb::TBID("SingleFrame")) + uint32_t(frame)));
+    tb::g_value_group.CreateValueIfNeeded(tb::TBID("CTimeFrac"), tb::TBValue::TYPE_FLOAT);
+    SetGravity(tb::WIDGET_GRAVITY_ALL);
+    tb::TBNode node;
+    if (node.ReadData(kPanelLayout) && tb::g_widgets_reader) tb::g_widgets_reader->LoadNodeTree(this, &node);
+    parent->AddChild(this, tb::WIDGET_Z_TOP);
+    PlaceChildren();
+    auto* view = GetWidgetByIDAndType<OperatorWidget>(tb::TBID("operatorwidget"));
+    if (view) {
+        if (frame_ != 0 && !valid_frameidx(g_sim.timeline(), frame_)) {
+            view->Die();
+        } else {
+            view->SetWhichOp(OperatorWidget::DENSITY);
+            view->SetDrawMode(OperatorWidget::DROPS);
+            view->SetFrame(frame_);
+        }
+    }
+    updateTimeline();
+}
+
+SingleFrame::~SingleFrame() {
+    if (GetParent()) GetParent()->RemoveChild(this);
+}
+
+Field* SingleFrame::field() {
+    if (auto* view = GetWidgetByIDAndType<OperatorWidget>(tb::TBID("operatorwidget"))) return view->field();
+    static Field shared_default;  // for panels without a view: one for the run
+    return &shared_default;
+}
+
+void SingleFrame::BuildStrip() {
+    if (tb::TBWidget* box = GetWidgetByID(tb::TBID("SequenceBox"))) {
+        tb::TBNode node;
+        if (node.ReadData(kStripLayout) && tb::g_widgets_reader) tb::g_widgets_reader->LoadNodeTree(box, &node);
+    }
+    if (tb::TBWidget* slider = GetWidgetByID(tb::TBID("time_slider"))) {
+        if (tb::TBWidget* handle = slider->GetFirstChild()) {
+            handle->SetSkinBg(tb::TBID("TBSliderHandle255"));
+            auto* cursor = new tb::TBWidget;
+            cursor->SetSkinBg(tb::TBID("Foreground"));
+            cursor->SetState(tb::WIDGET_STATE_DISABLED, false);
+            cursor->SetIgnoreInput(false);
+            handle->AddChild(cursor, tb::WIDGET_Z_TOP);
+        }
+    }
+    if (tb::TBWidget* diagram = GetWidgetByID(tb::TBID("sequenceWidget")))
+        diagram->InvalidateLayout(tb::INVALIDATE_LAYOUT_RECURSIVE);
+}
+
+void SingleFrame::UpdateCursorLine() {
+    tb::TBWidget* slider = GetWidgetByID(tb::TBID("time_slider"));
+    tb::TBWidget* handle = slider ? slider->GetFirstChild() : nullptr;
+    tb::TBWidget* cursor = handle ? handle->GetFirstChild() : nullptr;
+    tb::TBWidget* diagram = GetWidgetByID(tb::TBID("sequenceWidget"));
+    if (!cursor || !diagram) return;
+    const tb::PreferredSize handle_size = handle->GetPreferredSize();
+    const int hw = handle_size.pref_w, hh = handle_size.pref_h;
+    const int sh = diagram->GetPreferredSize().pref_h;
+    SetSidePadding("seqWidPad", hw / 2);
+    const int p = DpToPx(1);
+    cursor->SetRect(tb::TBRect(hw / 2 - (p - 1) / 2, hh / 2 - sh, p, sh));
+}
+
+void SingleFrame::UpdatePhaseIndicator() {
+    auto* image = GetWidgetByIDAndType<ColorImageWidget>(tb::TBID("rxphase"));
+    tb::TBWidget* group = GetWidgetByID(tb::TBID("rxphasegroup"));
+    tb::TBWidget* label = GetWidgetByID(tb::TBID("frameid"));
+    if (!image || !group) return;
+    const Timeline& timeline = g_sim.timeline();
+    if (timeline.numFrames() < 2) {
+        group->SetVisibility(tb::WIDGET_VISIBILITY_GONE);
+        return;
+    }
+    if (frame_ < 0) {
+        if (label) label->SetText("Σ");
+        image->SetColor(tb::TBColor(255, 255, 255, 255));
+    } else {
+        double angle = 0.0;
+        if (g_prefs.GetBool("Apply RX Phase", false, true)) {
+            const std::complex<double> phase = timeline.framePhase(size_t(frame_));
+            angle = std::atan2(phase.imag(), phase.real());
+            if (angle < 0) angle += 2.0 * std::numbers::pi;
+        }
+        image->SetColor(tb::TBColor::FromPacked(getPhaseColor(angle, 1.0)));
+        char text[32];
+        std::snprintf(text, sizeof text, "%d°", int(angle * 180.0 / std::numbers::pi));
+        if (label) label->SetText(text);
+    }
+    group->SetVisibility(tb::WIDGET_VISIBILITY_VISIBLE);
+}
+
+void SingleFrame::updateTimeline() {
+    const Timeline& timeline = g_sim.timeline();
+    if (timeline.maxFrameTicks() == 0 || !valid_frameidx(timeline, frame_)) {
+        if (tb::TBWidget* box = GetWidgetByID(tb::TBID("SequenceBox"))) box->DeleteAllChildren();
+        if (tb::TBWidget* group = GetWidgetByID(tb::TBID("rxphasegroup")))
+            group->SetVisibility(tb::WIDGET_VISIBILITY_GONE);
+        return;
+    }
+    if (!GetWidgetByID(tb::TBID("sequenceWidget"))) BuildStrip();
+    if (auto* diagram = GetWidgetByIDAndType<SeqWidget>(tb::TBID("sequenceWidget"))) {
+        diagram->parseTimeline(g_sim, frame_, true);
+        UpdateCursorLine();
+    }
+    UpdatePhaseIndicator();
+    PlaceChildren();
+}
+
+void SingleFrame::OnProcess() {
+    if (g_sim.has_changed({Simulation::TIMELINE, Simulation::SPINTYPE, Simulation::ACQCACHE})) updateTimeline();
+}
+
+void SingleFrame::OnPaint(const tb::PaintProps& paint_props) {
+    if (frame_ >= 0 || frame_ == kFillerFrame || !tb::g_renderer) return;
+    const tb::TBRect r = GetPaddingRect();
+    tb::TBColor line = paint_props.text_color;
+    line.a = 128;
+    tb::g_renderer->DrawRectFill(tb::TBRect(r.x, r.y, 1, r.h), line);
+}
+
+void SingleFrame::OnResized(int old_w, int old_h) {
+    SetSidePadding("SequenceBox", int(GetRect().w * 0.08));
+    tb::TBWidget::OnResized(old_w, old_h);
+    PlaceChildren();
+}
+
+// The indicator keeps to the top right corner, 30 dp down, and the strip to
+// the bottom edge at its preferred height, whatever size the panel takes.
+void SingleFrame::PlaceChildren() {
+    const tb::TBRect padding = GetPaddingRect();
+    if (tb::TBWidget* group = GetWidgetByID(tb::TBID("rxphasegroup"))) {
+        group->InvalidateLayout(tb::INVALIDATE_LAYOUT_RECURSIVE);
+        const tb::PreferredSize size = group->GetPreferredSize();
+        group->SetRect(tb::TBRect(padding.x + padding.w - size.pref_w, padding.y + DpToPx(30), size.pref_w,
+                                  size.pref_h));
+    }
+    if (tb::TBWidget* box = GetWidgetByID(tb::TBID("SequenceBox"))) {
+        box->InvalidateLayout(tb::INVALIDATE_LAYOUT_RECURSIVE);
+        const int h = std::min(padding.h, box->GetPreferredSize().pref_h);
+        box->SetRect(tb::TBRect(padding.x, padding.y + padding.h - h, padding.w, h));
+    }
+}

@@ -1,0 +1,39 @@
+// One frame of g_sim's timeline (or the sum of one acquisition) in the main
+// window: its density operator as droplets, a receiver-phase indicator at the
+// top right and the frame's pulse-sequence strip with a time slider below.
+#pragma once
+#include "tb/tb_widget.h"
+
+class Field;
+class Timeline;
+
+class SingleFrame : public tb::TBWidget {
+public:
+    TBOBJECT_SUBCLASS(SingleFrame, tb::TBWidget);
+
+    // Marks a panel that fills an empty place of the grid.
+    static constexpr int kFillerFrame = int(0xdeadbeefu);
+
+    SingleFrame(tb::TBWidget* parent, int frame);
+    ~SingleFrame() override;
+
+    int GetFrame() const { return frame_; }
+    // The scene of the operator view; a panel without one shares a default scene.
+    Field* field();
+    void updateTimeline();
+
+    void OnProcess() override;
+    void OnPaint(const tb::PaintProps& paint_props) override;
+    void OnResized(int old_w, int old_h) override;
+
+private:
+    void BuildStrip();
+    void PlaceChildren();
+    void UpdateCursorLine();
+    void UpdatePhaseIndicator();
+
+    int frame_;
+};
+
+// True for a frame of the timeline or an acquisition it has; never for the filler marker.
+bool valid_frameidx(const Timeline& timeline, int frame);

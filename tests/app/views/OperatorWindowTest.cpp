@@ -1,0 +1,84 @@
+// Operator windows over the recording toolkit: the operator their identifier
+// chooses, their titles and the shapes they keep for each draw mode.
+#include <gtest/gtest.h>
+
+#include "app/views/ListOpWidget.h"
+#include "app/views/OperatorWidgetTestSupport.h"
+#include "app/views/OperatorWindow.h"
+
+using opview_test::ViewTest;
+
+namespace {
+
+class OperatorWindowTest : public ViewTest {
+protected:
+    OperatorWindow* Open(const char* id) {
+        auto* window = new OperatorWindow(holder, tb::TBID(id));
+        EXPECT_NE(window->GetOpWidget(), nullptr);
+        return window;
+    }
+    static void MenuClick(OperatorWidget* view, const tb::TBID& choice) {
+        tb::TBWidget menu;
+        menu.SetID(tb::TBID("mode_menu"));
+        tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+        click.target = &menu;
+        click.ref_id = choice;
+        // As a menu click travels: the view leaves it to its window.
+        if (!view->OnEvent(click)) view->GetParent()->OnEvent(click);
+    }
+};
+
+}  // namespace
+
+TEST_F(OperatorWindowTest, TheIdentifierChoosesOperatorAndTitle) {
+    UseSystem(2, "I1x", nlohmann::json::array({nlohmann::json::array({CH_RFnx(1), 2000, 1000})}));
+    g_sim.setTick(500);
+    struct Case {
+        const char* id;
+        int op;
+        const char* title;
+    };
+    const Case cases[] = {{"Density Op.", 0, "Density Op."},
+                          {"Hamiltonian/2π", 1, "Hamiltonian/2π"},
+                          {"Propagator", 2, "Propagator"},
+                          {"Eff. Hamiltonian/2π", 3, "Eff. Hamiltonian/2π"},
+                          {"List Basis Elems", 0, "Density Op."}};
+    for (const Case& c : cases) {
+        OperatorWindow* window = Open(c.id);
+        EXPECT_EQ(window->GetOpWidget()->GetWhichOp(), c.op) << c.id;
+        EXPECT_STREQ(window->GetText().CStr(), c.title);
+        window->Die();
+    }
+    OperatorWindow* propagator = Open("Propagator");
+    EXPECT_TRUE(propagator->GetOpWidget()->GetOperator().isApprox(g_sim.getCurU(0)));
+}
+
+TEST_F(OperatorWindowTest, MatrixModesKeepTheWindowSquareAndDropletsKeepAnyShape) {
+    UseSystem(1, "I1x");
+    OperatorWindow* window = Open("Density Op.");
+    window->SetRect(tb::TBRect(10, 10, 300, 200));
+    EXPECT_EQ(window->GetRect().w, 200);
+    EXPECT_EQ(window->GetRect().h, 200 + window->GetTitleHeight());
+    MenuClick(window->GetOpWidget(), tb::TBID("DROPS"));
+    EXPECT_EQ(window->GetOpWidget()->GetDrawMode(), OperatorWidget::DROPS);
+    window->SetRect(tb::TBRect(10, 10, 300, 200));
+    EXPECT_EQ(window->GetRect(), tb::TBRect(10, 10, 300, 200));
+}
+
+TEST_F(OperatorWindowTest, ABasisChoiceListsTheOperatorAndNamesTheBasisInTheTitle) {
+    UseSystem(2, "I1x");
+    OperatorWindow* window = Open("Density Op.");
+    OperatorWidget* view = window->GetOpWidget();
+    MenuClick(view, ListOpWidget::OpBasisID(ListOpWidget::basis_type(2)));
+    EXPECT_EQ(view->GetDrawMode(), OperatorWidget::LIST);
+    auto* list = view->GetWidgetByIDAndType<ListOpWidget>(tb::TBID("list_widget"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetBasisType(), ListOpWidget::basis_type(2));
+    const std::string expected =
+        std::string("Density Op. | ") + ListOpWidget::OpBasisName(ListOpWidget::basis_type(2));
+    EXPECT_EQ(std::string(window->GetText().CStr()), expected);
+    EXPECT_EQ(window->GetRect().w, window->GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED).w);
+    MenuClick(view, tb::TBID("Matrix Monochrome"));
+    EXPECT_EQ(view->GetWidgetByID(tb::TBID("list_widget")), nullptr);
+    EXPECT_STREQ(window->GetText().CStr(), "Density Op.");
+}
