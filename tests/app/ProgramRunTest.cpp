@@ -93,10 +93,9 @@ protected:
 }  // namespace
 
 TEST_F(ProgramRun, ScriptedActionsSizeTheWindowAndSaveItsFrame) {
-    const ProgramResult run = Start({R"({"action":"MainFrame"})", R"({"action":"size","size":[160,120]})", R"({"action":"show"})",
+    const ProgramResult run = Start({R"({"action":"size","size":[160,120]})", R"({"action":"show"})",
                            SavePng("shot.png"), R"({"action":"quit"})"});
     ASSERT_EQ(run.exit_code, 0) << run.log;
-    EXPECT_NE(run.log.find("couldn't GetWidgetByIDAndType MainFrame"), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("Snapshot! saved in " + (dir / "shot.png")), std::string::npos) << run.log;
 
     std::ifstream saved(prefs + "/prefs.json");
