@@ -6,11 +6,13 @@
 
 #include "app/AppTestSupport.h"
 #include "app/main/MenuItems.h"
+#include "app/windows/SysParamWindow.h"
 #include "library/ObjectLibrary.h"
 #include "sequence/Bseq.h"
 #include "sequence/SequenceTable.h"
 #include "sim/Simulation.h"
 #include "tb/tb_image_widget.h"
+#include "tb/tb_slider.h"
 #include "tb/tb_system.h"
 #include "tb/tb_value_group.h"
 
@@ -223,3 +225,25 @@ TEST_F(MainFrameWithoutLayoutTest, BuildsMenusAndRunsWithoutWidgets) {
 }
 
 }  // namespace
+
+// The system-parameter window only moves global values; the main window binds
+// them to the simulation, so a slider moves the spin offset and the coupling.
+TEST_F(MainFrameTest, SystemParameterSlidersMoveTheSimulation) {
+    Build();
+    g_sim.setNumSpins(2);
+    g_sim.reset_changed();
+    const double saved_offset = g_sim.getSpinOffset(0);
+    const double saved_j = g_sim.getJCoupling(0, 1);
+    auto* window = new SysParamWindow(frame);
+    auto* offset = window->GetWidgetByIDAndType<tb::TBSlider>(tb::TBID("SliderOffset1"));
+    auto* coupling = window->GetWidgetByIDAndType<tb::TBSlider>(tb::TBID("SliderJ12"));
+    ASSERT_NE(offset, nullptr);
+    ASSERT_NE(coupling, nullptr);
+    offset->SetValueDouble(offset->GetMaxValue());
+    coupling->SetValueDouble(coupling->GetMinValue());
+    EXPECT_DOUBLE_EQ(g_sim.getSpinOffset(0), offset->GetMaxValue());
+    EXPECT_DOUBLE_EQ(g_sim.getJCoupling(0, 1), coupling->GetMinValue());
+    window->Die();
+    g_sim.setSpinOffset(0, saved_offset);
+    g_sim.setJCoupling(0, 1, saved_j);
+}
