@@ -4,7 +4,19 @@
 #include "tb_file.h"
 #include "tb_renderer.h"
 
+#include <set>
+
 namespace tb {
+
+namespace {
+// Every image holding a renderer bitmap, cached or not: handles can outlive the
+// cache, and shut-down must still free their bitmaps while the renderer lives.
+// Never destroyed, so images released during static destruction can still unlist.
+std::set<TBImageRep*>& ImagesWithBitmaps() {
+    static auto* images = new std::set<TBImageRep*>;
+    return *images;
+}
+}  // namespace
 
 TBImageRep::TBImageRep(std::string path, int width, int height, std::vector<uint32_t> pixels)
     : path_(std::move(path)), width_(width), height_(height), pixels_(std::move(pixels)) {}
@@ -19,6 +31,8 @@ TBBitmap* TBImageRep::GetBitmap() {
     if (!bitmap_) {
         bitmap_.reset(g_renderer->CreateBitmap(width_, height_, pixels_.data()));
         bitmap_owner_ = g_renderer;
+        if (bitmap_)
+            ImagesWithBitmaps().insert(this);
     }
     return bitmap_.get();
 }
@@ -29,6 +43,7 @@ void TBImageRep::ReleaseBitmap() {
         static_cast<void>(bitmap_.release());
     bitmap_.reset();
     bitmap_owner_ = nullptr;
+    ImagesWithBitmaps().erase(this);
 }
 
 TBImage TBImage::Load(const char* path, int dst_dpi) {
@@ -75,13 +90,12 @@ TBImageManager& TBImageManager::Get() {
 
 void TBImageManager::Shutdown() {
     auto& instance = ManagerInstance();
-    if (!instance)
-        return;
     // Handles may outlive the cache; their bitmaps must go with this renderer.
-    for (auto& [path, rep] : instance->images_)
-        if (rep)
-            rep->ReleaseBitmap();
-    instance.reset();
+    const std::set<TBImageRep*> holding = ImagesWithBitmaps();
+    for (TBImageRep* rep : holding)
+        rep->ReleaseBitmap();
+    if (instance)
+        instance.reset();
 }
 
 std::string TBImageManager::Get2xPath(const std::string& path) {
