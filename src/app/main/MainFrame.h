@@ -91,7 +91,19 @@ public:
     // Loads a sequence, choosing the droplet layout for its spins.
     void TryLoadSequence(const std::string& fullname);
 
+    // --- Keys, shortcuts and menu commands ---
+
+    // --- Workspaces and save-and-continue ---
+
+    // --- Movie export ---
+
 private:
+    // --- private: keys, shortcuts and menu commands ---
+
+    // --- private: workspaces and save-and-continue ---
+
+    // --- private: movie export ---
+
     bool HandleClick(const tb::TBWidgetEvent& ev);
     bool HandleMenuButton(const tb::TBWidgetEvent& ev);
     void RouteDropdownClick(const tb::TBWidgetEvent& ev);
