@@ -1,10 +1,7 @@
 // The built program driven by scripted actions under the X server of the test run.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <stb_image.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,54 +14,13 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/TempDir.h"
+#include "app/ProgramRunner.h"
 
 #ifdef QV_PROGRAM_PATH
 
 namespace {
 
-struct ProgramResult {
-    int exit_code = -1;
-    std::string log;
-};
-
-// Runs the program with `args` (no shell), its output in `log_path`; killed after a minute.
-ProgramResult RunProgram(const std::vector<std::string>& args, const std::string& log_path) {
-    std::vector<char*> argv;
-    std::string program = QV_PROGRAM_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> owned = args;
-    for (std::string& arg : owned)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, STDOUT_FILENO);
-            dup2(fd, STDERR_FILENO);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    ProgramResult run;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(log_path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    run.log = text.str();
-    return run;
-}
+using apptest::ProgramResult;
 
 class ProgramRun : public ::testing::Test {
 protected:
@@ -80,7 +36,7 @@ protected:
             args.push_back("-a");
             args.push_back(action);
         }
-        return RunProgram(args, dir / "log.txt");
+        return apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
     }
     std::string SavePng(const std::string& name) {
         return R"({"action":"savepng","filename":")" + (dir / name) + R"("})";

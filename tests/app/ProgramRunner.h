@@ -1,0 +1,25 @@
+// Runs the built program (no shell) with scripted actions, for tests that drive it
+// under the X server of the test run.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+struct ProgramResult {
+    int exit_code = -1;
+    std::string log;
+};
+
+// Runs `program` with `args`, its output in `log_path`; killed after `timeout_seconds`.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& log_path, int timeout_seconds = 60);
+
+// The action that saves the current frame as a PNG at `path`.
+std::string SavePngAction(const std::string& path);
+
+// Distinct colours in a coarse sample of a PNG: a bare clear colour gives one, a missing file 0.
+size_t DistinctColours(const std::string& png_path);
+
+}  // namespace apptest
