@@ -130,9 +130,9 @@ void AppBackendSDL2::SaveGeometry(int x, int y, int w, int h) {
 }
 
 bool AppBackendSDL2::InvokeShortcut(unsigned key, tb::SPECIAL_KEY special, tb::MODIFIER_KEYS mods, bool down) {
-    if (!tb::TBWidget::focused_widget || !down || (mods & tb::TB_SUPER) == tb::TB_MODIFIER_NONE)
+    if (!tb::TBWidget::focused_widget || !down)
         return false;
-    const auto name = ShortcutName(key, special, mods);
+    const auto name = CommandShortcutName(key, special, mods);
     if (!name)
         return false;
     tb::TBWidgetEvent ev(tb::EVENT_TYPE_SHORTCUT);
@@ -162,8 +162,8 @@ void AppBackendSDL2::HandleKey(const SDL_KeyboardEvent& event) {
     }
     if (IsModifierOnlyKey(key))
         return;
-    const bool super = (mods & tb::TB_SUPER) != tb::TB_MODIFIER_NONE;
-    if (!super && SDL_IsTextInputActive())
+    const bool command = (mods & (tb::TB_SUPER | tb::TB_CTRL)) != tb::TB_MODIFIER_NONE;
+    if (!command && SDL_IsTextInputActive())
         return;  // the character arrives as a text event
     int code = static_cast<int>(key);
     if ((mods & tb::TB_SHIFT) != tb::TB_MODIFIER_NONE)
@@ -173,8 +173,8 @@ void AppBackendSDL2::HandleKey(const SDL_KeyboardEvent& event) {
 
 void AppBackendSDL2::HandleText(const SDL_TextInputEvent& event) {
     const tb::MODIFIER_KEYS mods = GetModifierKeys();
-    if ((mods & tb::TB_SUPER) != tb::TB_MODIFIER_NONE)
-        return;
+    if ((mods & (tb::TB_SUPER | tb::TB_CTRL)) != tb::TB_MODIFIER_NONE)
+        return;  // a command key, which arrives as a key event
     const char* p = event.text;
     for (;;) {
         const uint32_t code = getUTF8Next(p);

@@ -25,6 +25,7 @@ public:
     void DeleteCircleWidget(int id);
     void ClearCircleWidgets();
     const std::map<int, tb::TBWidget*>& GetCircles() const { return _circles; }
+    Application* GetApplication() const { return app_; }
 
     void OnInvalid() override;
     bool OnEvent(const tb::TBWidgetEvent& ev) override;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <string_view>
 #include <utility>
 
 tb::MODIFIER_KEYS GetModifierKeys(SDL_Keymod mod) {
@@ -77,4 +78,15 @@ std::optional<const char*> ShortcutName(unsigned key, tb::SPECIAL_KEY special, t
     if (special == tb::TB_KEY_PAGE_UP) return "prev_doc";
     if (special == tb::TB_KEY_PAGE_DOWN) return "next_doc";
     return std::nullopt;
+}
+
+std::optional<const char*> CommandShortcutName(unsigned key, tb::SPECIAL_KEY special, tb::MODIFIER_KEYS mods) {
+    if ((mods & tb::TB_SUPER) != tb::TB_MODIFIER_NONE)
+        return ShortcutName(key, special, mods);
+    if ((mods & tb::TB_CTRL) == tb::TB_MODIFIER_NONE)
+        return std::nullopt;
+    const auto name = ShortcutName(key, special, mods);
+    if (name && std::string_view(*name) == "open")
+        return std::nullopt;
+    return name;
 }

@@ -21,3 +21,7 @@ tb::SPECIAL_KEY SpecialKeyOf(SDL_Keycode key);
 int ShiftedCharacter(int code);
 // The shortcut text of a key pressed with Super, if it is one.
 std::optional<const char*> ShortcutName(unsigned key, tb::SPECIAL_KEY special, tb::MODIFIER_KEYS mods);
+// The shortcut a key sends: with Command (Super) any of ShortcutName; with
+// Control alone, as a Linux user expects, the same except "open", so that
+// Control+O and Control+o stay keys of the main window.
+std::optional<const char*> CommandShortcutName(unsigned key, tb::SPECIAL_KEY special, tb::MODIFIER_KEYS mods);

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -23,6 +25,41 @@ int GetPlatformDPI() {
     return RoundPlatformDPI(diagonal);
 }
 
+namespace {
+
+// The path of a "file://" address with its %XX escapes decoded; empty when an
+// escape is malformed or decodes to a NUL.
+std::string DecodedFilePath(const std::string& address) {
+    std::string path;
+    for (size_t i = std::strlen("file://"); i < address.size(); ++i) {
+        if (address[i] != '%') {
+            path += address[i];
+            continue;
+        }
+        if (i + 2 >= address.size() || !std::isxdigit(static_cast<unsigned char>(address[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(address[i + 2])))
+            return "";
+        const char byte = static_cast<char>(std::stoi(address.substr(i + 1, 2), nullptr, 16));
+        if (byte == '\0')
+            return "";
+        path += byte;
+        i += 2;
+    }
+    return path;
+}
+
+// Local addresses are limited to existing HTML pages (the program's help), so
+// no other local file is handed to whatever the desktop opens it with.
+bool IsLocalHtmlPage(const std::string& address) {
+    const std::filesystem::path path(DecodedFilePath(address));
+    const std::string extension = path.extension().string();
+    std::error_code error;
+    return path.is_absolute() && (extension == ".html" || extension == ".htm") &&
+           std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
 bool IsOpenableUrl(const char* url) {
     if (!url)
         return false;
@@ -31,7 +68,8 @@ bool IsOpenableUrl(const char* url) {
         const size_t length = std::strlen(scheme);
         return text.size() > length && SDL_strncasecmp(text.c_str(), scheme, length) == 0;
     };
-    if (!starts_with("http://") && !starts_with("https://"))
+    const bool web = starts_with("http://") || starts_with("https://");
+    if (!web && !(starts_with("file:///") && IsLocalHtmlPage(text)))
         return false;
     for (const unsigned char c : text)
         if (c <= 0x20 || c == 0x7F)

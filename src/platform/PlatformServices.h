@@ -8,9 +8,10 @@ int GetPlatformDPI();
 // The rounding of a reported diagonal DPI (halves away from zero).
 int RoundPlatformDPI(float diagonal_dpi);
 
-// Hands an http or https address to the desktop's opener (xdg-open, started
-// without a shell); 1 when the opener accepted it, 0 otherwise (other schemes,
-// blanks or control characters included).
+// Hands an http or https address, or the file address of an existing local
+// HTML page, to the desktop's opener (xdg-open, started without a shell); 1
+// when the opener accepted it, 0 otherwise (other schemes and files, blanks or
+// control characters included).
 int OpenUrl(const char* url);
 bool IsOpenableUrl(const char* url);
 

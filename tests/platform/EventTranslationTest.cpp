@@ -78,6 +78,36 @@ TEST_F(EventTranslation, SuperQSendsQuitToTheFocusedWidget) {
     EXPECT_EQ(EventsOf(tb::EVENT_TYPE_SHORTCUT).size(), 1u) << "releases send no shortcut";
 }
 
+// On Linux, Control is the command key: Q, S and W send their shortcuts, while
+// Control+O and Control+o, the main window's own command keys, stay keys.
+TEST_F(EventTranslation, ControlSendsCommandShortcutsButKeepsTheOpenKeys) {
+    widget_->SetFocus(tb::WIDGET_FOCUS_REASON_UNKNOWN);
+    widget_->handles = true;
+    struct Case {
+        SDL_Keycode key;
+        Uint16 mod;
+        const char* shortcut;  // null: arrives as a key
+    };
+    const Case cases[] = {
+        {SDLK_q, KMOD_LCTRL, "quit"},  {SDLK_s, KMOD_RCTRL, "save"},
+        {SDLK_w, KMOD_LCTRL, "close"}, {SDLK_c, KMOD_LCTRL, "copy"},
+        {SDLK_o, KMOD_LCTRL, nullptr}, {SDLK_o, KMOD_LCTRL | KMOD_LSHIFT, nullptr},
+        {SDLK_o, KMOD_LGUI, "open"},   {SDLK_q, KMOD_NONE, nullptr},
+    };
+    for (const Case& c : cases) {
+        widget_->events.clear();
+        Key(SDL_KEYDOWN, c.key, c.mod);
+        ASSERT_EQ(widget_->events.size(), 1u) << c.key << "/" << c.mod;
+        const tb::TBWidgetEvent& ev = widget_->events.front();
+        if (c.shortcut) {
+            EXPECT_EQ(ev.type, tb::EVENT_TYPE_SHORTCUT) << c.key << "/" << c.mod;
+            EXPECT_EQ(ev.ref_id, tb::TBID(c.shortcut)) << c.key << "/" << c.mod;
+        } else {
+            EXPECT_EQ(ev.type, tb::EVENT_TYPE_KEY_DOWN) << c.key << "/" << c.mod;
+        }
+    }
+}
+
 TEST_F(EventTranslation, ShiftedKeysFollowTheUsLayout) {
     widget_->SetFocus(tb::WIDGET_FOCUS_REASON_UNKNOWN);
     Key(SDL_KEYDOWN, SDLK_1, KMOD_LSHIFT);

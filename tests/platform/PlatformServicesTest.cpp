@@ -40,6 +40,35 @@ TEST(OpenUrl, OnlyPlainWebAddressesReachTheOpener) {
     EXPECT_EQ(OpenUrl("ftp://example.org"), 0);
 }
 
+// Local addresses reach the opener only for existing HTML pages, with their
+// escapes decoded before the file is looked at.
+TEST(OpenUrl, LocalAddressesOnlyForExistingHtmlPages) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("help pages " + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "faq.html") << "<html></html>";
+    std::ofstream(dir / "notes.txt") << "text";
+    const std::string base = "file://" + dir.string();
+    std::string encoded_base = "file://";
+    for (const char c : dir.string())
+        encoded_base += c == ' ' ? std::string("%20") : std::string(1, c);
+    struct Case {
+        std::string url;
+        bool openable;
+    };
+    const Case cases[] = {
+        {encoded_base + "/faq.html", true},
+        {encoded_base + "/missing.html", false},
+        {encoded_base + "/notes.txt", false},
+        {base + "/faq.html", false},  // a raw blank
+        {encoded_base + "/faq%2", false},
+        {encoded_base + "/faq%00.html", false},
+        {"file://relative/faq.html", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsOpenableUrl(c.url.c_str()), c.openable) << c.url;
+    std::filesystem::remove_all(dir);
+}
+
 // The panels through the scripted dialogs.
 class FilePanels : public ::testing::Test {
 protected:

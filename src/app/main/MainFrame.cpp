@@ -50,6 +50,7 @@ MainFrame::MainFrame() {
     RebuildPanels();
     rebuildProjectMenu();
     rebuildSequenceMenu();
+    FollowSpinCount();
     SetVizLayout();
 }
 

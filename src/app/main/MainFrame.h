@@ -71,6 +71,12 @@ public:
     void RebuildPanels();
     void SaveCamera();
     void SetVizLayout();
+    // Chooses the droplet layout that fits the simulation's number of spins
+    // (a loaded workspace or sequence, a new spin system); an invalid layout is
+    // left for SetVizLayout to report.
+    void FollowSpinCount();
+    // Narrows the player's spacing, then drops the time-warp and time fields, until it fits `width`.
+    void FitPlayer(int width);
     std::vector<tb::TBWidget*> panels();
 
     // Playback
@@ -88,26 +94,104 @@ public:
     double GetRate() const { return rate_; }
     bool IsPlaying() const { return playback_time_ != 0; }
 
-    // Loads a sequence, choosing the droplet layout for its spins.
-    void TryLoadSequence(const std::string& fullname);
-
     // --- Keys, shortcuts and menu commands ---
+    // Key presses: the command-key table with Control or Command held, else the
+    // plain-key table; true for every key of the tables.
+    bool HandleKeyDown(const tb::TBWidgetEvent& ev);
+    // Stores the droplet layout in "Current Layout"; the preference reaction follows.
+    void SetCurrentLayout(int layout);
+    // The menu click sound.
+    void playBeep();
+    // Hands an address to the desktop; 1 when the opener accepted it.
+    using UrlOpener = int (*)(const char* url);
+    // Replaces the opener of help pages (tests record the addresses instead).
+    void SetUrlOpener(UrlOpener opener) { url_opener_ = opener; }
+    // The file address of the help page `page` under the resource root.
+    static std::string HelpPageUrl(const std::string& page);
+    // The position in the sequence-menu table that "b" and "B" step from; one
+    // for the whole program, so it outlives a rebuilt main window.
+    static inline uint64_t nextidx = 0;
 
     // --- Workspaces and save-and-continue ---
+    // True when the current sequence has unsaved changes.
+    bool NeedsSave() const;
+    // Makes `sequence` current (choosing the droplet layout for its spins),
+    // first offering to save unsaved changes unless `force`.
+    void TryLoadSequence(std::shared_ptr<Sequence> sequence, bool force);
+    void TryLoadSequence(const std::string& fullname);
+    // Saves the current workspace and loads `name`, asking first unless `force`.
+    void TryLoadProject(const std::string& name, bool force);
+    // The commands "load-sequence" and "load-project": run the kept request, forced.
+    void LoadPendingSequence();
+    void LoadPendingProject();
+    // Saves the current sequence in place (or asks for a name), then runs
+    // `post_action`; a failed save is reported and drops it.
+    void TrySave(tb::TBID post_action);
+    void AskSave(tb::TBID post_action);
+    void AskSaveAs(tb::TBID post_action);
+    void AskOverwrite(const std::string& fullname, tb::TBID post_action);
+    // Delivers `post_action` as a shortcut event; answers whether it was handled.
+    bool DoPostAction(tb::TBID post_action);
+    // Opens the import prompt for a file's text, proposing `file_name`.
+    void HandleImportData(const std::string& text, const std::string& file_name);
+    // Answers of the File menu, the workspace prompts and the question windows;
+    // each answers whether the click was handled, false when `ev` is not theirs
+    // (and for a workspace of the list, which is loaded).
+    bool HandleFileMenu(const tb::TBWidgetEvent& ev);
+    bool HandleWorkspaceAnswer(const tb::TBWidgetEvent& ev);
+    bool HandleSaveAnswer(const tb::TBWidgetEvent& ev);
 
     // --- Movie export ---
+    static constexpr int kMovieFrames = 200;
+    // One step of the movie export: 0 starts it, n in 1..200 writes "frame%03d.png"
+    // into the working directory and schedules step n + 1 through a message.
+    void nextMovieFrame(int n);
+    // The tick shown in movie image `image` (1..200) of a frame `length` ticks long.
+    static uint64_t MovieTick(int image, uint64_t length);
 
 private:
     // --- private: keys, shortcuts and menu commands ---
+    bool HandleWheel(const tb::TBWidgetEvent& ev);
+    bool HandleShortcut(const tb::TBWidgetEvent& ev);
+    void HandleFileDrop(const tb::TBWidgetEvent& ev);
+    bool HandleCommandKey(const tb::TBWidgetEvent& ev);
+    bool HandlePlainKey(const tb::TBWidgetEvent& ev);
+    void StepSequence(int step);
+    void StepSeparation(int step);
+    void NextLogLevel();
+    void ToggleMenus();
+    void DebugDump();
+    void ShowDebugSettings();
+    bool HandleSpinSystemChoice(const tb::TBID& choice);
+    bool HandleInitialStateChoice(const tb::TBID& choice);
+    bool HandlePulseSequenceChoice(const tb::TBID& choice);
+    void OpenNewSequencePrompt();
+    void AnswerNewSequence(const tb::TBWidgetEvent& ev);
+    bool HandleViewChoice(const tb::TBID& choice);
+    void SaveDefaultView();
+    void ChooseZoom(const tb::TBGenericStringItem& entry);
+    void OpenHelpPage(const tb::TBID& choice);
+    UrlOpener url_opener_ = nullptr;  // null: the platform's OpenUrl
 
     // --- private: workspaces and save-and-continue ---
+    void NewWorkspace();
+    void ExportWorkspace();
+    void AskDeleteWorkspace();
+    void ImportFile();
+    bool OpenListedWorkspace(tb::TBID id);
+    void AnswerNewWorkspace(const tb::TBWidgetEvent& ev);
+    void AnswerImport(const tb::TBWidgetEvent& ev);
+    void AnswerDelete(const tb::TBWidgetEvent& ev);
+    void AnswerSaveAs(const tb::TBWidgetEvent& ev);
+    void AnswerOverwrite(const tb::TBWidgetEvent& ev);
+    // Chooses the droplet layout for the simulation's number of spins.
+    void SelectLayoutForSpins();
 
     // --- private: movie export ---
 
     bool HandleClick(const tb::TBWidgetEvent& ev);
     bool HandleMenuButton(const tb::TBWidgetEvent& ev);
     void RouteDropdownClick(const tb::TBWidgetEvent& ev);
-    bool HandleMenuChoice(const tb::TBID& menu, const tb::TBID& choice, const tb::TBWidgetEvent& ev);
     void ShowPopup(tb::TBWidget* button, const char* popup_id, tb::TBSelectItemSource* source);
     void BuildFileMenus();
     void BuildViewMenus();
@@ -146,3 +230,5 @@ TB_DECLARE_WIDGET_FACTORY(MainFrame);
 std::string ZoomLabel(int dpi, int default_dpi);
 // The library group of a droplet layout's sequences ("None" for an unknown layout).
 const char* LayoutGroupName(int layout);
+// The droplet layout for `spins` spins; three spins keep the chain when it is `current_layout`.
+int LayoutForSpinCount(unsigned spins, int current_layout);

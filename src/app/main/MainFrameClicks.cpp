@@ -1,13 +1,11 @@
 // Click dispatch: player buttons, the buttons that open the menus, the
-// combined drop-down's routing and the choices made in the menus.
+// combined drop-down's routing, and the menus and questions whose answers
+// arrive as clicks.
 #include <algorithm>
 #include <iterator>
 
 #include "app/main/MainFrame.h"
 #include "app/main/MenuItems.h"
-#include "foundation/debugx.h"
-#include "library/Sequence.h"
-#include "sim/Simulation.h"
 #include "tb/tb_menu_window.h"
 #include "tb/tb_widget_event.h"
 
@@ -33,46 +31,11 @@ constexpr PopupMenu kPopupMenus[] = {
     {"menu_help", "menu_help_popup", "Help"},
 };
 
-struct WindowChoice {
-    const char* label;
-    const char* window;
-    bool further;
-};
-
-constexpr WindowChoice kWindowChoices[] = {
-    {"Preferences...", "Preferences", false},
-    {"Parameters...", "SysParamWindow", false},
-    {"Graphical Edit...", "OperatorEditWindow", false},
-    {"Textual Edit...", "EditProdOpWindow", false},
-    {"Shaped Pulses...", "PulseExplWindow", false},
-    {"Sequence Explorer...", "SequenceExplWindow", false},
-    {"Phase Color Ref...", "PhaseColorWindow", false},
-    {"About Quorvane...", "InfoWindow", false},
-    {"List Prod. Ops...", "List Basis Elems", true},
-    {"Density Operator...", "Density Op.", true},
-    {"Hamiltonian...", "Hamiltonian/2π", true},
-    {"Eff. Hamiltonian...", "Eff. Hamiltonian/2π", true},
-    {"Propagator...", "Propagator", true},
-};
-
-bool IsPopupOf(const tb::TBID& id) {
-    return std::any_of(std::begin(kPopupMenus), std::end(kPopupMenus),
-                       [&](const PopupMenu& menu) { return id == tb::TBID(menu.popup); });
+bool IsOneOf(const tb::TBID& id, std::initializer_list<const char*> names) {
+    return std::any_of(names.begin(), names.end(), [&](const char* name) { return id == tb::TBID(name); });
 }
 
 }  // namespace
-
-bool MainFrame::OnEvent(const tb::TBWidgetEvent& ev) {
-    if (ev.type == tb::EVENT_TYPE_CLICK && ev.target) {
-        const bool handled = HandleClick(ev);
-        if (handled)
-            Invalidate();
-        else
-            QVLOG(INFO2, "unhandled click\n");
-        return handled;
-    }
-    return TBWidget::OnEvent(ev);
-}
 
 bool MainFrame::HandleClick(const tb::TBWidgetEvent& ev) {
     if (ev.count == 2) {
@@ -110,10 +73,26 @@ bool MainFrame::HandleClick(const tb::TBWidgetEvent& ev) {
         ShowPopup(ev.target, "menu_dropdown_popup", &menubar_source_);
     } else if (target == tb::TBID("menu_dropdown_popup")) {
         RouteDropdownClick(ev);
+    } else if (target == tb::TBID("menu_file_popup")) {
+        return HandleFileMenu(ev);
+    } else if (IsOneOf(target, {"New Workspace Name", "Import Object Name", "delete-proj-confirm"})) {
+        return HandleWorkspaceAnswer(ev);
+    } else if (IsOneOf(target, {"confirm-save-seq", "confirm-overwrite-seq", "get-saveas-name"})) {
+        return HandleSaveAnswer(ev);
     } else if (target == tb::TBID("template-placeholder")) {
         // consumed
-    } else if (IsPopupOf(target)) {
-        return HandleMenuChoice(target, ev.ref_id, ev);
+    } else if (target == tb::TBID("menu_spin_system_popup")) {
+        return HandleSpinSystemChoice(ev.ref_id);
+    } else if (target == tb::TBID("New Sequence Name")) {
+        AnswerNewSequence(ev);
+    } else if (target == tb::TBID("menu_initial_state_popup")) {
+        return HandleInitialStateChoice(ev.ref_id);
+    } else if (target == tb::TBID("menu_pulse_sequence_popup")) {
+        return HandlePulseSequenceChoice(ev.ref_id);
+    } else if (target == tb::TBID("menu_view_popup")) {
+        return HandleViewChoice(ev.ref_id);
+    } else if (target == tb::TBID("menu_help_popup")) {
+        OpenHelpPage(ev.ref_id);
     } else {
         return HandleMenuButton(ev);
     }
@@ -163,46 +142,4 @@ void MainFrame::RouteDropdownClick(const tb::TBWidgetEvent& ev) {
     routed_event.target = &stand_in;
     routed_event.ref_id = ev.ref_id;
     OnEvent(routed_event);
-}
-
-bool MainFrame::HandleMenuChoice(const tb::TBID& menu, const tb::TBID& choice, const tb::TBWidgetEvent& /*ev*/) {
-    for (const WindowChoice& window : kWindowChoices) {
-        if (choice == tb::TBID(window.label)) {
-            OpenWindow(tb::TBID(window.window), window.further);
-            return true;
-        }
-    }
-    if (menu == tb::TBID("menu_initial_state_popup")) {
-        const auto state = rho_table_.find(choice);
-        if (state != rho_table_.end())
-            g_sim.setRhoInitialExpr(state->second);
-        return true;
-    }
-    if (menu == tb::TBID("menu_spin_system_popup")) {
-        const int position = spin_system_source_->FindItemIndexByID(choice);
-        if (position >= 0 && position < 4)
-            g_prefs.SetValue("Current Layout", position + 1, true);
-        return true;
-    }
-    if (menu == tb::TBID("menu_pulse_sequence_popup")) {
-        const auto sequence = sequence_table_.find(choice);
-        if (sequence != sequence_table_.end())
-            TryLoadSequence(sequence->second);
-        else if (choice == tb::TBID("Edit Sequence..."))
-            OpenSequenceEditor();
-        return true;
-    }
-    if (menu == tb::TBID("menu_view_popup")) {
-        const auto separation = separation_table_.find(choice);
-        if (separation != separation_table_.end())
-            g_prefs.SetValue("Current Separation", static_cast<int>(separation->second), true);
-        return true;
-    }
-    if (menu == tb::TBID("menu_file_popup") && choice == tb::TBID("Quit Quorvane")) {
-        tb::TBWidgetEvent quit(tb::EVENT_TYPE_SHORTCUT);
-        quit.ref_id = tb::TBID("quit");
-        InvokeEvent(quit);
-        return true;
-    }
-    return true;
 }

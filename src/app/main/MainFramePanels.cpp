@@ -11,11 +11,13 @@
 #include "sim/Simulation.h"
 #include "tb/tb_editfield.h"
 #include "tb/tb_layout.h"
+#include "tb/tb_skin.h"
 
 namespace {
 
 constexpr int kMaxFramePanels = 16;
 constexpr int kFillerFrame = static_cast<int>(0xdeadbeef);
+constexpr int kDetailMarginDp = 4;
 
 tb::TBLayout* NewColumn(tb::TBLayout* parent) {
     auto* column = new tb::TBLayout(tb::AXIS_Y);
@@ -104,11 +106,6 @@ void MainFrame::SaveCamera() {
     g_prefs.SetValue("World", field->getModel(), false);
 }
 
-void MainFrame::SaveState() {
-    SaveCamera();
-    g_prefs.SetValue("TimeWarp", rate_, false);
-}
-
 void MainFrame::SetVizLayout() {
     int layout = g_prefs.GetInt("Current Layout", DropMapRuRU::LAYOUT_3TRIANGLE, false);
     QVLOG(INFO, "SetVizLayout ", layout, "\n");
@@ -128,6 +125,27 @@ void MainFrame::SetVizLayout() {
         g_sim.setNumSpins(spins);
     for (int i = 0; i < spin_system_source_->GetNumItems(); ++i)
         spin_system_source_->GetItem(i)->SetState(i + 1 == layout ? tb::WIDGET_STATE_SELECTED : tb::WIDGET_STATE_NONE);
+}
+
+int LayoutForSpinCount(unsigned spins, int current_layout) {
+    switch (spins) {
+        case 1: return DropMapRuRU::LAYOUT_1SPIN;
+        case 2: return DropMapRuRU::LAYOUT_2SPIN;
+        default:
+            return current_layout == DropMapRuRU::LAYOUT_3CHAIN ? DropMapRuRU::LAYOUT_3CHAIN
+                                                                 : DropMapRuRU::LAYOUT_3TRIANGLE;
+    }
+}
+
+void MainFrame::FollowSpinCount() {
+    const int current = g_prefs.GetInt("Current Layout", DropMapRuRU::LAYOUT_3TRIANGLE, false);
+    if (current < DropMapRuRU::LAYOUT_1SPIN || current > DropMapRuRU::LAYOUT_3TRIANGLE)
+        return;
+    // Otherwise the layout would drag the simulation to its own spin count and
+    // show droplets of spins the workspace does not have.
+    const int wanted = LayoutForSpinCount(g_sim.getNumSpins(), current);
+    if (wanted != current)
+        SetCurrentLayout(wanted);
 }
 
 void MainFrame::OnResized(int old_w, int old_h) {
@@ -155,19 +173,50 @@ void MainFrame::OnResized(int old_w, int old_h) {
     if (auto* details = GetWidgetByIDAndType<tb::TBEditField>(tb::TBID("sim_details"))) {
         details->SetVirtualWidth(static_cast<int>(0.75 * width));
         const tb::PreferredSize size = details->GetPreferredSize();
-        const int y = size.pref_w <= free_width ? 0 : menubar_height;
-        details->SetRect(tb::TBRect(width - size.pref_w, y, size.pref_w, size.pref_h));
+        // A few pixels off the window's edge, so the last letters do not look cut off.
+        const int margin = tb::TBGetDimensionConverter().DpToPx(kDetailMarginDp);
+        const int y = size.pref_w + margin <= free_width ? 0 : menubar_height;
+        details->SetRect(tb::TBRect(width - size.pref_w - margin, y, size.pref_w, size.pref_h));
     }
+    // The sequence strips of every frame panel follow the window width.
+    if (tb::g_tb_skin) {
+        if (tb::TBSkinElement* box = tb::g_tb_skin->GetSkinElement(tb::TBID("SequenceBox"))) {
+            const auto padding = static_cast<int16_t>(static_cast<int>(0.01 * width));
+            box->padding_left = padding;
+            box->padding_right = padding;
+        }
+    }
+    FitPlayer(width);
+    // Pop-up menus placed for the old size would float in the wrong place.
+    tb::TBWidget outsider;
+    tb::TBWidgetEvent close_popups(tb::EVENT_TYPE_CONTEXT_MENU);
+    outsider.InvokeEvent(close_popups);
     Invalidate();
 }
 
-void MainFrame::TryLoadSequence(const std::string& fullname) {
-    // Unsaved changes of the current sequence are not asked about yet.
-    const std::shared_ptr<Sequence> sequence = g_sim.setSequence(fullname, true);
-    if (!sequence)
+void MainFrame::FitPlayer(int width) {
+    auto* player = GetWidgetByIDAndType<tb::TBLayout>(tb::TBID("player"));
+    if (!player)
         return;
-    const unsigned spins = g_sim.getNumSpins();
-    const int layout = g_prefs.GetInt("Current Layout", DropMapRuRU::LAYOUT_3TRIANGLE, false);
-    int wanted = spins == 1 ? 1 : spins == 2 ? 2 : (layout == 3 || layout == 4 ? layout : 4);
-    g_prefs.SetValue("Current Layout", wanted, true);
+    const int available =
+        static_cast<int>(0.84 * width - static_cast<double>(tb::TBGetDimensionConverter().DpToPx(5)));
+    int min_width = 0;
+    for (int spacing = 12; spacing >= 2; --spacing) {
+        player->SetSpacing(spacing);
+        min_width = player->GetPreferredSize().min_w;
+        if (min_width < available)
+            break;
+    }
+    tb::TBWidget* timewarp = GetWidgetByID(tb::TBID("timewarp_field"));
+    tb::TBWidget* time_field = GetWidgetByID(tb::TBID("cur_time_field"));
+    if (!timewarp || !time_field)
+        return;
+    const int timewarp_width = timewarp->GetPreferredSize().min_w;
+    const int time_width = time_field->GetPreferredSize().min_w;
+    if (available < min_width + timewarp_width + time_width)
+        timewarp->SetVisibility(tb::WIDGET_VISIBILITY_GONE);
+    else
+        timewarp->SetVisibility(IsPlaying() ? tb::WIDGET_VISIBILITY_VISIBLE : tb::WIDGET_VISIBILITY_INVISIBLE);
+    time_field->SetVisibility(available < min_width + time_width ? tb::WIDGET_VISIBILITY_GONE
+                                                                 : tb::WIDGET_VISIBILITY_VISIBLE);
 }

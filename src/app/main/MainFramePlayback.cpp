@@ -28,6 +28,8 @@ void MainFrame::OnMessageReceived(tb::TBMessage* message) {
     QVLOG(INFO2, "OnMessageReceived = ", idstr(message->message), "\n");
     if (message->message == tb::TBID("nextPeriod"))
         nextPeriod();
+    else if (message->message == tb::TBID("nextMovieFrame") && message->data)
+        nextMovieFrame(message->data->GetInt());
     else
         QVLOG(WARN, "UNKNOWN OnMessageReceived = ", idstr(message->message), "\n");
 }

@@ -11,8 +11,8 @@
 #include "tb/tb_message_window.h"
 #include "tb/tb_text_field.h"
 
-#if __has_include("app/views/SequenceEditTable.h")
-#include "app/views/SequenceEditTable.h"
+#if __has_include("app/main/SequenceEditTable.h")
+#include "app/main/SequenceEditTable.h"
 #define QV_HAS_SEQUENCE_EDIT_TABLE 1
 #endif
 
@@ -44,6 +44,8 @@ uint64_t MaxFrameTicks() {
 
 void MainFrame::OnProcess() {
     ++g_debug_events()["MAIN OnProcess"];
+    if (g_sim.has_changed({Ent::NSPIN}))
+        FollowSpinCount();
     if (g_sim.has_changed({Ent::RHO0EXPR, Ent::SEQUENCE, Ent::CURTIME, Ent::SYSPARAM, Ent::HUEXPR, Ent::HFREEEXPR}))
         update_details();
     if (g_sim.has_changed({Ent::SEQUENCE})) {
@@ -182,8 +184,14 @@ void MainFrame::prefChanged(const std::string& name) {
     } else if (name == "Current Separation") {
         MarkSeparation();
         update_details();
+        // The droplet maps read the separation only when they build a layout.
+        SaveCamera();
+        RebuildPanels();
     } else if (name == "Current Layout") {
         SetVizLayout();
+        // Chain and triangle share three spins, so no spin change would redraw them.
+        SaveCamera();
+        RebuildPanels();
     } else if (name == "Show Details") {
         if (auto* details = GetWidgetByIDAndType<tb::TBEditField>(tb::TBID("sim_details"))) {
             details->SetVirtualWidth(static_cast<int>(0.75 * GetRect().w));

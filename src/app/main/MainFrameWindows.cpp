@@ -16,16 +16,16 @@
 #include "app/views/OperatorWindow.h"
 #define QV_HAS_OPERATOR_WINDOW 1
 #endif
-#if __has_include("app/views/SequenceEditTable.h")
-#include "app/views/SequenceEditTable.h"
+#if __has_include("app/main/SequenceEditTable.h")
+#include "app/main/SequenceEditTable.h"
 #define QV_HAS_SEQUENCE_EDIT_TABLE 1
 #endif
-#if __has_include("app/windows/PulseExplWindow.h")
-#include "app/windows/PulseExplWindow.h"
+#if __has_include("app/main/PulseExplWindow.h")
+#include "app/main/PulseExplWindow.h"
 #define QV_HAS_PULSE_EXPLORER 1
 #endif
-#if __has_include("app/windows/SequenceExplWindow.h")
-#include "app/windows/SequenceExplWindow.h"
+#if __has_include("app/main/SequenceExplWindow.h")
+#include "app/main/SequenceExplWindow.h"
 #define QV_HAS_SEQUENCE_EXPLORER 1
 #endif
 

@@ -16,8 +16,9 @@ std::vector<int> FindItemPath(const tb::TBSelectItemSource* source, const tb::TB
     if (!source)
         return {};
     const int count = source->GetNumItems();
+    // A folder is never the choice: a workspace folder may share its label with a menu entry.
     for (int i = 0; i < count; ++i)
-        if (source->GetItemID(i) == id)
+        if (source->GetItemID(i) == id && !source->GetItemSubSource(i))
             return {i};
     for (int i = 0; i < count; ++i) {
         auto* sub = tb::TBSafeCast<tb::TBGenericStringItemSource>(source->GetItemSubSource(i));

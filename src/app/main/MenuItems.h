@@ -9,7 +9,8 @@
 tb::TBGenericStringItem* FindItemByName(const tb::TBGenericStringItemSource* source, const std::string& name);
 
 // Entry positions from the top of `source` down to the entry `id`; empty when absent.
-// A direct entry wins over one in a sub-menu, and earlier sub-menus over later ones.
+// A direct entry wins over one in a sub-menu, and earlier sub-menus over later ones;
+// folders (entries with a sub-menu) never match.
 std::vector<int> FindItemPath(const tb::TBSelectItemSource* source, const tb::TBID& id);
 
 // Inserts an entry labelled with the last element of `path`, the earlier elements

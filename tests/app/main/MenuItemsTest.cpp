@@ -64,6 +64,13 @@ TEST(FindItem, PathPrefersDirectEntriesAndEarlierSubMenus) {
     EXPECT_TRUE(FindItemPath(&menu, tb::TBID("none")).empty());
 }
 
+TEST(FindItem, AFolderNeverShadowsAnEntryOfTheSameName) {
+    TBGenericStringItemSource menu;
+    AddMenuItemAt(&menu, {"File", "2-Spin", "w"}, tb::TBID("w"), 0, false);
+    AddMenuItemAt(&menu, {"Spin System", "2-Spin"}, tb::TBID("2-Spin"), 0, false);
+    EXPECT_EQ(FindItemPath(&menu, tb::TBID("2-Spin")), (std::vector<int>{1, 0}));
+}
+
 TEST(FindItem, ByNameIsExactAndShallow) {
     const auto menu = MakeInitialStateMenu(1);
     EXPECT_NE(FindItemByName(menu.get(), "Pure States"), nullptr);
