@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <Eigen/Dense>
 
@@ -18,6 +19,7 @@
 #include "tb/tb_widgets_reader.h"
 
 class DropMapRuRU;
+struct MatrixCellText;
 
 class OperatorWidget : public tb::TBWidget, public PrefWatcher {
 public:
@@ -83,6 +85,8 @@ public:
     // Fill and text colours of one matrix cell; the scale is applied to the
     // element first, so an infinite or NaN scale must never reach it.
     static tb::TBColor CellColor(const std::complex<double>& element, double scale);
+    // The cell's inverse colour, or black or white where that inverse would not stand out.
+    static tb::TBColor InverseTextColor(const tb::TBColor& cell);
     static tb::TBColor ValuesOnlyTextColor(const tb::TBColor& background, const tb::TBColor& cell);
 
     void OnPaint(const tb::PaintProps& paint_props) override;
@@ -107,6 +111,9 @@ private:
     tb::TBWidget* FindList();
     void NotifyWindowOfList();
     bool OpenMenu(const tb::TBWidgetEvent& ev);
+
+    // The face of the view's font, made smaller until the widest text fits `width`.
+    tb::TBFontFace* FaceFittingWidth(tb::TBFontFace* face, const std::vector<MatrixCellText>& texts, int width) const;
 
     void SetUpCamera();
     void ResetCamera();

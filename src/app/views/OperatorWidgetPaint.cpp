@@ -1,12 +1,13 @@
 // Matrix pictures, the droplet bitmap and font fitting of the operator view.
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <glm/gtx/color_space.hpp>
 
 #include "app/shell/tb2glm.h"
 #include "app/views/OperatorWidget.h"
+#include "app/views/OperatorWidgetCellText.h"
 #include "foundation/debugx.h"
 #include "render/PhaseColor.h"
 #include "tb/tb_color.h"
@@ -16,6 +17,9 @@ namespace {
 
 constexpr double kInvTwoPi = 0.15915494309189535;
 constexpr double kShownMagnitude = 0.01;
+constexpr int kCellMargin = 2;
+constexpr int kSmallestFontSize = 5;
+constexpr double kLeastTextContrast = 115.0;
 
 tb::TBColor NamedBackground() {
     tb::TBColor color(0, 0, 0, 255);
@@ -32,6 +36,14 @@ void Fill(const tb::TBRect& rect, const tb::TBColor& color) {
 
 tb::TBColor OperatorWidget::CellColor(const std::complex<double>& element, double scale) {
     return getVecColorCodea(element.real() * scale, element.imag() * scale);
+}
+
+tb::TBColor OperatorWidget::InverseTextColor(const tb::TBColor& cell) {
+    const tb::TBColor inverse(255 - cell.r, 255 - cell.g, 255 - cell.b, 255);
+    // Mid-tone cells have a mid-tone inverse: take black or white there instead.
+    const auto luminance = [](const tb::TBColor& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; };
+    if (std::abs(luminance(inverse) - luminance(cell)) >= kLeastTextContrast) return inverse;
+    return luminance(cell) > 127.5 ? tb::TBColor(0, 0, 0, 255) : tb::TBColor(255, 255, 255, 255);
 }
 
 tb::TBColor OperatorWidget::ValuesOnlyTextColor(const tb::TBColor& background, const tb::TBColor& cell) {
@@ -75,11 +87,17 @@ void OperatorWidget::PaintMatrix(bool colored, bool values, const tb::PaintProps
         no_font_reported_ = true;
         return;
     }
-    const int fh = face->GetHeight();
     const int d = std::max(1, face->GetStringWidth(".") / 3);
     const tb::TBRect r = GetPaddingRect();
     const long n = op_.rows(), m = op_.cols();
-    char text[64];
+    std::vector<MatrixCellText> texts;
+    if (values && n > 0 && m > 0) {
+        texts.reserve(size_t(n * m));
+        for (long i = 0; i < n; ++i)
+            for (long j = 0; j < m; ++j) texts.push_back(FormatMatrixCell(op_(i, j) * text_scale));
+        face = FaceFittingWidth(face, texts, r.w / int(m) - 2 * kCellMargin);
+    }
+    const int fh = face->GetHeight();
     for (long i = 0; i < n; ++i) {
         for (long j = 0; j < m; ++j) {
             const int y0 = int(float(r.y) + float(i) * float(r.h) / float(n));
@@ -94,7 +112,7 @@ void OperatorWidget::PaintMatrix(bool colored, bool values, const tb::PaintProps
             if (mode_ == MONOCHROME)
                 ink = paint_props.text_color;
             else if (colored)
-                ink = tb::TBColor(255 - cell.r, 255 - cell.g, 255 - cell.b, 255);
+                ink = InverseTextColor(cell);
             else
                 ink = ValuesOnlyTextColor(background, cell);
             const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
@@ -102,15 +120,13 @@ void OperatorWidget::PaintMatrix(bool colored, bool values, const tb::PaintProps
                 Fill(tb::TBRect(cx - d / 2, cy - d / 2, d, d), ink);
                 continue;
             }
-            const std::complex<double> v = element * text_scale;
-            if (std::abs(v.real()) > kShownMagnitude) {
-                std::snprintf(text, sizeof text, "%-.2f", v.real());
-                face->DrawString(x0 + ((x1 - x0) - face->GetStringWidth(text)) / 2, cy - fh, ink, text);
-            }
-            if (std::abs(v.imag()) > kShownMagnitude) {
-                std::snprintf(text, sizeof text, "%.2fi", v.imag());
-                face->DrawString(x0 + ((x1 - x0) - face->GetStringWidth(text)) / 2, cy, ink, text);
-            }
+            const MatrixCellText& text = texts[size_t(i * m + j)];
+            if (!text.real.empty())
+                face->DrawString(x0 + ((x1 - x0) - face->GetStringWidth(text.real.c_str())) / 2, cy - fh, ink,
+                                 text.real.c_str());
+            if (!text.imag.empty())
+                face->DrawString(x0 + ((x1 - x0) - face->GetStringWidth(text.imag.c_str())) / 2, cy, ink,
+                                 text.imag.c_str());
         }
     }
     if (!values) return;
@@ -121,6 +137,25 @@ void OperatorWidget::PaintMatrix(bool colored, bool values, const tb::PaintProps
     Fill(tb::TBRect(r.x + r.w - 1, r.y, 1, r.h), ink);
     Fill(tb::TBRect(r.x + r.w - 21, r.y, 20, 1), ink);
     Fill(tb::TBRect(r.x + r.w - 21, r.y + r.h - 1, 20, 1), ink);
+}
+
+tb::TBFontFace* OperatorWidget::FaceFittingWidth(tb::TBFontFace* face, const std::vector<MatrixCellText>& texts,
+                                                 int width) const {
+    auto widest = [&texts](tb::TBFontFace& candidate) {
+        int widest_text = 0;
+        for (const MatrixCellText& text : texts)
+            widest_text = std::max({widest_text, candidate.GetStringWidth(text.real.c_str()),
+                                    candidate.GetStringWidth(text.imag.c_str())});
+        return widest_text;
+    };
+    for (int size = font_.GetSize() - 1; size >= kSmallestFontSize && widest(*face) > width; --size) {
+        tb::TBFontDescription smaller = font_;
+        smaller.SetSize(size);
+        tb::TBFontFace* candidate = tb::g_font_manager->CreateFontFace(smaller);
+        if (!candidate) break;
+        face = candidate;
+    }
+    return face;
 }
 
 void OperatorWidget::OnResized(int old_w, int old_h) {

@@ -1,5 +1,6 @@
 #include "app/views/SeqWidget.h"
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/debugx.h"
@@ -74,7 +75,20 @@ void SeqWidget::OnResized(int old_w, int old_h) {
     if (tb::g_tb_skin)
         if (const tb::TBSkinElement* box = tb::g_tb_skin->GetSkinElement(tb::TBIDC("SequenceBox")))
             padding = box->padding_left;
-    label_.SetRect(tb::TBRect(-padding, 0, padding - 6, GetRect().h));
+    label_.SetRect(tb::TBRect(-padding, 0, padding - kLabelGap, GetRect().h));
+}
+
+tb::PreferredSize SeqWidget::OnCalculatePreferredSize(const tb::SizeConstraints& constraints) {
+    tb::PreferredSize size = tb::TBWidget::OnCalculatePreferredSize(constraints);
+    for (tb::TBWidget* child = GetFirstChild(); child; child = child->GetNext()) {
+        if (child->GetID() != tb::TBIDC("toplayout"))
+            continue;
+        const tb::PreferredSize rows = child->GetPreferredSize(constraints);
+        size.min_h = std::max(size.min_h, rows.min_h);
+        size.pref_h = std::max(size.pref_h, rows.pref_h);
+        size.max_h = std::max(size.max_h, size.pref_h);
+    }
+    return size;
 }
 
 void SeqWidget::loadInto(tb::TBWidget& target, const char* layout_text) {

@@ -26,6 +26,9 @@ public:
         tb::TBColor color;
     };
 
+    // Pixels between a row label's end and the row's left edge.
+    static constexpr int kLabelGap = 6;
+
     // Frame index of a filler panel: nothing to show.
     static constexpr int kNoFrame = static_cast<int>(0xdeadbeefu);
 
@@ -49,6 +52,8 @@ public:
     tb::TBRect TBRectBottom(int x, int y, int w, int h) const;
 
     void OnResized(int old_w, int old_h) override;
+    // The top widget is as tall as its rows together; the skin's height is one row's.
+    tb::PreferredSize OnCalculatePreferredSize(const tb::SizeConstraints& constraints) override;
     void OnPaint(const tb::PaintProps& paint_props) override;
 
     const std::vector<ChannelVal>& bars() const { return bars_; }
@@ -56,6 +61,8 @@ public:
     int frameIndex() const { return frame_; }
     bool isValid() const { return valid_; }
     const tb::TBTextField& label() const { return label_; }
+    // Width the label text needs; 0 without a label.
+    int labelWidth() { return label_.GetText().IsEmpty() ? 0 : label_.GetPreferredSize().pref_w; }
 
 private:
     void rebuildRows(const Simulation& sim);

@@ -11,6 +11,7 @@
 #include "render/Field.h"
 #include "render/PhaseColor.h"
 #include "sim/Simulation.h"
+#include "tb/tb_layout.h"
 #include "tb/tb_node.h"
 #include "tb/tb_renderer.h"
 #include "tb/tb_skin.h"
@@ -35,6 +36,8 @@ constexpr const char* kPanelLayout =
     "\tdistribution-position: bottom\n"
     "\tspacing: -21\n";
 
+constexpr int kIndicatorDp = 40;
+
 constexpr const char* kStripLayout =
     "TBLayout: distribution: gravity, skin: seqWidPad, id: swl\n"
     "\tSeqWidget: id: sequenceWidget, gravity: bottom left right, is-focusable: 0\n"
@@ -53,6 +56,11 @@ int DpToPx(int dp) { return tb::g_tb_skin ? tb::g_tb_skin->GetDimensionConverter
 
 }  // namespace
 
+tb::TBColor IndicatorInk(const tb::TBColor& disc) {
+    const double luminance = 0.2126 * disc.r + 0.7152 * disc.g + 0.0722 * disc.b;
+    return luminance > 140.0 ? tb::TBColor(16, 20, 24, 255) : tb::TBColor(255, 255, 255, 255);
+}
+
 bool valid_frameidx(const Timeline& timeline, int frame) {
     if (frame == SingleFrame::kFillerFrame) return false;
     if (frame >= 0) return size_t(frame) < timeline.numFrames();
@@ -66,6 +74,18 @@ SingleFrame::SingleFrame(tb::TBWidget* parent, int frame) : frame_(frame) {
     tb::TBNode node;
     if (node.ReadData(kPanelLayout) && tb::g_widgets_reader) tb::g_widgets_reader->LoadNodeTree(this, &node);
     parent->AddChild(this, tb::WIDGET_Z_TOP);
+    // The skin's disc is 64 dp, too large beside the droplets of a small panel.
+    if (tb::TBWidget* image = GetWidgetByID(tb::TBID("rxphase"))) {
+        tb::LayoutParams disc;
+        disc.SetWidth(DpToPx(kIndicatorDp));
+        disc.SetHeight(DpToPx(kIndicatorDp));
+        image->SetLayoutParams(disc);
+    }
+    // Above the operator view, whose droplet picture would otherwise cover it.
+    if (tb::TBWidget* group = GetWidgetByID(tb::TBID("rxphasegroup"))) {
+        RemoveChild(group, tb::WIDGET_INVOKE_INFO_NO_CALLBACKS);
+        AddChild(group, tb::WIDGET_Z_TOP, tb::WIDGET_INVOKE_INFO_NO_CALLBACKS);
+    }
     PlaceChildren();
     auto* view = GetWidgetByIDAndType<OperatorWidget>(tb::TBID("operatorwidget"));
     if (view) {
@@ -117,8 +137,19 @@ void SingleFrame::UpdateCursorLine() {
     if (!cursor || !diagram) return;
     const tb::PreferredSize handle_size = handle->GetPreferredSize();
     const int hw = handle_size.pref_w, hh = handle_size.pref_h;
-    const int sh = diagram->GetPreferredSize().pref_h;
     SetSidePadding("seqWidPad", hw / 2);
+    // The slider overlaps the diagram's foot (negative spacing); the bars stand
+    // clear above its track, and the cursor line reaches up over that gap too.
+    const auto* box = GetWidgetByIDAndType<tb::TBLayout>(tb::TBID("SequenceBox"));
+    const int overlap = box ? std::max(0, -box->GetSpacing()) : 0;
+    const int slider_half = slider->GetPreferredSize().pref_h / 2;
+    const int clearance = DpToPx(5);
+    const int lift = overlap > 0 ? std::max(0, overlap - slider_half + clearance) : 0;
+    if (tb::g_tb_skin)
+        if (tb::TBSkinElement* pad = tb::g_tb_skin->GetSkinElement(tb::TBID("seqWidPad"))) pad->padding_bottom = lift;
+    diagram->InvalidateLayout(tb::INVALIDATE_LAYOUT_RECURSIVE);
+    const int gap = lift > 0 ? lift - (overlap - slider_half) : 0;
+    const int sh = diagram->GetPreferredSize().pref_h + gap;
     const int p = DpToPx(1);
     cursor->SetRect(tb::TBRect(hw / 2 - (p - 1) / 2, hh / 2 - sh, p, sh));
 }
@@ -136,6 +167,7 @@ void SingleFrame::UpdatePhaseIndicator() {
     if (frame_ < 0) {
         if (label) label->SetText("Σ");
         image->SetColor(tb::TBColor(255, 255, 255, 255));
+        indicator_ink_ = IndicatorInk(image->GetColor());
     } else {
         double angle = 0.0;
         if (g_prefs.GetBool("Apply RX Phase", false, true)) {
@@ -144,6 +176,7 @@ void SingleFrame::UpdatePhaseIndicator() {
             if (angle < 0) angle += 2.0 * std::numbers::pi;
         }
         image->SetColor(tb::TBColor::FromPacked(getPhaseColor(angle, 1.0)));
+        indicator_ink_ = IndicatorInk(image->GetColor());
         char text[32];
         std::snprintf(text, sizeof text, "%d°", int(angle * 180.0 / std::numbers::pi));
         if (label) label->SetText(text);
@@ -165,11 +198,16 @@ void SingleFrame::updateTimeline() {
         UpdateCursorLine();
     }
     UpdatePhaseIndicator();
+    ApplyLabelPadding();
     PlaceChildren();
 }
 
 void SingleFrame::OnProcess() {
-    if (g_sim.has_changed({Simulation::TIMELINE, Simulation::SPINTYPE, Simulation::ACQCACHE})) updateTimeline();
+    // Every time step refills the acquisitions; the strip does not depend on the
+    // time, so acquisitions refilled because the time moved rebuild nothing.
+    const bool acquisitions_alone =
+        g_sim.has_changed({Simulation::ACQCACHE}) && !g_sim.has_changed({Simulation::CURTIME});
+    if (g_sim.has_changed({Simulation::TIMELINE, Simulation::SPINTYPE}) || acquisitions_alone) updateTimeline();
 }
 
 void SingleFrame::OnPaint(const tb::PaintProps& paint_props) {
@@ -180,8 +218,20 @@ void SingleFrame::OnPaint(const tb::PaintProps& paint_props) {
     tb::g_renderer->DrawRectFill(tb::TBRect(r.x, r.y, 1, r.h), line);
 }
 
+void SingleFrame::OnPaintChildren(const tb::PaintProps& paint_props) {
+    const tb::TBWidget* group = GetWidgetByID(tb::TBID("rxphasegroup"));
+    tb::PaintProps indicator_props = paint_props;
+    indicator_props.text_color = indicator_ink_;
+    int tx = 0, ty = 0;
+    GetChildTranslation(tx, ty);
+    tb::g_renderer->Translate(tx, ty);
+    for (tb::TBWidget* child = GetFirstChild(); child; child = child->GetNext())
+        child->InvokePaint(child == group ? indicator_props : paint_props);
+    tb::g_renderer->Translate(-tx, -ty);
+}
+
 void SingleFrame::OnResized(int old_w, int old_h) {
-    SetSidePadding("SequenceBox", int(GetRect().w * 0.08));
+    ApplyLabelPadding();
     tb::TBWidget::OnResized(old_w, old_h);
     PlaceChildren();
 }
@@ -195,6 +245,10 @@ void SingleFrame::PlaceChildren() {
         const tb::PreferredSize size = group->GetPreferredSize();
         group->SetRect(tb::TBRect(padding.x + padding.w - size.pref_w, padding.y + DpToPx(30), size.pref_w,
                                   size.pref_h));
+        // The disc and its text keep to the group as first inflated: the disc at
+        // its preferred size, the text over all of it.
+        for (tb::TBWidget* child = group->GetFirstChild(); child; child = child->GetNext())
+            group->OnInflateChild(child);
     }
     if (tb::TBWidget* box = GetWidgetByID(tb::TBID("SequenceBox"))) {
         box->InvalidateLayout(tb::INVALIDATE_LAYOUT_RECURSIVE);

@@ -2,6 +2,7 @@
 // window: its density operator as droplets, a receiver-phase indicator at the
 // top right and the frame's pulse-sequence strip with a time slider below.
 #pragma once
+#include "tb/tb_color.h"
 #include "tb/tb_widget.h"
 
 class Field;
@@ -24,6 +25,8 @@ public:
 
     void OnProcess() override;
     void OnPaint(const tb::PaintProps& paint_props) override;
+    // The indicator's text takes a colour that stands out on its disc.
+    void OnPaintChildren(const tb::PaintProps& paint_props) override;
     void OnResized(int old_w, int old_h) override;
 
 private:
@@ -31,9 +34,15 @@ private:
     void PlaceChildren();
     void UpdateCursorLine();
     void UpdatePhaseIndicator();
+    int LabelPadding();
+    void ApplyLabelPadding();
 
     int frame_;
+    tb::TBColor indicator_ink_{255, 255, 255, 255};
 };
+
+// Text colour legible on a disc of `disc` colour: dark on light discs, white on dark ones.
+tb::TBColor IndicatorInk(const tb::TBColor& disc);
 
 // True for a frame of the timeline or an acquisition it has; never for the filler marker.
 bool valid_frameidx(const Timeline& timeline, int frame);

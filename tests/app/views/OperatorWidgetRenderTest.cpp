@@ -25,9 +25,12 @@ using nlohmann::json;
 
 namespace {
 
+// Sizes at 96 DPI; pictures at 192 DPI are twice as large, as on such a screen.
 constexpr int kViewSide = 300;
 constexpr int kWidth = 4 * kViewSide;
 constexpr int kHeight = kViewSide;
+
+int Px(int size_at_96_dpi, int dpi) { return size_at_96_dpi * dpi / 96; }
 
 // A pulse on every spin's channel, then a delay, so that every operator is busy.
 json PulseDelay() {
@@ -108,16 +111,17 @@ protected:
 }  // namespace
 
 TEST_P(OperatorViewRender, EveryModeAndOperatorForOneTwoAndThreeSpins) {
-    apptest::OffscreenFrame frame(kWidth, kHeight);
+    const int side = Px(kViewSide, GetParam()), width = 4 * side, height = side;
+    apptest::OffscreenFrame frame(width, height);
     apptest::RecordingBackend backend;
     QuorvaneApp app;
-    app.OnBackendAttached(&backend, kWidth, kHeight);
+    app.OnBackendAttached(&backend, width, height);
     ASSERT_TRUE(app.Init(0, nullptr));
     for (unsigned spins = 1; spins <= 3; ++spins) {
         UseSystem(spins);
         for (int mode = 0; mode <= 5; ++mode) {
             auto* row = new tb::TBWidget;
-            row->SetRect(tb::TBRect(0, 0, kWidth, kHeight));
+            row->SetRect(tb::TBRect(0, 0, width, height));
             app.GetRoot()->AddChild(row);
             for (int op = 0; op < 4; ++op) {
                 ASSERT_TRUE(tb::g_widgets_reader->LoadData(row, "OperatorWidget: connection: CView\n"));
@@ -125,7 +129,7 @@ TEST_P(OperatorViewRender, EveryModeAndOperatorForOneTwoAndThreeSpins) {
                 while (last->GetNext()) last = last->GetNext();
                 auto* view = tb::TBSafeCast<OperatorWidget>(last);
                 ASSERT_NE(view, nullptr);
-                view->SetRect(tb::TBRect(op * kViewSide, 0, kViewSide, kViewSide));
+                view->SetRect(tb::TBRect(op * side, 0, side, side));
                 view->SetWhichOp(op);
                 view->SetDrawMode(mode);
             }
@@ -140,20 +144,21 @@ TEST_P(OperatorViewRender, EveryModeAndOperatorForOneTwoAndThreeSpins) {
 }
 
 TEST_P(OperatorViewRender, FramePanelsWithTheirStripAndPhaseIndicator) {
-    apptest::OffscreenFrame frame(kWidth, kHeight * 2);
+    const int width = Px(kWidth, GetParam()), height = Px(kHeight * 2, GetParam());
+    apptest::OffscreenFrame frame(width, height);
     apptest::RecordingBackend backend;
     QuorvaneApp app;
-    app.OnBackendAttached(&backend, kWidth, kHeight * 2);
+    app.OnBackendAttached(&backend, width, height);
     ASSERT_TRUE(app.Init(0, nullptr));
     for (unsigned spins = 1; spins <= 3; ++spins) {
         UseSystem(spins);
         auto* grid = new tb::TBWidget;
-        grid->SetRect(tb::TBRect(0, 0, kWidth, kHeight * 2));
+        grid->SetRect(tb::TBRect(0, 0, width, height));
         app.GetRoot()->AddChild(grid);
         const int frames[] = {0, 1, -1};
         for (int i = 0; i < 3; ++i) {
             auto* panel = new SingleFrame(grid, frames[i]);
-            panel->SetRect(tb::TBRect(i * kWidth / 3, 0, kWidth / 3, kHeight * 2));
+            panel->SetRect(tb::TBRect(i * width / 3, 0, width / 3, height));
         }
         const std::string file = Shoot(app, "singleframe-" + std::to_string(spins) + "spin");
         EXPECT_GT(DistinctColours(file), 8) << file;

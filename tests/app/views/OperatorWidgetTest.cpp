@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "app/views/OperatorWidgetCellText.h"
 #include "app/views/OperatorWidgetTestSupport.h"
 #include "render/PhaseColor.h"
 #include "tb/tb_font.h"
@@ -227,6 +228,31 @@ TEST_F(ViewTest, ThePictureFontFitsTheCells) {
     EXPECT_EQ(view->GetFont().GetSize(), 10);
 }
 
+// An effective Hamiltonian of a strong pulse: parts far wider than two decimals allow.
+TEST_F(ViewTest, WideValuesTakeASmallerFontAndStayInsideTheirCells) {
+    UseSystem(2, "2499.78*I1x - 834*I1y + 0.5*I2z");
+    OperatorWidget* view = Inflate("", 160, 160);
+    ASSERT_NE(view, nullptr);
+    const int fitted_to_height = view->GetFont().GetSize();
+    Paint();
+    const Eigen::MatrixXcd& op = view->GetOperator();
+    int shown = 0;
+    for (const tbtest::TextCall& text : env.texts) {
+        EXPECT_LT(text.size, fitted_to_height) << text.text;
+        const int column = text.x / 40, row = (text.y + text.size) / 40;
+        ASSERT_TRUE(column >= 0 && column < 4 && row >= 0 && row < 4) << text.text;
+        // Inside its own cell, and the number the simulation has there.
+        EXPECT_GE(text.x, column * 40) << text.text;
+        EXPECT_LE(text.x + int(text.text.size()) * (text.size / 2), (column + 1) * 40) << text.text;
+        const MatrixCellText expected = FormatMatrixCell(op(row, column));
+        EXPECT_TRUE(text.text == expected.real || text.text == expected.imag) << text.text;
+        ++shown;
+    }
+    EXPECT_EQ(shown, 4 * 2 + 4);  // both parts of four coherences, four populations
+    EXPECT_EQ(env.TextsContaining("1249.89").size(), 0u);
+    EXPECT_EQ(env.TextsContaining("1250").size(), 4u);
+}
+
 TEST_F(ViewTest, CameraChangesAreSharedByTheViewsConnectedToCView) {
     UseSystem(1, "I1x");
     OperatorWidget* first = Inflate(", connection: CView");
@@ -256,6 +282,25 @@ TEST(OperatorWidgetPointer, DeltasStartFromTheFirstPositionAfterARelease) {
     pointer.setPos(13, 24);
     EXPECT_EQ(pointer.getDeltax(), 3);
     EXPECT_EQ(pointer.getDeltay(), 4);
+}
+
+TEST(OperatorWidgetColors, ValuesOnColouredCellsUseTheInverseUnlessItIsTooAlike) {
+    struct Case {
+        tb::TBColor cell, ink;
+    };
+    const Case cases[] = {
+        {{255, 0, 0, 255}, {0, 255, 255, 255}},  // strong colours keep their inverse
+        {{0, 0, 255, 255}, {255, 255, 0, 255}},
+        {{0, 0, 0, 255}, {255, 255, 255, 255}},
+        {{0, 255, 0, 255}, {0, 0, 0, 255}},          // magenta on green vibrates
+        {{128, 128, 0, 255}, {255, 255, 255, 255}},  // olive against light blue: too alike
+        {{110, 110, 110, 255}, {255, 255, 255, 255}},
+        {{150, 150, 150, 255}, {0, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        const tb::TBColor ink = OperatorWidget::InverseTextColor(c.cell);
+        EXPECT_EQ(ink, c.ink) << int(c.cell.r) << "," << int(c.cell.g) << "," << int(c.cell.b);
+    }
 }
 
 TEST(OperatorWidgetColors, ValuesOnlyTextKeepsTheHueAndContrastsTheBackground) {

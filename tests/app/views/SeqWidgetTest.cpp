@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "app/views/SeqWidgetTestSupport.h"
 #include "render/PhaseColor.h"
@@ -108,6 +111,58 @@ TEST_F(SeqWidgetTest, BarsFollowThePeriodsOfTheFrame) {
     const int x2 = row.w;  // the frame's last bar reaches the right edge
     const int h1 = int(std::ceil(0.5 * row.h));
     EXPECT_EQ(bar_fills[1].rect, tb::TBRect(ox + x1, oy + row.h - base - h1, x2 - x1, h1));
+}
+
+// Many periods of varied length and value on the x and y channels of RF 1:
+// every non-zero period is one bar at its own place, length, height and phase.
+TEST_F(SeqWidgetTest, EveryBarMatchesAPeriodOfTheTimeline) {
+    struct Segment {
+        uint64_t start, ticks;
+        Channel ch;
+        double value;
+    };
+    std::vector<Segment> segments;
+    uint64_t now = 0;
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    const double values[] = {0.0, 1.0, -0.5, 2.0, 0.25, -3.0};
+    for (int i = 0; i < 60; ++i) {
+        const uint64_t ticks = 1 + next(5000);
+        segments.push_back({now, ticks, next(2) ? kRf1y : kRf1x, values[next(6)]});
+        now += ticks;
+    }
+    play(sim, [&segments](Timeline& tl) {
+        tl.allocChannels({kRf1x, kRf1y});
+        for (const Segment& s : segments) {
+            if (s.value == 0.0)
+                tl.delay({kRf1x, kRf1y}, s.ticks, "d");
+            else
+                pulse(tl, s.ch, s.ticks, s.value);
+            tl.sync();
+        }
+        tl.finalize();
+    });
+    top.parseTimeline(sim, 0, true);
+    ASSERT_EQ(Rows().size(), 1u);
+    const auto& bars = Rows()[0]->bars();
+
+    double largest = 0.0;
+    for (const Segment& s : segments)
+        largest = std::max(largest, std::abs(s.value));
+    const double total = static_cast<double>(now);
+    size_t b = 0;
+    for (const Segment& s : segments) {
+        if (s.value == 0.0)
+            continue;
+        ASSERT_LT(b, bars.size());
+        const double phase = s.ch == kRf1x ? (s.value > 0 ? 0.0 : M_PI) : (s.value > 0 ? M_PI / 2 : -M_PI / 2);
+        ExpectBar(bars[b], s.start / total, s.ticks / total, std::abs(s.value) / largest, phaseColor(phase, 1));
+        ++b;
+    }
+    EXPECT_EQ(b, bars.size());
 }
 
 TEST_F(SeqWidgetTest, AcquisitionSharesTheRfRowAtHalfBrightness) {

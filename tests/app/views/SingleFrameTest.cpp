@@ -5,6 +5,7 @@
 
 #include "app/views/ColorImageWidget.h"
 #include "app/views/OperatorWidgetTestSupport.h"
+#include "app/views/SeqWidget.h"
 #include "app/views/SingleFrame.h"
 #include "foundation/Preferences.h"
 #include "render/PhaseColor.h"
@@ -139,6 +140,89 @@ TEST_F(SingleFrameTest, TheStripIsBuiltWithItsSliderAndTheSequenceBoxPaddingFoll
         EXPECT_EQ(box->padding_left, 40);
         EXPECT_EQ(box->padding_right, 40);
     }
+}
+
+// Two rows (RF channels 1 and 2) over two frames.
+json TwoRows() {
+    return json::array({json::array({"par", 1000, {{std::to_string(RF1x), 25000.0}, {std::to_string(CH_RFnx(2)), 9000.0}}}),
+                        json::array({"frame", 1, 0, 0}), json::array({RF1x, 2000, 0}),
+                        json::array({"frame", 0, 1, 0})});
+}
+
+tb::TBRect RootRect(tb::TBWidget& widget) {
+    int x = 0, y = 0;
+    widget.ConvertToRoot(x, y);
+    return tb::TBRect(x, y, widget.GetRect().w, widget.GetRect().h);
+}
+
+TEST_F(SingleFrameTest, TheStripGivesEveryRowItsHeightAndKeepsTheSliderBelowTheBars) {
+    UseSystem(2, "I1x", TwoRows());
+    SingleFrame* panel = Panel(0, 500, 400);
+    Paint();
+    auto* diagram = panel->GetWidgetByIDAndType<SeqWidget>(tb::TBID("sequenceWidget"));
+    tb::TBWidget* slider = panel->GetWidgetByID(tb::TBID("time_slider"));
+    ASSERT_TRUE(diagram && slider);
+    int rows = 0;
+    for (tb::TBWidget* w = diagram->GetFirstChild(); w; w = w->GetNextDeep(diagram))
+        if (auto* row = w->SafeCastTo<SeqWidget>()) {
+            ++rows;
+            EXPECT_GT(row->GetRect().h, 0);
+            EXPECT_GE(row->GetRect().h, row->GetPreferredSize().pref_h);
+        }
+    EXPECT_EQ(rows, 2);
+    const tb::TBRect bars = RootRect(*diagram), track = RootRect(*slider);
+    const int track_half = tb::TBGetDimensionConverter().DpToPx(3);
+    EXPECT_LE(bars.y + bars.h, track.y + track.h / 2 - track_half);
+    EXPECT_LE(track.y + track.h, 400);  // the slider stays inside the panel
+    // The cursor line on the handle reaches up to the top of the diagram.
+    tb::TBWidget* line = slider->GetFirstChild()->GetFirstChild();
+    ASSERT_NE(line, nullptr);
+    const tb::TBRect cursor = RootRect(*line);
+    EXPECT_NEAR(cursor.y, bars.y, 1);
+}
+
+TEST_F(SingleFrameTest, ANarrowPanelWidensTheLabelColumnToItsRowLabels) {
+    json saved;
+    g_sim.to_json(saved);
+    g_sim.from_json({{"Channels", {"1H", "13C"}},
+                     {"Nuclei", {"1H", "1H", "13C"}},
+                     {"Labels", {"Hlong1", "Hlong2", "C"}},
+                     {"Offsets (Hz)", {0, 0, 0}}});
+    g_sim.setSequence(sim_test::scripted(TwoRows()), false);
+    g_sim.timeline();
+    SingleFrame* panel = Panel(0, 300, 400);
+    Paint();
+    std::vector<std::string> labels;
+    for (tb::TBWidget* w = panel->GetFirstChild(); w; w = w->GetNextDeep(panel))
+        if (auto* row = w->SafeCastTo<SeqWidget>(); row && row->GetID() != tb::TBID("sequenceWidget")) {
+            labels.push_back(row->GetText().CStr());
+            EXPECT_GE(row->label().GetRect().w, row->labelWidth()) << labels.back();
+            EXPECT_LE(row->label().GetRect().x, -row->labelWidth()) << labels.back();
+        }
+    EXPECT_EQ(labels, (std::vector<std::string>{"Hlong1,Hlong2", "C"}));
+    panel->Die();
+    g_sim.from_json(saved);
+}
+
+TEST_F(SingleFrameTest, TheIndicatorIsDrawnOverTheViewInAColourThatStandsOutOnItsDisc) {
+    g_prefs.SetValue("Apply RX Phase", false, false);
+    UseSystem(1, "I1x", TwoFrames());
+    SingleFrame* panel = Panel(0);
+    tb::TBWidget* group = panel->GetWidgetByID(tb::TBID("rxphasegroup"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(panel->GetLastChild(), group);  // painted after the droplets
+    Paint();
+    const auto labels = env.TextsContaining("0°");
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].color, IndicatorInk(tb::TBColor::FromPacked(getPhaseColor(0, 1))));
+
+    struct Case {
+        tb::TBColor disc, ink;
+    };
+    const tb::TBColor dark(16, 20, 24, 255), white(255, 255, 255, 255);
+    const Case cases[] = {{{255, 255, 255, 255}, dark}, {{255, 255, 0, 255}, dark}, {{0, 255, 0, 255}, dark},
+                          {{255, 0, 0, 255}, white},   {{0, 0, 255, 255}, white}, {{0, 0, 0, 255}, white}};
+    for (const Case& c : cases) EXPECT_EQ(IndicatorInk(c.disc), c.ink) << int(c.disc.r) << "," << int(c.disc.g);
 }
 
 TEST_F(SingleFrameTest, ChannelLabelsNeverBecomeLayout) {
