@@ -4,18 +4,19 @@
 
 #include "foundation/debugx.h"
 #include "render/AFont.h"
+#include "render/GLHeaders.h"
 #include "render/ResourcePath.h"
 #include "render/Utf8Decode.h"
 
 AFont* AText::_default_font = nullptr;
 
-AText::AText(std::string const& text, glm::vec3 const& position, AFont* font, bool center)
+AText::AText(std::string const& text, glm::vec3 const& position, AFont* font, bool center, float magnification)
     : ATrianglesStatic(position) {
   if (!font) {
     if (!_default_font) _default_font = AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), 14);
     font = _default_font;
   }
-  const float s = 1.0f / kAtlasPixelsPerUnit;
+  const float s = magnification / kAtlasPixelsPerUnit;
   const glm::vec4 white(1.0f);
   const glm::vec3 normal(1.0f);
   float pen_x = 0.0f;
@@ -56,3 +57,10 @@ AText::AText(std::string const& text, glm::vec3 const& position, AFont* font, bo
 }
 
 AText::~AText() = default;
+
+void AText::paintGL(glm::mat4 const& mvp, glm::mat3 const& normal) {
+  const bool depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+  if (depthTest) glDisable(GL_DEPTH_TEST);
+  ATrianglesStatic::paintGL(mvp, normal);
+  if (depthTest) glEnable(GL_DEPTH_TEST);
+}

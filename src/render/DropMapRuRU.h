@@ -66,6 +66,15 @@ class DropMapRuRU : public PrefWatcher {
   static constexpr int NBRKR = 50;
   static constexpr float kOrderStep = 1.5f;
   static constexpr unsigned kMinLabelSize = 6;
+  // Droplet labels stand 1.6 times the atlas's own size: at "Label Size" 12 an em
+  // is 0.4 scene units, about 26 pixels in a 1280x800 window, legible beside a
+  // droplet without covering it.
+  static constexpr float kLabelMagnification = 1.6f;
+  // The magnification at an interface scale of `dpi` (below 1: not set, 96). It
+  // grows with the square root of the scale: a zoomed interface (a projector)
+  // needs larger labels, while a high-DPI screen already gives the scene more
+  // pixels, where fully scaled labels would crowd the droplets.
+  static float labelMagnification(int dpi);
 
   DropMapRuRU(Field& field, Simulation& sim, DropletFactory makeDroplet = {});
   ~DropMapRuRU();
@@ -137,13 +146,6 @@ bool contains(Container const& container, Value const& value) {
   return false;
 }
 
-template <class T>
-std::ostream& operator<<(std::ostream& out, std::list<T> const& values) {
-  bool first = true;
-  for (T const& v : values) {
-    if (!first) out << ",";
-    out << v;
-    first = false;
-  }
-  return out;
-}
+// Coherence orders and ranks as "-1,0,1". Not a template, so that it stands beside
+// the other list printers of the program without clashing with them.
+std::ostream& operator<<(std::ostream& out, std::list<int> const& values);

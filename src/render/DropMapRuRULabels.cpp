@@ -1,6 +1,7 @@
 // One droplet of a layout: its label, the leader line of group labels, the
 // magnetization arrows of a single spin, and the droplet itself.
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -13,6 +14,7 @@
 #include "render/Drop.h"
 #include "render/DropMapRuRU.h"
 #include "render/Field.h"
+#include "tb/tb_system.h"
 
 namespace {
 
@@ -22,6 +24,16 @@ constexpr float kTranslucent = 0.8f;
 bool isSingleSpin(unsigned id) { return id >= 1 && id <= 3; }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, std::list<int> const& values) {
+  bool first = true;
+  for (int v : values) {
+    if (!first) out << ",";
+    out << v;
+    first = false;
+  }
+  return out;
+}
 
 std::string DropMapRuRU::labelText(DropletSpec const& spec, Separation separation) {
   if (spec.id == 0) return spec.label();
@@ -36,6 +48,12 @@ std::string DropMapRuRU::labelText(DropletSpec const& spec, Separation separatio
     text += " p=" + orders.str();
   }
   return text;
+}
+
+float DropMapRuRU::labelMagnification(int dpi) {
+  constexpr float kBaseDpi = 96.0f;
+  const float scale = dpi < 1 ? 1.0f : static_cast<float>(dpi) / kBaseDpi;
+  return kLabelMagnification * std::sqrt(scale);
 }
 
 // Group labels are smaller; neither size may wrap around to a giant font or vanish.
@@ -54,7 +72,8 @@ void DropMapRuRU::addDroplet(DropletSpec const& spec, glm::vec3 position, Separa
   if (singleSpin ? showLabels : extraLabels) {
     AFont* font = AFont::getFont(app_install_path() + "x/resources/font/Roboto.ttf", labelFontSize(labelSize, spec.id));
     const glm::vec3 anchor = position + spec.label_pos();
-    auto label = std::make_shared<AText>(labelText(spec, separation), anchor, font, spec.id <= 3);
+    auto label = std::make_shared<AText>(labelText(spec, separation), anchor, font, spec.id <= 3,
+                                         labelMagnification(tb::TBSystem::GetDPI()));
     _actors.push_back(label);
     label->setColor(_field.fg());
     _field.addActor(label);

@@ -135,4 +135,24 @@ TEST(ATextTest, CentredLabelIsDrawnAroundItsAnchor) {
   EXPECT_TRUE(gltest::noGLError());
 }
 
+TEST(ATextTest, LabelStaysVisibleInsideWhatStandsInFrontOfIt) {
+  REQUIRE_GL();
+  gltest::OffscreenTarget target(64, 64);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glClearDepth(0.0);  // as if a droplet covered every pixel
+  glClear(GL_DEPTH_BUFFER_BIT);
+  AText label("HOH", glm::vec3(0), nullptr, true);
+  label.initGL();
+  label.paintGL(glm::scale(glm::mat4(1.0f), glm::vec3(4.0f)), glm::mat3(1.0f));
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "the scene's depth test is left as it was";
+  const glm::mat4 farAway = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -50));
+  EXPECT_EQ(label.getEyeDistance(farAway), 0.0f) << "blended after every droplet";
+  glDisable(GL_DEPTH_TEST);
+  glClearDepth(1.0);
+  target.read();
+  EXPECT_GT(target.litCount(), 20);
+  EXPECT_TRUE(gltest::noGLError());
+}
+
 }  // namespace
