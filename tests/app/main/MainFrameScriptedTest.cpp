@@ -154,8 +154,9 @@ TEST_F(MainFrameLayoutTest, TheDetailTextStandsClearOfTheRightEdgeAndBelowTheMen
         EXPECT_GT(right_gap, 0) << width;
         EXPECT_LT(right_gap, 10) << width;
         tb::TBWidget* menubar = frame->GetWidgetByID(tb::TBID("menubar"));
-        if (rect.y == 0 && menubar->GetVisibility() == tb::WIDGET_VISIBILITY_VISIBLE)
+        if (rect.y == 0 && menubar->GetVisibility() == tb::WIDGET_VISIBILITY_VISIBLE) {
             EXPECT_GE(rect.x, menubar->GetRect().x + menubar->GetRect().w) << width << ": beside the menus";
+        }
     }
     g_prefs.SetValue("Show Details", false, false);
 }
