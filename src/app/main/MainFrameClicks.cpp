@@ -9,10 +9,7 @@
 #include "tb/tb_menu_window.h"
 #include "tb/tb_widget_event.h"
 
-#if __has_include("app/views/SeqWidget.h")
 #include "app/views/SeqWidget.h"
-#define QV_HAS_SEQ_WIDGET 1
-#endif
 
 namespace {
 
@@ -40,9 +37,7 @@ bool IsOneOf(const tb::TBID& id, std::initializer_list<const char*> names) {
 bool MainFrame::HandleClick(const tb::TBWidgetEvent& ev) {
     if (ev.count == 2) {
         bool diagram = false;
-#ifdef QV_HAS_SEQ_WIDGET
         diagram = ev.target->SafeCastTo<SeqWidget>() != nullptr;
-#endif
         const tb::TBID target = ev.target->GetID();
         if (diagram || target == tb::TBID("time_slider") || target == tb::TBID("player")) {
             OpenSequenceEditor();

@@ -11,10 +11,7 @@
 #include "tb/tb_message_window.h"
 #include "tb/tb_text_field.h"
 
-#if __has_include("app/main/SequenceEditTable.h")
 #include "app/main/SequenceEditTable.h"
-#define QV_HAS_SEQUENCE_EDIT_TABLE 1
-#endif
 
 namespace {
 
@@ -55,10 +52,8 @@ void MainFrame::OnProcess() {
                 errors << sequence->get_errors();
                 QVLOG(ERROR, errors.str());
             }
-#ifdef QV_HAS_SEQUENCE_EDIT_TABLE
             if (auto* editor = GetWidgetByIDAndType<SequenceEditTable>(tb::TBID("SequenceEditTable")))
                 editor->loadSequence(sequence);
-#endif
         }
         SaveCamera();
         RebuildPanels();

@@ -11,23 +11,11 @@
 #include "library/Sequence.h"
 #include "sim/Simulation.h"
 
-#if __has_include("app/views/OperatorWindow.h")
 #include "app/views/OperatorWidget.h"
 #include "app/views/OperatorWindow.h"
-#define QV_HAS_OPERATOR_WINDOW 1
-#endif
-#if __has_include("app/main/SequenceEditTable.h")
 #include "app/main/SequenceEditTable.h"
-#define QV_HAS_SEQUENCE_EDIT_TABLE 1
-#endif
-#if __has_include("app/main/PulseExplWindow.h")
 #include "app/main/PulseExplWindow.h"
-#define QV_HAS_PULSE_EXPLORER 1
-#endif
-#if __has_include("app/main/SequenceExplWindow.h")
 #include "app/main/SequenceExplWindow.h"
-#define QV_HAS_SEQUENCE_EXPLORER 1
-#endif
 
 namespace {
 
@@ -71,7 +59,6 @@ bool MainFrame::OpenWindow(tb::TBID id, bool further) {
         new SysParamWindow(this);
         return true;
     }
-#ifdef QV_HAS_OPERATOR_WINDOW
     if (IsOperatorWindowId(id)) {
         auto* window = new OperatorWindow(this, id);
         if (id == tb::TBID("List Basis Elems")) {
@@ -80,25 +67,18 @@ bool MainFrame::OpenWindow(tb::TBID id, bool further) {
         }
         return true;
     }
-#endif
-#ifdef QV_HAS_SEQUENCE_EDIT_TABLE
     if (id == tb::TBID("SequenceEditTable")) {
         new SequenceEditTable(this, g_sim.getSequence());
         return true;
     }
-#endif
-#ifdef QV_HAS_PULSE_EXPLORER
     if (id == tb::TBID("PulseExplWindow")) {
         new PulseExplWindow(this);
         return true;
     }
-#endif
-#ifdef QV_HAS_SEQUENCE_EXPLORER
     if (id == tb::TBID("SequenceExplWindow")) {
         new SequenceExplWindow(this);
         return true;
     }
-#endif
     if (IsOperatorWindowId(id))
         QVLOG(INFO, "operator windows are not available in this build\n");
     QVLOG(WARN, "Trying to open unknown window:", uint32_t(id), "\n");
