@@ -3,21 +3,15 @@
 // are left under editor/ in the working directory for a person to look at.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
-#include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "app/AppGLContext.h"
-#include "app/AppTestSupport.h"
+#include "app/WindowShot.h"
 #include "app/main/SequenceEditTable.h"
 #include "app/shell/MainFrameApi.h"
 #include "sequence/Bseq.h"
 #include "sequence/SequenceTable.h"
 #include "sim/Simulation.h"
-#include "tb/tb_system.h"
-#include "tb_gl/tb_renderer_gl.h"
 
 namespace {
 
@@ -59,9 +53,6 @@ class SequenceEditTableRender : public ::testing::TestWithParam<int> {
 protected:
     void Render(const char* name, std::shared_ptr<Sequence> sequence) {
         REQUIRE_APP_GL();
-        TempDir dir;
-        apptest::UsePrivatePreferences(dir.path());
-        g_prefs.SetValue("DPI", GetParam(), false);
         const unsigned spins = g_sim.getNumSpins();
         std::vector<int> types;
         for (unsigned spin = 0; spin < spins; ++spin)
@@ -71,59 +62,29 @@ protected:
         g_sim.setSpinType(0, 1);
         g_sim.setSpinType(1, 2);
         g_sim.setSequence(std::move(sequence), false);
-        tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-        tb::TBRendererGL renderer;
-        ASSERT_TRUE(tb::tb_core_init(&renderer));
-        {
-            const int width = kWidth * GetParam() / 96, height = kHeight * GetParam() / 96;
-            apptest::OffscreenFrame frame(width, height);
-            apptest::RecordingBackend backend;
-            QuorvaneApp app;
-            auto* main_frame = new EditorFrame;
-            app.GetRoot()->AddChild(main_frame);
-            main_frame->SetRect(tb::TBRect(0, 0, width, height));
-            app.OnBackendAttached(&backend, width, height);
-            ASSERT_TRUE(app.AddAction(R"({"action": "OpenWindow", "window": "SequenceEditTable"})"));
-            ASSERT_TRUE(app.Init(0, nullptr));
-            RunActions(app);
-            auto* window = main_frame->GetWidgetByIDAndType<SequenceEditTable>(tb::TBIDC("SequenceEditTable"));
-            ASSERT_NE(window, nullptr);
-            window->SelectRow(2);
-            std::filesystem::create_directories("editor");
-            const std::string path = std::string("editor/") + name + "_" + std::to_string(GetParam()) + ".png";
-            ASSERT_TRUE(app.AddAction(R"({"action": "savepng", "filename": ")" + path + "\"}"));
-            RunActions(app);
-            ExpectDrawn(path, window->GetRect());
-            app.ShutDown();
-        }
-        tb::tb_core_shutdown();
-        tb::g_renderer = nullptr;
-        tb::TBSystem::SetRoot("");
+        apptest::WindowShot shot;
+        shot.dpi = GetParam();
+        shot.width = kWidth * GetParam() / 96;
+        shot.height = kHeight * GetParam() / 96;
+        shot.make_frame = [] { return new EditorFrame; };
+        shot.window = "SequenceEditTable";
+        shot.id = tb::TBIDC("SequenceEditTable");
+        shot.png = std::string("editor/") + name + "_" + std::to_string(GetParam()) + ".png";
+        shot.arrange = [](tb::TBWidget* window) {
+            auto* editor = tb::TBSafeCast<SequenceEditTable>(window);
+            ASSERT_NE(editor, nullptr);
+            editor->SelectRow(2);
+        };
+        // Something is drawn inside the window: not every pixel has one colour.
+        shot.check = [](const std::string& png, const tb::TBRect& r) {
+            EXPECT_GT(apptest::PixelsDifferingFromCorner(png, r), r.w * r.h / 50) << png;
+        };
+        apptest::ShootWindow(shot);
         g_sim.setSequence(saved, false);
         g_sim.setNumSpins(spins);
         for (unsigned spin = 0; spin < spins; ++spin)
             g_sim.setSpinType(spin, types[spin]);
         g_sim.reset_changed();
-    }
-    static void RunActions(QuorvaneApp& app) {
-        for (int i = 0; i < 50 && !app.PendingActions().empty(); ++i) {
-            app.Process();
-            app.RenderFrame();
-        }
-        EXPECT_TRUE(app.PendingActions().empty());
-    }
-    // Something is drawn inside the window: not every pixel has one colour.
-    static void ExpectDrawn(const std::string& path, const tb::TBRect& r) {
-        int w = 0, h = 0, n = 0;
-        unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
-        ASSERT_NE(pixels, nullptr) << path;
-        const unsigned char* first = pixels + (size_t(r.y + 2) * size_t(w) + size_t(r.x + 2)) * 4;
-        int differing = 0;
-        for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, h); ++y)
-            for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, w); ++x)
-                differing += std::memcmp(pixels + (size_t(y) * size_t(w) + size_t(x)) * 4, first, 3) != 0;
-        EXPECT_GT(differing, r.w * r.h / 50) << path;
-        stbi_image_free(pixels);
     }
 };
 

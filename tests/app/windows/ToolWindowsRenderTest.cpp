@@ -3,14 +3,9 @@
 // are left under toolwindows/ in the working directory for a person to look at.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
-#include <cstring>
-#include <filesystem>
 #include <functional>
 
-#include "app/AppGLContext.h"
-#include "app/AppTestSupport.h"
+#include "app/WindowShot.h"
 #include "app/shell/MainFrameApi.h"
 #include "app/windows/InfoWindow.h"
 #include "app/windows/PhaseColorWindow.h"
@@ -18,8 +13,6 @@
 #include "app/windows/SysParamWindow.h"
 #include "sim/Simulation.h"
 #include "tb/tb_section.h"
-#include "tb/tb_system.h"
-#include "tb_gl/tb_renderer_gl.h"
 
 namespace {
 
@@ -58,59 +51,20 @@ struct Page {
 class ToolWindowsRender : public ::testing::TestWithParam<int> {
 protected:
     void Render(const Page& page) {
-        REQUIRE_APP_GL();
-        TempDir dir;
-        apptest::UsePrivatePreferences(dir.path());
-        g_prefs.SetValue("DPI", GetParam(), false);
-        tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-        tb::TBRendererGL renderer;
-        ASSERT_TRUE(tb::tb_core_init(&renderer));
-        {
-            apptest::OffscreenFrame frame(kWidth, kHeight);
-            apptest::RecordingBackend backend;
-            QuorvaneApp app;
-            auto* main_frame = new ToolWindowFrame;
-            app.GetRoot()->AddChild(main_frame);
-            main_frame->SetRect(tb::TBRect(0, 0, kWidth, kHeight));
-            app.OnBackendAttached(&backend, kWidth, kHeight);
-            ASSERT_TRUE(app.AddAction(R"({"action": "OpenWindow", "window": ")" + page.window + "\"}"));
-            ASSERT_TRUE(app.Init(0, nullptr));
-            RunActions(app);
-            tb::TBWidget* window = main_frame->GetParentRoot()->GetWidgetByID(tb::TBID(page.id));
-            ASSERT_NE(window, nullptr) << page.window;
-            if (page.arrange)
-                page.arrange(window);
-            std::filesystem::create_directories("toolwindows");
-            const std::string path =
-                std::string("toolwindows/") + page.name + "_" + std::to_string(GetParam()) + ".png";
-            ASSERT_TRUE(app.AddAction(R"({"action": "savepng", "filename": ")" + path + "\"}"));
-            RunActions(app);
-            ExpectDrawn(path, window->GetRect());
-            app.ShutDown();
-        }
-        tb::tb_core_shutdown();
-        tb::g_renderer = nullptr;
-        tb::TBSystem::SetRoot("");
-    }
-    static void RunActions(QuorvaneApp& app) {
-        for (int i = 0; i < 50 && !app.PendingActions().empty(); ++i) {
-            app.Process();
-            app.RenderFrame();
-        }
-        EXPECT_TRUE(app.PendingActions().empty());
-    }
-    // Something is drawn inside the window: not every pixel has one colour.
-    static void ExpectDrawn(const std::string& path, const tb::TBRect& r) {
-        int w = 0, h = 0, n = 0;
-        unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
-        ASSERT_NE(pixels, nullptr) << path;
-        const unsigned char* first = pixels + (size_t(r.y + 2) * size_t(w) + size_t(r.x + 2)) * 4;
-        int differing = 0;
-        for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, h); ++y)
-            for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, w); ++x)
-                differing += std::memcmp(pixels + (size_t(y) * size_t(w) + size_t(x)) * 4, first, 3) != 0;
-        EXPECT_GT(differing, r.w * r.h / 50) << path;
-        stbi_image_free(pixels);
+        apptest::WindowShot shot;
+        shot.dpi = GetParam();
+        shot.width = kWidth;
+        shot.height = kHeight;
+        shot.make_frame = [] { return new ToolWindowFrame; };
+        shot.window = page.window;
+        shot.id = tb::TBID(page.id);
+        shot.png = std::string("toolwindows/") + page.name + "_" + std::to_string(GetParam()) + ".png";
+        shot.arrange = page.arrange;
+        // Something is drawn inside the window: not every pixel has one colour.
+        shot.check = [](const std::string& png, const tb::TBRect& r) {
+            EXPECT_GT(apptest::PixelsDifferingFromCorner(png, r), r.w * r.h / 50) << png;
+        };
+        apptest::ShootWindow(shot);
     }
 };
 
