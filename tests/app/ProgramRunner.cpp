@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -16,7 +17,7 @@
 namespace apptest {
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& log_path, int timeout_seconds) {
+                         const std::string& log_path, const RunOptions& options) {
     std::vector<std::string> owned{program};
     owned.insert(owned.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -31,14 +32,26 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
             dup2(fd, STDOUT_FILENO);
             dup2(fd, STDERR_FILENO);
         }
+        if (!options.workdir.empty() && chdir(options.workdir.c_str()) != 0)
+            _exit(126);
         execv(argv[0], argv.data());
         _exit(127);
     }
     ProgramResult run;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
+    std::optional<Clock::time_point> quit_at;
+    bool quit_sent = false;
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
     while (pid > 0 && waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        const auto now = Clock::now();
+        if (!quit_at && options.quit_when && options.quit_when())
+            quit_at = now + std::chrono::milliseconds(options.quit_grace_ms);
+        if (quit_at && !quit_sent && now > *quit_at) {
+            kill(pid, SIGTERM);
+            quit_sent = true;
+        }
+        if (now > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             break;

@@ -2,6 +2,7 @@
 // under the X server of the test run.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,18 @@ struct ProgramResult {
     std::string log;
 };
 
-// Runs `program` with `args`, its output in `log_path`; killed after `timeout_seconds`.
+struct RunOptions {
+    int timeout_seconds = 60;  // then the program is killed
+    std::string workdir;       // empty: the test's own
+    // Asked while the program runs; once true, the program is asked to quit
+    // (SIGTERM, as a desktop asks) after `quit_grace_ms`.
+    std::function<bool()> quit_when;
+    int quit_grace_ms = 500;
+};
+
+// Runs `program` with `args`, its output in `log_path`.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& log_path, int timeout_seconds = 60);
+                         const std::string& log_path, const RunOptions& options = {});
 
 // The action that saves the current frame as a PNG at `path`.
 std::string SavePngAction(const std::string& path);

@@ -2,24 +2,19 @@
 // 200 images of the main window across the longest frame.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <stb_image.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "app/AppTestSupport.h"
+#include "app/ProgramRunner.h"
 #include "app/main/MainFrame.h"
 #include "foundation/TempDir.h"
 #include "library/ObjectLibrary.h"
@@ -158,13 +153,6 @@ TEST_F(MovieChain, TheMessageHandlerRunsTheStepCarriedByTheMessage) {
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string FrameName(int n) {
     char name[32];
     std::snprintf(name, sizeof name, "frame%03d.png", n);
@@ -197,62 +185,6 @@ struct Image {
     }
 };
 
-// The program runs in `workdir`, where the movie lands; once `last_file` is
-// there it is asked to quit the way a desktop asks (SIGTERM).
-struct MovieRun {
-    int exit_code = -1;
-    bool last_file_written = false;
-    std::string log;
-};
-
-MovieRun RunUntilWritten(const std::vector<std::string>& args, const std::string& workdir,
-                         const std::string& last_file, const std::string& log_path) {
-    std::vector<std::string> owned{QV_PROGRAM_PATH};
-    owned.insert(owned.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : owned)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, STDOUT_FILENO);
-            dup2(fd, STDERR_FILENO);
-        }
-        if (chdir(workdir.c_str()) != 0)
-            _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    MovieRun run;
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(90);
-    std::optional<Clock::time_point> quit_at;
-    int status = 0;
-    while (pid > 0 && waitpid(pid, &status, WNOHANG) == 0) {
-        const auto now = Clock::now();
-        if (!quit_at && std::filesystem::exists(workdir + "/" + last_file)) {
-            run.last_file_written = true;
-            quit_at = now + std::chrono::milliseconds(500);  // time to finish the file and report
-        }
-        if (quit_at && now > *quit_at) {
-            kill(pid, SIGTERM);
-            quit_at = deadline;
-        }
-        if (now > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    run.exit_code = pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.log = ReadFile(log_path);
-    return run;
-}
-
 class MovieProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -261,7 +193,9 @@ protected:
         std::filesystem::create_directories(prefs);
         std::filesystem::create_directories(movie_dir);
     }
-    MovieRun RunMovie() {
+    // The program runs in the movie folder, where the images land; once the last
+    // one is there it is asked to quit.
+    apptest::ProgramResult RunMovie() {
         const std::vector<std::string> args{
             "-p", prefs, "--noaudio", "--size", "640x400", "-v",
             "-a", R"({"action":"MainFrame","Project":"User/Default"})",
@@ -269,17 +203,23 @@ protected:
             "-a", R"({"action":"event","EventStr":"e:CLICK,id:menu_view"})",
             "-a", R"({"action":"event","EventStr":"e:CLICK,id:menu_view_popup,r:menu_make_movie"})",
             "-a", R"({"action":"event","EventStr":"e:KDOWN,id:menu_view_popup,sk:14"})"};  // Escape
-        return RunUntilWritten(args, movie_dir, FrameName(MainFrame::kMovieFrames), dir / "log.txt");
+        apptest::RunOptions options;
+        options.timeout_seconds = 90;
+        options.workdir = movie_dir;
+        const std::string last = movie_dir + "/" + FrameName(MainFrame::kMovieFrames);
+        options.quit_when = [this, last] { return last_file_written = std::filesystem::exists(last); };
+        return apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt", options);
     }
 
     TempDir dir;
     std::string prefs = dir / "prefs";
     std::string movie_dir = dir / "movie";
+    bool last_file_written = false;
 };
 
 TEST_F(MovieProgram, WritesTwoHundredDistinctImagesOfTheWindowAndReportsTheFolder) {
-    const MovieRun run = RunMovie();
-    ASSERT_TRUE(run.last_file_written) << run.log;
+    const apptest::ProgramResult run = RunMovie();
+    ASSERT_TRUE(last_file_written) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
 
     std::set<std::string> names;
