@@ -2,11 +2,14 @@
 // new coefficients for all droplets, drawn off screen at 1280x800 and read back,
 // against a bare clear and read-back of the same target, for each renderer.
 #include <SDL.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -25,7 +28,6 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
-constexpr int kFrames = 20;
 
 using Clock = std::chrono::steady_clock;
 
@@ -94,12 +96,32 @@ class Target {
   std::vector<unsigned char> _pixels;
 };
 
-template <class Frame>
-double millisecondsPerFrame(Frame const& frame) {
-  for (int i = 0; i < 3; ++i) frame(0);
+double millisecondsOf(std::function<void()> const& work) {
   const auto start = Clock::now();
-  for (int i = 0; i < kFrames; ++i) frame(i + 1);
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kFrames;
+  work();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+// Medians of the bare frame and of the measured frame, timed alternately so that
+// a machine busy with other work weighs on both alike.
+struct Timing {
+  double bare;
+  double frame;
+};
+
+Timing timeAgainstBare(int frames, std::function<void()> const& bare, std::function<void(int)> const& frame) {
+  for (int i = 0; i < 3; ++i) frame(0);
+  std::vector<double> bare_ms, frame_ms;
+  for (int i = 0; i < frames; ++i) {
+    bare_ms.push_back(millisecondsOf(bare));
+    frame_ms.push_back(millisecondsOf([&] { frame(i + 1); }));
+  }
+  return Timing{median(bare_ms), median(frame_ms)};
 }
 
 std::shared_ptr<Drop> make(int type, int rank) {
@@ -112,8 +134,13 @@ std::shared_ptr<Drop> make(int type, int rank) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // An argument 1, 2 or 3 measures that renderer alone (for profiling).
+  // As the program does: keep freed heap pages, which software GL would fault back in.
+  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  // An argument 1, 2 or 3 measures that renderer alone, a second sets the frame
+  // count and a third skips the full-mesh comparison (both for profiling).
   const int only = argc > 1 ? std::atoi(argv[1]) : 0;
+  const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return 1;
@@ -138,11 +165,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "off-screen target incomplete\n");
       return 1;
     }
-    const double bare = millisecondsPerFrame([&](int) {
+    const auto bare = [&target] {
       target.clear();
       target.readBack();
-    });
-    std::printf("droplets: %zu, bare clear and read-back: %.2f ms\n", specs.size(), bare);
+    };
+    std::printf("droplets: %zu\n", specs.size());
 
     const char* names[] = {"", "DropVertex", "DropShader", "DropTexture"};
     const int columns = 13;
@@ -150,6 +177,11 @@ int main(int argc, char** argv) {
     SceneMatrices scene;
     scene.view = glm::lookAt(glm::vec3(0.0f, -12.0f, 4.0f), glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
     scene.projection = glm::perspectiveFov(glm::radians(50.0f), float(kWidth), float(kHeight), 0.1f, 100.0f);
+    // Where a frame's time goes: drawing calls, waiting for the rasteriser, read-back.
+    struct Split {
+      double submit = 0, raster = 0, read = 0;
+      int frames = 0;
+    } split;
     for (int type = 1; type <= 3; ++type) {
       if (only != 0 && type != only) continue;
       std::vector<std::shared_ptr<Actor>> actors;
@@ -164,7 +196,7 @@ int main(int argc, char** argv) {
         actors.push_back(drop);
       }
       const double build_ms = std::chrono::duration<double, std::milli>(Clock::now() - built).count();
-      const double frame = millisecondsPerFrame([&](int step) {
+      const auto frame = [&](int step) {
         // Each frame a new operator: every shown coefficient changes.
         const double angle = 0.3 * step;
         for (size_t i = 0; i < specs.size(); ++i) {
@@ -173,12 +205,36 @@ int main(int argc, char** argv) {
           drops[i]->setCoeff(lm, size * std::cos(angle + lm), size * std::sin(angle + lm));
         }
         target.clear();
+        const auto drawn = Clock::now();
         paintActors(scene, actors);
+        const auto submitted = Clock::now();
+        glFinish();
+        const auto finished = Clock::now();
         target.readBack();
-      });
-      ratios[type] = frame / bare;
-      std::printf("%s: build %.0f ms, frame %.2f ms, %ld lit pixels, ratio %.2f\n", names[type], build_ms, frame,
-                  target.lit(), ratios[type]);
+        if (step == 0) return;  // warming up
+        split.submit += std::chrono::duration<double, std::milli>(submitted - drawn).count();
+        split.raster += std::chrono::duration<double, std::milli>(finished - submitted).count();
+        split.read += std::chrono::duration<double, std::milli>(Clock::now() - finished).count();
+        ++split.frames;
+      };
+      split = Split{};
+      const Timing timing = timeAgainstBare(frames, bare, frame);
+      int fewest = 1000, most = 0;
+      for (auto const& drop : drops) {
+        fewest = std::min(fewest, drop->drawnRings());
+        most = std::max(most, drop->drawnRings());
+      }
+      ratios[type] = timing.frame / timing.bare;
+      std::printf("%s: per frame %.2f ms submitting, %.2f ms rasterising, %.2f ms reading back\n", names[type],
+                  split.submit / split.frames, split.raster / split.frames, split.read / split.frames);
+      std::printf("%s: build %.0f ms, bare %.2f ms, frame %.2f ms, rings %d-%d, %ld lit pixels, ratio %.2f\n",
+                  names[type], build_ms, timing.bare, timing.frame, fewest, most, target.lit(), ratios[type]);
+      if (argc > 3) continue;  // a third argument leaves out the full meshes (profiling)
+      // The same frames with every droplet on its full mesh, for comparison.
+      for (auto const& drop : drops) drop->setAdaptiveDetail(false);
+      const Timing full = timeAgainstBare(std::max(3, frames / 2), bare, frame);
+      std::printf("%s on full meshes: bare %.2f ms, frame %.2f ms, ratio %.2f\n", names[type], full.bare, full.frame,
+                  full.frame / full.bare);
     }
     int fastest = 0;
     for (int type = 1; type <= 3; ++type)

@@ -1,4 +1,6 @@
 // The process entry: the early log level, the program, and its exit status.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -10,6 +12,9 @@
 #include "platform/Registration.h"
 
 int main(int argc, char** argv) {
+    // Software GL faults freshly returned heap pages back in every frame; keep them.
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     try {
         if (const char* level = std::getenv("QUORVANE_DEBUG_LEVEL"))
             SetDebugLevel(static_cast<DebugLevel>(std::atoi(level)));

@@ -32,13 +32,35 @@ void Drop::checkHarmonic(int lm, const char* renderer) {
   if (lm < 0 || lm >= kSphHarmonics) throw std::out_of_range(std::string(renderer) + "::setCoeff invalid harmonic");
 }
 
-bool Drop::drawPass(ParamList& params, DropCoefficients const& coef, glm::mat4 const& mvp, glm::mat3 const& normal) {
-  if (!inited()) return false;
-  // All coefficients zero: radius 0 everywhere, so there is nothing to rasterise.
+bool Drop::vanishes(DropCoefficients const& coef) {
   auto zero = [](float c) { return c == 0.0f; };
-  if (std::all_of(coef.re.begin(), coef.re.end(), zero) && std::all_of(coef.im.begin(), coef.im.end(), zero))
-    return false;
-  params[kMVPMatrix]->set(mvp * _model, 0);
+  return std::all_of(coef.re.begin(), coef.re.end(), zero) && std::all_of(coef.im.begin(), coef.im.end(), zero);
+}
+
+bool Drop::chooseMesh(DropCoefficients const& coef, glm::mat4 const& dropletMvp, DropMeshChoice& out) {
+  const int rings = chooseRings(coef, dropletMvp);
+  if (rings < _fullRings) {
+    // Coarse meshes are ring meshes with 32-bit indices, like the full one.
+    const GLsizei count = _levels->bind(rings, *_buffers.at(0));
+    if (count > 0) {
+      GLint bound = 0;
+      glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
+      out = DropMeshChoice{static_cast<GLuint>(bound), count, GL_UNSIGNED_INT, rings};
+      _drawnRings = rings;
+      return true;
+    }
+  }
+  VertexBuffer const& index = *_buffers.at(1);
+  out = DropMeshChoice{_vao, static_cast<GLsizei>(index.bufferCount()),
+                       static_cast<GLenum>(index.stride() == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT), _fullRings};
+  _drawnRings = _fullRings;
+  return true;
+}
+
+bool Drop::drawPass(ParamList& params, DropCoefficients const& coef, glm::mat4 const& mvp, glm::mat3 const& normal) {
+  if (!inited() || vanishes(coef)) return false;
+  const glm::mat4 droplet_mvp = mvp * _model;
+  params[kMVPMatrix]->set(droplet_mvp, 0);
   params[kNMatrix]->set(normal, 0);
   for (int k = 0; k < 4; ++k) {
     const size_t at = static_cast<size_t>(4 * k);
@@ -47,10 +69,39 @@ bool Drop::drawPass(ParamList& params, DropCoefficients const& coef, glm::mat4 c
   }
   params[kAlpha]->set(getAlpha(), 0);
   if (!prepareGL(_buffers, params)) return false;
-  VertexBuffer const& index = *_buffers.at(1);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(index.bufferCount()),
-                 index.stride() == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
+  DropMeshChoice mesh;
+  if (!chooseMesh(coef, droplet_mvp, mesh)) return false;
+  GL_CHECK(glBindVertexArray(mesh.vertexArray));
+  glDrawElements(GL_TRIANGLES, mesh.count, mesh.indexType, nullptr);
   return true;
+}
+
+void Drop::cleanup() {
+  if (_levels) _levels->release();
+  Actor::cleanup();
+}
+
+void Drop::useDetailLevels(int fullRings, const char* kind, RingMeshBuilder build,
+                           std::vector<int> const& harmonicAtEntry) {
+  _fullRings = fullRings;
+  _levels = std::make_unique<DropMeshLevels>(kind, build);
+  _entryRank.fill(-1);
+  for (size_t i = 0; i < harmonicAtEntry.size() && i < _entryRank.size(); ++i) {
+    const int lm = harmonicAtEntry[i];
+    if (lm >= 0) _entryRank[i] = static_cast<int>(std::sqrt(static_cast<double>(lm)) + 1e-9);
+  }
+  _highestRank = 0;
+  for (const int l : _ranks) _highestRank = std::max(_highestRank, l);
+}
+
+int Drop::chooseRings(DropCoefficients const& coef, glm::mat4 const& mvp) const {
+  if (!_adaptiveDetail || !_levels) return _fullRings;
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const float bound = magnitudeBound(coef.re, coef.im, _entryRank);
+  const float radius = screenRadius(mvp, bound, glm::vec2(static_cast<float>(viewport[2]),
+                                                          static_cast<float>(viewport[3])));
+  return detailRings(radius, _highestRank, _fullRings);
 }
 
 std::vector<uint8_t> phaseTextureTexels() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "render/Actor.h"
+#include "render/DropMeshLevels.h"
 #include "render/SphericalHarmonics.h"
 
 class ABitmap;
@@ -28,6 +29,14 @@ struct DropCoefficients {
   std::array<float, kSphHarmonics> im{};
 };
 
+// The mesh one drawing of a droplet uses: its vertex array and indices.
+struct DropMeshChoice {
+  GLuint vertexArray = 0;
+  GLsizei count = 0;
+  GLenum indexType = GL_UNSIGNED_INT;
+  int rings = 0;
+};
+
 // Uniform positions shared by every renderer's parameter list.
 enum DropParam : size_t { kMVPMatrix = 0, kNMatrix, kCoefRe, kCoefIm, kPhaseColorTex, kAlpha };
 
@@ -42,6 +51,14 @@ class Drop : public Actor {
 
   std::list<int> const& ranks() const { return _ranks; }
 
+  // On (the default), a droplet that covers few pixels is drawn with a coarser mesh.
+  void setAdaptiveDetail(bool on) { _adaptiveDetail = on; }
+  // Ring count of the mesh the last drawing used; 0 before the first drawing.
+  int drawnRings() const { return _drawnRings; }
+
+  // Deletes the coarse meshes' vertex arrays as well as the actor's own.
+  void cleanup() override;
+
  protected:
   // The six uniforms every renderer starts its parameter list with.
   static ParamList standardParams();
@@ -52,11 +69,28 @@ class Drop : public Actor {
   // The common pass: uniforms from the coefficients, prepareGL and one indexed draw.
   // False when nothing was drawn (not set up, or the program did not validate).
   bool drawPass(ParamList& params, DropCoefficients const& coef, glm::mat4 const& mvp, glm::mat3 const& normal);
+  // All coefficients zero: radius 0 everywhere, nothing to rasterise.
+  static bool vanishes(DropCoefficients const& coef);
+  // The mesh for a droplet of those coefficients seen through dropletMvp (the scene's
+  // matrix times the model matrix); records it as drawnRings. False: none usable.
+  bool chooseMesh(DropCoefficients const& coef, glm::mat4 const& dropletMvp, DropMeshChoice& out);
   // Throws std::out_of_range for lm outside 0..15.
   static void checkHarmonic(int lm, const char* renderer);
+  // Lets drawPass pick coarser meshes of the same vertex layout: harmonicAtEntry[i]
+  // is the harmonic whose coefficient entry i holds (-1 or absent: unused).
+  void useDetailLevels(int fullRings, const char* kind, RingMeshBuilder build,
+                       std::vector<int> const& harmonicAtEntry);
 
  private:
+  int chooseRings(DropCoefficients const& coef, glm::mat4 const& mvp) const;
+
   const std::list<int> _ranks;
+  std::unique_ptr<DropMeshLevels> _levels;
+  std::array<int, kSphHarmonics> _entryRank{};
+  int _fullRings = 0;
+  int _highestRank = 0;
+  bool _adaptiveDetail = true;
+  int _drawnRings = 0;
 };
 
 // Texel i holds the colour of the phase 2π·i/255 − π: 256 RGBA texels, 1 KB.

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "render/Actor.h"
+#include "render/DropShaderBatch.h"
 #include "render/GLError.h"
 
 namespace {
@@ -40,9 +41,14 @@ void paintActors(SceneMatrices const& scene, std::vector<std::shared_ptr<Actor>>
   const PassState state;
   const glm::mat4 mvp = scene.mvp();
   const glm::mat3 normal = scene.normal();
+  DropShaderBatch batch;
   for (auto const& actor : actors) {
     if (!actor) continue;
     if (!actor->inited()) actor->initGL();
+    if (batch.add(*actor, mvp, normal)) continue;
+    // The opaque droplets taken so far go first, as the draw order has them.
+    if (actor->isTransparent()) batch.flush(normal);
     actor->paintGL(mvp, normal);
   }
+  batch.flush(normal);
 }

@@ -24,7 +24,8 @@ struct SceneMatrices {
   static SceneMatrices looking(glm::vec3 const& eye, float fovDegrees, int width, int height);
 };
 
-// Draws the actors in the given order into the bound frame buffer. Depth test and
+// Draws the actors in the given order into the bound frame buffer; opaque shader
+// droplets are drawn together (DropShaderBatch) before the first see-through actor. Depth test and
 // culling are on only inside the pass, blending (source alpha) is left on, and the
 // state is put back on every exit, an actor's exception included.
 void paintActors(SceneMatrices const& scene, std::vector<std::shared_ptr<Actor>> const& actors);

@@ -2,6 +2,7 @@
 
 #include "foundation/cxx_utils.h"
 #include "render/DropMesh.h"
+#include "render/DropShaderBatch.h"
 #include "render/GLError.h"
 #include "render/ShaderSource.h"
 #include "tb/tb_id.h"
@@ -52,7 +53,8 @@ DropShader::DropShader(int rings, std::list<int> const& ranks)
     QVLOG(ERROR, "No Input in activeSphHarTerms\n");
     return;
   }
-  const std::string text = termDefinitions(terms) + readShaderSource(kShaderFile);
+  _source = termDefinitions(terms) + readShaderSource(kShaderFile);
+  const std::string& text = _source;
 
   const unsigned key = meshKey(ranks);
   const unsigned vertex_key = key + tb::TBGetHash("DSv");
@@ -70,6 +72,40 @@ DropShader::DropShader(int rings, std::list<int> const& ranks)
   setupGL(_buffers, _params, text);
   requireSetUp("DropShader");
   bindPhaseTexture(_params);
+  useDetailLevels(rings, "angle-pairs", &DropShader::make_vertices_indices, terms);
+}
+
+DropShader::~DropShader() = default;
+
+void DropShader::cleanup() {
+  _instanced.reset();
+  Drop::cleanup();
+}
+
+bool DropShader::instance(glm::mat4 const& mvp, glm::mat3 const& normal, DropShaderInstance& out) {
+  if (!_instancing || !inited() || vanishes(_coef)) return false;
+  if (!_instanced) {
+    try {
+      _instanced = std::make_unique<DropShaderInstanced>(_buffers.at(0), _source);
+    } catch (DropletSetupError const& error) {
+      QVLOG(WARN, error.what(), "; drawing droplets one by one\n");
+      _instancing = false;
+      return false;
+    }
+  }
+  const glm::mat4 droplet_mvp = mvp * _model;
+  if (!chooseMesh(_coef, droplet_mvp, out.mesh)) return false;
+  out.drawer = _instanced.get();
+  _params[kMVPMatrix]->set(droplet_mvp, 0);
+  _params[kNMatrix]->set(normal, 0);
+  for (int c = 0; c < 4; ++c) out.texels[static_cast<size_t>(c)] = droplet_mvp[c];
+  for (size_t k = 0; k < 4; ++k) {
+    const size_t at = 4 * k;
+    out.texels[4 + k] = glm::vec4(_coef.re[at], _coef.re[at + 1], _coef.re[at + 2], _coef.re[at + 3]);
+    out.texels[8 + k] = glm::vec4(_coef.im[at], _coef.im[at + 1], _coef.im[at + 2], _coef.im[at + 3]);
+  }
+  out.texels[12] = glm::vec4(getAlpha(), 0.0f, 0.0f, 0.0f);
+  return true;
 }
 
 void DropShader::setCoeff(int lm, double re, double im) {

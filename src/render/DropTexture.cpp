@@ -4,6 +4,7 @@
 
 #include "foundation/cxx_utils.h"
 #include "render/DropMesh.h"
+#include "render/DropShader.h"
 #include "render/GLError.h"
 #include "render/HarmonicTextures.h"
 #include "render/ShaderSource.h"
@@ -107,6 +108,10 @@ DropTexture::DropTexture(int rings, std::list<int> const& ranks) : Drop(ranks) {
   setupGL(_buffers, _params, text);
   requireSetUp("DropTexture");
   bindPhaseTexture(_params);
+  // Coefficients sit at their harmonic index; the angle pairs match the shader renderer's.
+  std::vector<int> harmonic_at_entry(kSphHarmonics, -1);
+  for (const int lm : terms) harmonic_at_entry[static_cast<size_t>(lm)] = lm;
+  useDetailLevels(rings, "angle-pairs", &DropShader::make_vertices_indices, harmonic_at_entry);
 
   int term_table[16] = {};
   std::copy(terms.begin(), terms.end(), term_table);

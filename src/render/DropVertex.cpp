@@ -87,6 +87,7 @@ DropVertex::DropVertex(int rings, std::list<int> const& ranks)
   setupGL(_buffers, _params, text);
   requireSetUp("DropVertex");
   bindPhaseTexture(_params);
+  useDetailLevels(rings, "harmonic-triples", &DropVertex::make_vertices_indices, terms);
 }
 
 void DropVertex::setCoeff(int lm, double re, double im) {

@@ -11,6 +11,7 @@
 
 #include "foundation/debugx.h"
 #include "render/Actor.h"
+#include "render/DropShaderBatch.h"
 #include "render/GLError.h"
 #include "tb/tb_renderer.h"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr float kNearestZoom = 2.5f;
 }  // namespace
 
-Field::Field() : fov(kBaseFov) {}
+Field::Field() : fov(kBaseFov), batch(std::make_unique<DropShaderBatch>()) {}
 
 Field::~Field() {
   if (gl_has_context()) {
@@ -42,6 +43,7 @@ void Field::releaseGL() {
   cleanup();
   resolve.clear();
   msaa.clear();
+  batch->release();
 }
 
 void Field::set_fg(glm::vec4 const& color) {

@@ -16,6 +16,7 @@
 #include "render/FieldFramebuffer.h"
 
 class Actor;
+class DropShaderBatch;
 
 namespace tb {
 class TBBitmap;
@@ -78,7 +79,8 @@ class Field {
 
   // New view size in pixels; sizes outside 1..16384 are ignored.
   void resizeGL(int w, int h);
-  // Renders off screen into the target bitmap; the caller's framebuffer binding
+  // Renders off screen into the target bitmap, opaque shader droplets together in
+  // instanced draws before the see-through actors; the caller's framebuffer binding
   // and viewport are in force again afterwards, whatever an actor does.
   void paintGL();
 
@@ -97,6 +99,8 @@ class Field {
 
   // Draws one actor; a throwing or never set-up actor is logged once and skipped.
   void paintActor(std::shared_ptr<Actor> const& actor, glm::mat4 const& mvp, glm::mat3 const& normal);
+  // Hands a healthy actor to the droplet batch; false: paintActor must draw it.
+  bool batchActor(std::shared_ptr<Actor> const& actor, glm::mat4 const& mvp, glm::mat3 const& normal);
   void skipFromNowOn(std::shared_ptr<Actor> const& actor, const char* why);
   // The view draws nothing until the next successful resize.
   void dropTargets();
@@ -116,6 +120,8 @@ class Field {
   float fov;
   bool changed = false;
   bool needsResort = false;
+  // Opaque shader droplets of a pass, drawn together.
+  std::unique_ptr<DropShaderBatch> batch;
   // Actors that threw or failed set-up: logged once, then left out of the pass.
   std::set<std::weak_ptr<Actor>, std::owner_less<std::weak_ptr<Actor>>> failedActors;
 };

@@ -9,6 +9,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/debugx.h"
 #include "render/Actor.h"
+#include "render/DropShaderBatch.h"
 #include "render/Field.h"
 #include "render/GLError.h"
 #include "tb/tb_renderer.h"
@@ -134,9 +135,14 @@ void Field::paintGL() {
       entry = actors.erase(entry);
       continue;
     }
-    paintActor(actor, mvp, normal);
+    if (!batchActor(actor, mvp, normal)) {
+      // The opaque droplets taken so far go first, as the draw order has them.
+      if (actor->isTransparent()) batch->flush(normal);
+      paintActor(actor, mvp, normal);
+    }
     ++entry;
   }
+  batch->flush(normal);
   guard.endDepthPass();
 
   if (multisampled) {
@@ -149,6 +155,16 @@ void Field::paintGL() {
 
 void Field::skipFromNowOn(std::shared_ptr<Actor> const& actor, const char* why) {
   if (failedActors.insert(actor).second) QVLOG(ERROR, "Field: skipping ", actor->type_name(), ": ", why, "\n");
+}
+
+bool Field::batchActor(std::shared_ptr<Actor> const& actor, glm::mat4 const& mvp, glm::mat3 const& normal) {
+  if (failedActors.count(actor) || !actor->inited()) return false;
+  try {
+    return batch->add(*actor, mvp, normal);
+  } catch (std::exception const& error) {
+    skipFromNowOn(actor, error.what());
+    return true;
+  }
 }
 
 void Field::paintActor(std::shared_ptr<Actor> const& actor, glm::mat4 const& mvp, glm::mat3 const& normal) {

@@ -1,7 +1,7 @@
 #pragma once
 // Growable element arrays with the GL buffer object that receives their copy, and
 // for vertex data the attributes one element carries. Geometry is uploaded once as
-// static data by the first actor set-up that meets the buffer.
+// static data by the first actor set-up (or droplet detail level) that meets the buffer.
 #include <cstdint>
 #include <iosfwd>
 #include <string>

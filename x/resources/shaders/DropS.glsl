@@ -7,10 +7,21 @@
 
 #ifdef COMPILEVS
 in vec2 posA;  // x = phi, y = theta
-uniform mat4 MVPMatrix;
 uniform mat3 NMatrix;
+#ifdef INSTANCED
+// Many droplets in one draw: instance i reads row instanceBase + i of the instance
+// texture, 13 texels (matrix columns, real and imaginary coefficients, opacity).
+uniform sampler2D instances;
+uniform int instanceBase;
+mat4 MVPMatrix;
+vec4 coef_re[4];
+vec4 coef_im[4];
+flat out float instanceAlpha;
+#else
+uniform mat4 MVPMatrix;
 uniform vec4 coef_re[4];
 uniform vec4 coef_im[4];
+#endif
 out vec3 eyeNormal;
 out vec2 value;
 
@@ -76,6 +87,16 @@ vec2 evalF(vec3 d) {
 }
 
 void main() {
+#ifdef INSTANCED
+  int row = instanceBase + gl_InstanceID;
+  MVPMatrix = mat4(texelFetch(instances, ivec2(0, row), 0), texelFetch(instances, ivec2(1, row), 0),
+                   texelFetch(instances, ivec2(2, row), 0), texelFetch(instances, ivec2(3, row), 0));
+  for (int k = 0; k < 4; ++k) {
+    coef_re[k] = texelFetch(instances, ivec2(4 + k, row), 0);
+    coef_im[k] = texelFetch(instances, ivec2(8 + k, row), 0);
+  }
+  instanceAlpha = texelFetch(instances, ivec2(12, row), 0).x;
+#endif
   // Neighbours a small step further in theta and in phi give the outward normal.
   const float epsilon = 0.002;
   vec3 dA = direction(posA);
@@ -96,7 +117,12 @@ void main() {
 in vec3 eyeNormal;
 in vec2 value;
 uniform sampler2D phaseColorTex;
+#ifdef INSTANCED
+flat in float instanceAlpha;
+#define alpha instanceAlpha
+#else
 uniform float alpha;
+#endif
 out vec4 fragColor;
 
 // Texel i of the phase texture holds the colour of the angle 2*pi*i/255 - pi.
