@@ -1,79 +1,26 @@
 #include "GLTestContext.h"
 
-#include <SDL.h>
-
-#include <cstdio>
+#include <string>
 
 #include "foundation/debugx.h"
+#include "support/HiddenGLContext.h"
 #include "tb/tb_system.h"
 
 namespace gltest {
 namespace {
 
-struct Context {
-  SDL_Window* window = nullptr;
-  SDL_GLContext gl = nullptr;
-  bool tried = false;
-};
-
-Context& shared() {
-  static Context context;
-  return context;
-}
-
-// Made on first use, so tests that need no GL pay nothing for it.
-bool createContext() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
-    return false;
-  }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  Context& c = shared();
-  c.window = SDL_CreateWindow("render tests", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!c.window) {
-    std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
-    return false;
-  }
-  c.gl = SDL_GL_CreateContext(c.window);
-  if (!c.gl) {
-    std::fprintf(stderr, "SDL_GL_CreateContext: %s\n", SDL_GetError());
-    return false;
-  }
-  SDL_GL_MakeCurrent(c.window, c.gl);
-  while (glGetError() != GL_NO_ERROR) {
-  }
-  return true;
-}
-
-class GLEnvironment : public ::testing::Environment {
+class ResourceRoot : public ::testing::Environment {
  public:
   // Resources come straight from the source tree.
   void SetUp() override { tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/"); }
-  void TearDown() override {
-    Context& c = shared();
-    if (c.gl) SDL_GL_DeleteContext(c.gl);
-    if (c.window) SDL_DestroyWindow(c.window);
-    if (c.tried) SDL_Quit();
-    c = Context{};
-  }
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new GLEnvironment);
+    ::testing::AddGlobalTestEnvironment(new ResourceRoot);
 
 }  // namespace
 
-bool haveContext() {
-  Context& c = shared();
-  if (!c.tried) {
-    c.tried = true;
-    createContext();
-  }
-  return c.gl != nullptr;
-}
+bool haveContext() { return gltestsupport::HaveHiddenGLContext(); }
 
 OffscreenTarget::OffscreenTarget(int width, int height) : _width(width), _height(height) {
   glGenFramebuffers(1, &_fbo);
@@ -161,11 +108,7 @@ int countOf(std::string const& text, std::string const& needle) {
   return count;
 }
 
-bool noGLError() {
-  bool clean = true;
-  while (glGetError() != GL_NO_ERROR) clean = false;
-  return clean;
-}
+bool noGLError() { return gltestsupport::DrainGLErrors(); }
 
 }  // namespace gltest
 

@@ -1,88 +1,29 @@
 #include "GLTestWindow.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "support/HiddenGLContext.h"
 #include "tb_system.h"
 
 namespace tbgltest {
 namespace {
 
-struct Context {
-    SDL_Window* window = nullptr;
-    SDL_GLContext gl = nullptr;
-    bool tried = false;
-};
-
-Context& Shared() {
-    static Context context;
-    return context;
-}
-
-bool CreateContext(Context& c) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    c.window = SDL_CreateWindow("tb_gl tests", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!c.window) {
-        std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
-        return false;
-    }
-    c.gl = SDL_GL_CreateContext(c.window);
-    if (!c.gl) {
-        std::fprintf(stderr, "SDL_GL_CreateContext: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_GL_MakeCurrent(c.window, c.gl);
-    NoGLError();
-    return true;
-}
-
-class GLEnvironment : public ::testing::Environment {
+class ResourceRoot : public ::testing::Environment {
 public:
     // Resources come straight from the source tree.
     void SetUp() override { tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/"); }
-    void TearDown() override {
-        Context& c = Shared();
-        if (c.gl)
-            SDL_GL_DeleteContext(c.gl);
-        if (c.window)
-            SDL_DestroyWindow(c.window);
-        if (c.tried)
-            SDL_Quit();
-        c = Context{};
-    }
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new GLEnvironment);
+    ::testing::AddGlobalTestEnvironment(new ResourceRoot);
 
 }  // namespace
 
-bool HaveContext() {
-    Context& c = Shared();
-    if (!c.tried) {
-        c.tried = true;
-        CreateContext(c);
-    }
-    return c.gl != nullptr;
-}
+bool HaveContext() { return gltestsupport::HaveHiddenGLContext(); }
 
-bool NoGLError() {
-    bool clean = true;
-    while (glGetError() != GL_NO_ERROR)
-        clean = false;
-    return clean;
-}
+bool NoGLError() { return gltestsupport::DrainGLErrors(); }
 
 OffscreenTarget::OffscreenTarget(int width, int height) : width_(width), height_(height) {
     glGenFramebuffers(1, &fbo_);
