@@ -195,8 +195,10 @@ TEST_F(SequenceEditTableTest, EditingACellChangesTheSequenceAndWhatTheSimulation
     EXPECT_TRUE(g_sim.has_changed({Ent::SEQUENCE}));
     EXPECT_GT(g_sim.timeline().maxFrameTicks(), ticks);
 
-    Cell(editor, 2, "SETAngle1")->SetText("90");
-    EXPECT_EQ(table->row(2)->safe_cast<SETPulseSel>()->_angle[0], 90);
+    // Unlike a changed delay or last pulse, a smaller first pulse leaves z
+    // magnetisation behind whatever offset the spin has.
+    Cell(editor, 0, "SETAngle1")->SetText("45");
+    EXPECT_EQ(table->row(0)->safe_cast<SETPulseSel>()->_angle[0], 45);
     EXPECT_FALSE(g_sim.getRhoAt(g_sim.maxTick()).isApprox(rho));
 
     Cell<tb::TBSelectDropdown>(editor, 1, "SETUnit")->SetValue(SETDELAY_USEC);
