@@ -41,6 +41,20 @@ TEST(MovieTick, SpreadsTheImagesEvenlyFromTheFirstToTheLastTick) {
         EXPECT_EQ(MainFrame::MovieTick(c.image, c.length), c.tick) << "image " << c.image << " of " << c.length;
 }
 
+// Works in a fresh folder while it lives: the movie writes its images into the
+// working folder, which must not be the one the tests run in.
+class InTempFolder {
+public:
+    InTempFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(folder_.path()); }
+    ~InTempFolder() { std::filesystem::current_path(previous_); }
+    InTempFolder(const InTempFolder&) = delete;
+    InTempFolder& operator=(const InTempFolder&) = delete;
+
+private:
+    TempDir folder_;
+    std::filesystem::path previous_;
+};
+
 // A main window over the recording toolkit with the standard pulse-delay
 // sequence; the simulation is global, so it is put back afterwards.
 class MovieChain : public apptest::AppTest {
@@ -73,6 +87,7 @@ protected:
     MainFrame* frame = nullptr;
 
 private:
+    InTempFolder folder_;
     std::shared_ptr<Sequence> saved_sequence_ = g_sim.getSequence();
     uint64_t saved_tick_ = g_sim.getTick();
 };
