@@ -60,6 +60,22 @@ bool IsLocalHtmlPage(const std::string& address) {
 
 }  // namespace
 
+std::string FileUrl(const std::string& absolute_path) {
+    std::string address = "file://";
+    for (const unsigned char c : absolute_path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            address += static_cast<char>(c);
+        } else {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02X", c);
+            address += escape;
+        }
+    }
+    return address;
+}
+
 bool IsOpenableUrl(const char* url) {
     if (!url)
         return false;

@@ -2,6 +2,7 @@
 // opening a web address, and the open and save panels under the names of the
 // tinyfiledialogs kit that the program's callers use.
 #pragma once
+#include <string>
 
 // The diagonal DPI of the first display, rounded; 96 when the display reports none.
 int GetPlatformDPI();
@@ -14,6 +15,9 @@ int RoundPlatformDPI(float diagonal_dpi);
 // control characters included).
 int OpenUrl(const char* url);
 bool IsOpenableUrl(const char* url);
+// The "file://" address of an absolute path, everything but the unreserved
+// characters and "/" percent-encoded, so blanks or other bytes still make one address.
+std::string FileUrl(const std::string& absolute_path);
 
 // The shared answer buffer of the dialogs; a panel's result points into it.
 extern char tinyfd_response[1024];

@@ -1,6 +1,5 @@
 // The commands behind the Spin System, Initial State, Pulse Sequence, View and
 // Help menus, and the new-sequence prompt.
-#include <cstdio>
 #include <filesystem>
 
 #include "app/main/MainFrame.h"
@@ -34,24 +33,6 @@ constexpr WindowEntry kViewWindows[] = {
 
 constexpr const char* kHelpFolder = "x/resources/help/";
 
-// Percent-encodes everything but the unreserved characters and "/", so that a
-// path with blanks or other bytes still makes one valid file address.
-std::string EncodePath(const std::string& path) {
-    std::string encoded;
-    for (const unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            encoded += static_cast<char>(c);
-        } else {
-            char escape[4];
-            std::snprintf(escape, sizeof escape, "%%%02X", c);
-            encoded += escape;
-        }
-    }
-    return encoded;
-}
-
 }  // namespace
 
 void MainFrame::SetCurrentLayout(int layout) { g_prefs.SetValue("Current Layout", layout, true); }
@@ -64,7 +45,7 @@ void MainFrame::playBeep() {
 std::string MainFrame::HelpPageUrl(const std::string& page) {
     std::error_code error;
     std::filesystem::path file = std::filesystem::absolute(tb::TBSystem::GetRoot() + kHelpFolder + page + ".html", error);
-    return "file://" + EncodePath(file.lexically_normal().string());
+    return FileUrl(file.lexically_normal().string());
 }
 
 bool MainFrame::HandleSpinSystemChoice(const tb::TBID& choice) {

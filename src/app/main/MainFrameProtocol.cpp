@@ -69,12 +69,9 @@ void MainFrame::TryLoadSequence(const std::string& fullname) {
 void MainFrame::SelectLayoutForSpins() {
     // The simulation has just taken the sequence's spin system.
     const int layout = g_prefs.GetInt("Current Layout", DropMapRuRU::LAYOUT_3TRIANGLE, false);
-    if (g_sim.getNumSpins() == 1 && layout != DropMapRuRU::LAYOUT_1SPIN)
-        SetCurrentLayout(DropMapRuRU::LAYOUT_1SPIN);
-    if (g_sim.getNumSpins() == 2 && layout != DropMapRuRU::LAYOUT_2SPIN)
-        SetCurrentLayout(DropMapRuRU::LAYOUT_2SPIN);
-    if (g_sim.getNumSpins() == 3 && layout != DropMapRuRU::LAYOUT_3CHAIN && layout != DropMapRuRU::LAYOUT_3TRIANGLE)
-        SetCurrentLayout(DropMapRuRU::LAYOUT_3TRIANGLE);
+    const int wanted = LayoutForSpinCount(g_sim.getNumSpins(), layout);
+    if (wanted != layout)
+        SetCurrentLayout(wanted);
 }
 
 void MainFrame::TryLoadProject(const std::string& name, bool force) {
