@@ -37,24 +37,20 @@ bool Drop::vanishes(DropCoefficients const& coef) {
   return std::all_of(coef.re.begin(), coef.re.end(), zero) && std::all_of(coef.im.begin(), coef.im.end(), zero);
 }
 
-bool Drop::chooseMesh(DropCoefficients const& coef, glm::mat4 const& dropletMvp, DropMeshChoice& out) {
+DropMeshChoice Drop::chooseMesh(DropCoefficients const& coef, glm::mat4 const& dropletMvp) {
   const int rings = chooseRings(coef, dropletMvp);
   if (rings < _fullRings) {
     // Coarse meshes are ring meshes with 32-bit indices, like the full one.
-    const GLsizei count = _levels->bind(rings, *_buffers.at(0));
-    if (count > 0) {
-      GLint bound = 0;
-      glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
-      out = DropMeshChoice{static_cast<GLuint>(bound), count, GL_UNSIGNED_INT, rings};
+    const DropMeshLevels::Mesh coarse = _levels->mesh(rings, *_buffers.at(0));
+    if (coarse.count > 0) {
       _drawnRings = rings;
-      return true;
+      return DropMeshChoice{coarse.vao, coarse.count, GL_UNSIGNED_INT, rings};
     }
   }
   VertexBuffer const& index = *_buffers.at(1);
-  out = DropMeshChoice{_vao, static_cast<GLsizei>(index.bufferCount()),
-                       static_cast<GLenum>(index.stride() == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT), _fullRings};
   _drawnRings = _fullRings;
-  return true;
+  return DropMeshChoice{_vao, static_cast<GLsizei>(index.bufferCount()),
+                        static_cast<GLenum>(index.stride() == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT), _fullRings};
 }
 
 bool Drop::drawPass(ParamList& params, DropCoefficients const& coef, glm::mat4 const& mvp, glm::mat3 const& normal) {
@@ -69,8 +65,7 @@ bool Drop::drawPass(ParamList& params, DropCoefficients const& coef, glm::mat4 c
   }
   params[kAlpha]->set(getAlpha(), 0);
   if (!prepareGL(_buffers, params)) return false;
-  DropMeshChoice mesh;
-  if (!chooseMesh(coef, droplet_mvp, mesh)) return false;
+  const DropMeshChoice mesh = chooseMesh(coef, droplet_mvp);
   GL_CHECK(glBindVertexArray(mesh.vertexArray));
   glDrawElements(GL_TRIANGLES, mesh.count, mesh.indexType, nullptr);
   return true;

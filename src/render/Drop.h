@@ -72,8 +72,8 @@ class Drop : public Actor {
   // All coefficients zero: radius 0 everywhere, nothing to rasterise.
   static bool vanishes(DropCoefficients const& coef);
   // The mesh for a droplet of those coefficients seen through dropletMvp (the scene's
-  // matrix times the model matrix); records it as drawnRings. False: none usable.
-  bool chooseMesh(DropCoefficients const& coef, glm::mat4 const& dropletMvp, DropMeshChoice& out);
+  // matrix times the model matrix); records it as drawnRings.
+  DropMeshChoice chooseMesh(DropCoefficients const& coef, glm::mat4 const& dropletMvp);
   // Throws std::out_of_range for lm outside 0..15.
   static void checkHarmonic(int lm, const char* renderer);
   // Lets drawPass pick coarser meshes of the same vertex layout: harmonicAtEntry[i]

@@ -81,15 +81,14 @@ void DropMeshLevels::release() {
   _levels.clear();
 }
 
-GLsizei DropMeshLevels::bind(int rings, VertexBuffer const& layout) {
+DropMeshLevels::Mesh DropMeshLevels::mesh(int rings, VertexBuffer const& layout) {
   auto found = std::find_if(_levels.begin(), _levels.end(), [rings](Level const& l) { return l.rings == rings; });
   if (found == _levels.end()) {
     _levels.push_back(makeLevel(rings, layout));
     found = std::prev(_levels.end());
   }
-  if (found->vao == 0) return 0;
-  GL_CHECK(glBindVertexArray(found->vao));
-  return found->count;
+  if (found->vao == 0) return {};
+  return {found->vao, found->count};
 }
 
 DropMeshLevels::Level DropMeshLevels::makeLevel(int rings, VertexBuffer const& layout) const {

@@ -51,10 +51,13 @@ class DropMeshLevels {
   DropMeshLevels& operator=(const DropMeshLevels&) = delete;
   ~DropMeshLevels();
 
-  // Binds the vertex array of the ring count, building the mesh (or taking it from
-  // the cache) and the vertex array on first use with the attributes of layout.
-  // Returns the index count to draw; 0 when nothing could be built.
-  GLsizei bind(int rings, VertexBuffer const& layout);
+  struct Mesh {
+    GLuint vao = 0;
+    GLsizei count = 0;  // indices to draw; 0 when nothing could be built
+  };
+  // The vertex array of the ring count, building the mesh (or taking it from the
+  // cache) and the vertex array on first use with the attributes of layout.
+  Mesh mesh(int rings, VertexBuffer const& layout);
   // Deletes the vertex arrays (the meshes stay with the cache).
   void release();
 

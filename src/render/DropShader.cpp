@@ -94,7 +94,7 @@ bool DropShader::instance(glm::mat4 const& mvp, glm::mat3 const& normal, DropSha
     }
   }
   const glm::mat4 droplet_mvp = mvp * _model;
-  if (!chooseMesh(_coef, droplet_mvp, out.mesh)) return false;
+  out.mesh = chooseMesh(_coef, droplet_mvp);
   out.drawer = _instanced.get();
   _params[kMVPMatrix]->set(droplet_mvp, 0);
   _params[kNMatrix]->set(normal, 0);
