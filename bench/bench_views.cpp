@@ -25,6 +25,7 @@
 #include "foundation/Preferences.h"
 #include "library/ObjectLibrary.h"
 #include "platform/AppBackend.h"
+#include "platform/GLContext.h"
 #include "platform/Registration.h"
 #include "render/GLHeaders.h"
 #include "sim/Simulation.h"
@@ -131,16 +132,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    // As the program does: the views are multisampled ("MSAA") only where the display
+    // offers a multisampled window; without one (Xvfb) the program sets "MSAA" to 1.
+    bool multisampled_window = true;
+    setup_sdl_opengl_context(8);
     SDL_Window* window = SDL_CreateWindow("bench_views", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) {
+        multisampled_window = false;
+        setup_sdl_opengl_context(1);
+        window = SDL_CreateWindow("bench_views", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    }
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context) {
         std::fprintf(stderr, "no GL 3.2 core context: %s\n", SDL_GetError());
         return 1;
     }
-    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("renderer: %s, multisampled window: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                multisampled_window ? "yes" : "no");
 
     // Preferences from the source tree's defaults; nothing is written to the user's.
     std::string prefs = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
@@ -153,6 +161,8 @@ int main(int argc, char** argv) {
     set_app_pref_path(prefs + "/");
     g_prefs.ResetToDefaultPrefs();
     g_prefs.SetValue("DPI", 96, false);
+    if (!multisampled_window)
+        g_prefs.SetValue("MSAA", 1u, false);
     RegisterProgramKinds();
     g_library.AddLibraryFile(root + "x/resources/sequences.json", "Standard", false);
     tb::TBSystem::SetRoot(root);

@@ -23,6 +23,11 @@ public:
     // Usable as a framebuffer colour attachment.
     GLuint GetTexture() const { return texture_; }
 
+    // An opaque bitmap's alpha is not coverage (a rendered 3-D scene keeps what
+    // its blending left there): it is drawn over what lies beneath, unblended.
+    void SetOpaque(bool opaque) { opaque_ = opaque; }
+    bool IsOpaque() const { return opaque_; }
+
 private:
     friend class TBRendererGL;
     void Upload(const uint32_t* data);
@@ -30,6 +35,7 @@ private:
     TBRendererGL* renderer_;  // nulled when the renderer goes first
     int width_, height_;
     GLuint texture_ = 0;
+    bool opaque_ = false;
 };
 
 }  // namespace tb

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 
 namespace tb {
 namespace {
@@ -102,6 +103,7 @@ void TBRendererGL::BeginPaint(int render_target_w, int render_target_h) {
     clip_ = TBRect(0, 0, target_w_, target_h_);
     batch_.clear();
     batch_texture_ = 0;
+    batch_style_ = {};
 
     BindState();
     glUniform2f(target_size_location_, float(target_w_), float(target_h_));
@@ -158,25 +160,29 @@ void TBRendererGL::DrawBitmapColored(const TBRect& dst_rect, const TBRect& src_r
         return;
     const float w = float(gl_bitmap->Width());
     const float h = float(gl_bitmap->Height());
+    QuadStyle style;
+    style.opaque = gl_bitmap->IsOpaque() && color.a == 255 && opacity_ >= 1.0f;
+    style.nearest = style.opaque && dst_rect.w == std::abs(src_rect.w) && dst_rect.h == std::abs(src_rect.h);
     // Negative src heights or widths flip: the ends map, whatever their order.
     AddQuad(dst_rect, float(src_rect.x) / w, float(src_rect.y) / h, float(src_rect.x + src_rect.w) / w,
-            float(src_rect.y + src_rect.h) / h, color, gl_bitmap->GetTexture());
+            float(src_rect.y + src_rect.h) / h, color, gl_bitmap->GetTexture(), style);
 }
 
 void TBRendererGL::DrawRectFill(const TBRect& dst_rect, const TBColor& color) {
-    AddQuad(dst_rect, 0.5f, 0.5f, 0.5f, 0.5f, color, white_texture_);
+    AddQuad(dst_rect, 0.5f, 0.5f, 0.5f, 0.5f, color, white_texture_, QuadStyle());
 }
 
 void TBRendererGL::AddQuad(const TBRect& dst, float u0, float v0, float u1, float v1, const TBColor& color,
-                           GLuint texture) {
+                           GLuint texture, QuadStyle style) {
     if (!painting_ || dst.IsEmpty())
         return;
     const TBRect placed = dst.Offset(translate_x_, translate_y_);
     if (!placed.Intersects(clip_))
         return;
-    if (texture != batch_texture_) {
+    if (texture != batch_texture_ || style != batch_style_) {
         Flush();
         batch_texture_ = texture;
+        batch_style_ = style;
     }
     const uint8_t alpha = uint8_t(float(color.a) * opacity_ + 0.5f);
     const float x0 = float(placed.x), y0 = float(placed.y);
@@ -196,10 +202,32 @@ void TBRendererGL::Flush() {
         glBindTexture(GL_TEXTURE_2D, batch_texture_);
         glScissor(clip_.x, target_h_ - (clip_.y + clip_.h), clip_.w, clip_.h);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
-        ++draw_calls_;
+        DrawBatch();
     }
     batch_.clear();
+}
+
+void TBRendererGL::DrawBatch() {
+    // A software renderer pays for every blended and every filtered pixel.
+    if (batch_style_.opaque) {
+        glDisable(GL_BLEND);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    }
+    if (batch_style_.nearest)
+        SetFiltering(GL_NEAREST);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
+    ++draw_calls_;
+    if (batch_style_.nearest)
+        SetFiltering(GL_LINEAR);
+    if (batch_style_.opaque) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glEnable(GL_BLEND);
+    }
+}
+
+void TBRendererGL::SetFiltering(GLint filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 }
 
 TBBitmap* TBRendererGL::CreateBitmap(int width, int height, const uint32_t* data) {

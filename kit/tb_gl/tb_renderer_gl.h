@@ -58,13 +58,28 @@ private:
         uint8_t r, g, b, a;
     };
 
+    // How a batch's quads meet the target: an opaque bitmap at full opacity
+    // replaces the colour beneath (the target's alpha is kept) and, drawn at
+    // its own size, samples texels exactly, so nearest filtering gives the
+    // linear result for less work.
+    struct QuadStyle {
+        bool opaque = false;
+        bool nearest = false;
+        bool operator==(const QuadStyle& other) const {
+            return opaque == other.opaque && nearest == other.nearest;
+        }
+        bool operator!=(const QuadStyle& other) const { return !(*this == other); }
+    };
+
     // Bitmaps call these on SetData and destruction.
     void FlushIfUsing(const TBBitmapGL* bitmap);
     void Forget(TBBitmapGL* bitmap);
 
     void AddQuad(const TBRect& dst, float u0, float v0, float u1, float v1, const TBColor& color,
-                 GLuint texture);
+                 GLuint texture, QuadStyle style);
     void Flush();
+    void DrawBatch();
+    void SetFiltering(GLint filter);  // of the bound texture
     void BindState();
 
     TBGLProgram program_;
@@ -80,6 +95,7 @@ private:
 
     std::vector<Vertex> batch_;
     GLuint batch_texture_ = 0;
+    QuadStyle batch_style_;
     uint64_t draw_calls_ = 0;
     std::set<TBBitmapGL*> bitmaps_;
 };

@@ -122,6 +122,9 @@ void Field::paintGL() {
   GL_CHECK(glViewport(0, 0, width, height));
   GL_CHECK(glClearColor(background.r, background.g, background.b, background.a));
   GL_CHECK(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+  // Over an opaque background the picture is complete: its alpha is what blending
+  // translucent droplets left, not coverage, so the toolkit draws it unblended.
+  if (auto* glTarget = dynamic_cast<tb::TBBitmapGL*>(target.get())) glTarget->SetOpaque(background.a >= 1.0f);
   guard.beginDepthPass();
   GL_CHECK(glEnable(GL_BLEND));
   if (multisampled) GL_CHECK(glEnable(GL_MULTISAMPLE));
@@ -151,6 +154,8 @@ void Field::paintGL() {
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   changed = false;
+  // A software renderer starts on the scene now, while the frame's other work goes on.
+  glFlush();
 }
 
 void Field::skipFromNowOn(std::shared_ptr<Actor> const& actor, const char* why) {

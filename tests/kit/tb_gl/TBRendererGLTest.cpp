@@ -147,6 +147,35 @@ TEST_F(RendererGLTest, ColouredBitmapsMultiplyColourAndTexel) {
     ExpectNear(target->At(20, 4), 64, 64, 0);
 }
 
+// A rendered scene's alpha is what its own blending left: drawn opaque, its
+// colours replace what lies beneath and the target's alpha stays.
+TEST_F(RendererGLTest, OpaqueBitmapsReplaceWhatLiesBeneath) {
+    const TBColor red(255, 0, 0, 128), blue(0, 0, 255, 128);
+    auto bitmap = MakeBitmap(2, 1, {red, blue});
+    ASSERT_NE(bitmap, nullptr);
+    dynamic_cast<TBBitmapGL&>(*bitmap).SetOpaque(true);
+    target->Clear(0, 1, 0, 1);
+    Paint([&](TBRendererGL& r) {
+        r.DrawBitmap(TBRect(0, 0, 2, 1), TBRect(0, 0, 2, 1), bitmap.get());  // its own size
+        r.DrawBitmap(TBRect(0, 2, 32, 8), TBRect(0, 0, 2, 1), bitmap.get());  // stretched
+        r.SetOpacity(0.5f);
+        r.DrawBitmap(TBRect(0, 12, 2, 1), TBRect(0, 0, 2, 1), bitmap.get());
+        r.SetOpacity(1.0f);
+        r.DrawRectFill(TBRect(40, 0, 8, 8), TBColor(255, 0, 0, 128));  // fills blend again
+    });
+    EXPECT_EQ(target->At(0, 0), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(target->At(1, 0), (Pixel{0, 0, 255, 255}));
+    // Scaled up it is still filtered: red fades into blue across the middle.
+    const Pixel middle = target->At(16, 5);
+    EXPECT_GT(middle.r, 60);
+    EXPECT_GT(middle.b, 60);
+    EXPECT_EQ(middle.g, 0);
+    // At half opacity it is blended over the green.
+    EXPECT_GT(target->At(0, 12).g, 100);
+    EXPECT_GT(target->At(0, 12).r, 20);
+    ExpectNear(target->At(44, 4), 128, 127, 0);
+}
+
 TEST_F(RendererGLTest, CreateBitmapMakesOneTextureOfExactlyTheSizeAsked) {
     std::unique_ptr<TBBitmap> bitmap(renderer->CreateBitmap(37, 13, nullptr));
     ASSERT_NE(bitmap, nullptr);
