@@ -52,6 +52,8 @@ class Actor : public Object {
   virtual void paintGL(glm::mat4 const& mvp, glm::mat3 const& normal) = 0;
   virtual void cleanupGL() = 0;
   virtual bool isTransparent() const;
+  // Triangles the last paintGL handed to GL, where an actor has many (droplets).
+  virtual size_t drawnTriangles() const { return 0; }
 
   bool inited() const { return _inited; }
   bool setupFailed() const { return _setup_failed; }

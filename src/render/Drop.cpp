@@ -54,6 +54,7 @@ DropMeshChoice Drop::chooseMesh(DropCoefficients const& coef, glm::mat4 const& d
 }
 
 bool Drop::drawPass(ParamList& params, DropCoefficients const& coef, glm::mat4 const& mvp, glm::mat3 const& normal) {
+  _drawnTriangles = 0;
   if (!inited() || vanishes(coef)) return false;
   const glm::mat4 droplet_mvp = mvp * _model;
   params[kMVPMatrix]->set(droplet_mvp, 0);
@@ -68,6 +69,7 @@ bool Drop::drawPass(ParamList& params, DropCoefficients const& coef, glm::mat4 c
   const DropMeshChoice mesh = chooseMesh(coef, droplet_mvp);
   GL_CHECK(glBindVertexArray(mesh.vertexArray));
   glDrawElements(GL_TRIANGLES, mesh.count, mesh.indexType, nullptr);
+  _drawnTriangles = static_cast<size_t>(mesh.count) / 3;
   return true;
 }
 

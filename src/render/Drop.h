@@ -55,6 +55,7 @@ class Drop : public Actor {
   void setAdaptiveDetail(bool on) { _adaptiveDetail = on; }
   // Ring count of the mesh the last drawing used; 0 before the first drawing.
   int drawnRings() const { return _drawnRings; }
+  size_t drawnTriangles() const override { return _drawnTriangles; }
 
   // Deletes the coarse meshes' vertex arrays as well as the actor's own.
   void cleanup() override;
@@ -91,6 +92,7 @@ class Drop : public Actor {
   int _highestRank = 0;
   bool _adaptiveDetail = true;
   int _drawnRings = 0;
+  size_t _drawnTriangles = 0;
 };
 
 // Texel i holds the colour of the phase 2π·i/255 − π: 256 RGBA texels, 1 KB.

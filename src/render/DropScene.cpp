@@ -42,13 +42,16 @@ void paintActors(SceneMatrices const& scene, std::vector<std::shared_ptr<Actor>>
   const glm::mat4 mvp = scene.mvp();
   const glm::mat3 normal = scene.normal();
   DropShaderBatch batch;
+  RasterPacer pacer;
   for (auto const& actor : actors) {
     if (!actor) continue;
     if (!actor->inited()) actor->initGL();
     if (batch.add(*actor, mvp, normal)) continue;
     // The opaque droplets taken so far go first, as the draw order has them.
-    if (actor->isTransparent()) batch.flush(normal);
+    if (actor->isTransparent()) batch.flush(normal, pacer);
     actor->paintGL(mvp, normal);
+    pacer.submitted(actor->drawnTriangles());
   }
-  batch.flush(normal);
+  batch.flush(normal, pacer);
+  pacer.finish();
 }

@@ -51,7 +51,7 @@ bool DropShaderBatch::add(Actor& actor, glm::mat4 const& mvp, glm::mat3 const& n
   return true;
 }
 
-void DropShaderBatch::flush(glm::mat3 const& normal) {
+void DropShaderBatch::flush(glm::mat3 const& normal, RasterPacer& pacer) {
   if (_pending.empty()) return;
   // Droplets of one program and one mesh (ring count) become one draw.
   auto key = [](DropShaderInstance const& i) { return std::make_tuple(i.drawer->program(), i.mesh.count); };
@@ -83,6 +83,7 @@ void DropShaderBatch::flush(glm::mat3 const& normal) {
       glDrawElementsInstanced(GL_TRIANGLES, lead.mesh.count, lead.mesh.indexType, nullptr,
                               static_cast<GLsizei>(end - first));
       gl_check_errors(QV_GL_LOCATION);
+      pacer.submitted(static_cast<size_t>(lead.mesh.count) / 3 * (end - first));
     }
     first = end;
   }

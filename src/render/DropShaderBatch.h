@@ -14,6 +14,7 @@
 
 #include "render/Actor.h"
 #include "render/DropShader.h"
+#include "render/RasterPacer.h"
 
 // The instanced variant of a DropShader program, with its own vertex array for the
 // attribute layout; droplets of one rank list share the linked program (cache).
@@ -48,8 +49,8 @@ class DropShaderBatch {
   // Takes an opaque, set-up DropShader with instancing on; false: the caller draws
   // the actor itself.
   bool add(Actor& actor, glm::mat4 const& mvp, glm::mat3 const& normal);
-  // Draws and forgets what was added.
-  void flush(glm::mat3 const& normal);
+  // Draws and forgets what was added, telling the pacer what each draw submitted.
+  void flush(glm::mat3 const& normal, RasterPacer& pacer);
   // Deletes the instance texture (needs the context current).
   void release();
 

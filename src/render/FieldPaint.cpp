@@ -12,6 +12,7 @@
 #include "render/DropShaderBatch.h"
 #include "render/Field.h"
 #include "render/GLError.h"
+#include "render/RasterPacer.h"
 #include "tb/tb_renderer.h"
 #include "tb_gl/tb_bitmap_gl.h"
 
@@ -132,6 +133,7 @@ void Field::paintGL() {
 
   const glm::mat4 mvp = (projection * view) * model;
   const glm::mat3 normal = glm::mat3(view * model);
+  RasterPacer pacer;
   for (auto entry = actors.begin(); entry != actors.end();) {
     const std::shared_ptr<Actor> actor = entry->lock();
     if (!actor) {
@@ -140,12 +142,13 @@ void Field::paintGL() {
     }
     if (!batchActor(actor, mvp, normal)) {
       // The opaque droplets taken so far go first, as the draw order has them.
-      if (actor->isTransparent()) batch->flush(normal);
+      if (actor->isTransparent()) batch->flush(normal, pacer);
       paintActor(actor, mvp, normal);
+      pacer.submitted(actor->drawnTriangles());
     }
     ++entry;
   }
-  batch->flush(normal);
+  batch->flush(normal, pacer);
   guard.endDepthPass();
 
   if (multisampled) {
@@ -154,8 +157,8 @@ void Field::paintGL() {
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   changed = false;
-  // A software renderer starts on the scene now, while the frame's other work goes on.
-  glFlush();
+  // The rest of the scene goes to the rasteriser now, while the frame's other work goes on.
+  pacer.finish();
 }
 
 void Field::skipFromNowOn(std::shared_ptr<Actor> const& actor, const char* why) {

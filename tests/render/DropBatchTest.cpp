@@ -152,7 +152,8 @@ TEST_F(DropBatchTest, TakesOnlyOpaqueInstancedShaderDroplets) {
     if (auto* shader = dynamic_cast<DropShader*>(drop.get())) shader->setInstanced(c.instanced);
     DropShaderBatch batch;
     EXPECT_EQ(batch.add(*drop, scene.mvp(), scene.normal()), c.taken);
-    batch.flush(scene.normal());
+    RasterPacer pacer;
+    batch.flush(scene.normal(), pacer);
   }
 }
 
