@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "sim/Simulation.h"
 #include "tb/tb_core.h"
 #include "tb/tb_system.h"
+#include "tb_gl/tb_bitmap_gl.h"
 #include "tb_gl/tb_renderer_gl.h"
 
 namespace {
@@ -69,6 +71,7 @@ public:
         glDeleteFramebuffers(1, &fbo_);
     }
     bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+    void bind() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
     void clear() {
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
@@ -99,6 +102,56 @@ private:
     GLuint fbo_ = 0;
     GLuint rb_[2] = {0, 0};
     std::vector<unsigned char> pixels_;
+};
+
+// The least a frame of these views draws on this renderer, whatever they show: the
+// droplet view's power-of-two scene target cleared (colour and 16-bit depth), the
+// window covered by that image and by the matrix's background, then read back.
+class FloorFrame {
+public:
+    FloorFrame(tb::TBRendererGL& renderer, int scene_w, int scene_h) : renderer_(renderer), w_(scene_w), h_(scene_h) {
+        int storage_w = 1, storage_h = 1;
+        while (storage_w < w_) storage_w *= 2;
+        while (storage_h < h_) storage_h *= 2;
+        bitmap_.reset(renderer.CreateBitmap(storage_w, storage_h, nullptr));
+        auto* gl_bitmap = dynamic_cast<tb::TBBitmapGL*>(bitmap_.get());
+        if (!gl_bitmap)
+            return;
+        gl_bitmap->SetOpaque(true);
+        glGenFramebuffers(1, &fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl_bitmap->GetTexture(), 0);
+        glGenRenderbuffers(1, &depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, storage_w, storage_h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    }
+    ~FloorFrame() {
+        glDeleteRenderbuffers(1, &depth_);
+        glDeleteFramebuffers(1, &fbo_);
+    }
+    FloorFrame(const FloorFrame&) = delete;
+    FloorFrame& operator=(const FloorFrame&) = delete;
+
+    void Draw(Target& target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, w_, h_);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        target.bind();
+        target.clear();
+        renderer_.BeginPaint(kWidth, kHeight);
+        renderer_.DrawBitmap(tb::TBRect(0, 0, w_, h_), tb::TBRect(0, h_, w_, -h_), bitmap_.get());
+        renderer_.DrawRectFill(tb::TBRect(w_, 0, kWidth - w_, kHeight), tb::TBColor(0, 0, 0));
+        renderer_.EndPaint();
+        target.readBack();
+    }
+
+private:
+    tb::TBRendererGL& renderer_;
+    int w_, h_;
+    std::unique_ptr<tb::TBBitmap> bitmap_;
+    GLuint fbo_ = 0, depth_ = 0;
 };
 
 double MillisecondsOf(const std::function<void()>& work) {
@@ -227,6 +280,14 @@ int main(int argc, char** argv) {
             frame_ms.push_back(MillisecondsOf([&] { frame(i + 3); }));
         }
         if (!picture.empty() && !target.save(picture)) std::fprintf(stderr, "could not write %s\n", picture.c_str());
+        std::vector<double> floor_ms, floor_bare_ms;
+        {
+            FloorFrame floor(renderer, kWidth / 2, kHeight);
+            for (int i = 0; i < frames; ++i) {
+                floor_bare_ms.push_back(MillisecondsOf(bare));
+                floor_ms.push_back(MillisecondsOf([&] { floor.Draw(target); }));
+            }
+        }
         tb::TBWidget* row_after = FirstRow(*panel);
         const bool rebuilt = !row || !row_after || row_after->data.GetInt() != kRowMarker;
         const double bare_median = Median(bare_ms), frame_median = Median(frame_ms);
@@ -235,6 +296,9 @@ int main(int argc, char** argv) {
         std::printf("bare clear and read-back: %.2f ms, playback frame: %.2f ms\n", bare_median, frame_median);
         std::printf("of which process %.2f ms, paint %.2f ms, read-back %.2f ms\n", Median(process_ms),
                     Median(paint_ms), Median(read_ms));
+        std::printf("least frame of this design (scene target cleared, window covered by images, read back): "
+                    "%.2f ms, %.2f x bare\n",
+                    Median(floor_ms), Median(floor_ms) / Median(floor_bare_ms));
         std::printf("diagram rebuilt while only the time moved: %s\n", rebuilt ? "yes" : "no");
         std::printf("ratio: %.2f\n", frame_median / bare_median);
         status = rebuilt ? 2 : 0;
