@@ -16,6 +16,9 @@
 #include "tb/tb_widgets_reader.h"
 
 class Sequence;
+namespace tb {
+class TBEditField;
+}
 
 enum PlayerState { PLAYING = 0, PAUSED = 1, STOPPED = 2 };
 
@@ -37,6 +40,9 @@ public:
     void OnProcess() override;
     void OnProcessAfterChildren() override;
     void OnResized(int old_w, int old_h) override;
+    // A window told to die is being replaced (a new DPI): its successor starts
+    // from the saved camera and rate, so they are saved first.
+    void OnDie() override;
     void OnValueChanged(const tb::TBValueGroup* group, const tb::TBWidgetValue* value) override;
     void OnMessageReceived(tb::TBMessage* message) override;
     void prefChanged(const std::string& name) override;
@@ -77,6 +83,8 @@ public:
     void FollowSpinCount();
     // Narrows the player's spacing, then drops the time-warp and time fields, until it fits `width`.
     void FitPlayer(int width);
+    // Right-aligns the detail text beside the menus when it fits there, else below them.
+    void PlaceDetails(tb::TBEditField* details);
     std::vector<tb::TBWidget*> panels();
 
     // Playback

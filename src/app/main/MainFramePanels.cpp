@@ -153,30 +153,21 @@ void MainFrame::OnResized(int old_w, int old_h) {
     const int width = GetRect().w;
     tb::TBWidget* menubar = GetWidgetByID(tb::TBID("menubar"));
     tb::TBWidget* dropdown = GetWidgetByID(tb::TBID("menu_dropdown"));
-    int free_width = width;
-    int menubar_height = 0;
     if (menubar && dropdown) {
         const tb::PreferredSize size = menubar->GetPreferredSize();
-        menubar_height = size.pref_h;
         if (width < size.pref_w) {
             menubar->SetVisibility(tb::WIDGET_VISIBILITY_GONE);
             menubar->SetState(tb::WIDGET_STATE_DISABLED, true);
             dropdown->SetVisibility(tb::WIDGET_VISIBILITY_VISIBLE);
-            free_width = width - dropdown->GetRect().w;
         } else {
             dropdown->SetVisibility(tb::WIDGET_VISIBILITY_GONE);
             menubar->SetVisibility(tb::WIDGET_VISIBILITY_VISIBLE);
             menubar->SetState(tb::WIDGET_STATE_DISABLED, false);
-            free_width = width - size.pref_w;
         }
     }
     if (auto* details = GetWidgetByIDAndType<tb::TBEditField>(tb::TBID("sim_details"))) {
         details->SetVirtualWidth(static_cast<int>(0.75 * width));
-        const tb::PreferredSize size = details->GetPreferredSize();
-        // A few pixels off the window's edge, so the last letters do not look cut off.
-        const int margin = tb::TBGetDimensionConverter().DpToPx(kDetailMarginDp);
-        const int y = size.pref_w + margin <= free_width ? 0 : menubar_height;
-        details->SetRect(tb::TBRect(width - size.pref_w - margin, y, size.pref_w, size.pref_h));
+        PlaceDetails(details);
     }
     // The sequence strips of every frame panel follow the window width.
     if (tb::g_tb_skin) {
@@ -194,29 +185,63 @@ void MainFrame::OnResized(int old_w, int old_h) {
     Invalidate();
 }
 
+void MainFrame::PlaceDetails(tb::TBEditField* details) {
+    const int width = GetRect().w;
+    int free_width = width;
+    int menubar_height = 0;
+    tb::TBWidget* menubar = GetWidgetByID(tb::TBID("menubar"));
+    tb::TBWidget* dropdown = GetWidgetByID(tb::TBID("menu_dropdown"));
+    if (menubar && dropdown) {
+        const tb::PreferredSize size = menubar->GetPreferredSize();
+        menubar_height = size.pref_h;
+        free_width -= menubar->GetVisibility() == tb::WIDGET_VISIBILITY_GONE ? dropdown->GetRect().w : size.pref_w;
+    }
+    const tb::PreferredSize size = details->GetPreferredSize();
+    // A few pixels off the window's edge, so the last letters do not look cut off.
+    const int margin = tb::TBGetDimensionConverter().DpToPx(kDetailMarginDp);
+    // Beside the menus when it fits there, else below them, never over them.
+    const int y = size.pref_w + margin <= free_width ? 0 : menubar_height;
+    details->SetRect(tb::TBRect(width - size.pref_w - margin, y, size.pref_w, size.pref_h));
+}
+
+namespace {
+
+// The widest spacing from 12 down to 2 at which the player is narrower than
+// `available`; false, with the spacing left at 2, when none is.
+bool FitSpacing(tb::TBLayout* player, int available) {
+    for (int spacing = 12; spacing >= 2; --spacing) {
+        player->SetSpacing(spacing);
+        if (player->GetPreferredSize().min_w < available)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void MainFrame::FitPlayer(int width) {
     auto* player = GetWidgetByIDAndType<tb::TBLayout>(tb::TBID("player"));
     if (!player)
         return;
     const int available =
         static_cast<int>(0.84 * width - static_cast<double>(tb::TBGetDimensionConverter().DpToPx(5)));
-    int min_width = 0;
-    for (int spacing = 12; spacing >= 2; --spacing) {
-        player->SetSpacing(spacing);
-        min_width = player->GetPreferredSize().min_w;
-        if (min_width < available)
-            break;
-    }
     tb::TBWidget* timewarp = GetWidgetByID(tb::TBID("timewarp_field"));
     tb::TBWidget* time_field = GetWidgetByID(tb::TBID("cur_time_field"));
-    if (!timewarp || !time_field)
+    if (!timewarp || !time_field) {
+        FitSpacing(player, available);
         return;
-    const int timewarp_width = timewarp->GetPreferredSize().min_w;
-    const int time_width = time_field->GetPreferredSize().min_w;
-    if (available < min_width + timewarp_width + time_width)
-        timewarp->SetVisibility(tb::WIDGET_VISIBILITY_GONE);
-    else
-        timewarp->SetVisibility(IsPlaying() ? tb::WIDGET_VISIBILITY_VISIBLE : tb::WIDGET_VISIBILITY_INVISIBLE);
-    time_field->SetVisibility(available < min_width + time_width ? tb::WIDGET_VISIBILITY_GONE
-                                                                 : tb::WIDGET_VISIBILITY_VISIBLE);
+    }
+    // Both fields stand in the player row, so each arrangement is measured as
+    // a whole: with both, with the time alone, then with neither.
+    const tb::WIDGET_VISIBILITY timewarp_shown =
+        IsPlaying() ? tb::WIDGET_VISIBILITY_VISIBLE : tb::WIDGET_VISIBILITY_INVISIBLE;
+    timewarp->SetVisibility(timewarp_shown);
+    time_field->SetVisibility(tb::WIDGET_VISIBILITY_VISIBLE);
+    if (FitSpacing(player, available))
+        return;
+    timewarp->SetVisibility(tb::WIDGET_VISIBILITY_GONE);
+    if (FitSpacing(player, available))
+        return;
+    time_field->SetVisibility(tb::WIDGET_VISIBILITY_GONE);
+    FitSpacing(player, available);
 }

@@ -226,3 +226,7 @@ void MainFrame::SaveState() {
     SaveCamera();
     g_prefs.SetValue("TimeWarp", rate_, false);
 }
+
+void MainFrame::OnDie() {
+    SaveState();
+}

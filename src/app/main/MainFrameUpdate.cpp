@@ -135,10 +135,8 @@ void MainFrame::update_details() {
             details->SetVisibility(tb::WIDGET_VISIBILITY_VISIBLE);
             details->SetText(text.c_str());
         }
-        // Stays right-aligned as its text grows or shrinks.
-        const tb::PreferredSize size = details->GetPreferredSize();
-        const tb::TBRect old = details->GetRect();
-        details->SetRect(tb::TBRect(old.x + old.w - size.pref_w, old.y, size.pref_w, size.pref_h));
+        // A longer text may no longer fit beside the menus.
+        PlaceDetails(details);
     }
     if (auto* time_field = GetWidgetByIDAndType<tb::TBTextField>(tb::TBID("cur_time_field")))
         time_field->SetText(TimeFieldText(tick, MaxFrameTicks()).c_str());

@@ -147,6 +147,8 @@ void MainFrame::AnswerNewWorkspace(const tb::TBWidgetEvent& ev) {
             if (g_sim.saveProjectAs(name)) {
                 g_prefs.SetValue("Project", name, false);
                 rebuildProjectMenu();
+                // Nothing in the simulation changed, so no frame would name the new workspace.
+                update_details();
             }
         }
     }

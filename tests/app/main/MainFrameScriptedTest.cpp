@@ -20,6 +20,7 @@
 #include "sim/Simulation.h"
 #include "tb/tb_layout.h"
 #include "tb/tb_menu_window.h"
+#include "tb/tb_skin.h"
 #include "tb/tb_system.h"
 
 namespace {
@@ -159,6 +160,63 @@ TEST_F(MainFrameLayoutTest, TheDetailTextStandsClearOfTheRightEdgeAndBelowTheMen
         }
     }
     g_prefs.SetValue("Show Details", false, false);
+}
+
+TEST_F(MainFrameLayoutTest, TurningTheDetailsOnNeverLaysThemOverTheMenus) {
+    g_prefs.SetValue("Show Details", false, false);
+    for (const int width : {1280, 900, 700, 560}) {
+        SCOPED_TRACE(width);
+        delete frame;
+        Build(width);
+        g_prefs.SetValue("Show Details", true, true);
+        const tb::TBRect details = frame->GetWidgetByID(tb::TBID("sim_details"))->GetRect();
+        const tb::TBRect menus = frame->GetWidgetByID(tb::TBID("menubar"))->GetRect();
+        EXPECT_TRUE(details.y >= menus.y + menus.h || details.x >= menus.x + menus.w)
+            << "details " << details.x << "," << details.y << " menus end at " << menus.x + menus.w;
+        EXPECT_LT(width - (details.x + details.w), 10) << "right-aligned";
+        g_prefs.SetValue("Show Details", false, true);
+    }
+}
+
+TEST_F(MainFrameLayoutTest, ThePlayerDropsATimeFieldOnlyWhenItDoesNotFit) {
+    Build();
+    auto* player = frame->GetWidgetByIDAndType<tb::TBLayout>(tb::TBID("player"));
+    tb::TBWidget* time_field = frame->GetWidgetByID(tb::TBID("cur_time_field"));
+    tb::TBWidget* timewarp = frame->GetWidgetByID(tb::TBID("timewarp_field"));
+    ASSERT_TRUE(player && time_field && timewarp);
+    const auto gone = [](tb::TBWidget* w) { return w->GetVisibility() == tb::WIDGET_VISIBILITY_GONE; };
+    // Whether the player at its narrowest spacing fits with `shown` made to take its place.
+    const auto fits_with = [&](tb::TBWidget* shown, int available) {
+        const tb::WIDGET_VISIBILITY before = shown->GetVisibility();
+        const int spacing = player->GetSpacing();
+        shown->SetVisibility(tb::WIDGET_VISIBILITY_INVISIBLE);
+        player->SetSpacing(2);
+        const bool fits = player->GetPreferredSize().min_w < available;
+        player->SetSpacing(spacing);
+        shown->SetVisibility(before);
+        return fits;
+    };
+    int dropped = 0;
+    for (int width = 300; width <= 1400; width += 20) {
+        SCOPED_TRACE(width);
+        frame->SetRect(tb::TBRect(0, 0, width, 800));
+        const bool time_shown = !gone(time_field);
+        const bool timewarp_shown = !gone(timewarp);
+        frame->OnResized(width, 800);
+        EXPECT_EQ(!gone(time_field), time_shown) << "the same width gives the same player";
+        EXPECT_EQ(!gone(timewarp), timewarp_shown);
+        const int available = static_cast<int>(0.84 * width - tb::TBGetDimensionConverter().DpToPx(5));
+        if (gone(time_field)) {
+            ++dropped;
+            EXPECT_FALSE(fits_with(time_field, available)) << "the time would have fitted";
+        } else {
+            EXPECT_LT(player->GetPreferredSize().min_w, available) << "what is shown fits";
+            if (gone(timewarp)) {
+                EXPECT_FALSE(fits_with(timewarp, available)) << "the time warp would have fitted";
+            }
+        }
+    }
+    EXPECT_GT(dropped, 0) << "the narrow windows drop the time";
 }
 
 TEST(LayoutForSpinCountTest, FollowsTheSpinsAndKeepsTheChosenThreeSpinLayout) {

@@ -173,6 +173,15 @@ TEST_F(MainFrameTest, PlaybackStepsAndRateClamp) {
     EXPECT_EQ(frame->GetRate(), 1.0 / 4096.0);
 }
 
+TEST_F(MainFrameTest, AWindowReplacedForANewDpiHandsItsRateToTheNextOne) {
+    Build()->SetRate(2.0);
+    frame->Die();  // the window is deleted at once: no animation holds it
+    frame = nullptr;
+    Build();
+    EXPECT_EQ(frame->GetRate(), 2.0);
+    EXPECT_STREQ(frame->GetWidgetByID(tb::TBID("timewarp_value_field"))->GetText().CStr(), "1");
+}
+
 TEST_F(MainFrameTest, PlaybackEndingOnAnInvalidTimelineShowsThePlayIconAgain) {
     Build();
     g_sim.setSequence("Standard/PulDel100msec", false);
@@ -231,9 +240,13 @@ TEST_F(MainFrameWithoutLayoutTest, BuildsMenusAndRunsWithoutWidgets) {
 TEST_F(MainFrameTest, SystemParameterSlidersMoveTheSimulation) {
     Build();
     g_sim.setNumSpins(2);
-    g_sim.reset_changed();
     const double saved_offset = g_sim.getSpinOffset(0);
     const double saved_j = g_sim.getJCoupling(0, 1);
+    // Inside the sliders' ranges whatever an earlier test left, so that moving them changes something.
+    g_sim.setSpinOffset(0, 0.0);
+    g_sim.setJCoupling(0, 1, 0.0);
+    frame->OnProcess();
+    frame->OnProcessAfterChildren();
     auto* window = new SysParamWindow(frame);
     auto* offset = window->GetWidgetByIDAndType<tb::TBSlider>(tb::TBID("SliderOffset1"));
     auto* coupling = window->GetWidgetByIDAndType<tb::TBSlider>(tb::TBID("SliderJ12"));

@@ -187,6 +187,15 @@ TEST_F(WorkspaceTest, NewWorkspacePromptNames) {
     EXPECT_FALSE(Listed("User/Cancelled"));
 }
 
+TEST_F(WorkspaceTest, TheDetailTextNamesTheNewWorkspaceAtOnce) {
+    g_prefs.SetValue("Show Details", true, false);
+    frame->update_details();
+    NewWorkspace("Lesson One");
+    const std::string details = frame->GetWidgetByID(tb::TBID("sim_details"))->GetText().CStr();
+    EXPECT_NE(details.find("Workspace: User/Lesson One\n"), std::string::npos) << details;
+    g_prefs.SetValue("Show Details", false, false);
+}
+
 TEST_F(WorkspaceTest, ExportDeleteAndImportRoundTrip) {
     NewWorkspace("Round Trip");
     const std::string path = dir / "round.qvw";
