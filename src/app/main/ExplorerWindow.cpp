@@ -16,6 +16,10 @@ namespace {
 constexpr const char* kLayoutFile = "x/resources/ui/explorer.tb.txt";
 constexpr const char* kConfirmCloseId = "confirm_close";
 constexpr int kListMinWidth = 120, kListWidth = 250;
+// A narrow window keeps names up to kListMaxFitWidth whole; a longer one is cut
+// rather than squeezing the text beside the list away. kListChrome is the
+// list's padding and scroll bar beside the names.
+constexpr int kListMaxFitWidth = 320, kListChrome = 24;
 constexpr int kListMinHeight = 120, kListHeight = 320;
 
 int IndexOf(const std::vector<std::string>& names, const std::string& name) {
@@ -87,21 +91,53 @@ tb::TBSelectList* ExplorerWindow::EntryList() {
 
 tb::TBLayout* ExplorerWindow::Preview() { return GetWidgetByIDAndType<tb::TBLayout>(tb::TBIDC("preview")); }
 
+std::vector<std::string> ExplorerWindow::OwnersWithEntries() const {
+    std::vector<std::string> owners;
+    for (const std::string& owner : g_library.GetOwners())
+        if (!ListOwner(owner).empty())
+            owners.push_back(owner);
+    return owners;
+}
+
 void ExplorerWindow::Open(const std::string& preferred) {
-    owners_.clear();
+    owners_ = OwnersWithEntries();
     listed_owner_.clear();
     owner_items_.DeleteAllItems();
-    for (const std::string& owner : g_library.GetOwners()) {
-        if (ListOwner(owner).empty())
-            continue;
-        owners_.push_back(owner);
+    for (const std::string& owner : owners_)
         owner_items_.AddItem(new tb::TBGenericStringItem(owner.c_str()));
-    }
     if (!SelectEntry(preferred)) {
         ListEntries(owners_.empty() ? -1 : 0);
         Show(entries_.empty() ? -1 : 0);
     }
     FinalizeSetup(layout_);
+}
+
+void ExplorerWindow::OnProcess() {
+    Window::OnProcess();
+    const bool active = IsActive();
+    if (active && !was_active_)
+        FollowLibrary();
+    was_active_ = active;
+}
+
+void ExplorerWindow::FollowLibrary() {
+    std::vector<std::string> owners = OwnersWithEntries();
+    const std::string owner = listed_owner_;
+    const bool owners_changed = owners != owners_;
+    if (!owners_changed && (owner.empty() || ListOwner(owner) == entries_))
+        return;
+    if (owners_changed) {
+        owners_ = std::move(owners);
+        owner_items_.DeleteAllItems();
+        for (const std::string& name : owners_)
+            owner_items_.AddItem(new tb::TBGenericStringItem(name.c_str()));
+    }
+    const std::string shown = shown_;
+    listed_owner_.clear();  // lists again even when the owner stays
+    const int owner_index = IndexOf(owners_, owner);
+    ListEntries(owner_index >= 0 ? owner_index : (owners_.empty() ? -1 : 0));
+    const int entry_index = IndexOf(entries_, shown);
+    Show(entry_index >= 0 ? entry_index : (entries_.empty() ? -1 : 0));
 }
 
 std::string ExplorerWindow::CurrentOwner() {
@@ -149,8 +185,27 @@ void ExplorerWindow::ListEntries(int owner_index) {
         for (const std::string& fullname : entries_)
             entry_items_.AddItem(new tb::TBGenericStringItem(ObjectName(fullname).c_str(), tb::TBID(fullname.c_str())));
     }
+    FitListToEntries();
     if (tb::TBSelectDropdown* owners = OwnerDropdown())
         owners->SetValue(owner_index);
+}
+
+void ExplorerWindow::FitListToEntries() {
+    tb::TBSelectList* list = EntryList();
+    if (!list)
+        return;
+    int widest = 0;
+    for (int i = 0; i < list->GetNumEntries(); ++i)
+        if (tb::TBSelectItemWidget* item = list->GetItemWidget(i))
+            widest = std::max(widest, item->GetPreferredSize().pref_w);
+    // Names that differ only at their end must not look alike, so the list
+    // does not shrink below its longest name.
+    const tb::TBDimensionConverter& dims = tb::TBGetDimensionConverter();
+    const int needed = widest + dims.DpToPx(kListChrome);
+    tb::LayoutParams size = list->GetLayoutParams() ? *list->GetLayoutParams() : tb::LayoutParams();
+    size.min_w = std::clamp(needed, dims.DpToPx(kListMinWidth), dims.DpToPx(kListMaxFitWidth));
+    size.pref_w = std::max(size.min_w, dims.DpToPx(kListWidth));
+    list->SetLayoutParams(size);
 }
 
 void ExplorerWindow::Show(int entry_index) {

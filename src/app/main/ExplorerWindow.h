@@ -36,6 +36,9 @@ public:
     const std::string& Shown() const { return shown_; }
 
     bool OnEvent(const tb::TBWidgetEvent& ev) override;
+    // On becoming the active window, lists again what the library holds now
+    // (a sequence saved meanwhile, through a name prompt, appears).
+    void OnProcess() override;
 
 protected:
     ExplorerWindow(tb::TBWidget* target, const char* id, const char* title);
@@ -60,9 +63,14 @@ protected:
 
 private:
     void AddEntryList();
+    std::vector<std::string> OwnersWithEntries() const;
+    // Lists the owners and the listed owner's entries again, keeping the shown entry.
+    void FollowLibrary();
     tb::TBSelectDropdown* OwnerDropdown();
     tb::TBSelectList* EntryList();
     void ListEntries(int owner_index);
+    // Keeps the longest listed name whole.
+    void FitListToEntries();
     void Show(int entry_index);
 
     tb::TBNode layout_;
@@ -70,6 +78,7 @@ private:
     std::vector<std::string> entries_;
     std::string listed_owner_;  // whose entries the list holds
     std::string shown_;
+    bool was_active_ = false;
     tb::TBGenericStringItemSource owner_items_;
     tb::TBGenericStringItemSource entry_items_;
 };

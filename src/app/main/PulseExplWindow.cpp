@@ -46,7 +46,8 @@ std::string PulseParameterText(ShapedPulse& pulse) {
     text += fmt("Peak RF vs. square pulse  : %.3g\n", pulse.getRelHz());
     if (!pulse.exmode().empty())
         text += fmt("Mode                      : %s\n", pulse.exmode().c_str());
-    text += "\nBar height: RF amplitude. Bar colour: RF phase, as on the droplets\n"
-            "(red x, yellow y, green -x, blue -y).\n";
+    text += "\nBar height: RF amplitude.\n"
+            "Bar colour: RF field direction at pulse phase 0, as in the\n"
+            "sequence diagram (red x, yellow y, green -x, blue -y).\n";
     return text;
 }

@@ -54,12 +54,13 @@ void PulseShapeWidget::OnPaint(const tb::PaintProps&) {
         const double amplitude = std::abs(points_[i]);
         if (!std::isfinite(amplitude))
             continue;
-        // Bars meet without gaps however the width divides; x + iy holds the RF
-        // phase p as e^(-ip), so the colour is taken from its conjugate.
+        // Bars meet without gaps however the width divides. The colour is that of
+        // x + iy itself: the field the simulation applies for a pulse of phase 0,
+        // so the shape looks as it does in the sequence diagram.
         const int left = plot.x + static_cast<int>(static_cast<long long>(i) * plot.w / count);
         const int right = plot.x + static_cast<int>(static_cast<long long>(i + 1) * plot.w / count);
         const int height = static_cast<int>(std::lround(amplitude / largest * plot.h));
-        const tb::TBColor colour = getVecColorCodea(points_[i].real() / amplitude, -points_[i].imag() / amplitude);
+        const tb::TBColor colour = getVecColorCodea(points_[i].real() / amplitude, points_[i].imag() / amplitude);
         tb::g_renderer->DrawRectFill(tb::TBRect(left, baseline - height, std::max(right - left - 1, 1), height),
                                      amplitude > 0 ? colour : kAxis);
     }

@@ -1,5 +1,6 @@
 // A pulse shape drawn as one bar per point: height from the RF amplitude
-// relative to the largest, colour from its phase on the program's phase wheel.
+// relative to the largest, colour from the direction of the applied field on
+// the program's phase wheel, as the sequence diagram colours it.
 #pragma once
 #include <complex>
 #include <vector>

@@ -88,8 +88,11 @@ std::string SlotKindName(const SETElem& elem) {
         return other->_name;
     if (elem.is_instance<SETDelay>())
         return "Delay";
-    if (elem.is_instance<SETPulseSel>())
-        return "Pulse";
+    if (const auto* pulses = elem.safe_cast<SETPulseSel>()) {
+        const auto& shapes = pulses->_shape;
+        const bool shaped = std::any_of(shapes.begin(), shapes.end(), [](const std::string& s) { return !s.empty(); });
+        return shaped ? "Shaped" : "Pulse";
+    }
     if (elem.is_instance<SETQFilter>())
         return "Q-filter";
     return "?";
@@ -106,6 +109,26 @@ std::string FilterOrdersText(const SETElem& elem) {
         separator = ", ";
     }
     return text;
+}
+
+std::optional<double> CellValue(const SETElem& elem, SETCellRef ref) {
+    if (ref.cell == SETCell::Duration || ref.cell == SETCell::Unit) {
+        const SETDelay* timed = elem.safe_cast<SETOther>();
+        if (!timed)
+            timed = elem.safe_cast<SETDelay>();
+        if (!timed)
+            return std::nullopt;
+        return ref.cell == SETCell::Duration ? timed->_duration : double(timed->_unit);
+    }
+    const auto* pulses = elem.safe_cast<SETPulseSel>();
+    if (!pulses || ref.channel < 0 || ref.channel >= kSETMaxChannels)
+        return std::nullopt;
+    const auto ch = size_t(ref.channel);
+    if (ref.cell == SETCell::Angle)
+        return pulses->_angle[ch];
+    if (pulses->_zaxis[ch])
+        return std::nullopt;
+    return pulses->_phase[ch];
 }
 
 std::shared_ptr<SETElem> EditedElement(const SETElem& elem, SETCellRef ref, double value) {

@@ -28,10 +28,15 @@ std::string CellText(double value);
 
 // The names of the delay units, indexed by SETDelayUnit.
 const std::vector<std::string>& DelayUnitNames();
-// What a row calls its slot: "Delay", "Pulse", "Q-filter", or a user channel's name.
+// What a row calls its slot: "Delay", "Pulse", "Shaped" (a pulse with a shape
+// on some channel), "Q-filter", or a user channel's name.
 std::string SlotKindName(const SETElem& elem);
 // The orders of a coherence filter as the row shows them: "orders 2, -2".
 std::string FilterOrdersText(const SETElem& elem);
+
+// What the cell of the slot holds (the unit as its index); empty when the
+// cell does not belong to the slot or, for a phase, the pulse is about z.
+std::optional<double> CellValue(const SETElem& elem, SETCellRef ref);
 
 // The slot with the cell set to `value`: a new element, or null when the cell
 // does not belong to the slot, the value is not allowed there (a negative or

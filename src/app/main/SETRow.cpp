@@ -4,14 +4,13 @@
 
 #include "tb/tb_button.h"
 #include "tb/tb_skin.h"
-#include "tb/tb_editfield.h"
 #include "tb/tb_select_dropdown.h"
 #include "tb/tb_text_field.h"
 
 namespace {
 
 // Column widths in dp; the header uses the same, so titles sit over their cells.
-constexpr int kIndexWidth = 34;
+constexpr int kIndexWidth = 48;  // three digits beside the button's padding
 constexpr int kKindWidth = 70;
 constexpr int kDurationWidth = 70;
 constexpr int kUnitWidth = 86;
@@ -43,8 +42,8 @@ tb::TBTextField* Label(const std::string& text, int width_dp, tb::TB_TEXT_ALIGN 
     return label;
 }
 
-tb::TBEditField* NumberCell(const tb::TBID& id, double value, int width_dp) {
-    auto* field = Sized(new tb::TBEditField, width_dp);
+SETNumberCell* NumberCell(const tb::TBID& id, double value, int width_dp) {
+    auto* field = Sized(new SETNumberCell(value), width_dp);
     field->SetID(id);
     field->SetTextAlign(tb::TB_TEXT_ALIGN_RIGHT);
     field->SetText(CellText(value).c_str());
@@ -67,6 +66,18 @@ const SETDelay* AsTimed(const SETElem& elem) {
 }
 
 }  // namespace
+
+SETNumberCell::SETNumberCell(double held) : held_(held) {}
+
+void SETNumberCell::OnFocusChanged(bool focused) {
+    tb::TBEditField::OnFocusChanged(focused);
+    const std::string shown = CellText(held_);
+    if (focused || shown == GetText().CStr())
+        return;  // a value printed short is left as it is, not read back rounded
+    const std::optional<double> typed = ParseCellNumber(GetText().CStr());
+    if (!typed || *typed != held_)
+        SetText(shown.c_str());
+}
 
 SETRow::SETRow(const SETElem& elem, int index, int channels) : tb::TBLayout(tb::AXIS_X), index_(index) {
     SetSpacing(kSpacing);

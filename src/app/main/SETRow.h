@@ -6,7 +6,26 @@
 #include <optional>
 
 #include "app/main/SETCells.h"
+#include "tb/tb_editfield.h"
 #include "tb/tb_layout.h"
+
+// A number cell of a row. It remembers the value its slot holds, so that text
+// the slot did not take (not a number, or not allowed there) is replaced by
+// that value when the focus leaves, instead of staying on screen as if it counted.
+class SETNumberCell : public tb::TBEditField {
+public:
+    TBOBJECT_SUBCLASS(SETNumberCell, tb::TBEditField);
+
+    explicit SETNumberCell(double held);
+
+    double Held() const { return held_; }
+    void SetHeld(double value) { held_ = value; }
+
+    void OnFocusChanged(bool focused) override;
+
+private:
+    double held_;
+};
 
 class SETRow : public tb::TBLayout {
 public:

@@ -1,5 +1,6 @@
 #include "app/main/SequenceEditTable.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/main/SETRow.h"
@@ -9,6 +10,7 @@
 #include "tb/tb_editfield.h"
 #include "tb/tb_layout.h"
 #include "tb/tb_node.h"
+#include "tb/tb_scroll_container.h"
 #include "tb/tb_text_field.h"
 
 namespace {
@@ -21,6 +23,7 @@ constexpr double kNewPulseAngle = 90;
 const tb::TBID kRowsId("SETRows");
 const tb::TBID kHeaderId("SETHeader");
 const tb::TBID kMessageId("SETMessage");
+const tb::TBID kTableId("SETTable");
 
 using Ent = SimulationEntities::Ent;
 const SimulationEntities::ent_set kChannelChanges{Ent::NSPIN, Ent::SPINTYPE};
@@ -53,7 +56,7 @@ SequenceEditTable::SequenceEditTable(tb::TBWidget* target, std::shared_ptr<Seque
         NewTable();
     FinalizeSetup(node);
     placed_ = true;
-    GrowToFitContent();
+    GrowToShowRows();
 }
 
 SequenceEditTable::~SequenceEditTable() = default;
@@ -163,7 +166,30 @@ void SequenceEditTable::Rebuild() {
     shown_ = SlotsOf(*table_);
     SelectRow(selected_);
     if (placed_)
-        GrowToFitContent();
+        GrowToShowRows();
+}
+
+void SequenceEditTable::GrowToShowRows() {
+    GrowToFitContent();
+    // The table's preferred size leaves out its scroll bars, which then cover
+    // the last row or column; grow by what the bars take, as room allows.
+    auto* table = GetWidgetByIDAndType<tb::TBScrollContainer>(kTableId);
+    const tb::TBWidget* parent = GetParent();
+    if (!table || !parent)
+        return;
+    const tb::PreferredSize wanted = table->GetPreferredSize();
+    const tb::TBRect view = table->GetViewportRect();
+    const int missing_w = std::max(0, wanted.pref_w - view.w);
+    const int missing_h = std::max(0, wanted.pref_h - view.h);
+    if (missing_w == 0 && missing_h == 0)
+        return;
+    const tb::TBRect bounds = parent->GetRect();
+    tb::TBRect rect = GetRect();
+    rect.w = std::min(rect.w + missing_w, bounds.w);
+    rect.h = std::min(rect.h + missing_h, bounds.h);
+    rect.x = std::max(0, std::min(rect.x, bounds.w - rect.w));
+    rect.y = std::max(0, std::min(rect.y, bounds.h - rect.h));
+    SetRect(rect);
 }
 
 bool SequenceEditTable::ApplyCell(tb::TBWidget& cell) {
@@ -183,6 +209,9 @@ bool SequenceEditTable::ApplyCell(tb::TBWidget& cell) {
         table_->replace_row(index, std::move(edited));
         shown_ = SlotsOf(*table_);
     }
+    if (auto* number = cell.SafeCastTo<SETNumberCell>())
+        if (const std::optional<double> held = CellValue(*table_->row(index), *ref))
+            number->SetHeld(*held);
     return true;
 }
 

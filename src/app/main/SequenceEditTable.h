@@ -48,6 +48,8 @@ public:
 
 private:
     void Rebuild();
+    // Fits the window to the table, as far as the main window allows.
+    void GrowToShowRows();
     void ShowNote(const std::vector<std::string>& lines);
     bool ApplyCell(tb::TBWidget& cell);
     bool OnClick(const tb::TBWidgetEvent& ev);

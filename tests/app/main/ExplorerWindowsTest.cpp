@@ -13,6 +13,7 @@
 #include "jcampdx/ShapedPulse.h"
 #include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
+#include "render/PhaseColor.h"
 #include "sequence/Bseq.h"
 #include "sequence/SequenceTable.h"
 #include "sim/Simulation.h"
@@ -22,6 +23,8 @@
 #include "tb/tb_select_dropdown.h"
 #include "tb/tb_select_list.h"
 #include "tb/tb_system.h"
+#include "tb/tb_text_layout.h"
+#include "tb/tb_window.h"
 
 namespace {
 
@@ -157,6 +160,65 @@ TEST_F(ExplorerTest, ChangingTheOwnerListsItsEntries) {
     EXPECT_EQ(window->Entries(), g_library.GetOwnerSequences("Industrial"));
 }
 
+TEST_F(ExplorerTest, EveryListedNameStaysWholeInANarrowWindow) {
+    // Standard lists names that differ only at their end
+    // ("1Spin-CompositeInversion" and "1Spin-CompositeInversionOffset").
+    owner->SetRect(tb::TBRect(0, 0, 560, 600));
+    auto* window = new SequenceExplWindow(owner);
+    ASSERT_TRUE(window->SelectOwner("Standard"));
+    env.RunFrame(*app.GetRoot(), 1280, 800);
+    auto* list = Find<tb::TBSelectList>(window, "objects");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->GetNumEntries(), 0);
+    for (int i = 0; i < list->GetNumEntries(); ++i) {
+        tb::TBSelectItemWidget* item = list->GetItemWidget(i);
+        EXPECT_GE(item->GetRect().w, item->GetPreferredSize().pref_w) << item->GetText().CStr();
+    }
+    EXPECT_LE(window->GetRect().w, owner->GetRect().w);
+}
+
+TEST_F(ExplorerTest, NoLineOfAPulseProgramIsCutAtTheRightEdge) {
+    owner->SetRect(tb::TBRect(0, 0, 640, 600));
+    auto* window = new SequenceExplWindow(owner);
+    ASSERT_TRUE(window->SelectEntry("Industrial/HSQC"));
+    env.RunFrame(*app.GetRoot(), 1280, 800);
+    auto* source = Find<tb::TBEditField>(window, "source");
+    ASSERT_NE(source, nullptr);
+    const tb::TBTextLayout& text = source->GetTextLayout();
+    ASSERT_GT(text.Lines().size(), 1u);
+    EXPECT_LE(text.ContentWidth(), source->GetPaddingRect().w);
+}
+
+TEST_F(ExplorerTest, ASequenceSavedMeanwhileIsListedOnceTheExplorerIsActiveAgain) {
+    constexpr char kOwner[] = "ExplorerFollow";
+    if (g_library.GetOwnerType(kOwner) == ObjectLibrary::OWNER_NONE) {
+        const std::string path = dir.path() + "/explorer_follow.json";
+        std::ofstream(path) << R"([{"name": "First", "type": 2, "table": [{"f1": {"angle": 90, "phase": 0}}]}])";
+        ASSERT_TRUE(g_library.AddLibraryFile(path, kOwner, true));
+    }
+    g_library.DeleteObject("ExplorerFollow/Second");
+    auto* window = new SequenceExplWindow(owner);
+    ASSERT_TRUE(window->SelectEntry("ExplorerFollow/First"));
+    window->InvokeProcess();
+
+    // The name prompt of "Save As..." takes the activation while the sequence is saved.
+    auto* prompt = new tb::TBWindow;
+    owner->AddChild(prompt);
+    ASSERT_FALSE(window->IsActive());
+    window->InvokeProcess();
+    ASSERT_TRUE(g_library.SaveSequence("ExplorerFollow/Second", g_library.GetSequence("ExplorerFollow/First"), false));
+    prompt->Die();
+    ASSERT_TRUE(window->IsActive());
+    window->InvokeProcess();
+
+    EXPECT_EQ(window->Entries(), (std::vector<std::string>{"ExplorerFollow/First", "ExplorerFollow/Second"}));
+    EXPECT_EQ(Listed(window), (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(window->CurrentOwner(), kOwner);
+    EXPECT_EQ(window->Shown(), "ExplorerFollow/First");
+    EXPECT_EQ(Find<tb::TBSelectList>(window, "objects")->GetValue(), 0);
+    g_library.DeleteObject("ExplorerFollow/Second");
+}
+
 class ExplorerWithMainFrame : public ExplorerTest {
 protected:
     ExplorerWithMainFrame() {
@@ -260,6 +322,37 @@ TEST_F(ExplorerTest, TheShapeIsDrawnAsBarsInPhaseColours) {
     EXPECT_EQ(bars[0].rect.y + bars[0].rect.h, bars[2].rect.y + bars[2].rect.h);  // one baseline
     EXPECT_TRUE(bars[0].color != bars[1].color);  // the phases differ
     EXPECT_TRUE(bars[0].color == bars[2].color);  // one phase, two amplitudes
+}
+
+TEST_F(ExplorerTest, TheShapeIsColouredByTheFieldTheSimulationApplies) {
+    // Shape-file phases 0 and 90 degrees become A e^(-i phase): the simulation
+    // then drives x and -y, and the sequence diagram shows red and blue.
+    ShapedPulse pulse;
+    pulse.from_json(json{{"name", "Steps"},
+                         {"type", 5},
+                         {"pulse",
+                          {{"format", 2},
+                           {"data type", "XYPOINTS"},
+                           {"exmode", "Excitation"},
+                           {"timebw", 1.0},
+                           {"rotdeg", 90.0},
+                           {"integral", 1.0},
+                           {"amp", {1, 1}},
+                           {"phs", {0, 90}}}}});
+    ASSERT_TRUE(pulse.setDataFormat(ShapedPulse::SHAPE_COMPLEX));
+    ASSERT_EQ(pulse.data().size(), 2);
+    auto* shape = new PulseShapeWidget;
+    owner->AddChild(shape);
+    shape->SetRect(tb::TBRect(0, 0, 112, 112));
+    shape->SetPoints({pulse.data()[0], pulse.data()[1]});
+    env.RunFrame(*app.GetRoot(), 1280, 800);
+    std::vector<tbtest::DrawCall> bars;
+    for (const tbtest::DrawCall& call : env.renderer.calls)
+        if (call.what == "fill" && call.rect.h > 1 && call.rect.w < 100)
+            bars.push_back(call);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_TRUE(bars[0].color == getVecColorCodea(1, 0));
+    EXPECT_TRUE(bars[1].color == getVecColorCodea(0, -1));
 }
 
 TEST_F(ExplorerTest, TheCloseButtonClosesAnExplorerWithoutEdits) {

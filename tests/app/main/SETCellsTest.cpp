@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "app/main/SETCells.h"
 #include "sequence/SequenceTable.h"
@@ -102,6 +103,43 @@ TEST(SETCells, EditsLandInTheRightFieldAndLeaveTheOriginal) {
     ASSERT_TRUE(timed);
     EXPECT_EQ(timed->_unit, SETDELAY_USEC);
     EXPECT_EQ(timed->_name, "Cw");
+}
+
+TEST(SETCells, APulseWithAShapeIsNamedShaped) {
+    SETPulseSel shaped(0, 0, 90, 0, 0, 0);
+    shaped._shape[1] = "Standard/Gauss90";
+    EXPECT_EQ(SlotKindName(shaped), "Shaped");
+    SequenceTable table(json{{"name", "t"},
+                             {"table", json::array({{{"f1", {{"angle", 90}, {"shape", "Standard/Gauss90"}}}}})}});
+    EXPECT_EQ(SlotKindName(*table.row(0)), "Shaped");
+}
+
+TEST(SETCells, CellsReadWhatTheSlotHolds) {
+    SETPulseSel pulses(90, 45, 30, 0, 0, 0);
+    pulses._zaxis[1] = true;
+    const SETDelay delay(2.5, SETDELAY_USEC);
+    const SETOther other("Cw", "I1x", 7, SETDELAY_SEC);
+    SETQFilter filter;
+    const struct {
+        const char* name;
+        const SETElem& elem;
+        SETCellRef ref;
+        std::optional<double> value;
+    } cases[] = {
+        {"flip", pulses, {SETCell::Angle, 0}, 90},
+        {"phase", pulses, {SETCell::Phase, 0}, 45},
+        {"flip about z", pulses, {SETCell::Angle, 1}, 30},
+        {"phase about z", pulses, {SETCell::Phase, 1}, std::nullopt},
+        {"channel out of range", pulses, {SETCell::Angle, 3}, std::nullopt},
+        {"duration", delay, {SETCell::Duration}, 2.5},
+        {"unit", delay, {SETCell::Unit}, double(SETDELAY_USEC)},
+        {"user channel", other, {SETCell::Duration}, 7},
+        {"no duration on a pulse", pulses, {SETCell::Duration}, std::nullopt},
+        {"no flip on a delay", delay, {SETCell::Angle, 0}, std::nullopt},
+        {"filter", filter, {SETCell::Duration}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CellValue(c.elem, c.ref), c.value) << c.name;
 }
 
 TEST(SETCells, PulseColumnsCoverTheTableAndTheSpinChannels) {

@@ -1,8 +1,9 @@
 // The table editor drawn with the real skin, fonts and GL renderer at 96 and
-// 192 DPI, for a heteronuclear table (third row selected) and for a pulse program; the PNG files
+// 192 DPI, for a heteronuclear table (third row selected), a long table and a pulse program; the PNG files
 // are left under editor/ in the working directory for a person to look at.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "app/AppGLContext.h"
@@ -12,6 +13,7 @@
 #include "sequence/Bseq.h"
 #include "sequence/SequenceTable.h"
 #include "sim/Simulation.h"
+#include "tb/tb_button.h"
 
 namespace {
 
@@ -49,9 +51,36 @@ std::shared_ptr<Sequence> PulseProgram() {
     return program;
 }
 
+// 120 delays: row numbers up to three digits.
+std::shared_ptr<Sequence> LongTable() {
+    json slots = json::array();
+    for (int i = 0; i < 120; ++i)
+        slots.push_back({{"delay", {{"duration", 1}, {"unit", 1}}}});
+    return std::make_shared<SequenceTable>(json{{"name", "User/long"}, {"table", slots}});
+}
+
+// With the real skin and font, each row number has the width its text needs.
+void ExpectRowNumbersFit(tb::TBWidget* editor) {
+    editor->InvalidateLayout(tb::INVALIDATE_LAYOUT_RECURSIVE);
+    editor->InvokeProcess();
+    tb::TBWidget* rows = editor->GetWidgetByID(tb::TBIDC("SETRows"));
+    ASSERT_NE(rows, nullptr);
+    int checked = 0;
+    for (tb::TBWidget* row = rows->GetFirstChild(); row; row = row->GetNext()) {
+        auto* number = row->GetWidgetByIDAndType<tb::TBButton>(tb::TBIDC("SETSelect"));
+        ASSERT_NE(number, nullptr);
+        tb::TBTextField* text = number->GetTextField();
+        // The button's content is clipped to its padding rect.
+        EXPECT_GE(number->GetPaddingRect().w, text->GetPreferredSize().pref_w) << number->GetText().CStr();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 120);
+}
+
 class SequenceEditTableRender : public ::testing::TestWithParam<int> {
 protected:
-    void Render(const char* name, std::shared_ptr<Sequence> sequence) {
+    void Render(const char* name, std::shared_ptr<Sequence> sequence,
+                std::function<void(tb::TBWidget*)> expect = nullptr) {
         REQUIRE_APP_GL();
         const unsigned spins = g_sim.getNumSpins();
         std::vector<int> types;
@@ -70,10 +99,12 @@ protected:
         shot.window = "SequenceEditTable";
         shot.id = tb::TBIDC("SequenceEditTable");
         shot.png = std::string("editor/") + name + "_" + std::to_string(GetParam()) + ".png";
-        shot.arrange = [](tb::TBWidget* window) {
+        shot.arrange = [expect](tb::TBWidget* window) {
             auto* editor = tb::TBSafeCast<SequenceEditTable>(window);
             ASSERT_NE(editor, nullptr);
             editor->SelectRow(2);
+            if (expect)
+                expect(window);
         };
         // Something is drawn inside the window: not every pixel has one colour.
         shot.check = [](const std::string& png, const tb::TBRect& r) {
@@ -93,5 +124,7 @@ protected:
 TEST_P(SequenceEditTableRender, HeteronuclearTable) { Render("table", HeteronuclearTable()); }
 
 TEST_P(SequenceEditTableRender, PulseProgramNote) { Render("pulse_program", PulseProgram()); }
+
+TEST_P(SequenceEditTableRender, LongTable) { Render("long", LongTable(), ExpectRowNumbersFit); }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, SequenceEditTableRender, ::testing::Values(96, 192));

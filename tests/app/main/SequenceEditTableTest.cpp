@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "sequence/SequenceTable.h"
 #include "sim/Simulation.h"
 #include "tb/tb_editfield.h"
+#include "tb/tb_scroll_container.h"
 #include "tb/tb_select_dropdown.h"
 #include "tb/tb_system.h"
 #include "tb/tb_text_field.h"
@@ -218,6 +220,103 @@ TEST_F(SequenceEditTableTest, TextThatIsNotAnAllowedNumberLeavesTheSlot) {
         EXPECT_FALSE(table->is_modified());
         EXPECT_FALSE(g_sim.has_changed({Ent::SEQUENCE}));
     }
+}
+
+TEST_F(SequenceEditTableTest, TextTheSlotDidNotTakeGivesWayToTheSlotsValueWhenTheFocusLeaves) {
+    auto table = PulseDelayPulse();
+    SequenceEditTable* editor = Open(table);
+    auto* elsewhere = new tb::TBEditField;
+    owner->AddChild(elsewhere);
+    const auto duration = [&] { return table->row(1)->safe_cast<SETDelay>()->_duration; };
+    const auto angle = [&] { return table->row(0)->safe_cast<SETPulseSel>()->_angle[0]; };
+    const auto phase = [&] { return table->row(0)->safe_cast<SETPulseSel>()->_phase[0]; };
+    const struct {
+        size_t row;
+        const char* id;
+        const char* typed;
+        const char* shown;  // once the focus has left
+        std::function<double()> held;
+        double value;
+    } cases[] = {
+        {1, "SETDuration", "-5", "100", duration, 100},  {1, "SETDuration", "1x", "100", duration, 100},
+        {1, "SETDuration", "", "100", duration, 100},    {1, "SETDuration", "250", "250", duration, 250},
+        {0, "SETPhase1", "450", "90", phase, 90},        {0, "SETAngle1", "-45", "-45", angle, -45},
+        {0, "SETAngle1", "nan", "-45", angle, -45},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " '" + c.typed + "'");
+        tb::TBWidget* field = Cell(editor, c.row, c.id);
+        ASSERT_NE(field, nullptr);
+        field->SetFocus(tb::WIDGET_FOCUS_REASON_POINTER);
+        field->SetText(c.typed);
+        elsewhere->SetFocus(tb::WIDGET_FOCUS_REASON_POINTER);
+        EXPECT_STREQ(field->GetText().CStr(), c.shown);
+        EXPECT_EQ(c.held(), c.value);
+    }
+}
+
+TEST_F(SequenceEditTableTest, VisitingACellKeepsAValueThatPrintsRounded) {
+    auto table = std::make_shared<SequenceTable>(
+        json{{"name", "User/fine"}, {"table", json::array({{{"delay", {{"duration", 123.456789}, {"unit", 2}}}}})}});
+    SequenceEditTable* editor = Open(table);
+    auto* elsewhere = new tb::TBEditField;
+    owner->AddChild(elsewhere);
+    tb::TBWidget* field = Cell(editor, 0, "SETDuration");
+    ASSERT_NE(field, nullptr);
+    EXPECT_STREQ(field->GetText().CStr(), "123.457");
+    field->SetFocus(tb::WIDGET_FOCUS_REASON_POINTER);
+    elsewhere->SetFocus(tb::WIDGET_FOCUS_REASON_POINTER);
+    EXPECT_EQ(table->row(0)->safe_cast<SETDelay>()->_duration, 123.456789);
+    EXPECT_FALSE(table->is_modified());
+}
+
+TEST_F(SequenceEditTableTest, ALongTableKeepsEveryColumnInViewBesideItsScrollBar) {
+    json slots = json::array();
+    for (int i = 0; i < 40; ++i)
+        slots.push_back({{"delay", {{"duration", 1}, {"unit", 1}}}});
+    // Two channels make the rows wider than the buttons above them.
+    g_sim.setNumSpins(2);
+    g_sim.setSpinType(1, 2);
+    owner->SetRect(tb::TBRect(0, 0, 1000, 300));
+    SequenceEditTable* editor = Open(std::make_shared<SequenceTable>(json{{"name", "User/long"}, {"table", slots}}));
+    auto* scroller = editor->GetWidgetByIDAndType<tb::TBScrollContainer>(tb::TBIDC("SETTable"));
+    ASSERT_NE(scroller, nullptr);
+    const tb::TBRect view = scroller->GetViewportRect();
+    EXPECT_LT(view.h, scroller->GetPreferredSize().pref_h);  // the rows scroll
+    EXPECT_GE(view.w, scroller->GetPreferredSize().pref_w);  // the columns do not
+    EXPECT_LE(editor->GetRect().y + editor->GetRect().h, 300);
+}
+
+TEST_F(SequenceEditTableTest, EveryColumnOfAWideTableCanBeScrolledIntoANarrowWindow) {
+    g_sim.setNumSpins(3);
+    g_sim.setSpinType(1, 2);
+    g_sim.setSpinType(2, 3);
+    auto table = std::make_shared<SequenceTable>(json{
+        {"name", "User/wide"},
+        {"table", json::array({{{"f1", {{"angle", 90}}}, {"f2", {{"angle", 90}}}, {"f3", {{"angle", 90}}}}})}});
+    owner->SetRect(tb::TBRect(0, 0, 420, 300));
+    SequenceEditTable* editor = Open(table);
+    editor->SetRect(tb::TBRect(0, 0, 420, 300));
+    editor->InvokeProcess();
+    auto* scroller = editor->GetWidgetByIDAndType<tb::TBScrollContainer>(tb::TBIDC("SETTable"));
+    ASSERT_NE(scroller, nullptr);
+    tb::TBWidget* header = editor->GetWidgetByID(tb::TBIDC("SETHeader"));
+    tb::TBWidget* last = Cell(editor, 0, "SETPhase3");
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(scroller->IsAncestorOf(header));
+    EXPECT_TRUE(scroller->IsAncestorOf(last));
+    // Where the cell lies in the scroller's view, in the scroller's coordinates.
+    const auto right_edge = [&] {
+        int x = last->GetRect().w, y = 0;
+        last->ConvertToRoot(x, y);
+        scroller->ConvertFromRoot(x, y);
+        return x;
+    };
+    const int view = scroller->GetViewportRect().x + scroller->GetViewportRect().w;
+    ASSERT_GT(right_edge(), view);  // the test needs a table wider than the window
+    scroller->ScrollTo(right_edge(), 0);
+    EXPECT_LE(right_edge(), view);
+    EXPECT_GT(right_edge(), 0);
 }
 
 TEST_F(SequenceEditTableTest, TheMainWindowsReloadOfTheSameTableKeepsTheRowsBeingEdited) {
