@@ -1,5 +1,6 @@
 #include "app/views/OperatorWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,6 +33,7 @@ OperatorWindow::OperatorWindow(tb::TBWidget* parent, tb::TBID id) : Window(paren
         for (int op = 0; op < 4; ++op)
             if (id == tb::TBID(kTitles[op])) view->SetWhichOp(op);
         set_title();
+        SetRect(GetRect());  // fitted again to the title it now has
     }
 }
 
@@ -58,22 +60,36 @@ void OperatorWindow::SetRect(const tb::TBRect& rect) {
     if (OperatorWidget* view = GetOpWidget()) {
         const int mode = view->GetDrawMode();
         if (mode == OperatorWidget::LIST) {
-            fitted.w = GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED).w;
+            fitted.w = std::max(GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED).w, TitleFitWidth());
             if (tb::TBWidget* parent = GetParent())
                 fitted = fitted.MoveIn(tb::TBRect(0, 0, parent->GetRect().w, parent->GetRect().h));
         } else if (mode != OperatorWidget::DROPS) {
-            const int side = std::abs(std::min(rect.w, rect.h));
+            // Never so small that the close button covers the end of the title.
+            const int side = std::max(std::abs(std::min(rect.w, rect.h)), TitleFitWidth());
             fitted.w = side;
             fitted.h = side + GetTitleHeight();
+            // Widened for the title: kept on screen as the list window is.
+            if (side > rect.w)
+                if (tb::TBWidget* parent = GetParent())
+                    fitted = fitted.MoveIn(tb::TBRect(0, 0, parent->GetRect().w, parent->GetRect().h));
         }
     }
     Window::SetRect(fitted);
 }
 
+// The title bar keeps room for the close button at both ends, so the content's
+// width alone would let it cover the end of a long title.
+int OperatorWindow::TitleFitWidth() {
+    tb::TBTextField* title = GetTitleTextField();
+    const int decoration = GetRect().w - title->GetRect().w;
+    return decoration + title->GetPreferredSize().pref_w;
+}
+
 bool OperatorWindow::OnEvent(const tb::TBWidgetEvent& ev) {
     if (ev.target && ev.target->GetID() == tb::TBID("mode_menu")) {
-        SetRect(GetRect());
+        // Titled first: the width of the list window fits the new title too.
         set_title();
+        SetRect(GetRect());
     }
     return Window::OnEvent(ev);
 }

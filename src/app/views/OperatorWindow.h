@@ -19,4 +19,8 @@ public:
     // Square for the matrix pictures, as wide as the list for the basis list.
     void SetRect(const tb::TBRect& rect) override;
     bool OnEvent(const tb::TBWidgetEvent& ev) override;
+
+private:
+    // Window width at which the title gets its preferred width.
+    int TitleFitWidth();
 };

@@ -207,8 +207,19 @@ void SingleFrame::OnProcess() {
     // time, so acquisitions refilled because the time moved rebuild nothing.
     const bool acquisitions_alone =
         g_sim.has_changed({Simulation::ACQCACHE}) && !g_sim.has_changed({Simulation::CURTIME});
-    if (g_sim.has_changed({Simulation::TIMELINE, Simulation::SPINTYPE}) || acquisitions_alone) updateTimeline();
+    if (g_sim.has_changed({Simulation::TIMELINE, Simulation::SPINTYPE}) || acquisitions_alone) {
+        updateTimeline();
+    } else if (skin_reloaded_) {
+        ApplyLabelPadding();
+        UpdateCursorLine();
+        PlaceChildren();
+    }
+    skin_reloaded_ = false;
 }
+
+// The children learn of the new skin after this panel: the paddings that
+// depend on their sizes are set again in the next process pass.
+void SingleFrame::OnSkinChanged() { skin_reloaded_ = true; }
 
 void SingleFrame::OnPaint(const tb::PaintProps& paint_props) {
     if (frame_ >= 0 || frame_ == kFillerFrame || !tb::g_renderer) return;

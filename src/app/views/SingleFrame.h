@@ -28,6 +28,8 @@ public:
     // The indicator's text takes a colour that stands out on its disc.
     void OnPaintChildren(const tb::PaintProps& paint_props) override;
     void OnResized(int old_w, int old_h) override;
+    // A skin load resets the paddings this panel sets in the shared skin elements.
+    void OnSkinChanged() override;
 
 private:
     void BuildStrip();
@@ -39,6 +41,7 @@ private:
 
     int frame_;
     tb::TBColor indicator_ink_{255, 255, 255, 255};
+    bool skin_reloaded_ = false;
 };
 
 // Text colour legible on a disc of `disc` colour: dark on light discs, white on dark ones.

@@ -77,8 +77,35 @@ TEST_F(OperatorWindowTest, ABasisChoiceListsTheOperatorAndNamesTheBasisInTheTitl
     const std::string expected =
         std::string("Density Op. | ") + ListOpWidget::OpBasisName(ListOpWidget::basis_type(2));
     EXPECT_EQ(std::string(window->GetText().CStr()), expected);
-    EXPECT_EQ(window->GetRect().w, window->GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED).w);
+    // As wide as the list, or wider where its title needs more.
+    EXPECT_GE(window->GetRect().w, window->GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED).w);
     MenuClick(view, tb::TBID("Matrix Monochrome"));
     EXPECT_EQ(view->GetWidgetByID(tb::TBID("list_widget")), nullptr);
     EXPECT_STREQ(window->GetText().CStr(), "Density Op.");
+}
+
+TEST_F(OperatorWindowTest, TheListWindowIsWideEnoughForItsTitleBesideTheCloseButton) {
+    UseSystem(1, "I1z");
+    OperatorWindow* window = Open("Eff. Hamiltonian/2π");
+    window->SetRect(tb::TBRect(10, 10, 120, 300));
+    for (int basis = 0; basis < 8; ++basis) {
+        MenuClick(window->GetOpWidget(), ListOpWidget::OpBasisID(ListOpWidget::basis_type(basis)));
+        tb::TBTextField* title = window->GetTitleTextField();
+        EXPECT_GE(title->GetRect().w, title->GetPreferredSize().pref_w) << window->GetText().CStr();
+        EXPECT_GE(window->GetRect().w, window->GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED).w);
+    }
+}
+
+TEST_F(OperatorWindowTest, AMatrixWindowIsNeverNarrowerThanItsTitleBesideTheCloseButton) {
+    UseSystem(1, "I1z");
+    for (const char* id : {"Density Op.", "Hamiltonian/2π", "Propagator", "Eff. Hamiltonian/2π"}) {
+        OperatorWindow* window = Open(id);
+        tb::TBTextField* title = window->GetTitleTextField();
+        EXPECT_GE(title->GetRect().w, title->GetPreferredSize().pref_w) << id << " as opened";
+        window->SetRect(tb::TBRect(kWidth - 40, 10, 40, 300));
+        EXPECT_GE(title->GetRect().w, title->GetPreferredSize().pref_w) << id << " made small";
+        EXPECT_EQ(window->GetRect().h, window->GetRect().w + window->GetTitleHeight()) << id;
+        EXPECT_LE(window->GetRect().x + window->GetRect().w, kWidth) << id << " widened off the screen";
+        window->Die();
+    }
 }

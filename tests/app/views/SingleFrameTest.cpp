@@ -204,6 +204,37 @@ TEST_F(SingleFrameTest, ANarrowPanelWidensTheLabelColumnToItsRowLabels) {
     g_sim.from_json(saved);
 }
 
+// A colour change reloads the skin, which resets the paddings that the panels set.
+TEST_F(SingleFrameTest, AReloadedSkinKeepsTheLabelColumnAndTheSliderClearOfTheBars) {
+    json saved;
+    g_sim.to_json(saved);
+    g_sim.from_json({{"Channels", {"1H", "13C"}},
+                     {"Nuclei", {"1H", "1H", "13C"}},
+                     {"Labels", {"Hlong1", "Hlong2", "C"}},
+                     {"Offsets (Hz)", {0, 0, 0}}});
+    g_sim.setSequence(sim_test::scripted(TwoRows()), false);
+    g_sim.timeline();
+    SingleFrame* panel = Panel(0, 300, 400);
+    Paint();
+    auto* diagram = panel->GetWidgetByIDAndType<SeqWidget>(tb::TBID("sequenceWidget"));
+    tb::TBWidget* slider = panel->GetWidgetByID(tb::TBID("time_slider"));
+    ASSERT_TRUE(diagram && slider);
+    const tb::TBRect bars_before = RootRect(*diagram), track_before = RootRect(*slider);
+
+    app.ReloadSkin();
+    g_sim.reset_changed();  // as the main window does every frame
+    Paint();
+    EXPECT_EQ(RootRect(*diagram), bars_before);
+    EXPECT_EQ(RootRect(*slider), track_before);
+    for (tb::TBWidget* w = diagram->GetFirstChild(); w; w = w->GetNextDeep(diagram)) {
+        if (auto* row = w->SafeCastTo<SeqWidget>()) {
+            EXPECT_LE(row->label().GetRect().x, -row->labelWidth()) << row->GetText().CStr();
+        }
+    }
+    panel->Die();
+    g_sim.from_json(saved);
+}
+
 TEST_F(SingleFrameTest, TheIndicatorIsDrawnOverTheViewInAColourThatStandsOutOnItsDisc) {
     g_prefs.SetValue("Apply RX Phase", false, false);
     UseSystem(1, "I1x", TwoFrames());
