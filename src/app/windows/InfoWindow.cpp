@@ -12,6 +12,7 @@
 #include "tb/tb_editfield.h"
 #include "tb/tb_skin.h"
 #include "tb/tb_system.h"
+#include "tb/tb_widget_tuning.h"
 
 namespace {
 
@@ -143,6 +144,13 @@ InfoWindow::InfoWindow(tb::TBWidget* target) : Window(target, kToolWindowSetting
     if (auto* info = GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("info"))) {
         info->SetText(InfoText().c_str());
         info->SetVirtualWidth(kInfoVirtualWidth);
+        // The field asks for the width of its text alone, but the text is
+        // taller than most screens: room for the scroll bar keeps the line
+        // ends from hiding under it.
+        tb::LayoutParams lp = info->GetLayoutParams() ? *info->GetLayoutParams() : tb::LayoutParams();
+        const int scroll_bar = tb::TBGetDimensionConverter().DpToPx(tb::tuning::kScrollBarThicknessDp);
+        lp.min_w = info->GetPreferredSize().pref_w + scroll_bar;
+        info->SetLayoutParams(lp);
     }
     if (auto* licenses = GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("licenses")))
         licenses->SetText(LicenseText().c_str());

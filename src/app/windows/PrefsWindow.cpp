@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr const char* kUngroupedTitle = "Other";
+
 constexpr const char* kLayout =
     "WindowInfo\n"
     "\tsize: 300 520\n"
@@ -135,8 +137,10 @@ tb::TBWidget* PrefsWindow::MakeValueWidget(const std::string& name) {
 }
 
 // Sections are built in code: group names come from preference files and
-// must never be read as layout text.
-tb::TBWidget* PrefsWindow::FindOrMakeSection(const std::string& group) {
+// must never be read as layout text. Settings without a group share a
+// section with a title, so that no header reads blank.
+tb::TBWidget* PrefsWindow::FindOrMakeSection(const std::string& group_name) {
+    const std::string group = group_name.empty() ? kUngroupedTitle : group_name;
     if (auto* section = GetWidgetByIDAndType<tb::TBSection>(tb::TBID(group.c_str())))
         return section;
     tb::TBWidget* top = GetWidgetByID(tb::TBIDC("toplayout"));

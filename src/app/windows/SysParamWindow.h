@@ -1,8 +1,14 @@
 // The system-parameter window of the global simulation: offset and coupling
 // sliders (bound to global toolkit values, which the main window keeps in
 // step with the simulation), strong-coupling and ideal-pulse switches, and
-// the RF channel of every spin, which this window sets itself.
+// the RF channel of every spin, which this window sets itself. The number
+// fields and the ideal-pulse switch are bound here: only finite numbers
+// typed in full reach the simulation, and the switch is the preference
+// "Ideal Pulses" that the simulation reads.
 #pragma once
+#include <array>
+#include <optional>
+
 #include "app/windows/Window.h"
 #include "tb/tb_select_item.h"
 
@@ -31,6 +37,20 @@ public:
 private:
     void SetSliderRange(const char* slider_id, double range);
     void ShowIf(const char* widget_id, bool shown);
+    // The preferred size, kept wholly inside the parent.
+    void FitContent();
+    // Writes changed global values into the number fields not being typed in.
+    void ShowNumbers();
+    // A typed finite number goes to its global value; false for other widgets.
+    bool TakeNumber(const tb::TBWidget& field);
+    void FollowIdealPulses();
+
+    struct NumberFieldState {
+        std::optional<double> shown;  // the value the field's text stands for
+        bool focused = false;
+    };
 
     tb::TBGenericStringItemSource rf_channels_;
+    std::array<NumberFieldState, 6> number_states_;
+    bool showing_numbers_ = false;
 };

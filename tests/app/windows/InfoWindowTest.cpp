@@ -6,6 +6,8 @@
 #include "foundation/AppPaths.h"
 #include "platform/BuildVersion.h"
 #include "tb/tb_editfield.h"
+#include "tb/tb_scroll_container.h"
+#include "tb/tb_text_layout.h"
 
 namespace {
 
@@ -97,4 +99,26 @@ TEST_F(InfoWindowTest, TheLicencesNameEveryLibraryInOrder) {
     EXPECT_NE(text.find("Quorvane's own small user-interface layer, written for this program"), std::string::npos);
     EXPECT_NE(text.find("The Happy Bunny License (Modified MIT License)"), std::string::npos);
     EXPECT_NE(text.find("The FreeType\nProject (www.freetype.org)"), std::string::npos);
+}
+
+TEST_F(InfoWindowTest, TheLongestLinesEndBesideTheScrollBar) {
+    owner->SetRect(tb::TBRect(0, 0, 1000, 300));  // too low for the whole text
+    auto* window = new InfoWindow(owner);
+    auto* info = window->GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("info"));
+    ASSERT_NE(info, nullptr);
+    const tb::TBWidget* scroll_bar = nullptr;
+    for (const tb::TBWidget* child = info->GetFirstChild(); child; child = child->GetNext())
+        if (child->IsOfType<tb::TBScrollBar>())
+            scroll_bar = child;
+    ASSERT_NE(scroll_bar, nullptr);
+    ASSERT_EQ(scroll_bar->GetVisibility(), tb::WIDGET_VISIBILITY_VISIBLE);
+
+    tb::TBTextLayoutSettings settings;
+    settings.styling = true;
+    settings.multiline = true;
+    settings.wrap = true;
+    settings.wrap_width = info->GetVirtualWidth();
+    tb::TBTextLayout layout;
+    layout.Build(info->GetText().CStr(), settings, info->GetFont());
+    EXPECT_LE(info->GetPaddingRect().x + layout.ContentWidth(), scroll_bar->GetRect().x);
 }

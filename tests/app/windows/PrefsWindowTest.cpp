@@ -136,6 +136,19 @@ TEST_F(PrefsWindowTest, GroupsBecomeCollapsedSectionsNamedAsText) {
     EXPECT_EQ(sections, 1);
 }
 
+TEST_F(PrefsWindowTest, SettingsWithoutAGroupShareASectionWithATitle) {
+    Define("Grid Layout", false, "");
+    Define("Row Layout", true, "");
+    PrefsWindow* window = Open();
+    const tb::TBWidget* grid = ValueOf(window, "Grid Layout");
+    ASSERT_NE(grid, nullptr);
+    const auto* section = window->GetWidgetByIDAndType<tb::TBSection>(tb::TBIDC("Other"));
+    ASSERT_NE(section, nullptr);
+    EXPECT_STREQ(section->GetText().CStr(), "Other");
+    EXPECT_TRUE(section->IsAncestorOf(grid));
+    EXPECT_TRUE(section->IsAncestorOf(ValueOf(window, "Row Layout")));
+}
+
 TEST_F(PrefsWindowTest, TogglingACheckBoxStoresTheValueAtOnce) {
     PrefsWindow* window = Open();
     Watcher watcher;

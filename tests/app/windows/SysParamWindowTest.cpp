@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/AppTestSupport.h"
+#include "app/windows/NumberText.h"
 #include "app/windows/SysParamWindow.h"
 #include "sim/Simulation.h"
 #include "tb/tb_animation.h"
+#include "tb/tb_button.h"
 #include "tb/tb_select_dropdown.h"
 #include "tb/tb_slider.h"
 #include "tb/tb_system.h"
@@ -50,6 +54,10 @@ protected:
         EXPECT_NE(widget, nullptr) << id;
         return widget;
     }
+    static void SetGlobal(const char* name, double value) {
+        tb::g_value_group.CreateValueIfNeeded(tb::TBID(name), tb::TBValue::TYPE_FLOAT)->SetDouble(value);
+    }
+    static double Global(const char* name) { return tb::g_value_group.GetValue(tb::TBID(name))->GetDouble(); }
     static bool Shown(SysParamWindow* window, const char* id) {
         return Find(window, id)->GetVisibility() == tb::WIDGET_VISIBILITY_VISIBLE;
     }
@@ -107,6 +115,17 @@ TEST_F(SysParamWindowTest, ControlsOfMissingSpinsAreGoneUntilTheSystemGrows) {
     EXPECT_GT(window->GetRect().h, small_height);
 }
 
+TEST_F(SysParamWindowTest, GrowingForMoreSpinsKeepsTheWindowInsideItsParent) {
+    SysParamWindow* window = Open(1);
+    const int width = window->GetRect().w;
+    ASSERT_EQ(window->GetRect().x + width, owner->GetRect().w);  // opened at the right edge
+    g_sim.setNumSpins(3);
+    window->InvokeProcess();
+    const tb::TBRect grown = window->GetRect();
+    ASSERT_GT(grown.w, width);
+    EXPECT_EQ(grown.x + grown.w, owner->GetRect().w);
+}
+
 TEST_F(SysParamWindowTest, TheChannelListRunsToTheHighestChannelAndSetsSpinTypes) {
     SysParamWindow* window = Open(3);
     window->setNumSpins(3, 1);
@@ -141,4 +160,75 @@ TEST_F(SysParamWindowTest, ClosingLeavesTheDropdownsWithoutTheList) {
     window->InvokeEvent(esc);
     tb::TBAnimationManager::AbortAllAnimations();
     EXPECT_EQ(owner->GetWidgetByIDAndType<SysParamWindow>(tb::TBIDC("SysParamWindow")), nullptr);
+}
+
+TEST_F(SysParamWindowTest, SlidersOpenAtTheValuesAndLeaveValuesBeyondTheirRangeAlone) {
+    g_prefs.SetValue("Offset Range", 0.5, false);
+    SetGlobal("COffset1", 5);
+    SetGlobal("COffset2", 0.75);
+    SetGlobal("CJ13", -0.8);
+    SysParamWindow* window = Open(3);
+    EXPECT_DOUBLE_EQ(Find<tb::TBSlider>(window, "SliderJ13")->GetValueDouble(), -0.8);
+    EXPECT_DOUBLE_EQ(Find<tb::TBSlider>(window, "SliderOffset1")->GetValueDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(Global("COffset1"), 5);
+    EXPECT_DOUBLE_EQ(Global("COffset2"), 0.75);
+    EXPECT_STREQ(Find(window, "EditOffset2")->GetText().CStr(), "0.75");
+}
+
+TEST_F(SysParamWindowTest, NumberFieldsShowTheGlobalValuesLegibly) {
+    SysParamWindow* window = Open(2);
+    SetGlobal("CJ12", 1.23456789);
+    window->InvokeProcess();
+    EXPECT_STREQ(Find(window, "EditJ12")->GetText().CStr(), "1.23457");
+    EXPECT_DOUBLE_EQ(Global("CJ12"), 1.23456789);  // showing it does not round the value
+    Find<tb::TBSlider>(window, "SliderOffset1")->SetValueDouble(-1.5);
+    window->InvokeProcess();
+    EXPECT_STREQ(Find(window, "EditOffset1")->GetText().CStr(), "-1.5");
+}
+
+struct TypedCase {
+    const char* typed;
+    double applied;  // the value the coupling ends with; it starts at 1
+};
+
+class SysParamTypingTest : public SysParamWindowTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(SysParamTypingTest, OnlyFiniteNumbersTypedInFullReachTheValue) {
+    SetGlobal("CJ12", 1);
+    SysParamWindow* window = Open(2);
+    tb::TBWidget* field = Find(window, "EditJ12");
+    field->SetFocus(tb::WIDGET_FOCUS_REASON_POINTER);
+    field->SetText("");
+    tbtest::TypeText(*app.GetRoot(), GetParam().typed);
+    EXPECT_STREQ(field->GetText().CStr(), GetParam().typed);
+    EXPECT_DOUBLE_EQ(Global("CJ12"), GetParam().applied);
+    EXPECT_DOUBLE_EQ(Find<tb::TBSlider>(window, "SliderJ12")->GetValueDouble(), std::min(GetParam().applied, 2.0));
+
+    // Leaving the field shows what the simulation got.
+    Find(window, "SliderJ12")->SetFocus(tb::WIDGET_FOCUS_REASON_POINTER);
+    window->InvokeProcess();
+    EXPECT_STREQ(field->GetText().CStr(), FormatNumber(GetParam().applied).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SysParamTypingTest,
+                         ::testing::Values(TypedCase{"2.5", 2.5}, TypedCase{"-0.25", -0.25}, TypedCase{"1e1", 10},
+                                           TypedCase{"inf", 1}, TypedCase{"nan", 1}, TypedCase{"-", 1},
+                                           TypedCase{"abc", 1}, TypedCase{"1,5", 1}));
+
+TEST_F(SysParamWindowTest, TheIdealPulseSwitchIsThePreference) {
+    g_prefs.SetValue("Ideal Pulses", true, false);
+    SysParamWindow* window = Open(2);
+    auto* box = Find<tb::TBCheckBox>(window, "IdealPulses");
+    EXPECT_EQ(box->GetValue(), 1);
+
+    std::vector<std::string> signalled;
+    const sigs::ScopedConnection connection =
+        g_prefs.connect([&](const std::string& name) { signalled.push_back(name); });
+    box->SetValue(0);
+    EXPECT_FALSE(g_prefs.GetBool("Ideal Pulses", true, true));
+    EXPECT_EQ(std::count(signalled.begin(), signalled.end(), "Ideal Pulses"), 1);
+
+    g_prefs.SetValue("Ideal Pulses", true, true);  // as the preferences window does
+    window->InvokeProcess();
+    EXPECT_EQ(box->GetValue(), 1);
 }
