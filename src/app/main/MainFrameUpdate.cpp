@@ -134,9 +134,9 @@ void MainFrame::update_details() {
         } else {
             details->SetVisibility(tb::WIDGET_VISIBILITY_VISIBLE);
             details->SetText(text.c_str());
+            // A longer text may no longer fit beside the menus.
+            PlaceDetails(details);
         }
-        // A longer text may no longer fit beside the menus.
-        PlaceDetails(details);
     }
     if (auto* time_field = GetWidgetByIDAndType<tb::TBTextField>(tb::TBID("cur_time_field")))
         time_field->SetText(TimeFieldText(tick, MaxFrameTicks()).c_str());
