@@ -27,6 +27,10 @@ const char* FallbackLabel(const char* id) {
 
 bool HasCancel(TB_MSG msg) { return msg == TB_MSG_OK_CANCEL || msg == TB_MSG_YES_NO_CANCEL; }
 
+bool IsKeyboardEvent(EVENT_TYPE type) {
+    return type == EVENT_TYPE_KEY_DOWN || type == EVENT_TYPE_KEY_UP || type == EVENT_TYPE_SHORTCUT;
+}
+
 }  // namespace
 
 TBMessageWindow::TBMessageWindow(TBWidget* target, const TBID& id) : target_(target) {
@@ -146,7 +150,11 @@ bool TBMessageWindow::OnEvent(const TBWidgetEvent& ev) {
         if (msg_ == TB_MSG_OK)
             return Answer(TBID(kOk));
     }
-    return TBWindow::OnEvent(ev);
+    if (TBWindow::OnEvent(ev))
+        return true;
+    // A dimmed window is modal: keys it does not answer stop here instead of
+    // travelling on to the target behind the dimmer.
+    return dimmer_.Get() && IsKeyboardEvent(ev.type);
 }
 
 void TBMessageWindow::OnDie() {

@@ -19,7 +19,8 @@ public:
 // Buttons "TBMessageWindow.ok", ".cancel", ".yes", ".no" (labels from
 // g_tb_lng under those ids); the first has focus. A press invokes CLICK on
 // the window with ref_id = the button's id, which travels on to the target;
-// then the window closes.
+// then the window closes. With a dimmer the window is modal and keeps every
+// key and shortcut from its target.
 class TBMessageWindow : public TBWindow {
 public:
     TBOBJECT_SUBCLASS(TBMessageWindow, TBWindow);

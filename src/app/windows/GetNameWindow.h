@@ -12,6 +12,7 @@ public:
     // A null `prompt` keeps "Save Sequence As:".
     GetNameWindow(tb::TBWidget* target, const char* prompt);
 
-    // Consumes every shortcut, so none reaches the owner while the prompt is open.
+    // Consumes every shortcut, so none reaches the owner while the prompt is
+    // open; Enter that the entry field leaves unhandled presses Ok.
     bool OnEvent(const tb::TBWidgetEvent& ev) override;
 };

@@ -26,7 +26,8 @@ constexpr const char* kLayout =
     "\t\tlp: max-height:100\n"
     "\t\tfont: name:RobotoMono, size:9\n";
 
-constexpr int kInfoVirtualWidth = 420;
+// The wrapping width of the info text, scaled with the DPI like the font.
+constexpr int kInfoVirtualWidthDp = 420;
 constexpr int kKeyColumnWidth = 11;
 
 struct KeyHelp {
@@ -143,7 +144,7 @@ InfoWindow::InfoWindow(tb::TBWidget* target) : Window(target, kToolWindowSetting
     LoadResourceData(kLayout, node);
     if (auto* info = GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("info"))) {
         info->SetText(InfoText().c_str());
-        info->SetVirtualWidth(kInfoVirtualWidth);
+        info->SetVirtualWidth(tb::TBGetDimensionConverter().DpToPx(kInfoVirtualWidthDp));
         // The field asks for the width of its text alone, but the text is
         // taller than most screens: room for the scroll bar keeps the line
         // ends from hiding under it.

@@ -44,6 +44,8 @@ constexpr const char* kIdealPulsesPref = "Ideal Pulses";
 constexpr const char* kIdealPulsesValue = "CIdealPulses";
 constexpr const char* kIdealPulsesBox = "IdealPulses";
 
+std::string ChannelName(int channel) { return "f" + std::to_string(channel); }
+
 bool IdealPulses() { return g_prefs.GetBool(kIdealPulsesPref, true, true); }
 
 const SimulationEntities::ent_set kWatched{Simulation::NSPIN, Simulation::SYSPARAM, Simulation::SPINTYPE};
@@ -167,7 +169,7 @@ void SysParamWindow::setNumSpins(unsigned spins, int max_rf_channel) {
         ShowIf(id, spins > 2);
     rf_channels_.DeleteAllItems();
     for (int channel = 0; channel <= max_rf_channel; ++channel) {
-        const std::string name = "f" + std::to_string(channel);
+        const std::string name = ChannelName(channel);
         rf_channels_.AddItem(new tb::TBGenericStringItem(name.c_str(), tb::TBID(name.c_str()), tb::TBValue(),
                                                          tb::TBIDC(tb::TBGenericStringItem::DEFAULT_IMAGE)));
     }
@@ -180,8 +182,13 @@ void SysParamWindow::paramsChanged(const Simulation& sim) {
 
 void SysParamWindow::setSpinType(unsigned spin, int type) {
     const std::string id = "menu_rfch_I" + std::to_string(spin + 1);
-    if (auto* dropdown = GetWidgetByIDAndType<tb::TBSelectDropdown>(tb::TBID(id.c_str())))
-        dropdown->SetValue(type);
+    auto* dropdown = GetWidgetByIDAndType<tb::TBSelectDropdown>(tb::TBID(id.c_str()));
+    if (!dropdown)
+        return;
+    dropdown->SetValue(type);
+    // A channel beyond the list would leave the previous channel's name shown.
+    if (type < 0 || type >= rf_channels_.GetNumItems())
+        dropdown->SetText(ChannelName(type).c_str());
 }
 
 void SysParamWindow::OnProcess() {

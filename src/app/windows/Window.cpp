@@ -139,7 +139,11 @@ bool Window::OnEvent(const tb::TBWidgetEvent& ev) {
         Die();
         return true;
     }
-    return tb::TBWindow::OnEvent(ev);
+    if (tb::TBWindow::OnEvent(ev))
+        return true;
+    // Modal: keys the window leaves alone stop here instead of reaching the
+    // target behind the dimmer.
+    return dimmer_.Get() && (ev.IsKeyEvent() || ev.type == tb::EVENT_TYPE_SHORTCUT);
 }
 
 void Window::OnDie() {

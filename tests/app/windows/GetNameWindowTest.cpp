@@ -12,6 +12,10 @@ namespace {
 class Owner : public tb::TBWidget {
 public:
     bool OnEvent(const tb::TBWidgetEvent& ev) override {
+        if (ev.IsKeyEvent() || ev.type == tb::EVENT_TYPE_SHORTCUT) {
+            ++keys;
+            return true;
+        }
         if (ev.type != tb::EVENT_TYPE_CLICK || !ev.target || !ev.target->IsOfType<GetNameWindow>())
             return false;
         clicks.push_back(uint32_t(ev.ref_id));
@@ -25,6 +29,7 @@ public:
     std::vector<uint32_t> clicks;
     std::string accepted;
     bool ignore = false;
+    int keys = 0;
 };
 
 class GetNameWindowTest : public apptest::AppTest {
@@ -98,4 +103,30 @@ TEST_F(GetNameWindowTest, EscClosesWithoutTellingTheOwnerAndShortcutsStop) {
     EXPECT_TRUE(owner->clicks.empty());
     for (tb::TBWidget* w = app.GetRoot()->GetFirstChild(); w; w = w->GetNext())
         EXPECT_TRUE(!w->IsOfType<tb::TBDimmer>() || w->GetIsDying());
+}
+
+TEST_F(GetNameWindowTest, EnterInTheEntryPressesOkAndEscCancels) {
+    tb::TBWidget& root = *app.GetRoot();
+    tb::TBWidgetSafePointer prompt(new GetNameWindow(owner, "New Workspace Name"));
+    tbtest::TypeText(root, "Lab");
+    tbtest::PressKey(root, 0, tb::TB_KEY_ENTER);
+    EXPECT_EQ(owner->clicks, std::vector<uint32_t>{uint32_t(tb::TBID("GetNameWindow.ok"))});
+    EXPECT_EQ(owner->accepted, "Lab");
+    EXPECT_TRUE(Gone(prompt));
+
+    owner->clicks.clear();
+    tb::TBWidgetSafePointer second(new GetNameWindow(owner, nullptr));
+    tbtest::PressKey(root, 0, tb::TB_KEY_ESC);
+    EXPECT_TRUE(Gone(second));
+    EXPECT_TRUE(owner->clicks.empty());
+}
+
+TEST_F(GetNameWindowTest, KeysTheEntryLeavesNeverReachTheOwner) {
+    tb::TBWidget& root = *app.GetRoot();
+    tb::TBWidgetSafePointer prompt(new GetNameWindow(owner, nullptr));
+    for (const tb::SPECIAL_KEY key : {tb::TB_KEY_UP, tb::TB_KEY_PAGE_DOWN, tb::TB_KEY_F1})
+        tbtest::PressKey(root, 0, key);
+    tbtest::PressKey(root, 'm', tb::TB_KEY_UNDEFINED, tb::TB_CTRL);
+    EXPECT_EQ(owner->keys, 0);
+    EXPECT_FALSE(Gone(prompt));
 }

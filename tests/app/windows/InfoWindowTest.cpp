@@ -7,6 +7,7 @@
 #include "platform/BuildVersion.h"
 #include "tb/tb_editfield.h"
 #include "tb/tb_scroll_container.h"
+#include "tb/tb_skin.h"
 #include "tb/tb_text_layout.h"
 
 namespace {
@@ -51,6 +52,19 @@ TEST_F(InfoWindowTest, OpensAsAboutWithBothTexts) {
     EXPECT_TRUE(info->GetReadOnly());
     EXPECT_EQ(std::string(licenses->GetText().CStr()), LicenseText());
     EXPECT_NE(std::string(info->GetText().CStr()).find("Keyboard shortcuts:"), std::string::npos);
+}
+
+TEST_F(InfoWindowTest, TheInfoTextWrapsAtAWidthThatScalesWithTheDpi) {
+    tb::TBDimensionConverter* dim = tb::g_tb_skin->GetDimensionConverter();
+    for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        dim->SetDstDPI(dpi);
+        auto* window = new InfoWindow(owner);
+        auto* info = window->GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("info"));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->GetVirtualWidth(), 420 * dpi / 96);
+        window->Die();
+    }
 }
 
 TEST_F(InfoWindowTest, TheInfoTextStartsWithTheBuildAndEndsWithTheHelp) {

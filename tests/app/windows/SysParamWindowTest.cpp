@@ -153,6 +153,22 @@ TEST_F(SysParamWindowTest, DropdownsShowTheSpinTypesOfTheSimulation) {
     EXPECT_EQ(Find<tb::TBSelectDropdown>(window, "menu_rfch_I2")->GetValue(), 1);
 }
 
+TEST_F(SysParamWindowTest, ASpinTypeBeyondTheChannelListShowsItsOwnName) {
+    g_sim.setNumSpins(2);
+    g_sim.setSpinType(1, 1);
+    SysParamWindow* window = Open(2);
+    auto* dropdown = Find<tb::TBSelectDropdown>(window, "menu_rfch_I2");
+    const int listed = window->RFChannels().GetNumItems();
+    ASSERT_EQ(std::string(dropdown->GetText().CStr()), "f1");
+    g_sim.setSpinType(1, listed + 1);
+    window->InvokeProcess();
+    EXPECT_EQ(dropdown->GetValue(), listed + 1);
+    EXPECT_EQ(std::string(dropdown->GetText().CStr()), "f" + std::to_string(listed + 1));
+    g_sim.setSpinType(1, 0);
+    window->InvokeProcess();
+    EXPECT_EQ(std::string(dropdown->GetText().CStr()), "f0");
+}
+
 TEST_F(SysParamWindowTest, ClosingLeavesTheDropdownsWithoutTheList) {
     SysParamWindow* window = Open(2);
     tb::TBWidgetEvent esc(tb::EVENT_TYPE_KEY_DOWN);

@@ -27,9 +27,12 @@ public:
     bool OnEvent(const tb::TBWidgetEvent& ev) override {
         if (ev.type == tb::EVENT_TYPE_CLICK && ev.target && ev.target->IsOfType<Window>())
             clicks.push_back(uint32_t(ev.ref_id));
+        if (ev.type == tb::EVENT_TYPE_KEY_DOWN || ev.type == tb::EVENT_TYPE_SHORTCUT)
+            ++keys;
         return false;
     }
     std::vector<uint32_t> clicks;
+    int keys = 0;
 };
 
 constexpr const char* kSized = "WindowInfo\n\tsize: 200 150\nTBButton: id:go, text:Go\n";
@@ -166,4 +169,20 @@ TEST_F(WindowTest, ModalButtonClicksReachTheTargetAsReferenceIds) {
     tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
     go->InvokeEvent(click);
     EXPECT_EQ(owner->clicks, std::vector<uint32_t>{uint32_t(tb::TBID("go"))});
+}
+
+TEST_F(WindowTest, OnlyAModalWindowKeepsItsKeysFromTheTarget) {
+    for (const int settings : {kModal, Window::kToolWindowSettings}) {
+        SCOPED_TRACE(settings);
+        owner->keys = 0;
+        auto* window = new TestWindow(owner, settings, "Probe", kSized);
+        window->GetWidgetByID(tb::TBID("go"))->SetFocus(tb::WIDGET_FOCUS_REASON_UNKNOWN);
+        tbtest::PressKey(*Root(), 'r');
+        tbtest::PressKey(*Root(), 0, tb::TB_KEY_F1);
+        tb::TBWidgetEvent save(tb::EVENT_TYPE_SHORTCUT);
+        save.ref_id = tb::TBID("save");
+        tb::TBWidget::focused_widget->InvokeEvent(save);
+        EXPECT_EQ(owner->keys, settings == kModal ? 0 : 3);
+        window->Die();
+    }
 }

@@ -22,10 +22,15 @@ public:
             window_ids.push_back(uint32_t(ev.target->GetID()));
             return true;
         }
+        if (ev.IsKeyEvent() || ev.type == EVENT_TYPE_SHORTCUT) {
+            ++keys;
+            return true;
+        }
         return false;
     }
     std::vector<uint32_t> answers;
     std::vector<uint32_t> window_ids;
+    int keys = 0;
 };
 
 class TBMessageWindowTest : public ::testing::Test {
@@ -94,6 +99,33 @@ TEST_F(TBMessageWindowTest, EnterPressesTheFocusedButtonAndEscCancels) {
     Show(TB_MSG_OK_CANCEL);
     tbtest::PressKey(root, 0, TB_KEY_ESC);
     EXPECT_EQ(owner->answers, (std::vector<uint32_t>{Id("TBMessageWindow.ok"), Id("TBMessageWindow.cancel")}));
+}
+
+TEST_F(TBMessageWindowTest, DimmedWindowKeepsKeysAndShortcutsFromItsTarget) {
+    struct Case {
+        bool dimmer;
+        int keys_at_owner;
+    };
+    for (const Case& c : {Case{true, 0}, Case{false, 7}}) {
+        SCOPED_TRACE(c.dimmer);
+        owner->keys = 0;
+        TBMessageWindow* window = Show(TB_MSG_YES_NO_CANCEL, c.dimmer);
+        TBWidgetSafePointer safe(window);
+        tbtest::PressKey(root, 'r');
+        tbtest::PressKey(root, ']');
+        tbtest::PressKey(root, 0, TB_KEY_F1);
+        TBWidgetEvent shortcut(EVENT_TYPE_SHORTCUT);
+        shortcut.ref_id = TBID("save");
+        TBWidget::focused_widget->InvokeEvent(shortcut);
+        EXPECT_EQ(owner->keys, c.keys_at_owner);
+        EXPECT_TRUE(owner->answers.empty());
+        ASSERT_NE(safe.Get(), nullptr);
+        // The window's own keys still answer it.
+        tbtest::PressKey(root, ' ');
+        EXPECT_EQ(owner->answers, std::vector<uint32_t>{Id("TBMessageWindow.yes")});
+        EXPECT_EQ(safe.Get(), nullptr);
+        owner->answers.clear();
+    }
 }
 
 TEST_F(TBMessageWindowTest, LabelsComeFromTheLanguage) {
