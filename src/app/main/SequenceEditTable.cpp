@@ -142,8 +142,7 @@ void SequenceEditTable::Rebuild() {
     rows->DeleteAllChildren();
     header->DeleteAllChildren();
     const std::string name = sequence_ ? sequence_->fullname() : "";
-    const std::string title = name.empty() ? "Sequence Editor" : "Sequence Editor - " + name;
-    SetText(title.c_str());
+    Retitle();
     for (const char* id : {"SETAddPulse", "SETAddDelay", "SETDelete", "SETSaveAs"})
         if (tb::TBWidget* button = GetWidgetByID(tb::TBID(id)))
             button->SetState(tb::WIDGET_STATE_DISABLED, !table_);
@@ -167,6 +166,15 @@ void SequenceEditTable::Rebuild() {
     SelectRow(selected_);
     if (placed_)
         GrowToShowRows();
+}
+
+void SequenceEditTable::Retitle() {
+    const std::string name = sequence_ ? sequence_->fullname() : "";
+    if (!titled_ || name != titled_name_) {
+        SetText((name.empty() ? "Sequence Editor" : "Sequence Editor - " + name).c_str());
+        titled_name_ = name;
+        titled_ = true;
+    }
 }
 
 void SequenceEditTable::GrowToShowRows() {
@@ -250,6 +258,8 @@ bool SequenceEditTable::OnClick(const tb::TBWidgetEvent& ev) {
 
 void SequenceEditTable::OnProcess() {
     Window::OnProcess();
+    // Saving under a new name renames the sequence in place, without any edit.
+    Retitle();
     // A new timeline also flags the spin types, so only a changed column count rebuilds.
     if (table_ && g_sim.has_changed(kChannelChanges) && PulseChannelCount(*table_, SpinChannels(g_sim)) != channels_)
         Rebuild();

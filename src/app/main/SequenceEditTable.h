@@ -48,6 +48,8 @@ public:
 
 private:
     void Rebuild();
+    // Names the shown sequence in the title whenever its name has changed.
+    void Retitle();
     // Fits the window to the table, as far as the main window allows.
     void GrowToShowRows();
     void ShowNote(const std::vector<std::string>& lines);
@@ -59,5 +61,7 @@ private:
     nlohmann::json shown_;  // the slots as the rows show them
     int selected_ = -1;
     int channels_ = 0;  // pulse column pairs the rows were built with
+    std::string titled_name_;  // the sequence name the title shows
+    bool titled_ = false;
     bool placed_ = false;  // grown only once placed, so the first size is not stored at the origin
 };

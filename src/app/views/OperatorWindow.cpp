@@ -19,6 +19,8 @@ constexpr const char* kLayout =
     "\tenable-opsel: 0\n"
     "\tskin: OperatorWidget\n";
 
+constexpr const char* kListWindowId = "List Basis Elems";
+
 constexpr const char* kTitles[] = {"Density Op.", "Hamiltonian/2π", "Propagator", "Eff. Hamiltonian/2π"};
 
 }  // namespace
@@ -28,7 +30,12 @@ OperatorWindow::OperatorWindow(tb::TBWidget* parent, tb::TBID id) : Window(paren
     tb::TBNode node;
     LoadResourceData(kLayout, node);
     GetTitleTextField()->SetFontDescription(GetCalculatedFontDescription());
+    // The list window takes its shape rule before its remembered rectangle is
+    // applied: squared as a matrix first, it would lose its saved height.
+    if (OperatorWidget* view = GetOpWidget(); view && id == tb::TBID(kListWindowId))
+        view->SetDrawMode(OperatorWidget::LIST);
     FinalizeSetup(node);
+    placed_ = true;
     if (OperatorWidget* view = GetOpWidget()) {
         for (int op = 0; op < 4; ++op)
             if (id == tb::TBID(kTitles[op])) view->SetWhichOp(op);
@@ -86,7 +93,8 @@ int OperatorWindow::TitleFitWidth() {
 }
 
 bool OperatorWindow::OnEvent(const tb::TBWidgetEvent& ev) {
-    if (ev.target && ev.target->GetID() == tb::TBID("mode_menu")) {
+    // Not refitted before placing: the fit would be remembered over the saved rectangle.
+    if (placed_ && ev.target && ev.target->GetID() == tb::TBID("mode_menu")) {
         // Titled first: the width of the list window fits the new title too.
         set_title();
         SetRect(GetRect());

@@ -23,4 +23,6 @@ public:
 private:
     // Window width at which the title gets its preferred width.
     int TitleFitWidth();
+
+    bool placed_ = false;  // its remembered rectangle has been applied
 };

@@ -433,6 +433,16 @@ TEST_F(SequenceEditTableTest, SaveAsTravelsOnToTheTargetAsAShortcut) {
     EXPECT_EQ(owner->shortcuts[0], tb::TBIDC("save-as"));
 }
 
+TEST_F(SequenceEditTableTest, TheTitleNamesTheSequenceAsSoonAsASaveRenamesIt) {
+    auto table = PulseDelayPulse();
+    SequenceEditTable* editor = Open(table);
+    EXPECT_STREQ(editor->GetText().CStr(), "Sequence Editor - User/pdp");
+    table->set_name("User/saved");  // what saving under a new name does to the sequence
+    editor->InvokeProcess();
+    EXPECT_STREQ(editor->GetText().CStr(), "Sequence Editor - User/saved");
+    ASSERT_EQ(Rows(editor).size(), 3u);
+}
+
 TEST_F(SequenceEditTableTest, ANewSpinChannelAddsItsPulseColumns) {
     auto table = std::make_shared<SequenceTable>(
         json{{"name", "User/h"}, {"table", json::array({{{"f1", {{"angle", 90}}}}})}});

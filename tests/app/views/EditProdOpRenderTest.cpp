@@ -1,16 +1,20 @@
-// Both initial-state editors drawn with the real skin, fonts and GL renderer
-// at two densities; the images stay in the working directory for a look.
+// Both initial-state editors and the basis list drawn with the real skin, fonts
+// and GL renderer at two densities; the images stay in the working directory for a look.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "app/AppGLContext.h"
 #include "app/AppTestSupport.h"
+#include "app/AppWidgets.h"
 #include "app/views/EditProdOpWindow.h"
 #include "app/views/OperatorEditWindow.h"
+#include "app/views/OperatorWindow.h"
 #include "foundation/AppPaths.h"
 #include "sim/Simulation.h"
 #include "tb/tb_animation.h"
@@ -36,9 +40,69 @@ int DifferingPixels(const char* png, const tb::TBRect& r) {
     return differing;
 }
 
-// Opens one editor in a fresh application at `dpi` and saves its picture.
+// Mean and brightest grey level of a rectangle: the cell's tone and its text's.
+struct Tone {
+    double mean = 0;
+    int brightest = 0;
+};
+
+Tone ToneOf(const char* png, const tb::TBRect& r) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(png, &w, &h, &n, 4);
+    Tone tone;
+    if (!pixels)
+        return tone;
+    long sum = 0, count = 0;
+    for (int y = std::max(r.y, 0); y < r.y + r.h && y < h; ++y)
+        for (int x = std::max(r.x, 0); x < r.x + r.w && x < w; ++x) {
+            const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 4;
+            const int grey = (p[0] + p[1] + p[2]) / 3;
+            sum += grey;
+            ++count;
+            tone.brightest = std::max(tone.brightest, grey);
+        }
+    stbi_image_free(pixels);
+    tone.mean = count ? double(sum) / double(count) : 0;
+    return tone;
+}
+
+// The first shown widget below `root` drawn with the skin element `skin`.
+tb::TBWidget* FirstWithSkin(tb::TBWidget* root, const char* skin) {
+    if (root->GetVisibility() != tb::WIDGET_VISIBILITY_VISIBLE)
+        return nullptr;
+    if (root->GetSkinBg() == tb::TBID(skin))
+        return root;
+    for (tb::TBWidget* child = root->GetFirstChild(); child; child = child->GetNext())
+        if (tb::TBWidget* found = FirstWithSkin(child, skin))
+            return found;
+    return nullptr;
+}
+
+// The operator letters (x, y, z, α, β, +, −) must read stronger than the identity e.
+void ExpectLettersOutshineTheIdentity(tb::TBWidget* window, const std::string& png) {
+    tb::TBWidget* letter = FirstWithSkin(window, "Square90");
+    tb::TBWidget* identity = FirstWithSkin(window, "Square200W");
+    ASSERT_NE(letter, nullptr);
+    ASSERT_NE(identity, nullptr);
+    auto in_root = [](tb::TBWidget* cell) {
+        int x = 0, y = 0;
+        cell->ConvertToRoot(x, y);
+        return tb::TBRect(x, y, cell->GetRect().w, cell->GetRect().h);
+    };
+    const Tone strong = ToneOf(png.c_str(), in_root(letter));
+    const Tone quiet = ToneOf(png.c_str(), in_root(identity));
+    EXPECT_GT(strong.mean, quiet.mean) << letter->GetText().CStr() << " against " << identity->GetText().CStr();
+    EXPECT_GE(strong.brightest, 230);
+    EXPECT_LT(quiet.brightest, strong.brightest - 60);
+    // Still legible: the quiet letter stands well clear of its cell.
+    EXPECT_GT(quiet.brightest, quiet.mean + 40);
+}
+
+// Opens one editor in a fresh application at `dpi` and saves its picture;
+// `check` looks at the picture while the editor still stands.
 template <typename OpenEditor>
-void RenderEditor(int dpi, const std::string& png, OpenEditor open) {
+void RenderEditor(int dpi, const std::string& png, OpenEditor open,
+                  const std::function<void(tb::TBWidget*, const std::string&)>& check = {}) {
     TempDir dir;
     apptest::UsePrivatePreferences(dir.path());
     g_prefs.SetValue("DPI", dpi, false);
@@ -70,6 +134,8 @@ void RenderEditor(int dpi, const std::string& png, OpenEditor open) {
         }
         ASSERT_TRUE(app.snapshot(png.c_str()));
         EXPECT_GT(DifferingPixels(png.c_str(), editor->GetRect()), editor->GetRect().w * editor->GetRect().h / 50);
+        if (check)
+            check(editor, png);
         tb::TBAnimationManager::AbortAllAnimations();
         editor->Die();
         app.GetRoot()->InvokeProcess();
@@ -93,7 +159,7 @@ TEST(EditorRender, OperatorEditWindowAtTwoDensities) {
             g_sim.setNumSpins(2);
             g_sim.setRhoInitialExpr("0.5*I1x + 2I1xI2z - 0.25*i*I2y");
             return new OperatorEditWindow(owner);
-        });
+        }, ExpectLettersOutshineTheIdentity);
     }
 }
 
@@ -108,5 +174,24 @@ TEST(EditorRender, EditProdOpWindowAtTwoDensities) {
             window->SetRect(tb::TBRect(0, 0, 360 * tb::TBSystem::GetDPI() / 96, 420 * tb::TBSystem::GetDPI() / 96));
             return window;
         });
+    }
+}
+
+TEST(EditorRender, BasisListAtTwoDensities) {
+    REQUIRE_APP_GL();
+    for (int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        RenderEditor(dpi, "BasisList-" + std::to_string(dpi) + ".png", [](tb::TBWidget* owner) {
+            RegisterAppWidgetFactories();
+            g_sim.setNumSpins(2);
+            g_sim.setRhoInitialExpr("I1x + 2I1yI2z");
+            // Opened as the main window opens it.
+            auto* window = new OperatorWindow(owner, tb::TBID("List Basis Elems"));
+            EXPECT_NE(window->GetOpWidget(), nullptr);
+            if (OperatorWidget* view = window->GetOpWidget())
+                view->SetDrawMode(OperatorWidget::LIST);
+            window->SetRect(window->GetRect());
+            return window;
+        }, ExpectLettersOutshineTheIdentity);
     }
 }

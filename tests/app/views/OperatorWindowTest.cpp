@@ -5,6 +5,7 @@
 #include "app/views/ListOpWidget.h"
 #include "app/views/OperatorWidgetTestSupport.h"
 #include "app/views/OperatorWindow.h"
+#include "foundation/Preferences.h"
 
 using opview_test::ViewTest;
 
@@ -42,7 +43,7 @@ TEST_F(OperatorWindowTest, TheIdentifierChoosesOperatorAndTitle) {
                           {"Hamiltonian/2π", 1, "Hamiltonian/2π"},
                           {"Propagator", 2, "Propagator"},
                           {"Eff. Hamiltonian/2π", 3, "Eff. Hamiltonian/2π"},
-                          {"List Basis Elems", 0, "Density Op."}};
+                          {"List Basis Elems", 0, "Density Op. | Cartesian {x,y,z,e}"}};
     for (const Case& c : cases) {
         OperatorWindow* window = Open(c.id);
         EXPECT_EQ(window->GetOpWidget()->GetWhichOp(), c.op) << c.id;
@@ -82,6 +83,21 @@ TEST_F(OperatorWindowTest, ABasisChoiceListsTheOperatorAndNamesTheBasisInTheTitl
     MenuClick(view, tb::TBID("Matrix Monochrome"));
     EXPECT_EQ(view->GetWidgetByID(tb::TBID("list_widget")), nullptr);
     EXPECT_STREQ(window->GetText().CStr(), "Density Op.");
+}
+
+TEST_F(OperatorWindowTest, AReopenedListWindowComesBackAtItsSavedHeight) {
+    UseSystem(2, "I1x");
+    const std::string key = "w" + std::to_string(uint32_t(tb::TBID("List Basis Elems"))) + ".size";
+    g_prefs.SetValue(key.c_str(), nlohmann::json{20, 30, 150, 400}, false);
+    // Opened as the main window opens it.
+    OperatorWindow* window = Open("List Basis Elems");
+    window->GetOpWidget()->SetDrawMode(OperatorWidget::LIST);
+    window->SetRect(window->GetRect());
+    EXPECT_EQ(window->GetOpWidget()->GetDrawMode(), OperatorWidget::LIST);
+    EXPECT_EQ(window->GetRect().y, 30);
+    EXPECT_EQ(window->GetRect().h, 400);
+    EXPECT_EQ(g_prefs.GetValue<std::vector<int>>(key.c_str(), {}, false).at(3), 400);
+    g_prefs.DeletePref(key.c_str());
 }
 
 TEST_F(OperatorWindowTest, TheListWindowIsWideEnoughForItsTitleBesideTheCloseButton) {
