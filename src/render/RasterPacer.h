@@ -7,10 +7,10 @@
 
 class RasterPacer {
  public:
-  // Triangles per portion: a DROPS view of every three-spin separation (some 60 000
-  // triangles) goes in two, a single operator's few droplets in one. Measured on
-  // llvmpipe, more and smaller portions cost more than they overlap.
-  static constexpr size_t kPortion = 32768;
+  // Triangles per portion: a DROPS view of every three-spin separation (some 31 000
+  // triangles) goes in two, a single operator's droplets (some 10 000) in one.
+  // Measured on llvmpipe, smaller portions cost more than they overlap.
+  static constexpr size_t kPortion = 16384;
 
   explicit RasterPacer(size_t portion = kPortion) : _portion(portion) {}
 
