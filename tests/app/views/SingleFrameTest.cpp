@@ -181,15 +181,24 @@ TEST_F(SingleFrameTest, TheStripGivesEveryRowItsHeightAndKeepsTheSliderBelowTheB
     EXPECT_NEAR(cursor.y, bars.y, 1);
 }
 
-TEST_F(SingleFrameTest, ANarrowPanelWidensTheLabelColumnToItsRowLabels) {
-    json saved;
-    g_sim.to_json(saved);
+namespace {
+
+// Two 1H spins with long labels and a 13C, driven by a two-row sequence.
+void LoadLongLabelledSystem() {
     g_sim.from_json({{"Channels", {"1H", "13C"}},
                      {"Nuclei", {"1H", "1H", "13C"}},
                      {"Labels", {"Hlong1", "Hlong2", "C"}},
                      {"Offsets (Hz)", {0, 0, 0}}});
     g_sim.setSequence(sim_test::scripted(TwoRows()), false);
     g_sim.timeline();
+}
+
+}  // namespace
+
+TEST_F(SingleFrameTest, ANarrowPanelWidensTheLabelColumnToItsRowLabels) {
+    json saved;
+    g_sim.to_json(saved);
+    LoadLongLabelledSystem();
     SingleFrame* panel = Panel(0, 300, 400);
     Paint();
     std::vector<std::string> labels;
@@ -208,12 +217,7 @@ TEST_F(SingleFrameTest, ANarrowPanelWidensTheLabelColumnToItsRowLabels) {
 TEST_F(SingleFrameTest, AReloadedSkinKeepsTheLabelColumnAndTheSliderClearOfTheBars) {
     json saved;
     g_sim.to_json(saved);
-    g_sim.from_json({{"Channels", {"1H", "13C"}},
-                     {"Nuclei", {"1H", "1H", "13C"}},
-                     {"Labels", {"Hlong1", "Hlong2", "C"}},
-                     {"Offsets (Hz)", {0, 0, 0}}});
-    g_sim.setSequence(sim_test::scripted(TwoRows()), false);
-    g_sim.timeline();
+    LoadLongLabelledSystem();
     SingleFrame* panel = Panel(0, 300, 400);
     Paint();
     auto* diagram = panel->GetWidgetByIDAndType<SeqWidget>(tb::TBID("sequenceWidget"));
