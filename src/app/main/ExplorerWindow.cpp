@@ -247,6 +247,8 @@ void ExplorerWindow::RequestClose() {
     }
     auto* ask = new tb::TBMessageWindow(this, tb::TBIDC(kConfirmCloseId));
     tb::TBMessageWindowSettings settings(tb::TB_MSG_YES_NO);
+    // Modal like the program's other questions: no key reaches the windows behind it.
+    settings.dimmer = true;
     ask->Show(GetText().CStr(), "Close and drop the unsaved changes?", &settings);
 }
 

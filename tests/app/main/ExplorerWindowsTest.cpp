@@ -22,6 +22,7 @@
 #include "tb/tb_message_window.h"
 #include "tb/tb_select_dropdown.h"
 #include "tb/tb_select_list.h"
+#include "tb/tb_window.h"
 #include "tb/tb_system.h"
 #include "tb/tb_text_layout.h"
 #include "tb/tb_window.h"
@@ -407,9 +408,13 @@ TEST_F(ExplorerTest, QuitClosesUnlessEditsWaitForTheCloseButton) {
                 EXPECT_TRUE(!alive.Get() || alive.Get()->GetIsDying());
                 EXPECT_EQ(question, nullptr);
                 break;
-            case Asks:
+            case Asks: {
                 ASSERT_NE(question, nullptr);
                 EXPECT_FALSE(window->GetIsDying());
+                bool dimmed = false;
+                for (tb::TBWidget* w = app.GetRoot()->GetFirstChild(); w; w = w->GetNextDeep(app.GetRoot()))
+                    dimmed = dimmed || w->SafeCastTo<tb::TBDimmer>() != nullptr;
+                EXPECT_TRUE(dimmed) << "the question is modal";
                 if (tb::TBWidget* yes = Find(question, "TBMessageWindow.yes")) {
                     tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
                     yes->InvokeEvent(click);
@@ -418,6 +423,7 @@ TEST_F(ExplorerTest, QuitClosesUnlessEditsWaitForTheCloseButton) {
                 }
                 EXPECT_TRUE(!alive.Get() || alive.Get()->GetIsDying());
                 break;
+            }
             case Stays:
                 EXPECT_EQ(question, nullptr);
                 EXPECT_FALSE(window->GetIsDying());
