@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/AppTestSupport.h"
+#include "app/main/MainFrameTestSupport.h"
 #include "app/main/PulseExplWindow.h"
 #include "app/main/PulseShapeWidget.h"
 #include "app/main/SequenceExplWindow.h"
@@ -55,11 +56,6 @@ protected:
         app.GetRoot()->AddChild(owner);
         owner->SetRect(tb::TBRect(0, 0, 1280, 800));
     }
-    ~ExplorerTest() override {
-        g_sim.setSequence(saved_sequence_, false);
-        g_sim.setNumSpins(saved_spins_);
-        g_sim.reset_changed();
-    }
     template <class T = tb::TBWidget>
     static T* Find(tb::TBWidget* window, const char* id) {
         return window->GetWidgetByIDAndType<T>(tb::TBID(id));
@@ -89,8 +85,7 @@ protected:
     tb::TBWidget* owner = new tb::TBWidget;
 
 private:
-    std::shared_ptr<Sequence> saved_sequence_ = g_sim.getSequence();
-    unsigned saved_spins_ = g_sim.getNumSpins();
+    apptest::SimulationKeeper keeper_;
 };
 
 TEST_F(ExplorerTest, SequencesAreListedByOwnerAndTheCurrentOneIsShown) {

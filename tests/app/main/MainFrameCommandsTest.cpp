@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/AppTestSupport.h"
+#include "app/main/MainFrameTestSupport.h"
 #include "app/main/MainFrame.h"
 #include "app/windows/GetNameWindow.h"
 #include "library/ObjectLibrary.h"
@@ -31,20 +32,12 @@ class MainFrameCommandsTest : public apptest::AppTest {
 protected:
     MainFrameCommandsTest() {
         tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-        SequenceTable::registerKind();
-        ppg::registerSequenceKind();
-        const std::vector<std::string> owners = g_library.GetOwners();
-        if (std::find(owners.begin(), owners.end(), "Standard") == owners.end())
-            g_library.AddLibraryFile(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
+        apptest::EnsureStandardLibrary();
         Attach(1280, 800);
         g_opened_urls.clear();
     }
     ~MainFrameCommandsTest() override {
         delete frame;
-        g_sim.setSequence(saved_sequence_, false);
-        g_sim.setNumSpins(saved_spins_);
-        g_sim.setRhoInitialExpr(saved_rho0_);
-        g_sim.reset_changed();
     }
     MainFrame* Build() {
         frame = new MainFrame;
@@ -74,9 +67,7 @@ protected:
     MainFrame* frame = nullptr;
 
 private:
-    std::shared_ptr<Sequence> saved_sequence_ = g_sim.getSequence();
-    unsigned saved_spins_ = g_sim.getNumSpins();
-    std::string saved_rho0_ = g_sim.getRhoInitialExpr();
+    apptest::SimulationKeeper keeper_;
 };
 
 TEST_F(MainFrameCommandsTest, SpinSystemEntriesChooseTheLayoutAndItsSpins) {

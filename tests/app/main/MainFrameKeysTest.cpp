@@ -12,6 +12,7 @@
 
 #include "app/AppGLContext.h"
 #include "app/AppTestSupport.h"
+#include "app/main/MainFrameTestSupport.h"
 #include "app/ProgramRunner.h"
 #include "foundation/TempDir.h"
 #include "app/main/MainFrame.h"
@@ -33,21 +34,12 @@ class MainFrameKeysTest : public apptest::AppTest {
 protected:
     MainFrameKeysTest() {
         tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-        SequenceTable::registerKind();
-        ppg::registerSequenceKind();
-        const std::vector<std::string> owners = g_library.GetOwners();
-        if (std::find(owners.begin(), owners.end(), "Standard") == owners.end())
-            g_library.AddLibraryFile(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
+        apptest::EnsureStandardLibrary();
         Attach(1280, 800);
     }
     ~MainFrameKeysTest() override {
         delete frame;
         tb::TBSystem::SetDPI(96);
-        g_sim.setSequence(saved_sequence_, false);
-        g_sim.setNumSpins(saved_spins_);
-        g_sim.setRhoInitialExpr(saved_rho0_);
-        g_sim.setTick(saved_tick_);
-        g_sim.reset_changed();
     }
     MainFrame* Build() {
         frame = new MainFrame;
@@ -72,10 +64,7 @@ protected:
     MainFrame* frame = nullptr;
 
 private:
-    std::shared_ptr<Sequence> saved_sequence_ = g_sim.getSequence();
-    unsigned saved_spins_ = g_sim.getNumSpins();
-    std::string saved_rho0_ = g_sim.getRhoInitialExpr();
-    uint64_t saved_tick_ = g_sim.getTick();
+    apptest::SimulationKeeper keeper_;
 };
 
 TEST_F(MainFrameKeysTest, PlainKeysStepIntegerPreferences) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/AppTestSupport.h"
+#include "app/main/MainFrameTestSupport.h"
 #include "app/ProgramRunner.h"
 #include "app/main/MainFrame.h"
 #include "foundation/TempDir.h"
@@ -61,10 +62,7 @@ class MovieChain : public apptest::AppTest {
 protected:
     MovieChain() {
         tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-        SequenceTable::registerKind();
-        const std::vector<std::string> owners = g_library.GetOwners();
-        if (std::find(owners.begin(), owners.end(), "Standard") == owners.end())
-            g_library.AddLibraryFile(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
+        apptest::EnsureStandardLibrary();
         Attach(1280, 800);
         frame = new MainFrame;
         app.GetRoot()->AddChild(frame);
@@ -74,9 +72,6 @@ protected:
     }
     ~MovieChain() override {
         delete frame;
-        g_sim.setSequence(saved_sequence_, false);
-        g_sim.setTick(saved_tick_);
-        g_sim.reset_changed();
     }
     const tb::TBMessage* PendingStep() const { return frame->GetMessageByID(tb::TBID("nextMovieFrame")); }
     std::string PlayImage() const {
@@ -88,8 +83,7 @@ protected:
 
 private:
     InTempFolder folder_;
-    std::shared_ptr<Sequence> saved_sequence_ = g_sim.getSequence();
-    uint64_t saved_tick_ = g_sim.getTick();
+    apptest::SimulationKeeper keeper_;
 };
 
 TEST_F(MovieChain, StartStopsPlaybackAtTickZeroAndTakesTheFirstImageLater) {

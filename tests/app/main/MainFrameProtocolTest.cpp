@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/AppTestSupport.h"
+#include "app/main/MainFrameTestSupport.h"
 #include "app/main/MainFrame.h"
 #include "app/windows/GetNameWindow.h"
 #include "library/ObjectLibrary.h"
@@ -32,18 +33,12 @@ public:
     std::set<std::string> dependent_vars() const override { return {}; }
 };
 
-void AddOwnerOnce(const std::string& path, const std::string& owner, bool writeable) {
-    const std::vector<std::string> owners = g_library.GetOwners();
-    if (std::find(owners.begin(), owners.end(), owner) == owners.end())
-        g_library.AddLibraryFile(path, owner, writeable);
-}
-
 // The user's library is shared by the tests of this program: each starts without user sequences.
 void EnsureLibrary(const std::string& user_file) {
     std::ofstream(user_file) << "[]";
     RegisterProgramKinds();
-    AddOwnerOnce(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
-    AddOwnerOnce(user_file, "User", true);
+    apptest::AddOwnerOnce(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
+    apptest::AddOwnerOnce(user_file, "User", true);
     for (const auto& list : {g_library.GetOwnerSequences("User"), g_library.GetOwnerProjects("User")})
         for (const std::string& name : list)
             g_library.DeleteObject(name);
@@ -62,9 +57,6 @@ protected:
     }
     ~ProtocolTest() override {
         delete frame;
-        g_sim.setSequence(saved_sequence_, false);
-        g_sim.setNumSpins(saved_spins_);
-        g_sim.reset_changed();
     }
 
     // Makes `name` current and gives it unsaved changes.
@@ -104,8 +96,7 @@ protected:
     MainFrame* frame = nullptr;
 
 private:
-    std::shared_ptr<Sequence> saved_sequence_ = g_sim.getSequence();
-    unsigned saved_spins_ = g_sim.getNumSpins();
+    apptest::SimulationKeeper keeper_;
 };
 
 TEST_F(ProtocolTest, AsksOnlyWhenAnotherSequenceWouldReplaceUnsavedChanges) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppTestSupport.h"
+#include "app/main/MainFrameTestSupport.h"
 #include "app/ProgramRunner.h"
 #include "app/main/MainFrame.h"
 #include "foundation/TempDir.h"
@@ -30,16 +31,11 @@ class MainFrameLayoutTest : public apptest::AppTest {
 protected:
     MainFrameLayoutTest() {
         tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-        SequenceTable::registerKind();
-        const std::vector<std::string> owners = g_library.GetOwners();
-        if (std::find(owners.begin(), owners.end(), "Standard") == owners.end())
-            g_library.AddLibraryFile(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
+        apptest::EnsureStandardLibrary();
         Attach(1280, 800);
     }
     ~MainFrameLayoutTest() override {
         delete frame;
-        g_sim.setSequence(saved_sequence_, false);
-        g_sim.setNumSpins(saved_spins_);
         g_prefs.SetValue("Current Layout", saved_layout_, false);
         g_prefs.SetValue("Current Separation", 0, false);
         g_sim.reset_changed();
@@ -56,8 +52,7 @@ protected:
     MainFrame* frame = nullptr;
 
 private:
-    std::shared_ptr<Sequence> saved_sequence_ = g_sim.getSequence();
-    unsigned saved_spins_ = g_sim.getNumSpins();
+    apptest::SimulationKeeper keeper_;
     int saved_layout_ = g_prefs.GetInt("Current Layout", 4, false);
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/AppTestSupport.h"
+#include "app/main/MainFrameTestSupport.h"
 #include "app/main/MenuItems.h"
 #include "app/windows/SysParamWindow.h"
 #include "library/ObjectLibrary.h"
@@ -18,29 +19,16 @@
 
 namespace {
 
-void EnsureStandardLibrary() {
-    SequenceTable::registerKind();
-    ppg::registerSequenceKind();
-    const std::vector<std::string> owners = g_library.GetOwners();
-    if (std::find(owners.begin(), owners.end(), "Standard") == owners.end())
-        g_library.AddLibraryFile(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
-}
-
 class MainFrameTest : public apptest::AppTest {
 protected:
     explicit MainFrameTest(bool with_layout = true) {
         if (with_layout)
             tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-        EnsureStandardLibrary();
+        apptest::EnsureStandardLibrary();
         Attach(1280, 800);
     }
     ~MainFrameTest() override {
         delete frame;
-        g_sim.setSequence(saved_sequence_, false);
-        g_sim.setNumSpins(saved_spins_);
-        g_sim.setRhoInitialExpr(saved_rho0_);
-        g_sim.setTick(saved_tick_);
-        g_sim.reset_changed();
     }
     MainFrame* Build() {
         frame = new MainFrame;
@@ -52,10 +40,7 @@ protected:
 
 private:
     // The simulation is global: each test leaves it as it found it.
-    std::shared_ptr<Sequence> saved_sequence_ = g_sim.getSequence();
-    unsigned saved_spins_ = g_sim.getNumSpins();
-    std::string saved_rho0_ = g_sim.getRhoInitialExpr();
-    uint64_t saved_tick_ = g_sim.getTick();
+    apptest::SimulationKeeper keeper_;
 };
 
 TEST_F(MainFrameTest, IsFoundByIdAndTypeWithItsElevenValues) {

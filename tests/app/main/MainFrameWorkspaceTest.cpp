@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/AppTestSupport.h"
+#include "app/main/MainFrameTestSupport.h"
 #include "app/ProgramRunner.h"
 #include "CorpusDir.h"
 #include "app/main/MainFrame.h"
@@ -49,12 +50,6 @@ constexpr char kShape[] =
     "100.0, 0.0\n"
     "##END=\n";
 
-void AddOwnerOnce(const std::string& path, const std::string& owner, bool writeable) {
-    const std::vector<std::string> owners = g_library.GetOwners();
-    if (std::find(owners.begin(), owners.end(), owner) == owners.end())
-        g_library.AddLibraryFile(path, owner, writeable);
-}
-
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -69,9 +64,9 @@ protected:
     WorkspaceTest() {
         tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
         RegisterProgramKinds();
-        AddOwnerOnce(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
+        apptest::AddOwnerOnce(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
         WriteFile(dir / "user-sequences.json", "[]");
-        AddOwnerOnce(dir / "user-sequences.json", "User", true);
+        apptest::AddOwnerOnce(dir / "user-sequences.json", "User", true);
         // The user's library is shared by the tests of this program: each starts empty.
         for (const auto& list : {g_library.GetOwnerProjects("User"), g_library.GetOwnerSequences("User"),
                                  g_library.GetOwnerPulses("User")})
@@ -89,9 +84,6 @@ protected:
     ~WorkspaceTest() override {
         unsetenv("QV_DIALOGS_SCRIPT");
         delete frame;
-        g_sim.setSequence(saved_sequence_, false);
-        g_sim.setNumSpins(saved_spins_);
-        g_sim.reset_changed();
     }
 
     // The answers of the file panels, in order ("cancel" cancels).
@@ -144,8 +136,7 @@ protected:
     MainFrame* frame = nullptr;
 
 private:
-    std::shared_ptr<Sequence> saved_sequence_ = g_sim.getSequence();
-    unsigned saved_spins_ = g_sim.getNumSpins();
+    apptest::SimulationKeeper keeper_;
 };
 
 TEST_F(WorkspaceTest, NewWorkspacePromptNames) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/AppTestSupport.h"
+#include "app/main/MainFrameTestSupport.h"
 #include "app/ProgramRunner.h"
 #include "app/main/MainFrame.h"
 #include "app/main/MenuItems.h"
@@ -61,10 +62,6 @@ protected:
     }
     ~SampleWorkspaces() override {
         delete frame;
-        g_sim.setSequence(saved_sequence_, false);
-        g_sim.setNumSpins(saved_spins_);
-        g_sim.setRhoInitialExpr(saved_rho0_);
-        g_sim.reset_changed();
     }
 
     static Eigen::MatrixXcd Op(const std::string& text, unsigned spins) {
@@ -78,9 +75,7 @@ protected:
     MainFrame* frame = nullptr;
 
 private:
-    std::shared_ptr<Sequence> saved_sequence_ = g_sim.getSequence();
-    unsigned saved_spins_ = g_sim.getNumSpins();
-    std::string saved_rho0_ = g_sim.getRhoInitialExpr();
+    apptest::SimulationKeeper keeper_;
 };
 
 TEST_F(SampleWorkspaces, EachLoadsWithItsSpinsLayoutStateAndSequence) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppTestSupport.h"
+#include "app/main/MainFrameTestSupport.h"
 #include "app/main/SETRow.h"
 #include "app/main/SequenceEditTable.h"
 #include "app/main/MainFrame.h"
@@ -37,9 +38,6 @@ protected:
     }
     ~EditorInMainFrameTest() override {
         delete frame;
-        g_sim.setSequence(saved_sequence_, false);
-        g_sim.setNumSpins(saved_spins_);
-        g_sim.reset_changed();
     }
     SequenceEditTable* Editor() {
         return frame->GetWidgetByIDAndType<SequenceEditTable>(tb::TBIDC("SequenceEditTable"));
@@ -55,8 +53,7 @@ protected:
     MainFrame* frame = nullptr;
 
 private:
-    std::shared_ptr<Sequence> saved_sequence_ = g_sim.getSequence();
-    unsigned saved_spins_ = g_sim.getNumSpins();
+    apptest::SimulationKeeper keeper_;
 };
 
 TEST_F(EditorInMainFrameTest, OpensOnceByNameOnTheCurrentSequence) {
