@@ -17,6 +17,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "BenchTarget.h"
 #include "render/DropScene.h"
 #include "render/DropShader.h"
 #include "render/DropTexture.h"
@@ -54,47 +55,13 @@ std::vector<DropletSpec> threeSpinSeparations() {
   return specs;
 }
 
-class Target {
- public:
-  Target() {
-    glGenFramebuffers(1, &_fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-    glGenRenderbuffers(2, _rb);
-    glBindRenderbuffer(GL_RENDERBUFFER, _rb[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _rb[0]);
-    glBindRenderbuffer(GL_RENDERBUFFER, _rb[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _rb[1]);
-    glViewport(0, 0, kWidth, kHeight);
-    _pixels.resize(static_cast<size_t>(kWidth) * kHeight * 4);
-  }
-  ~Target() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(2, _rb);
-    glDeleteFramebuffers(1, &_fbo);
-  }
-  bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
-  void clear() {
-    glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
-  void readBack() {
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
-  }
-  // Lit pixels, so the compiler cannot drop the read-back and a broken frame shows.
-  long lit() const {
-    long count = 0;
-    for (size_t i = 0; i < _pixels.size(); i += 4) count += _pixels[i] > 40 || _pixels[i + 1] > 40;
-    return count;
-  }
-
- private:
-  GLuint _fbo = 0;
-  GLuint _rb[2] = {0, 0};
-  std::vector<unsigned char> _pixels;
-};
+// Lit pixels, so the compiler cannot drop the read-back and a broken frame shows.
+long litPixels(BenchTarget const& target) {
+  long count = 0;
+  auto const& pixels = target.pixels();
+  for (size_t i = 0; i < pixels.size(); i += 4) count += pixels[i] > 40 || pixels[i + 1] > 40;
+  return count;
+}
 
 double millisecondsOf(std::function<void()> const& work) {
   const auto start = Clock::now();
@@ -160,7 +127,7 @@ int main(int argc, char** argv) {
   const std::vector<DropletSpec> specs = threeSpinSeparations();
   double ratios[4] = {0, 0, 0, 0};
   {
-    Target target;
+    BenchTarget target(kWidth, kHeight);
     if (!target.complete()) {
       std::fprintf(stderr, "off-screen target incomplete\n");
       return 1;
@@ -228,7 +195,7 @@ int main(int argc, char** argv) {
       std::printf("%s: per frame %.2f ms submitting, %.2f ms rasterising, %.2f ms reading back\n", names[type],
                   split.submit / split.frames, split.raster / split.frames, split.read / split.frames);
       std::printf("%s: build %.0f ms, bare %.2f ms, frame %.2f ms, rings %d-%d, %ld lit pixels, ratio %.2f\n",
-                  names[type], build_ms, timing.bare, timing.frame, fewest, most, target.lit(), ratios[type]);
+                  names[type], build_ms, timing.bare, timing.frame, fewest, most, litPixels(target), ratios[type]);
       if (argc > 3) continue;  // a third argument leaves out the full meshes (profiling)
       // The same frames with every droplet on its full mesh, for comparison.
       for (auto const& drop : drops) drop->setAdaptiveDetail(false);

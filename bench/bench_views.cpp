@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTarget.h"
 #include "app/AppWidgets.h"
 #include "app/shell/QuorvaneApp.h"
 #include "app/views/OperatorWidget.h"
@@ -50,59 +51,25 @@ public:
     void StopTextInput() override {}
 };
 
-class Target {
-public:
-    Target() {
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glGenRenderbuffers(2, rb_);
-        glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, rb_[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb_[1]);
-        glViewport(0, 0, kWidth, kHeight);
-        pixels_.resize(size_t(kWidth) * kHeight * 4);
-    }
-    ~Target() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(2, rb_);
-        glDeleteFramebuffers(1, &fbo_);
-    }
-    bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
-    void bind() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
-    void clear() {
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    void readBack() {
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-    }
-    // The frame as a PNG, top row first.
-    bool save(const std::string& file) const {
-        const size_t row = size_t(kWidth) * 4;
-        std::vector<unsigned char> flipped(pixels_.size());
-        for (int y = 0; y < kHeight; ++y)
-            std::copy_n(&pixels_[size_t(kHeight - 1 - y) * row], row, &flipped[size_t(y) * row]);
-        return stbi_write_png(file.c_str(), kWidth, kHeight, 4, flipped.data(), int(row)) != 0;
-    }
-    // Distinct colours among every 7th pixel: a blank or broken frame has few.
-    size_t colours() const {
-        std::vector<uint32_t> seen;
-        for (size_t i = 0; i + 3 < pixels_.size(); i += 28)
-            seen.push_back(uint32_t(pixels_[i]) << 16 | uint32_t(pixels_[i + 1]) << 8 | pixels_[i + 2]);
-        std::sort(seen.begin(), seen.end());
-        return size_t(std::unique(seen.begin(), seen.end()) - seen.begin());
-    }
+// The frame as a PNG, top row first.
+bool SavePng(const BenchTarget& target, const std::string& file) {
+    const std::vector<unsigned char>& pixels = target.pixels();
+    const size_t row = size_t(target.width()) * 4;
+    std::vector<unsigned char> flipped(pixels.size());
+    for (int y = 0; y < target.height(); ++y)
+        std::copy_n(&pixels[size_t(target.height() - 1 - y) * row], row, &flipped[size_t(y) * row]);
+    return stbi_write_png(file.c_str(), target.width(), target.height(), 4, flipped.data(), int(row)) != 0;
+}
 
-private:
-    GLuint fbo_ = 0;
-    GLuint rb_[2] = {0, 0};
-    std::vector<unsigned char> pixels_;
-};
+// Distinct colours among every 7th pixel: a blank or broken frame has few.
+size_t Colours(const BenchTarget& target) {
+    const std::vector<unsigned char>& pixels = target.pixels();
+    std::vector<uint32_t> seen;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 28)
+        seen.push_back(uint32_t(pixels[i]) << 16 | uint32_t(pixels[i + 1]) << 8 | pixels[i + 2]);
+    std::sort(seen.begin(), seen.end());
+    return size_t(std::unique(seen.begin(), seen.end()) - seen.begin());
+}
 
 // The least a frame of these views draws on this renderer, whatever they show: the
 // droplet view's power-of-two scene target cleared (colour and 16-bit depth), the
@@ -133,7 +100,7 @@ public:
     FloorFrame(const FloorFrame&) = delete;
     FloorFrame& operator=(const FloorFrame&) = delete;
 
-    void Draw(Target& target) {
+    void Draw(BenchTarget& target) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glViewport(0, 0, w_, h_);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -228,7 +195,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         RegisterAppWidgetFactories();
-        Target target;
+        BenchTarget target(kWidth, kHeight);
         if (!target.complete()) {
             std::fprintf(stderr, "off-screen target incomplete\n");
             return 1;
@@ -279,7 +246,7 @@ int main(int argc, char** argv) {
             bare_ms.push_back(MillisecondsOf(bare));
             frame_ms.push_back(MillisecondsOf([&] { frame(i + 3); }));
         }
-        if (!picture.empty() && !target.save(picture)) std::fprintf(stderr, "could not write %s\n", picture.c_str());
+        if (!picture.empty() && !SavePng(target, picture)) std::fprintf(stderr, "could not write %s\n", picture.c_str());
         std::vector<double> floor_ms, floor_bare_ms;
         {
             FloorFrame floor(renderer, kWidth / 2, kHeight);
@@ -292,7 +259,7 @@ int main(int argc, char** argv) {
         const bool rebuilt = !row || !row_after || row_after->data.GetInt() != kRowMarker;
         const double bare_median = Median(bare_ms), frame_median = Median(frame_ms);
         std::printf("spins: %u, sequence: %s, frames: %d, colours in the last frame: %zu\n", g_sim.getNumSpins(),
-                    kSequence, frames, target.colours());
+                    kSequence, frames, Colours(target));
         std::printf("bare clear and read-back: %.2f ms, playback frame: %.2f ms\n", bare_median, frame_median);
         std::printf("of which process %.2f ms, paint %.2f ms, read-back %.2f ms\n", Median(process_ms),
                     Median(paint_ms), Median(read_ms));
