@@ -68,7 +68,8 @@ int main() {
 
   // The same exponentials exp(-iHt) the cache needs, done bare with Eigen.
   std::vector<std::pair<Eigen::MatrixXcd, double>> periods;
-  for (const auto& [tick, entry] : sim.timecache()) periods.emplace_back(entry.H, static_cast<double>(entry.dur) * 1e-9);
+  for (const auto& [tick, entry] : sim.timecache())
+    periods.emplace_back(entry.H, static_cast<double>(entry.dur) * 1e-9);
   Eigen::MatrixXcd sink = Eigen::MatrixXcd::Zero(8, 8);
   auto bareRun = [&] {
     for (const auto& [H, t] : periods) {
@@ -104,8 +105,7 @@ int main() {
   const double oneExp = bare / kPeriods;
   const double oneQuery = queries / kQueries;
 
-  std::printf("periods: %d, 8x8 exponentials: bare %.3f ms, cache build %.3f ms\n", kPeriods, bare * 1e3,
-              cache * 1e3);
+  std::printf("periods: %d, 8x8 exponentials: bare %.3f ms, cache build %.3f ms\n", kPeriods, bare * 1e3, cache * 1e3);
   std::printf("cache / bare exponentials ratio: %.3f (target below 1.5)\n", cache / bare);
   // A query computes one exponential (plus a few 8x8 products); it never rebuilds the cache.
   std::printf("state query inside a period: %.2f us = %.2f times one exponential; cache rebuilt during playback: %s\n",

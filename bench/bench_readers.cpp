@@ -66,8 +66,8 @@ std::string tableLines(const std::vector<long>& y) {
 std::string jcampText(const std::string& table) {
   return "##TITLE= bench\n##JCAMP-DX= 5.01\n##DATA TYPE= NMR SPECTRUM\n##ORIGIN= bench\n##OWNER= bench\n"
          "##FIRSTX= 0\n##LASTX= " +
-         std::to_string(kPoints - 1) + "\n##NPOINTS= " + std::to_string(kPoints) +
-         "\n##XYDATA=(X++(Y..Y))\n" + table + "##END=\n";
+         std::to_string(kPoints - 1) + "\n##NPOINTS= " + std::to_string(kPoints) + "\n##XYDATA=(X++(Y..Y))\n" + table +
+         "##END=\n";
 }
 
 // The numbers into a fresh vector, as the reader fills a fresh record set.

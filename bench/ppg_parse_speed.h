@@ -24,14 +24,16 @@ inline std::string benchProgram(int blocks) {
   std::string text = ";bench program\n\"d11=30m\"\n1 ze\n";
   for (int b = 0; b < blocks; ++b) {
     const std::string label = std::to_string(b + 10);
-    text += label + " d11 pl1:f1 ; loop start\n"
+    text += label +
+            " d11 pl1:f1 ; loop start\n"
             "  \"d2=d1*2+p1/3\"\n"
             "  d2 gron1*0.5\n"
             "  10u groff\n"
             "  (p1 ph1):f1\n"
             "  (center (p2 ph2):f1 (d3 p1 ph1):f1 )\n"
             "  4u\n"
-            "  lo to " + label + " times 2\n";
+            "  lo to " +
+            label + " times 2\n";
   }
   text += "exit\nph1=0 2 2 0 1 3 3 1\nph2=0 0 1 1 2 2 3 3\n";
   return text;

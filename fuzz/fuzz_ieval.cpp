@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EigenLab::Parser<Eigen::MatrixXcd> parser = op_globals();
   try {
     Ieval(text, spins, shorten, parser);
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   return 0;
 }

@@ -24,17 +24,16 @@ inline bool corpusRequired() {
 }
 
 inline std::string corpusMissingMessage() {
-  return "third-party corpus not found at " + corpusDir() +
-         " (place it there, or configure with -DQV_CORPUS_DIR=...)";
+  return "third-party corpus not found at " + corpusDir() + " (place it there, or configure with -DQV_CORPUS_DIR=...)";
 }
 
 }  // namespace corpus_test
 
 // Usable in a test body or a fixture's SetUp.
-#define QV_SKIP_WITHOUT_CORPUS()                                                  \
-  do {                                                                            \
-    if (!::corpus_test::corpusPresent()) {                                        \
+#define QV_SKIP_WITHOUT_CORPUS()                                                            \
+  do {                                                                                      \
+    if (!::corpus_test::corpusPresent()) {                                                  \
       if (::corpus_test::corpusRequired()) FAIL() << ::corpus_test::corpusMissingMessage(); \
-      GTEST_SKIP() << ::corpus_test::corpusMissingMessage();                      \
-    }                                                                             \
+      GTEST_SKIP() << ::corpus_test::corpusMissingMessage();                                \
+    }                                                                                       \
   } while (false)

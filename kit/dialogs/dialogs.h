@@ -37,8 +37,8 @@ bool Message(const std::string& title, const std::string& text, Icon icon, Butto
 std::optional<std::string> Input(const std::string& title, const std::string& text, const std::string& initial);
 
 struct Rgb {
-    uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const Rgb&) const = default;
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
 };
 std::optional<Rgb> Color(const std::string& title, Rgb initial);
 
@@ -50,8 +50,8 @@ std::string FormatColor(Rgb color);
 // they wait: pump handles one pending event (blocking) and returns false when the
 // program must stop waiting (it is quitting).
 struct InWindowHost {
-    tb::TBWidget* parent = nullptr;
-    std::function<bool()> pump;
+  tb::TBWidget* parent = nullptr;
+  std::function<bool()> pump;
 };
 void SetInWindowHost(InWindowHost host);
 void ClearInWindowHost();

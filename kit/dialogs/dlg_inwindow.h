@@ -20,27 +20,27 @@ std::optional<std::string> Ask(const std::string& title, const std::string& mess
 
 // The panel itself, public so its behaviour is testable without an event loop.
 class DialogPanel : public tb::TBWidget {
-public:
-    TBOBJECT_SUBCLASS(DialogPanel, tb::TBWidget);
-    enum class State { Open, Accepted, Cancelled };
+ public:
+  TBOBJECT_SUBCLASS(DialogPanel, tb::TBWidget);
+  enum class State { Open, Accepted, Cancelled };
 
-    DialogPanel(std::string title, std::string message, std::optional<std::string> text_field);
+  DialogPanel(std::string title, std::string message, std::optional<std::string> text_field);
 
-    State GetState() const { return state_; }
-    const std::string& GetEditText() const { return edit_text_; }
-    bool HasTextField() const { return has_text_field_; }
+  State GetState() const { return state_; }
+  const std::string& GetEditText() const { return edit_text_; }
+  bool HasTextField() const { return has_text_field_; }
 
-    bool OnEvent(const tb::TBWidgetEvent& ev) override;
-    void OnPaint(const tb::PaintProps& paint_props) override;
+  bool OnEvent(const tb::TBWidgetEvent& ev) override;
+  void OnPaint(const tb::PaintProps& paint_props) override;
 
-private:
-    void EraseLastCharacter();
+ private:
+  void EraseLastCharacter();
 
-    std::string title_;
-    std::string message_;
-    bool has_text_field_;
-    std::string edit_text_;
-    State state_ = State::Open;
+  std::string title_;
+  std::string message_;
+  bool has_text_field_;
+  std::string edit_text_;
+  State state_ = State::Open;
 };
 
 }  // namespace dialogs::inwindow

@@ -7,9 +7,9 @@
 namespace dialogs {
 
 struct ProcessResult {
-    bool started = false;    // the program could be found and started
-    int exit_status = -1;    // its exit status; -1 when it was killed or not started
-    std::string output;      // what it wrote to standard output
+  bool started = false;  // the program could be found and started
+  int exit_status = -1;  // its exit status; -1 when it was killed or not started
+  std::string output;    // what it wrote to standard output
 };
 
 // Runs argv[0] (searched in PATH) with the remaining arguments and waits for it.

@@ -70,8 +70,7 @@ class ScopedConnection {
   ScopedConnection(Connection connection) : connection_(std::move(connection)) {}
   ScopedConnection(const ScopedConnection&) = delete;
   ScopedConnection& operator=(const ScopedConnection&) = delete;
-  ScopedConnection(ScopedConnection&& other) noexcept
-      : connection_(std::exchange(other.connection_, Connection())) {}
+  ScopedConnection(ScopedConnection&& other) noexcept : connection_(std::exchange(other.connection_, Connection())) {}
   ScopedConnection& operator=(ScopedConnection&& other) noexcept {
     if (this != &other) {
       connection_.disconnect();

@@ -11,72 +11,72 @@ namespace tb {
 // 1 instead); a value of 1 clears the other buttons of the same group id in
 // the same window (else the same root). Every value change raises CHANGED.
 class TBButton : public TBWidget {
-public:
-    TBOBJECT_SUBCLASS(TBButton, TBWidget);
+ public:
+  TBOBJECT_SUBCLASS(TBButton, TBWidget);
 
-    TBButton();
-    ~TBButton() override;
+  TBButton();
+  ~TBButton() override;
 
-    bool SetText(const char* text) override;
-    TBStr GetText() const override { return text_field_.GetText(); }
+  bool SetText(const char* text) override;
+  TBStr GetText() const override { return text_field_.GetText(); }
 
-    void SetToggleMode(bool toggle) { toggle_mode_ = toggle; }
-    bool GetToggleMode() const { return toggle_mode_; }
+  void SetToggleMode(bool toggle) { toggle_mode_ = toggle; }
+  bool GetToggleMode() const { return toggle_mode_; }
 
-    void SetValue(int value) override;
-    using TBWidget::SetValue;
+  void SetValue(int value) override;
+  using TBWidget::SetValue;
 
-    TBWidget* GetContentRoot() override { return &layout_; }
-    TBTextField* GetTextField() { return &text_field_; }
+  TBWidget* GetContentRoot() override { return &layout_; }
+  TBTextField* GetTextField() { return &text_field_; }
 
-    void OnInflate(const INFLATE_INFO& info) override;
-    bool OnEvent(const TBWidgetEvent& ev) override;
-    void OnResized(int old_w, int old_h) override;
-    void OnFontChanged() override;
+  void OnInflate(const INFLATE_INFO& info) override;
+  bool OnEvent(const TBWidgetEvent& ev) override;
+  void OnResized(int old_w, int old_h) override;
+  void OnFontChanged() override;
 
-    // Buttons keep their height when a layout has room to spare.
-    PreferredSize OnCalculatePreferredContentSize(const SizeConstraints& constraints) override;
+  // Buttons keep their height when a layout has room to spare.
+  PreferredSize OnCalculatePreferredContentSize(const SizeConstraints& constraints) override;
 
-private:
-    void ClearOtherRadioButtons();
+ private:
+  void ClearOtherRadioButtons();
 
-    TBLayout layout_;
-    TBTextField text_field_;
-    bool toggle_mode_ = false;
+  TBLayout layout_;
+  TBTextField text_field_;
+  bool toggle_mode_ = false;
 };
 
 // A text label; a click on it clicks the first other clickable child.
 class TBClickLabel : public TBWidget {
-public:
-    TBOBJECT_SUBCLASS(TBClickLabel, TBWidget);
+ public:
+  TBOBJECT_SUBCLASS(TBClickLabel, TBWidget);
 
-    TBClickLabel();
-    ~TBClickLabel() override;
+  TBClickLabel();
+  ~TBClickLabel() override;
 
-    bool SetText(const char* text) override { return text_field_.SetText(text); }
-    TBStr GetText() const override { return text_field_.GetText(); }
-    TBWidget* GetContentRoot() override { return &layout_; }
+  bool SetText(const char* text) override { return text_field_.SetText(text); }
+  TBStr GetText() const override { return text_field_.GetText(); }
+  TBWidget* GetContentRoot() override { return &layout_; }
 
-    bool OnEvent(const TBWidgetEvent& ev) override;
-    void OnResized(int old_w, int old_h) override;
+  bool OnEvent(const TBWidgetEvent& ev) override;
+  void OnResized(int old_w, int old_h) override;
 
-private:
-    TBLayout layout_;
-    TBTextField text_field_;
+ private:
+  TBLayout layout_;
+  TBTextField text_field_;
 };
 
 // A check box: value 0 or 1; a click toggles it; checked shows the selected look.
 class TBCheckBox : public TBWidget {
-public:
-    TBOBJECT_SUBCLASS(TBCheckBox, TBWidget);
+ public:
+  TBOBJECT_SUBCLASS(TBCheckBox, TBWidget);
 
-    TBCheckBox();
+  TBCheckBox();
 
-    void SetValue(int value) override;
-    using TBWidget::SetValue;
+  void SetValue(int value) override;
+  using TBWidget::SetValue;
 
-    PreferredSize OnCalculatePreferredContentSize(const SizeConstraints& constraints) override;
-    bool OnEvent(const TBWidgetEvent& ev) override;
+  PreferredSize OnCalculatePreferredContentSize(const SizeConstraints& constraints) override;
+  bool OnEvent(const TBWidgetEvent& ev) override;
 };
 
 // True for Enter and Space pressed on `widget` itself: the keys that click it.

@@ -12,18 +12,18 @@ void TBSetDebugSink(TBDebugSink sink);
 void TBDebugOut(const std::string& text);
 
 class TBDebugInfo {
-public:
-    enum SETTING {
-        LAYOUT_BOUNDS,  // "Layout bounds": outline every widget's rectangle
-        LAYOUT_CLIPPING,
-        LAYOUT_PS_DEBUGGING,
-        RENDER_BATCHES,
-        RENDER_SKIN_BITMAP_FRAGMENTS,
-        RENDER_FONT_BITMAP_FRAGMENTS,
-        NUM_SETTINGS
-    };
-    int settings[NUM_SETTINGS] = {};
-    static const char* SettingName(SETTING s);
+ public:
+  enum SETTING {
+    LAYOUT_BOUNDS,  // "Layout bounds": outline every widget's rectangle
+    LAYOUT_CLIPPING,
+    LAYOUT_PS_DEBUGGING,
+    RENDER_BATCHES,
+    RENDER_SKIN_BITMAP_FRAGMENTS,
+    RENDER_FONT_BITMAP_FRAGMENTS,
+    NUM_SETTINGS
+  };
+  int settings[NUM_SETTINGS] = {};
+  static const char* SettingName(SETTING s);
 };
 
 extern TBDebugInfo g_tb_debug;

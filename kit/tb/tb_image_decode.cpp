@@ -23,21 +23,19 @@
 namespace tb {
 
 bool TBDecodeImage(const std::string& bytes, int& width, int& height, std::vector<uint32_t>& pixels) {
-    if (bytes.empty() || bytes.size() > size_t(INT_MAX))
-        return false;
-    int channels = 0;
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()),
-                                          &width, &height, &channels, 4);
-    if (!data)
-        return false;
-    const size_t count = size_t(width) * size_t(height);
-    pixels.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        const stbi_uc* p = data + 4 * i;
-        pixels[i] = TBColor(p[0], p[1], p[2], p[3]).Packed();
-    }
-    stbi_image_free(data);
-    return true;
+  if (bytes.empty() || bytes.size() > size_t(INT_MAX)) return false;
+  int channels = 0;
+  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &width,
+                                        &height, &channels, 4);
+  if (!data) return false;
+  const size_t count = size_t(width) * size_t(height);
+  pixels.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const stbi_uc* p = data + 4 * i;
+    pixels[i] = TBColor(p[0], p[1], p[2], p[3]).Packed();
+  }
+  stbi_image_free(data);
+  return true;
 }
 
 }  // namespace tb

@@ -12,38 +12,38 @@ class TBSelectItemSource;
 class TBSelectList;
 
 class TBMenuWindow : public TBPopupWindow {
-public:
-    TBOBJECT_SUBCLASS(TBMenuWindow, TBPopupWindow);
+ public:
+  TBOBJECT_SUBCLASS(TBMenuWindow, TBPopupWindow);
 
-    TBMenuWindow(TBWidget* target, TBID id);
-    ~TBMenuWindow() override;
+  TBMenuWindow(TBWidget* target, TBID id);
+  ~TBMenuWindow() override;
 
-    // Shows `source` (not owned; it must outlive the menu or be emptied
-    // first) with entry `initial_value` current (-1: none). False without target.
-    bool Show(TBSelectItemSource* source, const TBPopupAlignment& alignment, int initial_value = -1);
+  // Shows `source` (not owned; it must outlive the menu or be emptied
+  // first) with entry `initial_value` current (-1: none). False without target.
+  bool Show(TBSelectItemSource* source, const TBPopupAlignment& alignment, int initial_value = -1);
 
-    TBSelectList* GetList() const { return list_; }
-    // The open sub-menu, or null.
-    TBMenuWindow* GetSubMenu() const;
-    // The menu that opened this one, or null for the top menu.
-    TBMenuWindow* GetParentMenu() const;
+  TBSelectList* GetList() const { return list_; }
+  // The open sub-menu, or null.
+  TBMenuWindow* GetSubMenu() const;
+  // The menu that opened this one, or null for the top menu.
+  TBMenuWindow* GetParentMenu() const;
 
-    bool OnEvent(const TBWidgetEvent& ev) override;
-    void OnDie() override;
+  bool OnEvent(const TBWidgetEvent& ev) override;
+  void OnDie() override;
 
-private:
-    TBMenuWindow* GetTopMenu();
-    // Opens the sub-menu of entry `index` (closing another one); with
-    // `focus` it takes the keyboard and its first entry becomes current.
-    void OpenSubMenu(int index, bool focus);
-    void CloseSubMenu();
-    void Choose(const TBID& item_id);
-    bool OnKey(const TBWidgetEvent& ev);
+ private:
+  TBMenuWindow* GetTopMenu();
+  // Opens the sub-menu of entry `index` (closing another one); with
+  // `focus` it takes the keyboard and its first entry becomes current.
+  void OpenSubMenu(int index, bool focus);
+  void CloseSubMenu();
+  void Choose(const TBID& item_id);
+  bool OnKey(const TBWidgetEvent& ev);
 
-    TBSelectList* list_;  // child, owned by the tree
-    TBWidgetSafePointer parent_menu_;
-    TBWidgetSafePointer sub_menu_;
-    int sub_menu_index_ = -1;
+  TBSelectList* list_;  // child, owned by the tree
+  TBWidgetSafePointer parent_menu_;
+  TBWidgetSafePointer sub_menu_;
+  int sub_menu_index_ = -1;
 };
 
 }  // namespace tb

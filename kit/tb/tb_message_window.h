@@ -7,13 +7,13 @@ namespace tb {
 enum TB_MSG { TB_MSG_OK = 0, TB_MSG_OK_CANCEL = 1, TB_MSG_YES_NO = 2, TB_MSG_YES_NO_CANCEL = 3 };
 
 class TBMessageWindowSettings {
-public:
-    TBMessageWindowSettings() = default;
-    explicit TBMessageWindowSettings(TB_MSG msg) : msg(msg) {}
+ public:
+  TBMessageWindowSettings() = default;
+  explicit TBMessageWindowSettings(TB_MSG msg) : msg(msg) {}
 
-    TB_MSG msg = TB_MSG_OK;
-    bool dimmer = false;   // shade everything below the window
-    bool styling = false;  // colour markup in the message
+  TB_MSG msg = TB_MSG_OK;
+  bool dimmer = false;   // shade everything below the window
+  bool styling = false;  // colour markup in the message
 };
 
 // Buttons "TBMessageWindow.ok", ".cancel", ".yes", ".no" (labels from
@@ -22,31 +22,31 @@ public:
 // then the window closes. With a dimmer the window is modal and keeps every
 // key and shortcut from its target.
 class TBMessageWindow : public TBWindow {
-public:
-    TBOBJECT_SUBCLASS(TBMessageWindow, TBWindow);
+ public:
+  TBOBJECT_SUBCLASS(TBMessageWindow, TBWindow);
 
-    TBMessageWindow(TBWidget* target, const TBID& id);
-    ~TBMessageWindow() override;
+  TBMessageWindow(TBWidget* target, const TBID& id);
+  ~TBMessageWindow() override;
 
-    // Adds the window (and its dimmer) to the target's root, centred; false
-    // when the target is gone.
-    bool Show(const char* title, const char* message, const TBMessageWindowSettings* settings = nullptr);
+  // Adds the window (and its dimmer) to the target's root, centred; false
+  // when the target is gone.
+  bool Show(const char* title, const char* message, const TBMessageWindowSettings* settings = nullptr);
 
-    TBWidget* GetEventDestination() override { return target_.Get(); }
-    // A margin inside the frame around the text and the buttons.
-    TBRect GetPaddingRect() override;
-    PreferredSize OnCalculatePreferredSize(const SizeConstraints& constraints) override;
-    bool OnEvent(const TBWidgetEvent& ev) override;
-    void OnDie() override;
+  TBWidget* GetEventDestination() override { return target_.Get(); }
+  // A margin inside the frame around the text and the buttons.
+  TBRect GetPaddingRect() override;
+  PreferredSize OnCalculatePreferredSize(const SizeConstraints& constraints) override;
+  bool OnEvent(const TBWidgetEvent& ev) override;
+  void OnDie() override;
 
-private:
-    TBWidget* AddButton(TBWidget* row, const char* id);
-    bool IsAnswerButton(const TBWidget* widget) const;
-    bool Answer(const TBID& button_id);
+ private:
+  TBWidget* AddButton(TBWidget* row, const char* id);
+  bool IsAnswerButton(const TBWidget* widget) const;
+  bool Answer(const TBID& button_id);
 
-    TBWidgetSafePointer target_;
-    TBWidgetSafePointer dimmer_;
-    TB_MSG msg_ = TB_MSG_OK;
+  TBWidgetSafePointer target_;
+  TBWidgetSafePointer dimmer_;
+  TB_MSG msg_ = TB_MSG_OK;
 };
 
 }  // namespace tb

@@ -12,44 +12,44 @@ namespace tb {
 class TBMenuWindow;
 
 class TBSelectDropdown : public TBButton, public TBSelectItemObserver {
-public:
-    TBOBJECT_SUBCLASS(TBSelectDropdown, TBButton);
+ public:
+  TBOBJECT_SUBCLASS(TBSelectDropdown, TBButton);
 
-    TBSelectDropdown();
-    ~TBSelectDropdown() override;
+  TBSelectDropdown();
+  ~TBSelectDropdown() override;
 
-    // The dropdown's own source (it starts with it).
-    TBGenericStringItemSource* GetDefaultSource() { return &default_source_; }
+  // The dropdown's own source (it starts with it).
+  TBGenericStringItemSource* GetDefaultSource() { return &default_source_; }
 
-    // When different: stores it, shows item `value`'s text (the text stays
-    // when there is no such item) and raises CHANGED.
-    void SetValue(int value) override;
-    using TBButton::SetValue;
-    int GetValue() const override { return value_; }
-    // Id of the current item (0 for none).
-    TBID GetSelectedItemID() const;
+  // When different: stores it, shows item `value`'s text (the text stays
+  // when there is no such item) and raises CHANGED.
+  void SetValue(int value) override;
+  using TBButton::SetValue;
+  int GetValue() const override { return value_; }
+  // Id of the current item (0 for none).
+  TBID GetSelectedItemID() const;
 
-    void OpenWindow();
-    void CloseWindow();
-    // The open pop-up list, or null.
-    TBMenuWindow* GetMenuIfOpen() const;
+  void OpenWindow();
+  void CloseWindow();
+  // The open pop-up list, or null.
+  TBMenuWindow* GetMenuIfOpen() const;
 
-    bool OnEvent(const TBWidgetEvent& ev) override;
-    // Wide enough for the longest item text, so choosing does not resize it.
-    PreferredSize OnCalculatePreferredContentSize(const SizeConstraints& constraints) override;
+  bool OnEvent(const TBWidgetEvent& ev) override;
+  // Wide enough for the longest item text, so choosing does not resize it.
+  PreferredSize OnCalculatePreferredContentSize(const SizeConstraints& constraints) override;
 
-    void OnSourceChanged() override { ShowCurrentItemText(); }
-    void OnItemChanged(int) override { ShowCurrentItemText(); }
-    void OnItemAdded(int) override { ShowCurrentItemText(); }
-    void OnItemRemoved(int) override { ShowCurrentItemText(); }
-    void OnAllItemsRemoved() override { ShowCurrentItemText(); }
+  void OnSourceChanged() override { ShowCurrentItemText(); }
+  void OnItemChanged(int) override { ShowCurrentItemText(); }
+  void OnItemAdded(int) override { ShowCurrentItemText(); }
+  void OnItemRemoved(int) override { ShowCurrentItemText(); }
+  void OnAllItemsRemoved() override { ShowCurrentItemText(); }
 
-private:
-    void ShowCurrentItemText();
+ private:
+  void ShowCurrentItemText();
 
-    TBGenericStringItemSource default_source_;
-    TBWidgetSafePointer menu_;
-    int value_ = -1;
+  TBGenericStringItemSource default_source_;
+  TBWidgetSafePointer menu_;
+  int value_ = -1;
 };
 
 }  // namespace tb

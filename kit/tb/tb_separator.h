@@ -5,11 +5,11 @@
 namespace tb {
 
 class TBSeparator : public TBWidget {
-public:
-    TBOBJECT_SUBCLASS(TBSeparator, TBWidget);
-    TBSeparator();
-    // One dp each way; the layout stretches it across.
-    PreferredSize OnCalculatePreferredContentSize(const SizeConstraints& constraints) override;
+ public:
+  TBOBJECT_SUBCLASS(TBSeparator, TBWidget);
+  TBSeparator();
+  // One dp each way; the layout stretches it across.
+  PreferredSize OnCalculatePreferredContentSize(const SizeConstraints& constraints) override;
 };
 
 }  // namespace tb

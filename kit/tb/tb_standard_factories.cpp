@@ -20,20 +20,20 @@ TB_DECLARE_WIDGET_FACTORY(TBSelectDropdown);
 TB_DECLARE_WIDGET_FACTORY(TBEditField);
 
 void TBRegisterStandardWidgetFactories() {
-    TBWidget_RegisterWidgetFactory();
-    TBLayout_RegisterWidgetFactory();
-    TBTextField_RegisterWidgetFactory();
-    TBButton_RegisterWidgetFactory();
-    TBClickLabel_RegisterWidgetFactory();
-    TBCheckBox_RegisterWidgetFactory();
-    TBSeparator_RegisterWidgetFactory();
-    TBSlider_RegisterWidgetFactory();
-    TBScrollContainer_RegisterWidgetFactory();
-    TBSection_RegisterWidgetFactory();
-    TBImageWidget_RegisterWidgetFactory();
-    TBSkinImage_RegisterWidgetFactory();
-    TBSelectDropdown_RegisterWidgetFactory();
-    TBEditField_RegisterWidgetFactory();
+  TBWidget_RegisterWidgetFactory();
+  TBLayout_RegisterWidgetFactory();
+  TBTextField_RegisterWidgetFactory();
+  TBButton_RegisterWidgetFactory();
+  TBClickLabel_RegisterWidgetFactory();
+  TBCheckBox_RegisterWidgetFactory();
+  TBSeparator_RegisterWidgetFactory();
+  TBSlider_RegisterWidgetFactory();
+  TBScrollContainer_RegisterWidgetFactory();
+  TBSection_RegisterWidgetFactory();
+  TBImageWidget_RegisterWidgetFactory();
+  TBSkinImage_RegisterWidgetFactory();
+  TBSelectDropdown_RegisterWidgetFactory();
+  TBEditField_RegisterWidgetFactory();
 }
 
 }  // namespace tb

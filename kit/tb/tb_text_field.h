@@ -16,24 +16,24 @@ void PaintAlignedText(TBWidget& widget, const TBRect& rect, const char* text, TB
                       const TBColor& color);
 
 class TBTextField : public TBWidget {
-public:
-    TBOBJECT_SUBCLASS(TBTextField, TBWidget);
+ public:
+  TBOBJECT_SUBCLASS(TBTextField, TBWidget);
 
-    TBTextField();
+  TBTextField();
 
-    bool SetText(const char* text) override;
-    TBStr GetText() const override { return TBStr(text_.c_str()); }
-    void SetTextAlign(TB_TEXT_ALIGN align);
-    TB_TEXT_ALIGN GetTextAlign() const { return align_; }
+  bool SetText(const char* text) override;
+  TBStr GetText() const override { return TBStr(text_.c_str()); }
+  void SetTextAlign(TB_TEXT_ALIGN align);
+  TB_TEXT_ALIGN GetTextAlign() const { return align_; }
 
-    void OnInflate(const INFLATE_INFO& info) override;
-    PreferredSize OnCalculatePreferredContentSize(const SizeConstraints& constraints) override;
-    void OnPaint(const PaintProps& paint_props) override;
-    void OnFontChanged() override;
+  void OnInflate(const INFLATE_INFO& info) override;
+  PreferredSize OnCalculatePreferredContentSize(const SizeConstraints& constraints) override;
+  void OnPaint(const PaintProps& paint_props) override;
+  void OnFontChanged() override;
 
-private:
-    std::string text_;
-    TB_TEXT_ALIGN align_ = TB_TEXT_ALIGN_CENTER;
+ private:
+  std::string text_;
+  TB_TEXT_ALIGN align_ = TB_TEXT_ALIGN_CENTER;
 };
 
 }  // namespace tb

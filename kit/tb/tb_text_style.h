@@ -12,10 +12,10 @@ namespace tb {
 
 // One visible piece of the text: bytes [begin, end) in one colour.
 struct TBTextSpan {
-    size_t begin = 0;
-    size_t end = 0;
-    bool has_color = false;  // false: the widget's text colour
-    TBColor color;
+  size_t begin = 0;
+  size_t end = 0;
+  bool has_color = false;  // false: the widget's text colour
+  TBColor color;
 };
 
 // Without styling the whole text is one span (none when empty).

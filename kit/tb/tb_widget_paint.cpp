@@ -8,98 +8,82 @@
 namespace tb {
 
 void TBWidget::Invalidate() {
-    if (hold_invalidation_ || (visibility_ != WIDGET_VISIBILITY_VISIBLE && !is_dying_))
-        return;
-    for (TBWidget* w = this; w; w = w->parent_)
-        w->OnInvalid();
+  if (hold_invalidation_ || (visibility_ != WIDGET_VISIBILITY_VISIBLE && !is_dying_)) return;
+  for (TBWidget* w = this; w; w = w->parent_) w->OnInvalid();
 }
 
 void TBWidget::InvalidateStates() {
-    update_widget_states_ = true;
-    Invalidate();
+  update_widget_states_ = true;
+  Invalidate();
 }
 
 void TBWidget::InvokeProcessStates(bool force_update) {
-    if (!update_widget_states_ && !force_update)
-        return;
-    update_widget_states_ = false;
-    TBWidgetSafePointer self(this);
-    OnProcessStates();
-    if (!self.Get())
-        return;
-    for (const auto& child : SnapshotChildren()) {
-        if (child.Get() && child.Get()->parent_ == this)
-            child.Get()->InvokeProcessStates(true);
-        if (!self.Get())
-            return;
-    }
+  if (!update_widget_states_ && !force_update) return;
+  update_widget_states_ = false;
+  TBWidgetSafePointer self(this);
+  OnProcessStates();
+  if (!self.Get()) return;
+  for (const auto& child : SnapshotChildren()) {
+    if (child.Get() && child.Get()->parent_ == this) child.Get()->InvokeProcessStates(true);
+    if (!self.Get()) return;
+  }
 }
 
 void TBWidget::InvokeProcess() {
-    TBWidgetSafePointer self(this);
-    OnProcess();
-    if (!self.Get())
-        return;
-    for (const auto& child : SnapshotChildren()) {
-        if (child.Get() && child.Get()->parent_ == this)
-            child.Get()->InvokeProcess();
-        if (!self.Get())
-            return;
-    }
-    OnProcessAfterChildren();
-    // The root lays out what the pass changed, so the next paint sees it.
-    if (self.Get() && !parent_)
-        ValidateLayout();
+  TBWidgetSafePointer self(this);
+  OnProcess();
+  if (!self.Get()) return;
+  for (const auto& child : SnapshotChildren()) {
+    if (child.Get() && child.Get()->parent_ == this) child.Get()->InvokeProcess();
+    if (!self.Get()) return;
+  }
+  OnProcessAfterChildren();
+  // The root lays out what the pass changed, so the next paint sees it.
+  if (self.Get() && !parent_) ValidateLayout();
 }
 
 void TBWidget::InvokePaint(const PaintProps& parent_paint_props) {
-    if (!parent_) {
-        TBWidgetSafePointer self(this);
-        ValidateLayout();
-        if (!self.Get())
-            return;
-    }
-    if (visibility_ != WIDGET_VISIBILITY_VISIBLE || !g_renderer)
-        return;
-    const float old_opacity = g_renderer->GetOpacity();
-    const float opacity = old_opacity * opacity_;
-    if (opacity <= 0.0f)
-        return;
+  if (!parent_) {
+    TBWidgetSafePointer self(this);
+    ValidateLayout();
+    if (!self.Get()) return;
+  }
+  if (visibility_ != WIDGET_VISIBILITY_VISIBLE || !g_renderer) return;
+  const float old_opacity = g_renderer->GetOpacity();
+  const float opacity = old_opacity * opacity_;
+  if (opacity <= 0.0f) return;
 
-    g_renderer->Translate(rect_.x, rect_.y);
-    g_renderer->SetOpacity(opacity);
+  g_renderer->Translate(rect_.x, rect_.y);
+  g_renderer->SetOpacity(opacity);
 
-    PaintProps paint_props = parent_paint_props;
-    const TBRect local_rect(0, 0, rect_.w, rect_.h);
-    if (TBSkinElement* element = GetSkinBgElement()) {
-        const uint32_t state = GetAutoState();
-        const TBSkinLook& look = element->GetLook(state);
-        if (look.has_text_color)
-            paint_props.text_color = look.text_color;
-        g_tb_skin->PaintSkin(local_rect, element, state);
-    }
+  PaintProps paint_props = parent_paint_props;
+  const TBRect local_rect(0, 0, rect_.w, rect_.h);
+  if (TBSkinElement* element = GetSkinBgElement()) {
+    const uint32_t state = GetAutoState();
+    const TBSkinLook& look = element->GetLook(state);
+    if (look.has_text_color) paint_props.text_color = look.text_color;
+    g_tb_skin->PaintSkin(local_rect, element, state);
+  }
 
-    OnPaint(paint_props);
-    OnPaintChildren(paint_props);
+  OnPaint(paint_props);
+  OnPaintChildren(paint_props);
 
-    if (g_tb_debug.settings[TBDebugInfo::LAYOUT_BOUNDS]) {
-        const bool recent = debug_time_stamp > 0 && TBSystem::GetTimeMS() - debug_time_stamp < 2000;
-        g_renderer->DrawRect(local_rect, recent ? TBColor(255, 64, 64, 255) : TBColor(255, 255, 255, 40));
-    }
+  if (g_tb_debug.settings[TBDebugInfo::LAYOUT_BOUNDS]) {
+    const bool recent = debug_time_stamp > 0 && TBSystem::GetTimeMS() - debug_time_stamp < 2000;
+    g_renderer->DrawRect(local_rect, recent ? TBColor(255, 64, 64, 255) : TBColor(255, 255, 255, 40));
+  }
 
-    g_renderer->SetOpacity(old_opacity);
-    g_renderer->Translate(-rect_.x, -rect_.y);
+  g_renderer->SetOpacity(old_opacity);
+  g_renderer->Translate(-rect_.x, -rect_.y);
 }
 
 void TBWidget::OnPaintChildren(const PaintProps& paint_props) {
-    if (!first_child_)
-        return;
-    int tx, ty;
-    GetChildTranslation(tx, ty);
-    g_renderer->Translate(tx, ty);
-    for (TBWidget* child = first_child_; child; child = child->next_)
-        child->InvokePaint(paint_props);
-    g_renderer->Translate(-tx, -ty);
+  if (!first_child_) return;
+  int tx, ty;
+  GetChildTranslation(tx, ty);
+  g_renderer->Translate(tx, ty);
+  for (TBWidget* child = first_child_; child; child = child->next_) child->InvokePaint(paint_props);
+  g_renderer->Translate(-tx, -ty);
 }
 
 }  // namespace tb

@@ -7,15 +7,15 @@
 namespace tb {
 
 enum WIDGET_GRAVITY {
-    WIDGET_GRAVITY_NONE = 0,
-    WIDGET_GRAVITY_LEFT = 1,
-    WIDGET_GRAVITY_RIGHT = 2,
-    WIDGET_GRAVITY_TOP = 4,
-    WIDGET_GRAVITY_BOTTOM = 8,
-    WIDGET_GRAVITY_LEFT_RIGHT = WIDGET_GRAVITY_LEFT | WIDGET_GRAVITY_RIGHT,
-    WIDGET_GRAVITY_TOP_BOTTOM = WIDGET_GRAVITY_TOP | WIDGET_GRAVITY_BOTTOM,
-    WIDGET_GRAVITY_ALL = WIDGET_GRAVITY_LEFT_RIGHT | WIDGET_GRAVITY_TOP_BOTTOM,
-    WIDGET_GRAVITY_DEFAULT = WIDGET_GRAVITY_LEFT | WIDGET_GRAVITY_TOP
+  WIDGET_GRAVITY_NONE = 0,
+  WIDGET_GRAVITY_LEFT = 1,
+  WIDGET_GRAVITY_RIGHT = 2,
+  WIDGET_GRAVITY_TOP = 4,
+  WIDGET_GRAVITY_BOTTOM = 8,
+  WIDGET_GRAVITY_LEFT_RIGHT = WIDGET_GRAVITY_LEFT | WIDGET_GRAVITY_RIGHT,
+  WIDGET_GRAVITY_TOP_BOTTOM = WIDGET_GRAVITY_TOP | WIDGET_GRAVITY_BOTTOM,
+  WIDGET_GRAVITY_ALL = WIDGET_GRAVITY_LEFT_RIGHT | WIDGET_GRAVITY_TOP_BOTTOM,
+  WIDGET_GRAVITY_DEFAULT = WIDGET_GRAVITY_LEFT | WIDGET_GRAVITY_TOP
 };
 inline WIDGET_GRAVITY operator|(WIDGET_GRAVITY a, WIDGET_GRAVITY b) { return WIDGET_GRAVITY(int(a) | int(b)); }
 
@@ -24,20 +24,20 @@ inline WIDGET_GRAVITY operator|(WIDGET_GRAVITY a, WIDGET_GRAVITY b) { return WID
 WIDGET_GRAVITY StringToGravity(const char* text, WIDGET_GRAVITY def = WIDGET_GRAVITY_DEFAULT);
 
 enum WIDGET_VISIBILITY {
-    WIDGET_VISIBILITY_VISIBLE = 0,    // painted, takes input, takes space
-    WIDGET_VISIBILITY_INVISIBLE = 1,  // not painted, no input, keeps its space in layouts
-    WIDGET_VISIBILITY_GONE = 2        // not painted, no input, no space
+  WIDGET_VISIBILITY_VISIBLE = 0,    // painted, takes input, takes space
+  WIDGET_VISIBILITY_INVISIBLE = 1,  // not painted, no input, keeps its space in layouts
+  WIDGET_VISIBILITY_GONE = 2        // not painted, no input, no space
 };
 WIDGET_VISIBILITY StringToVisibility(const char* text, WIDGET_VISIBILITY def = WIDGET_VISIBILITY_VISIBLE);
 
 enum WIDGET_STATE : uint32_t {
-    WIDGET_STATE_NONE = 0,
-    WIDGET_STATE_DISABLED = 1,
-    WIDGET_STATE_FOCUSED = 2,
-    WIDGET_STATE_PRESSED = 4,
-    WIDGET_STATE_SELECTED = 8,
-    WIDGET_STATE_HOVERED = 16,
-    WIDGET_STATE_ALL = 31
+  WIDGET_STATE_NONE = 0,
+  WIDGET_STATE_DISABLED = 1,
+  WIDGET_STATE_FOCUSED = 2,
+  WIDGET_STATE_PRESSED = 4,
+  WIDGET_STATE_SELECTED = 8,
+  WIDGET_STATE_HOVERED = 16,
+  WIDGET_STATE_ALL = 31
 };
 // "disabled", "focused", "pressed", "selected", "hovered" (blank-separated).
 uint32_t StringToState(const char* text);
@@ -50,53 +50,56 @@ enum INVALIDATE_LAYOUT { INVALIDATE_LAYOUT_TARGET_ONLY, INVALIDATE_LAYOUT_RECURS
 
 // How big a widget may be when asked for its preferred size.
 class SizeConstraints {
-public:
-    static constexpr int NO_RESTRICTION = 10000;
-    SizeConstraints() = default;
-    SizeConstraints(int w, int h) : available_w(w), available_h(h) {}
-    bool operator==(const SizeConstraints& o) const = default;
-    SizeConstraints ConstrainByPadding(int horizontal, int vertical) const;
-    int available_w = NO_RESTRICTION;
-    int available_h = NO_RESTRICTION;
+ public:
+  static constexpr int NO_RESTRICTION = 10000;
+  SizeConstraints() = default;
+  SizeConstraints(int w, int h) : available_w(w), available_h(h) {}
+  bool operator==(const SizeConstraints& o) const = default;
+  SizeConstraints ConstrainByPadding(int horizontal, int vertical) const;
+  int available_w = NO_RESTRICTION;
+  int available_h = NO_RESTRICTION;
 };
 
 enum SIZE_DEP {
-    SIZE_DEP_NONE = 0,
-    SIZE_DEP_WIDTH_DEPEND_ON_HEIGHT = 1,
-    SIZE_DEP_HEIGHT_DEPEND_ON_WIDTH = 2,
-    SIZE_DEP_BOTH = 3
+  SIZE_DEP_NONE = 0,
+  SIZE_DEP_WIDTH_DEPEND_ON_HEIGHT = 1,
+  SIZE_DEP_HEIGHT_DEPEND_ON_WIDTH = 2,
+  SIZE_DEP_BOTH = 3
 };
 
 class PreferredSize {
-public:
-    static constexpr int MAX_SIZE = 10000;
-    PreferredSize() = default;
-    PreferredSize(int w, int h) : min_w(w), min_h(h), pref_w(w), pref_h(h) {}
-    int min_w = 0, min_h = 0;
-    int max_w = MAX_SIZE, max_h = MAX_SIZE;
-    int pref_w = 0, pref_h = 0;
-    SIZE_DEP size_dependency = SIZE_DEP_NONE;
+ public:
+  static constexpr int MAX_SIZE = 10000;
+  PreferredSize() = default;
+  PreferredSize(int w, int h) : min_w(w), min_h(h), pref_w(w), pref_h(h) {}
+  int min_w = 0, min_h = 0;
+  int max_w = MAX_SIZE, max_h = MAX_SIZE;
+  int pref_w = 0, pref_h = 0;
+  SIZE_DEP size_dependency = SIZE_DEP_NONE;
 };
 
 // Overrides of a widget's preferred size; UNSPECIFIED keeps the computed value.
 class LayoutParams {
-public:
-    static constexpr int UNSPECIFIED = -1;
-    LayoutParams() = default;
-    LayoutParams(int w, int h) { SetWidth(w); SetHeight(h); }
-    // Fixed size: min, max and preferred all equal.
-    void SetWidth(int w) { min_w = max_w = pref_w = w; }
-    void SetHeight(int h) { min_h = max_h = pref_h = h; }
-    int min_w = UNSPECIFIED, min_h = UNSPECIFIED;
-    int max_w = UNSPECIFIED, max_h = UNSPECIFIED;
-    int pref_w = UNSPECIFIED, pref_h = UNSPECIFIED;
+ public:
+  static constexpr int UNSPECIFIED = -1;
+  LayoutParams() = default;
+  LayoutParams(int w, int h) {
+    SetWidth(w);
+    SetHeight(h);
+  }
+  // Fixed size: min, max and preferred all equal.
+  void SetWidth(int w) { min_w = max_w = pref_w = w; }
+  void SetHeight(int h) { min_h = max_h = pref_h = h; }
+  int min_w = UNSPECIFIED, min_h = UNSPECIFIED;
+  int max_w = UNSPECIFIED, max_h = UNSPECIFIED;
+  int pref_w = UNSPECIFIED, pref_h = UNSPECIFIED;
 };
 
 // Inherited down the tree while painting.
 class PaintProps {
-public:
-    PaintProps();  // text colour = the skin's default text colour
-    TBColor text_color;
+ public:
+  PaintProps();  // text colour = the skin's default text colour
+  TBColor text_color;
 };
 
 }  // namespace tb

@@ -20,12 +20,12 @@ class TBWidget;
 class TBWidgetsReader;
 
 struct INFLATE_INFO {
-    INFLATE_INFO(TBWidgetsReader* reader, TBWidget* target, TBNode* node, TBValue::TYPE sync_type)
-        : reader(reader), target(target), node(node), sync_type(sync_type) {}
-    TBWidgetsReader* reader;
-    TBWidget* target;          // the widget the new one is inflated into
-    TBNode* node;              // the node of the new widget
-    TBValue::TYPE sync_type;   // the value type a "connection" of this class creates
+  INFLATE_INFO(TBWidgetsReader* reader, TBWidget* target, TBNode* node, TBValue::TYPE sync_type)
+      : reader(reader), target(target), node(node), sync_type(sync_type) {}
+  TBWidgetsReader* reader;
+  TBWidget* target;         // the widget the new one is inflated into
+  TBNode* node;             // the node of the new widget
+  TBValue::TYPE sync_type;  // the value type a "connection" of this class creates
 };
 
 // Registers itself by name on construction (the registry is built on first
@@ -34,36 +34,36 @@ struct INFLATE_INFO {
 // which start-up calls explicitly: a self-registering static object in a
 // static library is dropped by the linker when nothing refers to it.
 class TBWidgetFactory {
-public:
-    TBWidgetFactory(const char* name, TBValue::TYPE sync_type);
-    virtual ~TBWidgetFactory();
-    TBWidgetFactory(const TBWidgetFactory&) = delete;
-    TBWidgetFactory& operator=(const TBWidgetFactory&) = delete;
+ public:
+  TBWidgetFactory(const char* name, TBValue::TYPE sync_type);
+  virtual ~TBWidgetFactory();
+  TBWidgetFactory(const TBWidgetFactory&) = delete;
+  TBWidgetFactory& operator=(const TBWidgetFactory&) = delete;
 
-    virtual TBWidget* Create(INFLATE_INFO* info) = 0;
+  virtual TBWidget* Create(INFLATE_INFO* info) = 0;
 
-    const char* name;
-    TBValue::TYPE sync_type;
+  const char* name;
+  TBValue::TYPE sync_type;
 
-    // The registered factory of that class name (the first registered wins), or null.
-    static TBWidgetFactory* Find(const char* name);
+  // The registered factory of that class name (the first registered wins), or null.
+  static TBWidgetFactory* Find(const char* name);
 };
 
 class TBWidgetsReader {
-public:
-    // Relative paths from TBSystem::GetRoot(). False when the file cannot be
-    // read or parsed; what could be parsed is still inflated.
-    bool LoadFile(TBWidget* target, const char* filename);
-    bool LoadData(TBWidget* target, const char* data);
-    void LoadNodeTree(TBWidget* target, TBNode* node);
-    // The read error of the last LoadFile/LoadData ("Line N: ..."), empty after success.
-    const std::string& GetLastError() const { return last_error_; }
+ public:
+  // Relative paths from TBSystem::GetRoot(). False when the file cannot be
+  // read or parsed; what could be parsed is still inflated.
+  bool LoadFile(TBWidget* target, const char* filename);
+  bool LoadData(TBWidget* target, const char* data);
+  void LoadNodeTree(TBWidget* target, TBNode* node);
+  // The read error of the last LoadFile/LoadData ("Line N: ..."), empty after success.
+  const std::string& GetLastError() const { return last_error_; }
 
-private:
-    bool CreateWidget(TBWidget* target, TBNode* node);
-    bool ReportRead(const TBNode& node, bool ok);
+ private:
+  bool CreateWidget(TBWidget* target, TBNode* node);
+  bool ReportRead(const TBNode& node, bool ok);
 
-    std::string last_error_;
+  std::string last_error_;
 };
 
 // Null until tb_core_init.
@@ -85,22 +85,21 @@ void TBRegisterStandardWidgetFactories();
 // with TB_DECLARE_WIDGET_FACTORY(MyWidget), in the same namespace).
 #define TB_DECLARE_WIDGET_FACTORY(classname) void classname##_RegisterWidgetFactory()
 
-#define TB_WIDGET_FACTORY(classname, sync_type, add_child_z)                                         \
-    class classname##WidgetFactory : public tb::TBWidgetFactory {                                    \
-    public:                                                                                          \
-        classname##WidgetFactory() : tb::TBWidgetFactory(#classname, sync_type) {}                   \
-        tb::TBWidget* Create(tb::INFLATE_INFO* info) override {                                      \
-            classname* widget = new classname;                                                       \
-            widget->GetContentRoot()->SetZInflate(add_child_z);                                      \
-            ReadCustomProps(widget, info);                                                           \
-            return widget;                                                                           \
-        }                                                                                            \
-        void ReadCustomProps(classname* widget, tb::INFLATE_INFO* info);                             \
-    };                                                                                               \
-    TB_DECLARE_WIDGET_FACTORY(classname);                                                            \
-    TB_DECLARE_WIDGET_FACTORY(classname) {                                                           \
-        [[maybe_unused]] static const classname##WidgetFactory* const factory =                      \
-            new classname##WidgetFactory();                                                          \
-    }                                                                                                \
-    void classname##WidgetFactory::ReadCustomProps([[maybe_unused]] classname* widget,               \
-                                                   [[maybe_unused]] tb::INFLATE_INFO* info)
+#define TB_WIDGET_FACTORY(classname, sync_type, add_child_z)                                                \
+  class classname##WidgetFactory : public tb::TBWidgetFactory {                                             \
+   public:                                                                                                  \
+    classname##WidgetFactory() : tb::TBWidgetFactory(#classname, sync_type) {}                              \
+    tb::TBWidget* Create(tb::INFLATE_INFO* info) override {                                                 \
+      classname* widget = new classname;                                                                    \
+      widget->GetContentRoot()->SetZInflate(add_child_z);                                                   \
+      ReadCustomProps(widget, info);                                                                        \
+      return widget;                                                                                        \
+    }                                                                                                       \
+    void ReadCustomProps(classname* widget, tb::INFLATE_INFO* info);                                        \
+  };                                                                                                        \
+  TB_DECLARE_WIDGET_FACTORY(classname);                                                                     \
+  TB_DECLARE_WIDGET_FACTORY(classname) {                                                                    \
+    [[maybe_unused]] static const classname##WidgetFactory* const factory = new classname##WidgetFactory(); \
+  }                                                                                                         \
+  void classname##WidgetFactory::ReadCustomProps([[maybe_unused]] classname* widget,                        \
+                                                 [[maybe_unused]] tb::INFLATE_INFO* info)

@@ -16,58 +16,58 @@ namespace tb {
 class FreeTypeLibrary;
 
 class TBFontFaceFreeType : public TBFontFace {
-public:
-    // Null when the data is no font FreeType reads or the size is below 1.
-    static std::unique_ptr<TBFontFaceFreeType> Create(std::shared_ptr<FreeTypeLibrary> library,
-                                                      std::shared_ptr<const std::string> file_data, int size);
-    ~TBFontFaceFreeType() override;
+ public:
+  // Null when the data is no font FreeType reads or the size is below 1.
+  static std::unique_ptr<TBFontFaceFreeType> Create(std::shared_ptr<FreeTypeLibrary> library,
+                                                    std::shared_ptr<const std::string> file_data, int size);
+  ~TBFontFaceFreeType() override;
 
-    // Renders missing glyphs of the text into the atlas and uploads what changed.
-    bool RenderGlyphs(const char* utf8, int len = -1) override;
-    int GetHeight() const override { return ascent_ + descent_; }
-    int GetAscent() const override { return ascent_; }
-    int GetDescent() const override { return descent_; }
-    // Sum of the glyphs' whole-pixel advances.
-    int GetStringWidth(const char* utf8, int len = -1) override;
-    // (x, y) is the top-left of the line; the baseline lies GetAscent() below.
-    void DrawString(int x, int y, const TBColor& color, const char* utf8, int len = -1) override;
+  // Renders missing glyphs of the text into the atlas and uploads what changed.
+  bool RenderGlyphs(const char* utf8, int len = -1) override;
+  int GetHeight() const override { return ascent_ + descent_; }
+  int GetAscent() const override { return ascent_; }
+  int GetDescent() const override { return descent_; }
+  // Sum of the glyphs' whole-pixel advances.
+  int GetStringWidth(const char* utf8, int len = -1) override;
+  // (x, y) is the top-left of the line; the baseline lies GetAscent() below.
+  void DrawString(int x, int y, const TBColor& color, const char* utf8, int len = -1) override;
 
-    // Whole-pixel advance of one code point.
-    int GetAdvance(uint32_t code_point);
-    const TBGlyphAtlas& GetAtlas() const { return atlas_; }
+  // Whole-pixel advance of one code point.
+  int GetAdvance(uint32_t code_point);
+  const TBGlyphAtlas& GetAtlas() const { return atlas_; }
 
-private:
-    struct Glyph {
-        int advance = 0;
-        int left = 0, top = 0;  // image offset from the pen on the baseline
-        int page = -1;          // -1: nothing to draw (blank or unrenderable)
-        TBRect rect;
-    };
-    struct FaceHandle;
-    TBFontFaceFreeType(std::shared_ptr<FreeTypeLibrary> library, std::shared_ptr<const std::string> file_data,
-                       std::unique_ptr<FaceHandle> face);
-    const Glyph& GetGlyph(uint32_t code_point);
-    // Renders the glyphs of the text not rendered yet.
-    void RenderAll(std::string_view text);
+ private:
+  struct Glyph {
+    int advance = 0;
+    int left = 0, top = 0;  // image offset from the pen on the baseline
+    int page = -1;          // -1: nothing to draw (blank or unrenderable)
+    TBRect rect;
+  };
+  struct FaceHandle;
+  TBFontFaceFreeType(std::shared_ptr<FreeTypeLibrary> library, std::shared_ptr<const std::string> file_data,
+                     std::unique_ptr<FaceHandle> face);
+  const Glyph& GetGlyph(uint32_t code_point);
+  // Renders the glyphs of the text not rendered yet.
+  void RenderAll(std::string_view text);
 
-    std::shared_ptr<FreeTypeLibrary> library_;
-    std::shared_ptr<const std::string> file_data_;  // FreeType reads the face from it
-    std::unique_ptr<FaceHandle> face_;
-    int ascent_ = 0, descent_ = 0;
-    std::unordered_map<uint32_t, Glyph> glyphs_;
-    TBGlyphAtlas atlas_;
+  std::shared_ptr<FreeTypeLibrary> library_;
+  std::shared_ptr<const std::string> file_data_;  // FreeType reads the face from it
+  std::unique_ptr<FaceHandle> face_;
+  int ascent_ = 0, descent_ = 0;
+  std::unordered_map<uint32_t, Glyph> glyphs_;
+  TBGlyphAtlas atlas_;
 };
 
 // Makes FreeType faces for registered font files; keeps each file's bytes.
 class TBFontRendererFreeType : public TBFontRenderer {
-public:
-    TBFontRendererFreeType();
-    ~TBFontRendererFreeType() override;
-    std::unique_ptr<TBFontFace> Create(const char* filename, const TBFontDescription& desc) override;
+ public:
+  TBFontRendererFreeType();
+  ~TBFontRendererFreeType() override;
+  std::unique_ptr<TBFontFace> Create(const char* filename, const TBFontDescription& desc) override;
 
-private:
-    std::shared_ptr<FreeTypeLibrary> library_;
-    std::map<std::string, std::shared_ptr<const std::string>> files_;
+ private:
+  std::shared_ptr<FreeTypeLibrary> library_;
+  std::map<std::string, std::shared_ptr<const std::string>> files_;
 };
 
 // Adds a FreeType font renderer to g_font_manager (nothing before core init).

@@ -9,11 +9,11 @@
 #include "app/views/OperatorWidget.h"
 
 void RegisterAppWidgetFactories() {
-    ColorImageWidget_RegisterWidgetFactory();
-    ColorSkinImage_RegisterWidgetFactory();
-    MainFrame_RegisterWidgetFactory();
-    SeqWidget_RegisterWidgetFactory();
-    ListOpWidget_RegisterWidgetFactory();
-    VectorWidget_RegisterWidgetFactory();
-    OperatorWidget_RegisterWidgetFactory();
+  ColorImageWidget_RegisterWidgetFactory();
+  ColorSkinImage_RegisterWidgetFactory();
+  MainFrame_RegisterWidgetFactory();
+  SeqWidget_RegisterWidgetFactory();
+  ListOpWidget_RegisterWidgetFactory();
+  VectorWidget_RegisterWidgetFactory();
+  OperatorWidget_RegisterWidgetFactory();
 }

@@ -56,9 +56,7 @@ class Object {
 
 // Gives a class derived from Object its own tag; Parent is its nearest tagged
 // base (Object when there is none). Leaves the following members public.
-#define QV_OBJECT_TAG(Class, Parent)                                    \
- public:                                                                \
-  const char* type_name() const override { return #Class; }            \
-  bool id_matches(void* tag) const override {                           \
-    return tag == Object::type_id<Class>() || Parent::id_matches(tag); \
-  }
+#define QV_OBJECT_TAG(Class, Parent)                        \
+ public:                                                    \
+  const char* type_name() const override { return #Class; } \
+  bool id_matches(void* tag) const override { return tag == Object::type_id<Class>() || Parent::id_matches(tag); }

@@ -20,8 +20,7 @@ Integer read_integer(const json& j) {
     const double d = j.get<double>();
     constexpr double low = static_cast<double>(std::numeric_limits<Integer>::min()) - 1.0;
     constexpr double high = static_cast<double>(std::numeric_limits<Integer>::max()) + 1.0;
-    if (!(d > low && d < high))
-      throw json::out_of_range::create(406, "number overflow reading " + j.dump(), &j);
+    if (!(d > low && d < high)) throw json::out_of_range::create(406, "number overflow reading " + j.dump(), &j);
     return static_cast<Integer>(d);
   }
   return j.get<Integer>();
@@ -57,8 +56,8 @@ void from_json_form(const json& j, std::vector<int>& value) {
 
 void check_shape(const json& j, const std::vector<int>& def) {
   if (j.is_array() && j.size() < def.size())
-    throw json::out_of_range::create(401, "array of " + std::to_string(j.size()) + " elements, " +
-                                              std::to_string(def.size()) + " needed", &j);
+    throw json::out_of_range::create(
+        401, "array of " + std::to_string(j.size()) + " elements, " + std::to_string(def.size()) + " needed", &j);
 }
 
 void from_json_form(const json& j, glm::vec3& value) { glm::from_json(j, value); }
@@ -77,8 +76,6 @@ std::string value_text(const glm::vec4& value) { return glm::to_string(value); }
 std::string value_text(const glm::mat4& value) { return glm::to_string(value); }
 std::string value_text(const json& value) { return to_string(value); }
 
-std::string compact(const json& value) {
-  return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
+std::string compact(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 }  // namespace pref_forms

@@ -27,10 +27,7 @@ json to_json_form(const glm::mat4& value);
 json to_json_form(const json& value);
 
 template <typename E>
-  requires std::is_enum_v<E>
-json to_json_form(E value) {
-  return json(static_cast<std::underlying_type_t<E>>(value));
-}
+requires std::is_enum_v<E> json to_json_form(E value) { return json(static_cast<std::underlying_type_t<E>>(value)); }
 
 // Reads a stored value; throws a JSON library error when its form is not accepted.
 // Numbers (fractions cut toward zero) and booleans read as integers; a fraction
@@ -48,7 +45,7 @@ void from_json_form(const json& j, json& value);
 
 // Enumerations are read through an unsigned 32-bit number; booleans are refused.
 template <typename E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void from_json_form(const json& j, E& value) {
   if (!j.is_number())
     throw json::type_error::create(302, std::string("type must be number, but is ") + j.type_name(), &j);
@@ -76,10 +73,7 @@ std::string value_text(const glm::mat4& value);
 std::string value_text(const json& value);
 
 template <typename E>
-  requires std::is_enum_v<E>
-std::string value_text(E value) {
-  return std::to_string(static_cast<uint32_t>(value));
-}
+requires std::is_enum_v<E> std::string value_text(E value) { return std::to_string(static_cast<uint32_t>(value)); }
 
 // One-line JSON text for log lines: no blanks, UTF-8 unescaped, bad bytes replaced.
 std::string compact(const json& value);

@@ -6,9 +6,7 @@
 using json = nlohmann::json;
 using pref_forms::compact;
 
-std::string to_string(const json& value) {
-  return value.dump(4, ' ', false, json::error_handler_t::replace);
-}
+std::string to_string(const json& value) { return value.dump(4, ' ', false, json::error_handler_t::replace); }
 
 Preferences::Preferences() : _prefs({{DEFAULT_SCHEMA_STR, json::object()}}) {}
 
@@ -31,9 +29,7 @@ const json* Preferences::FindEntry(const char* name) const {
   return nullptr;
 }
 
-json* Preferences::FindEntry(const char* name) {
-  return const_cast<json*>(std::as_const(*this).FindEntry(name));
-}
+json* Preferences::FindEntry(const char* name) { return const_cast<json*>(std::as_const(*this).FindEntry(name)); }
 
 json& Preferences::GetPrefValue(const char* name, const json& def, bool editable) {
   json& active = Schema(_active_schema);
@@ -159,8 +155,7 @@ bool Preferences::IsProject(const char* name) const {
     if (entry.contains(PROJECT_KEY)) return entry.at(PROJECT_KEY).get<bool>();
     const json& fallback = _prefs.at(DEFAULT_SCHEMA_STR).at(name);
     if (fallback.contains(PROJECT_KEY)) return fallback.at(PROJECT_KEY).get<bool>();
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   return false;
 }
 
@@ -170,8 +165,7 @@ std::string Preferences::GetGroup(const char* name) const {
     const json& entry = GetPref(name);
     const auto group = entry.find(GROUP_KEY);
     if (group != entry.end() && group->is_string()) return group->get<std::string>();
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   return std::string();
 }
 
@@ -213,8 +207,7 @@ std::vector<std::string> Preferences::GetGroupSettings(const char* group) const 
   for_each_entry(_prefs, _active_schema, [&](const std::string& name, const json& entry) {
     if (!entry.is_object()) return;
     const auto found = entry.find(GROUP_KEY);
-    if (found != entry.end() && found->is_string() && found->get_ref<const std::string&>() == group)
-      names.insert(name);
+    if (found != entry.end() && found->is_string() && found->get_ref<const std::string&>() == group) names.insert(name);
   });
   return to_list(names);
 }

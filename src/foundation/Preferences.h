@@ -32,9 +32,7 @@ class Preferences : public sigs::Signal<void(const std::string&)> {
   static constexpr const char* NOTE_KEY = "note";
   static constexpr const char* GENERAL_GROUP = "General";
   // The document's own members, which are never schema names.
-  static bool is_reserved_name(const std::string& name) {
-    return name == ACTIVE_SCHEMA_KEY || name == VERSION_KEY;
-  }
+  static bool is_reserved_name(const std::string& name) { return name == ACTIVE_SCHEMA_KEY || name == VERSION_KEY; }
 
   // Holds {"Default": {}} with "Default" active and no receiver.
   Preferences();
@@ -76,9 +74,7 @@ class Preferences : public sigs::Signal<void(const std::string&)> {
   std::string GetString(const char* name, std::string def, bool editable) {
     return GetValue<std::string>(name, def, editable);
   }
-  glm::vec4 GetVec4(const char* name, glm::vec4 def, bool editable) {
-    return GetValue<glm::vec4>(name, def, editable);
-  }
+  glm::vec4 GetVec4(const char* name, glm::vec4 def, bool editable) { return GetValue<glm::vec4>(name, def, editable); }
 
   // ---- Schemas ----
   std::string GetSchema() const { return _active_schema; }

@@ -6,12 +6,12 @@
 #include <vector>
 
 struct ProcessResult {
-  bool started = false;     // false: the program could not be run at all
-  int exit_status = -1;     // the exit code when it exited normally
-  int signal = 0;           // the signal that ended it, or 0
-  bool truncated = false;   // output passed the limit; the program was stopped
-  std::string output;       // its standard output
-  std::string error;        // why it could not be started or read
+  bool started = false;    // false: the program could not be run at all
+  int exit_status = -1;    // the exit code when it exited normally
+  int signal = 0;          // the signal that ended it, or 0
+  bool truncated = false;  // output passed the limit; the program was stopped
+  std::string output;      // its standard output
+  std::string error;       // why it could not be started or read
 
   bool succeeded() const { return started && signal == 0 && exit_status == 0 && !truncated; }
   std::string describe() const;

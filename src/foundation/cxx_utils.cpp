@@ -20,9 +20,7 @@
 #include "foundation/ProcessRunner.h"
 #include "foundation/debugx.h"
 
-bool isApprox(double a, double b) {
-  return std::fabs(a - b) < 20 * std::numeric_limits<double>::epsilon();
-}
+bool isApprox(double a, double b) { return std::fabs(a - b) < 20 * std::numeric_limits<double>::epsilon(); }
 
 std::string complex_string(const std::complex<double>& z) {
   const double re = z.real();
@@ -45,9 +43,7 @@ double x_stod(const std::string& text) {
 
 namespace {
 
-void warn_unreadable(const char* what, const std::string& path) {
-  QVLOG(WARN, what, path, "'\n");
-}
+void warn_unreadable(const char* what, const std::string& path) { QVLOG(WARN, what, path, "'\n"); }
 
 // Appends the rest of the stream; false when a read fails before the end.
 template <typename Container>
@@ -103,13 +99,9 @@ bool stat_mode(const std::string& path, mode_t& mode) {
 
 }  // namespace
 
-bool readFileBytes(const std::string& path, std::vector<char>& out) {
-  return read_bytes(path, out);
-}
+bool readFileBytes(const std::string& path, std::vector<char>& out) { return read_bytes(path, out); }
 
-bool readFileBytes(const std::string& path, std::vector<unsigned char>& out) {
-  return read_bytes(path, out);
-}
+bool readFileBytes(const std::string& path, std::vector<unsigned char>& out) { return read_bytes(path, out); }
 
 bool readFileString(const std::string& path, std::string& out) {
   if (refuse_special_file(path)) return false;

@@ -26,11 +26,16 @@ std::deque<QueuedMessage>& error_queue() {
 
 const char* level_prefix(DebugLevel level) {
   switch (level) {
-    case MSG: return "\033[mMSG:";
-    case ERROR: return "\033[31mERROR:";
-    case WARN: return "\033[33mWARN:";
-    case INFO: return "\033[36mINFO:";
-    case INFO2: return "\033[32mINFO2:";
+    case MSG:
+      return "\033[mMSG:";
+    case ERROR:
+      return "\033[31mERROR:";
+    case WARN:
+      return "\033[33mWARN:";
+    case INFO:
+      return "\033[36mINFO:";
+    case INFO2:
+      return "\033[32mINFO2:";
   }
   return "????:";
 }
@@ -67,12 +72,23 @@ void SetDebugLevel(DebugLevel level) {
   g_debug_level = level;
   SDL_LogPriority priority = SDL_LOG_PRIORITY_INFO;
   switch (static_cast<int32_t>(level)) {
-    case MSG: priority = SDL_LOG_PRIORITY_VERBOSE; break;
-    case ERROR: priority = SDL_LOG_PRIORITY_ERROR; break;
-    case WARN: priority = SDL_LOG_PRIORITY_WARN; break;
-    case INFO: priority = SDL_LOG_PRIORITY_INFO; break;
-    case INFO2: priority = SDL_LOG_PRIORITY_VERBOSE; break;
-    default: break;
+    case MSG:
+      priority = SDL_LOG_PRIORITY_VERBOSE;
+      break;
+    case ERROR:
+      priority = SDL_LOG_PRIORITY_ERROR;
+      break;
+    case WARN:
+      priority = SDL_LOG_PRIORITY_WARN;
+      break;
+    case INFO:
+      priority = SDL_LOG_PRIORITY_INFO;
+      break;
+    case INFO2:
+      priority = SDL_LOG_PRIORITY_VERBOSE;
+      break;
+    default:
+      break;
   }
   SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, priority);
 }

@@ -29,9 +29,9 @@ std::string concat(const Args&... args) {
 #define QV_STRINGIFY(x) QV_STRINGIFY2(x)
 
 // QVLOG(WARN, "value ", x, "\n"): nothing is evaluated unless the level passes.
-#define QVLOG(level, ...)                                                          \
-  do {                                                                             \
-    if (static_cast<int32_t>(level) <= static_cast<int32_t>(g_debug_level))        \
+#define QVLOG(level, ...)                                                           \
+  do {                                                                              \
+    if (static_cast<int32_t>(level) <= static_cast<int32_t>(g_debug_level))         \
       DebugFunc(static_cast<DebugLevel>(level), debugx_detail::concat(__VA_ARGS__), \
-                __FILE__ ":" QV_STRINGIFY(__LINE__));                              \
+                __FILE__ ":" QV_STRINGIFY(__LINE__));                               \
   } while (0)

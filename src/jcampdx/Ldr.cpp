@@ -83,8 +83,7 @@ Ldr::Record::Record(double number) : _type(REC_NUMBER), _text(fmt("%.6f", number
 Ldr::Record::Record(std::shared_ptr<Ldr> group) : _type(REC_GROUP), _group(std::move(group)) {}
 
 Ldr::Record::Record(Record&& other) noexcept
-    : _type(other._type), _text(std::move(other._text)), _number(other._number),
-      _group(std::move(other._group)) {
+    : _type(other._type), _text(std::move(other._text)), _number(other._number), _group(std::move(other._group)) {
   other._text.clear();
 }
 
@@ -148,8 +147,8 @@ void Ldr::clear() {
 
 void Ldr::checkIndex(const char* operation, uint64_t index) const {
   if (index >= _values.size())
-    throw std::out_of_range(std::string(operation) + _label + " index error: '" + std::to_string(index) +
-                            "/" + std::to_string(_values.size()) + "'");
+    throw std::out_of_range(std::string(operation) + _label + " index error: '" + std::to_string(index) + "/" +
+                            std::to_string(_values.size()) + "'");
 }
 
 const std::string& Ldr::str(uint64_t index) const {

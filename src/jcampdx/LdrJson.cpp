@@ -13,8 +13,7 @@ constexpr int kMaxJsonNesting = 64;
 
 void checkNesting(int depth) {
   if (depth > kMaxJsonNesting)
-    throw std::runtime_error("JCAMP-DX JSON nested deeper than " + std::to_string(kMaxJsonNesting) +
-                             " levels");
+    throw std::runtime_error("JCAMP-DX JSON nested deeper than " + std::to_string(kMaxJsonNesting) + " levels");
 }
 
 void readRecord(const nlohmann::json& j, Ldr& record, int depth);
@@ -51,8 +50,7 @@ void readRecord(const nlohmann::json& j, Ldr& record, int depth) {
   record.setLabel(j.at("label").get<std::string>());
   if (j.contains("shape")) record.setShapeDims(j.at("shape").get<std::vector<int32_t>>());
   if (j.contains("comment")) record.setComment(j.at("comment").get<std::string>());
-  if (j.contains("shape_type"))
-    record.setShapeType(static_cast<Ldr::shape_type>(j.at("shape_type").get<int32_t>()));
+  if (j.contains("shape_type")) record.setShapeType(static_cast<Ldr::shape_type>(j.at("shape_type").get<int32_t>()));
 }
 
 void writeSet(nlohmann::json& j, const Ldrset& set, int depth) {
@@ -61,8 +59,7 @@ void writeSet(nlohmann::json& j, const Ldrset& set, int depth) {
   for (const Label& label : set.getLabels()) {
     if (label == "XYDATA" || label == "XYPOINTS") continue;
     if (label == "END") {
-      if (!set.getYdata().empty())
-        records.push_back({{"data", set.getYdata()}, {"label", "XYDATA"}});
+      if (!set.getYdata().empty()) records.push_back({{"data", set.getYdata()}, {"label", "XYDATA"}});
       if (!set.getXYdata().empty()) {
         nlohmann::json points = nlohmann::json::array();
         for (const auto& p : set.getXYdata()) points.push_back({p.real(), p.imag()});

@@ -10,9 +10,7 @@
 
 namespace jcampdx {
 
-bool ldrsetTraceOn(int level) {
-  return std::getenv("DEBUG") != nullptr && level <= static_cast<int>(g_debug_level);
-}
+bool ldrsetTraceOn(int level) { return std::getenv("DEBUG") != nullptr && level <= static_cast<int>(g_debug_level); }
 
 Ldrset::Ldrset(const Ldrset& other)
     : _records(other._records),

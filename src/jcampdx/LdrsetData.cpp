@@ -7,9 +7,7 @@
 
 namespace jcampdx {
 
-uint32_t Ldrset::npoints() const {
-  return static_cast<uint32_t>(_ydata.empty() ? _xydata.size() : _ydata.size());
-}
+uint32_t Ldrset::npoints() const { return static_cast<uint32_t>(_ydata.empty() ? _xydata.size() : _ydata.size()); }
 
 int32_t Ldrset::dataDim() const {
   if (!_ydata.empty()) return 1;

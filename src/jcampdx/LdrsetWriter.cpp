@@ -12,8 +12,7 @@ void writeYTable(std::ostream& out, const Ldrset& set) {
   if (!comment.empty()) out << "$$ " << comment << "\n";
   out.precision(13);
   const double firstx = set.getFirstX();
-  const double step =
-      ydata.size() > 1 ? (set.getLastX() - firstx) / static_cast<double>(ydata.size() - 1) : 0.0;
+  const double step = ydata.size() > 1 ? (set.getLastX() - firstx) / static_cast<double>(ydata.size() - 1) : 0.0;
   double x = firstx;
   for (double y : ydata) {
     out << x << " " << y << "\n";

@@ -32,13 +32,9 @@ bool ParserJcampDx::loadFile(Ldrset& set, const std::string& path) {
   return false;
 }
 
-const std::list<std::string>& ParserJcampDx::get_errors() const {
-  return _reader ? _reader->get_errors() : none;
-}
+const std::list<std::string>& ParserJcampDx::get_errors() const { return _reader ? _reader->get_errors() : none; }
 
-const std::list<std::string>& ParserJcampDx::get_warnings() const {
-  return _reader ? _reader->get_warnings() : none;
-}
+const std::list<std::string>& ParserJcampDx::get_warnings() const { return _reader ? _reader->get_warnings() : none; }
 
 namespace internal {
 

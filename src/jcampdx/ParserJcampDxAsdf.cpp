@@ -48,9 +48,7 @@ std::string digitText(int digit, bool dif) {
 
 // Ordinates of real files are integers or short decimals; a check that differs
 // by more than rounding is a fault of the data.
-bool sameOrdinate(double a, double b) {
-  return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
-}
+bool sameOrdinate(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
 
 }  // namespace
 
@@ -72,8 +70,8 @@ struct ParserJcampDx::AsdfTable {
   bool last_token_dif = false;
   std::optional<uint64_t> repeat;
   bool ycheck_pending = false;
-  Position line_at;       // start of the line being read
-  Position prev_line_at;  // start of the line read before it
+  Position line_at;        // start of the line being read
+  Position prev_line_at;   // start of the line read before it
   double prev_last = 0.0;  // that line's last ordinate, before YFACTOR
   bool ok = true;
 };
@@ -81,8 +79,7 @@ struct ParserJcampDx::AsdfTable {
 bool ParserJcampDx::parse_asdf(Ldrset& set, Ldr& /*ldr*/) {
   // 1. variable list
   const Mark value_start = mark();
-  const std::string list_text =
-      consume_while([](int cp) { return cp != 0 && !is_whitespace(cp) && cp != ','; });
+  const std::string list_text = consume_while([](int cp) { return cp != 0 && !is_whitespace(cp) && cp != ','; });
   if (next_cp(false) == ',') add_warning("unhandled var list type: '" + list_text + "'");
   AsdfTable t;
   t.kind = get_vl_type(list_text);
@@ -331,8 +328,8 @@ void ParserJcampDx::check_npoints(const Ldrset& set, uint64_t points_before) {
   }
   const uint64_t read = points_in(set) - points_before;
   if (static_cast<double>(read) == declared) return;
-  add_warning_at(_record_start, "NPOINTS is " + number_text(declared) + " but the table holds " +
-                                    std::to_string(read) + " points");
+  add_warning_at(_record_start,
+                 "NPOINTS is " + number_text(declared) + " but the table holds " + std::to_string(read) + " points");
 }
 
 }  // namespace jcampdx::internal

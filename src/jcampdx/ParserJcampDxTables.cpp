@@ -17,18 +17,48 @@ LabelTable buildLabelTable() {
   auto add = [&table](std::initializer_list<const char*> keys, data_set_form form, bool points) {
     for (const char* key : keys) table.emplace(key, ParserJcampDx::record_type_info(form, points));
   };
-  add({"TITLE", "ORIGIN", "OWNER", "SOURCEREFERENCE", "CROSSREFERENCE", "SAMPLEDESCRIPTION",
-       "SAMPLINGPROCEDURE", "DATAPROCESSING", "PULSESEQUENCE"},
+  add({"TITLE", "ORIGIN", "OWNER", "SOURCEREFERENCE", "CROSSREFERENCE", "SAMPLEDESCRIPTION", "SAMPLINGPROCEDURE",
+       "DATAPROCESSING", "PULSESEQUENCE"},
       DS_TEXT, false);
-  add({"JCAMPDX", "DATATYPE", "XUNITS", "YUNITS", "RESOLUTION", "DATACLASS", "CLASS", "PEAKASSIGNMENTS",
-       "DATE", "TIME", "LONGDATE", "NAMES", "MOLFORM", "CASNAME", "CASREGISTRYNO", "WISWESSER",
-       "BEILSTEINLAWSONNO", "CONCENTRATIONS", "SPECTROMETERDATASYSTEM", "INSTRUMENTALPARAMETERS",
-       "INSTRUMENTPARAMETERS", "STATE", "PATHLENGTH", "PRESSURE", "TEMPERATURE", "SHAPEPARAMETERS",
-       "SHAPEEXMODE", "SHAPETYPE", "SHAPEUSERDEF", "JCAMPCS", "ATOMLIST", "BONDLIST", "CHARGE", "MOLFILE"},
+  add({"JCAMPDX",
+       "DATATYPE",
+       "XUNITS",
+       "YUNITS",
+       "RESOLUTION",
+       "DATACLASS",
+       "CLASS",
+       "PEAKASSIGNMENTS",
+       "DATE",
+       "TIME",
+       "LONGDATE",
+       "NAMES",
+       "MOLFORM",
+       "CASNAME",
+       "CASREGISTRYNO",
+       "WISWESSER",
+       "BEILSTEINLAWSONNO",
+       "CONCENTRATIONS",
+       "SPECTROMETERDATASYSTEM",
+       "INSTRUMENTALPARAMETERS",
+       "INSTRUMENTPARAMETERS",
+       "STATE",
+       "PATHLENGTH",
+       "PRESSURE",
+       "TEMPERATURE",
+       "SHAPEPARAMETERS",
+       "SHAPEEXMODE",
+       "SHAPETYPE",
+       "SHAPEUSERDEF",
+       "JCAMPCS",
+       "ATOMLIST",
+       "BONDLIST",
+       "CHARGE",
+       "MOLFILE"},
       DS_STRING, false);
-  add({"BLOCKS", "DELAY", "FIRSTX", "LASTX", "MAXX", "MINX", "MAXY", "MINY", "DELTAX", "XFACTOR", "YFACTOR",
-       "NPOINTS", "FIRSTY", "REFRACTIVEINDEX", "DENSITY", "MW", "SHAPETOTROT", "SHAPEBWFAC", "SHAPEBWFAC50",
-       "SHAPEINTEGFAC", "SHAPEREPHFAC", "SHAPEMODE", "BLOCKID", "NUMDIM"},
+  add({"BLOCKS",    "DELAY",   "FIRSTX",      "LASTX",      "MAXX",         "MINX",          "MAXY",
+       "MINY",      "DELTAX",  "XFACTOR",     "YFACTOR",    "NPOINTS",      "FIRSTY",        "REFRACTIVEINDEX",
+       "DENSITY",   "MW",      "SHAPETOTROT", "SHAPEBWFAC", "SHAPEBWFAC50", "SHAPEINTEGFAC", "SHAPEREPHFAC",
+       "SHAPEMODE", "BLOCKID", "NUMDIM"},
       DS_AFFN, false);
   add({"XYPOINTS", "PEAKDATA"}, DS_AFFN, true);
   add({"XYDATA", "PEAKTABLE", "RADATA"}, DS_ASDF, true);
@@ -47,7 +77,7 @@ const ParserJcampDx::record_type_info& ParserJcampDx::get_ds_type(const std::str
 
 ParserJcampDx::var_list_type ParserJcampDx::get_vl_type(const std::string& text) {
   static const std::map<std::string, var_list_type> table = {
-      {"(X++(Y..Y))", VL_XYY}, {"(XY..XY)", VL_XYXY}, {"(XY..YX)", VL_XYXY},
+      {"(X++(Y..Y))", VL_XYY}, {"(XY..XY)", VL_XYXY},  {"(XY..YX)", VL_XYXY},
       {"(XYZ..YXZ)", VL_XYZ},  {"(X++(R.R))", VL_XRR}, {"(X++(I.I))", VL_XII},
   };
   auto it = table.find(text);

@@ -19,8 +19,8 @@ bool ParserJcampDx::parse_text(Ldr& ldr) {
   trimTrailingWhitespace(text);
   ldr.setStr(text, 0);
   if (debugEnv() > 1)
-    std::cerr << before << " - " << pos() << " text, cp=" << next_cp(false)
-              << " ##=" << (starts_with("##") ? 1 : 0) << "\n";
+    std::cerr << before << " - " << pos() << " text, cp=" << next_cp(false) << " ##=" << (starts_with("##") ? 1 : 0)
+              << "\n";
   return true;
 }
 

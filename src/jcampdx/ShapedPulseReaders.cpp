@@ -53,8 +53,7 @@ bool ShapedPulse::readString(const std::string& text, const std::string& name) {
     *this = std::move(pulse);
     _read_error.clear();
     return true;
-  } catch (...) {
-  }
+  } catch (...) {}
   return readStringVarian(text, name);
 }
 
@@ -88,8 +87,8 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
     return false;
   }
   const bool has_datatype = set.labelExists("DATA TYPE");
-  const std::string datatype = has_datatype && set.getLdr("DATA TYPE").size() > 0 ? set.getString("DATA TYPE", 0)
-                                                                                    : std::string();
+  const std::string datatype =
+      has_datatype && set.getLdr("DATA TYPE").size() > 0 ? set.getString("DATA TYPE", 0) : std::string();
   const int32_t dim = set.dataDim();
   if (dim != 1 && dim != 2) {
     QVLOG(WARN, "jcamp data type/dim:", datatype, " / ", static_cast<uint32_t>(dim), "\n");
@@ -116,8 +115,7 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
   auto read = [](auto&& assign) {
     try {
       assign();
-    } catch (...) {
-    }
+    } catch (...) {}
   };
   read([&] { set_desc(set.getString("TITLE", 0)); });
   read([&] { _datatype = set.getString("DATA TYPE", 0); });
@@ -172,8 +170,7 @@ bool scanParameterName(const char*& p, std::string& name) {
 bool ShapedPulse::refuseConflictMarkers(const std::string& text) {
   const auto marker = jcampdx::findConflictMarker(text);
   if (!marker) return false;
-  QVLOG(WARN, "shape file holds a merge-conflict marker (line ", marker->line, ": ", marker->text,
-        "), parse fail.\n");
+  QVLOG(WARN, "shape file holds a merge-conflict marker (line ", marker->line, ": ", marker->text, "), parse fail.\n");
   _read_error = "Line:" + std::to_string(marker->line) + " error: merge-conflict marker '" + marker->text + "'";
   return true;
 }
@@ -256,8 +253,7 @@ bool ShapedPulse::readStringVarian(const std::string& text, const std::string& /
     }
     if (amplitude < 0.0) {
       keepPoints();
-      return refuseVarian(line_number,
-                          "negative amplitude in '" + line + "': not the phase, amplitude and count form");
+      return refuseVarian(line_number, "negative amplitude in '" + line + "': not the phase, amplitude and count form");
     }
     if (!scanNumber(p, count)) count = 1.0;
     if (!(count >= 1.0)) continue;  // zero, negative or NaN counts add nothing

@@ -228,8 +228,10 @@ ObjectLibraryThing::ObjectType ObjectLibrary::GetObjectType(const json& record) 
                                          : static_cast<int>(ObjectLibraryThing::OBJ_UNKNOWN);
     if (kind == ObjectLibraryThing::OBJ_UNKNOWN) {
       static const std::pair<const char*, ObjectLibraryThing::ObjectType> kPayloads[] = {
-          {"project", ObjectLibraryThing::OBJ_PROJECT}, {"table", ObjectLibraryThing::OBJ_TABLE},
-          {"ppg", ObjectLibraryThing::OBJ_PPG},         {"openqasm", ObjectLibraryThing::OBJ_OPENQASM},
+          {"project", ObjectLibraryThing::OBJ_PROJECT},
+          {"table", ObjectLibraryThing::OBJ_TABLE},
+          {"ppg", ObjectLibraryThing::OBJ_PPG},
+          {"openqasm", ObjectLibraryThing::OBJ_OPENQASM},
           {"pulse", ObjectLibraryThing::OBJ_PULSE}};
       for (const auto& [key, payload_kind] : kPayloads) {
         if (record.contains(key)) {
@@ -239,8 +241,8 @@ ObjectLibraryThing::ObjectType ObjectLibrary::GetObjectType(const json& record) 
       }
     }
     const auto name = record.find(NAME_KEY);
-    QVLOG(INFO2, "Object '", name != record.end() ? jsonarray_to_string(*name) : std::string("?"),
-          "' type=", kind, "\n");
+    QVLOG(INFO2, "Object '", name != record.end() ? jsonarray_to_string(*name) : std::string("?"), "' type=", kind,
+          "\n");
     return static_cast<ObjectLibraryThing::ObjectType>(kind);
   } catch (...) {
     return ObjectLibraryThing::OBJ_NONE;
@@ -326,8 +328,7 @@ bool ObjectLibrary::IsObjectWriteable(const std::string& fullname) const {
   std::string objname;
   const std::string owner = SplitOwnerName(fullname, objname);
   const seq_source* source = findOwner(owner);
-  if (source && source->writeable && findRecord(source->objects, objname) != source->objects.end())
-    return true;
+  if (source && source->writeable && findRecord(source->objects, objname) != source->objects.end()) return true;
   QVLOG(INFO, "!IsObjectWriteable ", owner, ",", objname, "\n");
   return false;
 }

@@ -10,9 +10,7 @@ namespace {
 
 constexpr char kListsDir[] = "/exp/stan/nmr/lists/";
 
-bool passesFileTest(const std::string& path) {
-  return is_regular_file(path) && path.find('~') == std::string::npos;
-}
+bool passesFileTest(const std::string& path) { return is_regular_file(path) && path.find('~') == std::string::npos; }
 
 // Files of the subdirectories matched by D + "/exp/stan/nmr/lists/<prefix>*",
 // named "<subdir>:<file>".

@@ -37,8 +37,7 @@ int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
   } catch (const library_files::JsonTooDeep& e) {
     QVLOG(ERROR, "Unable to import '", name, "': ", e.what(), "\n");
     return name.empty() ? -1 : -3;
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   if (is_json) {
     QVLOG(INFO, "object data valid json, importing...\n");
     return ImportObject(record, name);
@@ -65,12 +64,10 @@ int ObjectLibrary::ImportObject(const json& record, std::string& name) {
   return importRecord(record, name, 0, created);
 }
 
-int ObjectLibrary::importRecord(const json& record, std::string& name, int depth,
-                                std::vector<std::string>& created) {
+int ObjectLibrary::importRecord(const json& record, std::string& name, int depth, std::vector<std::string>& created) {
   const size_t created_before = created.size();
   try {
-    if (name.empty() && record.is_object() && record.contains(NAME_KEY))
-      name = record[NAME_KEY].get<std::string>();
+    if (name.empty() && record.is_object() && record.contains(NAME_KEY)) name = record[NAME_KEY].get<std::string>();
     if (name.empty()) {
       QVLOG(INFO2, "ImportObject() fail, no name specified 1\n");
       return -1;

@@ -88,8 +88,8 @@ std::shared_ptr<ShapedPulse> ObjectLibrary::GetPulse(const std::string& fullname
         for (const std::string& candidate : dirObjectCandidates(findOwner(owner)->path, objname)) {
           if (!is_regular_file(candidate)) continue;
           if (!library_files::isRegularFileWithin(candidate, library_files::kMaxObjectFileBytes)) {
-            QVLOG(WARN, "Skipping shape file '", candidate, "': larger than ",
-                  library_files::kMaxObjectFileBytes, " bytes\n");
+            QVLOG(WARN, "Skipping shape file '", candidate, "': larger than ", library_files::kMaxObjectFileBytes,
+                  " bytes\n");
             continue;
           }
           try {
@@ -126,11 +126,21 @@ bool ObjectLibrary::CreateObject(const std::string& fullname, ObjectLibraryThing
   json& record = GetObjectJson(fullname, true);
   record[TYPE_KEY] = static_cast<int>(type);
   switch (type) {
-    case ObjectLibraryThing::OBJ_PROJECT: record["project"] = json::object(); break;
-    case ObjectLibraryThing::OBJ_PPG: record["ppg"] = json::array(); break;
-    case ObjectLibraryThing::OBJ_OPENQASM: record["openqasm"] = json::array(); break;
-    case ObjectLibraryThing::OBJ_PULSE: record["pulse"] = json::object(); break;
-    default: record["table"] = json::array(); break;
+    case ObjectLibraryThing::OBJ_PROJECT:
+      record["project"] = json::object();
+      break;
+    case ObjectLibraryThing::OBJ_PPG:
+      record["ppg"] = json::array();
+      break;
+    case ObjectLibraryThing::OBJ_OPENQASM:
+      record["openqasm"] = json::array();
+      break;
+    case ObjectLibraryThing::OBJ_PULSE:
+      record["pulse"] = json::object();
+      break;
+    default:
+      record["table"] = json::array();
+      break;
   }
   return true;
 }
@@ -166,9 +176,13 @@ bool ObjectLibrary::CloneObject(const std::string& source, std::string& target) 
     if (target_owner.empty()) target_owner = source_owner;
     if (!IsOwnerWriteable(target_owner)) {
       switch (GetOwnerType(source_owner)) {
-        case OWNER_JSON: target_owner = "User"; break;
+        case OWNER_JSON:
+          target_owner = "User";
+          break;
         // No "<owner>_user" is ever registered: the user's own library takes the copy.
-        case OWNER_DIR: target_owner = "User"; break;
+        case OWNER_DIR:
+          target_owner = "User";
+          break;
         default: {
           const seq_source* owner = findOwner(source_owner);
           throw std::runtime_error("Unknown library type:" + (owner ? owner->type : std::string()));

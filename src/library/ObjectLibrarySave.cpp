@@ -3,8 +3,7 @@
 #include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
 
-bool ObjectLibrary::SaveSequence(const std::string& name, const std::shared_ptr<Sequence>& sequence,
-                                 bool overwrite) {
+bool ObjectLibrary::SaveSequence(const std::string& name, const std::shared_ptr<Sequence>& sequence, bool overwrite) {
   if (!sequence) return false;
   if (!IsOwnerWriteable(name)) return false;
   if (!overwrite && GetObjectType(name) != 0) return false;

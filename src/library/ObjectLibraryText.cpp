@@ -28,12 +28,24 @@ std::string ObjectLibrary::GetObjectText(const std::string& name, bool preproces
     case OWNER_JSON: {
       const json& record = GetObjectJson(name);
       switch (GetObjectType(name)) {
-        case ObjectLibraryThing::OBJ_PROJECT: text = dump_json(record.at("project"), 2); break;
-        case ObjectLibraryThing::OBJ_TABLE: text = dump_json(record.at("table"), 2); break;
-        case ObjectLibraryThing::OBJ_PPG: text = jsonarray_to_string(record.at("ppg")); break;
-        case ObjectLibraryThing::OBJ_OPENQASM: text = jsonarray_to_string(record.at("openqasm")); break;
-        case ObjectLibraryThing::OBJ_PULSE: text = name; break;
-        default: QVLOG(ERROR, "GetObjectText, no object:", name, "\n"); break;
+        case ObjectLibraryThing::OBJ_PROJECT:
+          text = dump_json(record.at("project"), 2);
+          break;
+        case ObjectLibraryThing::OBJ_TABLE:
+          text = dump_json(record.at("table"), 2);
+          break;
+        case ObjectLibraryThing::OBJ_PPG:
+          text = jsonarray_to_string(record.at("ppg"));
+          break;
+        case ObjectLibraryThing::OBJ_OPENQASM:
+          text = jsonarray_to_string(record.at("openqasm"));
+          break;
+        case ObjectLibraryThing::OBJ_PULSE:
+          text = name;
+          break;
+        default:
+          QVLOG(ERROR, "GetObjectText, no object:", name, "\n");
+          break;
       }
       return text;
     }

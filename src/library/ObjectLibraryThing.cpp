@@ -32,8 +32,7 @@ void ObjectLibraryThing::_from_json(const json& record) {
   _fullname = std::move(name);
   if (record.contains(DESC_KEY)) _desc = jsonarray_to_string(record[DESC_KEY]);
   if (record.contains(GROUPS_KEY)) _groups = record[GROUPS_KEY].get<std::vector<std::string>>();
-  if (record.contains(MENUPATH_KEY))
-    _menu_path = record[MENUPATH_KEY].get<std::vector<std::string>>();
+  if (record.contains(MENUPATH_KEY)) _menu_path = record[MENUPATH_KEY].get<std::vector<std::string>>();
 }
 
 void ObjectLibraryThing::_to_json(json& target) const {

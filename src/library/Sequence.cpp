@@ -75,9 +75,7 @@ void Sequence::_from_json(const json& record) {
   if (record.contains(SPINSYSTEM_KEY)) _spin_system = record[SPINSYSTEM_KEY];
 }
 
-void Sequence::registerKind(ObjectType kind, RecordMaker maker) {
-  kinds().record_makers[kind] = std::move(maker);
-}
+void Sequence::registerKind(ObjectType kind, RecordMaker maker) { kinds().record_makers[kind] = std::move(maker); }
 
 void Sequence::registerTextKind(EmptyMaker make, TextParser parse) {
   kinds().make_text_sequence = std::move(make);

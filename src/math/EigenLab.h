@@ -107,8 +107,7 @@ class Parser {
 
   // Two-operand passes share their walk and variable binding.
   template <typename Reduce>
-  void reduceBinary(ChunkList& chunks, std::initializer_list<const char*> operators, bool checkOperands,
-                    Reduce reduce);
+  void reduceBinary(ChunkList& chunks, std::initializer_list<const char*> operators, bool checkOperands, Reduce reduce);
   void bindOperand(Chunk& operand, const Chunk& left, const Chunk& op, const Chunk& right);
   void negate(Chunk& minus, Chunk& operand);
   void assign(Chunk& left, const Chunk& op, Chunk& right);

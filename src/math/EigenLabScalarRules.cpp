@@ -11,17 +11,17 @@ int truncToInt(double x) {
 
 const std::vector<std::string>& ScalarRules<std::complex<double>>::functionNames() {
   static const std::vector<std::string> names = {
-      "abs",  "sqrt", "exp",       "log",       "log10",   "sin",       "cos",  "tan",  "asin",
-      "acos", "trace", "norm",     "size",      "mean",    "sum",       "prod", "kron", "transpose",
-      "conjugate", "adjoint", "normalize", "expm", "logm", "zeros", "ones", "eye",  "rand"};
+      "abs",       "sqrt",    "exp",       "log",  "log10", "sin",   "cos",  "tan",  "asin",
+      "acos",      "trace",   "norm",      "size", "mean",  "sum",   "prod", "kron", "transpose",
+      "conjugate", "adjoint", "normalize", "expm", "logm",  "zeros", "ones", "eye",  "rand"};
   return names;
 }
 
 const std::vector<std::string>& ScalarRules<int>::functionNames() {
   static const std::vector<std::string> names = {
-      "abs",  "sqrt",  "exp",  "log",    "log10", "sin", "cos",  "tan",  "asin",      "acos",
-      "trace", "norm", "size", "min",    "max",   "absmax", "mean", "sum", "prod", "kron",
-      "transpose", "conjugate", "adjoint", "normalize", "zeros", "ones", "eye", "rand"};
+      "abs",       "sqrt",      "exp",     "log",       "log10", "sin",    "cos",  "tan", "asin", "acos",
+      "trace",     "norm",      "size",    "min",       "max",   "absmax", "mean", "sum", "prod", "kron",
+      "transpose", "conjugate", "adjoint", "normalize", "zeros", "ones",   "eye",  "rand"};
   return names;
 }
 

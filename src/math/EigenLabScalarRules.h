@@ -48,9 +48,7 @@ struct ScalarRules<std::complex<double>> {
   static Scalar powScalarExponent(const Scalar& base, const Scalar& exponent) {
     return std::exp(exponent * std::log(base));
   }
-  static Scalar powElementwise(const Scalar& base, const Scalar& exponent) {
-    return powScalarExponent(base, exponent);
-  }
+  static Scalar powElementwise(const Scalar& base, const Scalar& exponent) { return powScalarExponent(base, exponent); }
   template <typename Derived>
   static void checkExponents(const Eigen::MatrixBase<Derived>&, const std::string&) {}
 

@@ -19,9 +19,7 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBit(char c) { return c == '0' || c == '1'; }
 bool isSpinLetter(char c) { return c != '\0' && std::strchr("xyzeabmp", c) != nullptr; }
-bool isWordChar(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool isWordChar(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
 char charAt(const std::string& text, size_t pos) { return pos < text.size() ? text[pos] : '\0'; }
 
@@ -209,8 +207,7 @@ std::string joinBraKets(const std::string& text) {
 // The basis vector of the bit string: 2^k entries, a single 1 at its value.
 std::string basisVectorText(const std::string& bits, const std::string& token) {
   if (bits.size() > size_t(kMaxBraKetDigits))
-    throw std::out_of_range("bra or ket too long (at most " + std::to_string(kMaxBraKetDigits) +
-                            " digits): " + token);
+    throw std::out_of_range("bra or ket too long (at most " + std::to_string(kMaxBraKetDigits) + " digits): " + token);
   const long long value = std::stoll(bits, nullptr, 2);
   const long long length = 1LL << bits.size();
   std::string vector = "[";
@@ -265,8 +262,7 @@ std::string rewriteOperatorNotation(std::string text, int spins, bool shortenTer
   return rewriteTau(text);
 }
 
-Eigen::MatrixXcd Ieval(std::string text, int spins, bool shortenTerms,
-                       EigenLab::Parser<Eigen::MatrixXcd>& parser) {
+Eigen::MatrixXcd Ieval(std::string text, int spins, bool shortenTerms, EigenLab::Parser<Eigen::MatrixXcd>& parser) {
   // Refused before the rewriting, which would only make it longer.
   EigenLab::EvaluationBudget::checkLength(text);
   const std::string rewritten = rewriteOperatorNotation(std::move(text), spins, shortenTerms);

@@ -22,8 +22,7 @@ constexpr int kMaxBraKetDigits = 10;
 std::string rewriteOperatorNotation(std::string text, int spins, bool shortenTerms);
 
 // Evaluates in `parser`, so an assignment in the text changes that parser.
-Eigen::MatrixXcd Ieval(std::string text, int spins, bool shortenTerms,
-                       EigenLab::Parser<Eigen::MatrixXcd>& parser);
+Eigen::MatrixXcd Ieval(std::string text, int spins, bool shortenTerms, EigenLab::Parser<Eigen::MatrixXcd>& parser);
 // Evaluates in a private copy of `constants` (such as op_globals()), which no
 // text can change.
 Eigen::MatrixXcd Ieval(std::string text, int spins, bool shortenTerms,

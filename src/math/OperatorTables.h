@@ -21,12 +21,12 @@ const Eigen::MatrixXcd& Ib();  // projector on beta
 
 // Defines a getter that builds its table with `rule` on the first call, under the
 // thread-safe guard of a function-local static, and never changes it afterwards.
-#define QV_CONSTANT_TABLE(getter, rule)         \
-  const Eigen::MatrixXcd& getter() {            \
-    struct Once {                               \
-      Eigen::MatrixXcd table;                   \
-      Once() : table(rule) {}                   \
-    };                                          \
-    static const Once once;                     \
-    return once.table;                          \
+#define QV_CONSTANT_TABLE(getter, rule) \
+  const Eigen::MatrixXcd& getter() {    \
+    struct Once {                       \
+      Eigen::MatrixXcd table;           \
+      Once() : table(rule) {}           \
+    };                                  \
+    static const Once once;             \
+    return once.table;                  \
   }

@@ -62,12 +62,12 @@ std::string takeText(char*& text) {
 
 ExprNode* times(const FileLoc& loc, ExprNode* lhs, ExprNode* rhs) { return new ExprBinaryOp(loc, lhs, '*', rhs); }
 
-void appendStatement(std::unique_ptr<SeriesNode>& series, std::unique_ptr<ActionNode> statement,
-                     const FileLoc& loc) {
+void appendStatement(std::unique_ptr<SeriesNode>& series, std::unique_ptr<ActionNode> statement, const FileLoc& loc) {
   if (!series) series = std::make_unique<SeriesNode>(loc, false, "");
   if (auto* loop = statement->safe_cast<LoopNode>()) series->splice_at_label(loop->label(), loop);
   // A loop with closing statements ("finally") comes first in its inline series.
-  if (auto* closing = statement->safe_cast<SeriesNode>(); closing && closing->isInline() && !closing->children().empty())
+  if (auto* closing = statement->safe_cast<SeriesNode>();
+      closing && closing->isInline() && !closing->children().empty())
     if (auto* loop = closing->children().front()->safe_cast<LoopNode>()) series->splice_at_label(loop->label(), loop);
   series->addChild(statement.release(), PPGNode::ADD_BACK);
 }
@@ -154,20 +154,20 @@ ActionNode* defineScalar(Bseq& seq, const FileLoc& loc, const std::string& name,
   return new DefineNode(loc, name, kind.type, value.release());
 }
 
-ActionNode* defineList(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc,
-                       SymbolKind kind, std::unique_ptr<ExprList> values) {
+ActionNode* defineList(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc, SymbolKind kind,
+                       std::unique_ptr<ExprList> values) {
   seq.symbol_define(name, kind.token, nameLoc, Bseq::SYM_LIST);
   return new DefineNode(loc, name, kind.type, values.release());
 }
 
-ActionNode* defineList(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc,
-                       SymbolKind kind, std::unique_ptr<ExprNode> value) {
+ActionNode* defineList(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc, SymbolKind kind,
+                       std::unique_ptr<ExprNode> value) {
   seq.symbol_define(name, kind.token, nameLoc, Bseq::SYM_LIST);
   return new DefineNode(loc, name, kind.type, value.release());
 }
 
-ActionNode* defineChannel(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc,
-                          VarType type, const std::string& text, const FileLoc& textLoc) {
+ActionNode* defineChannel(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc, VarType type,
+                          const std::string& text, const FileLoc& textLoc) {
   seq.channel_define(name, {}, &nameLoc, Bseq::SYM_NONE);
   auto* node = new DefineNode(loc, name, type, new ExprString(textLoc, text));
   node->setChannel(channelVar(nameLoc, name));

@@ -95,13 +95,13 @@ LoopNode* scanLoop(const FileLoc& loc, std::unique_ptr<GoNode> go, std::string l
 ActionNode* defineScalar(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc,
                          SymbolKind kind, std::unique_ptr<ExprNode> value);
 // "define list<kind> name = {...}" and "lgrad name = ...".
-ActionNode* defineList(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc,
-                       SymbolKind kind, std::unique_ptr<ExprList> values);
-ActionNode* defineList(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc,
-                       SymbolKind kind, std::unique_ptr<ExprNode> value);
+ActionNode* defineList(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc, SymbolKind kind,
+                       std::unique_ptr<ExprList> values);
+ActionNode* defineList(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc, SymbolKind kind,
+                       std::unique_ptr<ExprNode> value);
 // "define channel|propagator name = "text"": a name bound to its own channel.
-ActionNode* defineChannel(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc,
-                          VarType type, const std::string& text, const FileLoc& textLoc);
+ActionNode* defineChannel(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc, VarType type,
+                          const std::string& text, const FileLoc& textLoc);
 // A subroutine parameter: declared in the subroutine's symbol context.
 ExprVariable* declareParameter(Bseq& seq, const std::string& name, const FileLoc& nameLoc, SymbolKind kind);
 

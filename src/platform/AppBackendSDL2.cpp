@@ -24,175 +24,164 @@ namespace {
 constexpr Uint32 kWindowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 
 struct WindowGeometry {
-    int x = SDL_WINDOWPOS_UNDEFINED;
-    int y = SDL_WINDOWPOS_UNDEFINED;
-    int w = 1920;
-    int h = 1080;
+  int x = SDL_WINDOWPOS_UNDEFINED;
+  int y = SDL_WINDOWPOS_UNDEFINED;
+  int w = 1920;
+  int h = 1080;
 };
 
 WindowGeometry ChooseGeometry() {
-    WindowGeometry geometry;
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-        SDL_Log("SDL_GetDesktopDisplayMode failed: %s", SDL_GetError());
-    } else {
-        geometry.w = mode.w;
-        geometry.h = mode.h;
-    }
-    if (g_prefs.IsSet("MainWindow")) {
-        const std::vector<int> stored = g_prefs.GetValue<std::vector<int>>(
-            "MainWindow", {geometry.x, geometry.y, geometry.w, geometry.h}, false);
-        if (stored.size() == 4 && stored[2] > 30 && stored[3] > 30)
-            return {stored[0], stored[1], stored[2], stored[3]};
-    }
-    geometry.w -= 5;
-    geometry.h -= 5;
-    return geometry;
+  WindowGeometry geometry;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+    SDL_Log("SDL_GetDesktopDisplayMode failed: %s", SDL_GetError());
+  } else {
+    geometry.w = mode.w;
+    geometry.h = mode.h;
+  }
+  if (g_prefs.IsSet("MainWindow")) {
+    const std::vector<int> stored =
+        g_prefs.GetValue<std::vector<int>>("MainWindow", {geometry.x, geometry.y, geometry.w, geometry.h}, false);
+    if (stored.size() == 4 && stored[2] > 30 && stored[3] > 30) return {stored[0], stored[1], stored[2], stored[3]};
+  }
+  geometry.w -= 5;
+  geometry.h -= 5;
+  return geometry;
 }
 
 void LogGLVersion() {
-    if (const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION))) {
-        QVLOG(INFO, "GL_VERSION:   ", version, "\n");
-    } else {
-        GLint major = 0, minor = 0;
-        glGetIntegerv(GL_MAJOR_VERSION, &major);
-        glGetIntegerv(GL_MINOR_VERSION, &minor);
-        QVLOG(INFO, fmt("GL_VERSION:   %d.%d\n", major, minor));
-    }
-    if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER)))
-        QVLOG(INFO, "GL_RENDERER:  ", renderer, "\n");
+  if (const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION))) {
+    QVLOG(INFO, "GL_VERSION:   ", version, "\n");
+  } else {
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    QVLOG(INFO, fmt("GL_VERSION:   %d.%d\n", major, minor));
+  }
+  if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER)))
+    QVLOG(INFO, "GL_RENDERER:  ", renderer, "\n");
 }
 
 }  // namespace
 
 bool AppBackendSDL2::CreateWindowAndContext(const char* title) {
-    const WindowGeometry geometry = ChooseGeometry();
-    const int msaa = g_prefs.GetInt("MSAA", 8, true);
-    setup_sdl_opengl_context(msaa);
-    QVLOG(INFO, "MainWindow WxH @ x,y = ", geometry.w, "x", geometry.h, " @ ", geometry.x, ",", geometry.y, "\n");
+  const WindowGeometry geometry = ChooseGeometry();
+  const int msaa = g_prefs.GetInt("MSAA", 8, true);
+  setup_sdl_opengl_context(msaa);
+  QVLOG(INFO, "MainWindow WxH @ x,y = ", geometry.w, "x", geometry.h, " @ ", geometry.x, ",", geometry.y, "\n");
+  _window = SDL_CreateWindow(title, geometry.x, geometry.y, geometry.w, geometry.h, kWindowFlags);
+  if (!_window && msaa != 0) {
+    QVLOG(WARN, "Unable to create window: ", SDL_GetError(), ", trying again w/o msaa...\n");
+    setup_sdl_opengl_context(1);
     _window = SDL_CreateWindow(title, geometry.x, geometry.y, geometry.w, geometry.h, kWindowFlags);
-    if (!_window && msaa != 0) {
-        QVLOG(WARN, "Unable to create window: ", SDL_GetError(), ", trying again w/o msaa...\n");
-        setup_sdl_opengl_context(1);
-        _window = SDL_CreateWindow(title, geometry.x, geometry.y, geometry.w, geometry.h, kWindowFlags);
-        if (!_window) {
-            QVLOG(ERROR, "Unable to create window: ", SDL_GetError(), "\n");
-            return false;
-        }
-        g_prefs.SetValue("MSAA", 1u, false);
+    if (!_window) {
+      QVLOG(ERROR, "Unable to create window: ", SDL_GetError(), "\n");
+      return false;
     }
-    _context = _window ? SDL_GL_CreateContext(_window) : nullptr;
-    if (!_context) {
-        const std::string error = _window ? SDL_GetError() : "no window";
-        QVLOG(WARN, "Unable to create GL context: ", error, "\n");
-        QVLOG(ERROR, "Unable to create GL context: ", error, "\n");
-        return false;
-    }
-    SDL_GL_MakeCurrent(_window, _context);
-    LogGLVersion();
-    return true;
+    g_prefs.SetValue("MSAA", 1u, false);
+  }
+  _context = _window ? SDL_GL_CreateContext(_window) : nullptr;
+  if (!_context) {
+    const std::string error = _window ? SDL_GetError() : "no window";
+    QVLOG(WARN, "Unable to create GL context: ", error, "\n");
+    QVLOG(ERROR, "Unable to create GL context: ", error, "\n");
+    return false;
+  }
+  SDL_GL_MakeCurrent(_window, _context);
+  LogGLVersion();
+  return true;
 }
 
 bool AppBackendSDL2::Init(Application* app, bool audio) {
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        QVLOG(ERROR, "Unable to initialize SDL: ", SDL_GetError(), "\n");
-        return false;
-    }
-    // Audio comes up on its own: a machine without a sound device still runs, silent.
-    bool audio_up = false;
-    if (audio) {
-        audio_up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (!audio_up)
-            QVLOG(WARN, "Audio unavailable, running silent: ", SDL_GetError(), "\n");
-    }
-    std::atexit(SDL_Quit);
-    SDL_SetEventFilter(FilterAppEvents, this);
-    _filter_installed = true;
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    QVLOG(ERROR, "Unable to initialize SDL: ", SDL_GetError(), "\n");
+    return false;
+  }
+  // Audio comes up on its own: a machine without a sound device still runs, silent.
+  bool audio_up = false;
+  if (audio) {
+    audio_up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!audio_up) QVLOG(WARN, "Audio unavailable, running silent: ", SDL_GetError(), "\n");
+  }
+  std::atexit(SDL_Quit);
+  SDL_SetEventFilter(FilterAppEvents, this);
+  _filter_installed = true;
 
-    if (!CreateWindowAndContext(app ? app->GetTitle() : ""))
-        return false;
+  if (!CreateWindowAndContext(app ? app->GetTitle() : "")) return false;
 
-    SDL_EventState(SDL_DROPTEXT, SDL_IGNORE);
-    SDL_EventState(SDL_DROPBEGIN, SDL_IGNORE);
-    SDL_EventState(SDL_DROPCOMPLETE, SDL_IGNORE);
-    glClearColor(0, 0, 0, 0);
+  SDL_EventState(SDL_DROPTEXT, SDL_IGNORE);
+  SDL_EventState(SDL_DROPBEGIN, SDL_IGNORE);
+  SDL_EventState(SDL_DROPCOMPLETE, SDL_IGNORE);
+  glClearColor(0, 0, 0, 0);
 
-    _renderer = new tb::TBRendererGL();
-    tb::tb_core_init(_renderer);
-    _app = app;
+  _renderer = new tb::TBRendererGL();
+  tb::tb_core_init(_renderer);
+  _app = app;
 
-    int window_w = 0, window_h = 0, drawable_w = 0, drawable_h = 0;
-    SDL_GetWindowSize(_window, &window_w, &window_h);
-    SDL_GL_GetDrawableSize(_window, &drawable_w, &drawable_h);
-    SetPixelScale(window_w, window_h, drawable_w, drawable_h);
-    QVLOG(INFO, "Size: ", window_w, "x", window_h, " Drawable: ", drawable_w, "x", drawable_h, "\n");
+  int window_w = 0, window_h = 0, drawable_w = 0, drawable_h = 0;
+  SDL_GetWindowSize(_window, &window_w, &window_h);
+  SDL_GL_GetDrawableSize(_window, &drawable_w, &drawable_h);
+  SetPixelScale(window_w, window_h, drawable_w, drawable_h);
+  QVLOG(INFO, "Size: ", window_w, "x", window_h, " Drawable: ", drawable_w, "x", drawable_h, "\n");
 
-    if (!g_prefs.IsSet("DefaultDPI") || g_prefs.GetInt("DPI", -1, true) < 1) {
-        const int dpi = static_cast<int>(static_cast<float>(GetPlatformDPI()) * _scale_x);
-        g_prefs.SetValue("DPI", dpi, false);
-        if (g_prefs.GetInt("DefaultDPI", -1, true) < 1)
-            g_prefs.SetValue("DefaultDPI", dpi, false);
-        QVLOG(INFO, "DPI: ", dpi, "\n");
-    }
+  if (!g_prefs.IsSet("DefaultDPI") || g_prefs.GetInt("DPI", -1, true) < 1) {
+    const int dpi = static_cast<int>(static_cast<float>(GetPlatformDPI()) * _scale_x);
+    g_prefs.SetValue("DPI", dpi, false);
+    if (g_prefs.GetInt("DefaultDPI", -1, true) < 1) g_prefs.SetValue("DefaultDPI", dpi, false);
+    QVLOG(INFO, "DPI: ", dpi, "\n");
+  }
 
-    if (_app) {
-        _app->OnBackendAttached(this, drawable_w, drawable_h);
-        AttachDialogHost();
-    }
-    QVLOG(INFO, fmt("sdl window flag: 0x%x\n", SDL_GetWindowFlags(_window)));
-    if (audio_up) {
-        initAudio();
-        _audio_started = true;
-    }
-    SDL_EnableScreenSaver();
-    return true;
+  if (_app) {
+    _app->OnBackendAttached(this, drawable_w, drawable_h);
+    AttachDialogHost();
+  }
+  QVLOG(INFO, fmt("sdl window flag: 0x%x\n", SDL_GetWindowFlags(_window)));
+  if (audio_up) {
+    initAudio();
+    _audio_started = true;
+  }
+  SDL_EnableScreenSaver();
+  return true;
 }
 
 void AppBackendSDL2::SetPixelScale(int window_w, int window_h, int drawable_w, int drawable_h) {
-    if (window_w > 0)
-        _scale_x = static_cast<float>(drawable_w) / static_cast<float>(window_w);
-    if (window_h > 0)
-        _scale_y = static_cast<float>(drawable_h) / static_cast<float>(window_h);
+  if (window_w > 0) _scale_x = static_cast<float>(drawable_w) / static_cast<float>(window_w);
+  if (window_h > 0) _scale_y = static_cast<float>(drawable_h) / static_cast<float>(window_h);
 }
 
 void AppBackendSDL2::AttachDialogHost() {
-    // In-window dialogs wait by handling the program's events themselves, until
-    // they are answered or the program is asked to quit.
-    dialogs::SetInWindowHost({_app->GetRoot(), [this] {
-                                  SDL_Event event;
-                                  if (SDL_WaitEvent(&event) == 0)
-                                      return false;
-                                  HandleSDLEvent(event);
-                                  return !_quit;
-                              }});
+  // In-window dialogs wait by handling the program's events themselves, until
+  // they are answered or the program is asked to quit.
+  dialogs::SetInWindowHost({_app->GetRoot(), [this] {
+                              SDL_Event event;
+                              if (SDL_WaitEvent(&event) == 0) return false;
+                              HandleSDLEvent(event);
+                              return !_quit;
+                            }});
 }
 
 int AppBackendSDL2::GetWidth() const { return _app ? _app->GetWidth() : 0; }
 int AppBackendSDL2::GetHeight() const { return _app ? _app->GetHeight() : 0; }
 
 AppBackendSDL2::~AppBackendSDL2() {
-    tb::TBAnimationManager::AbortAllAnimations();
-    if (_app) {
-        dialogs::ClearInWindowHost();
-        _app->OnWillEnterBackground();
-        _app->OnBackendDetached();
-        delete _app;
-        _app = nullptr;
-    }
-    // GL objects cached across views go while the context is still current.
-    release_droplet_gl_resources();
-    tb::tb_core_shutdown();
-    if (_renderer) {
-        delete _renderer;
-        _renderer = nullptr;
-    }
-    tb::g_renderer = nullptr;
-    if (_audio_started)
-        endAudio();
-    if (_filter_installed)
-        SDL_SetEventFilter(nullptr, nullptr);
-    if (_context)
-        SDL_GL_DeleteContext(_context);
-    if (_window)
-        SDL_DestroyWindow(_window);
+  tb::TBAnimationManager::AbortAllAnimations();
+  if (_app) {
+    dialogs::ClearInWindowHost();
+    _app->OnWillEnterBackground();
+    _app->OnBackendDetached();
+    delete _app;
+    _app = nullptr;
+  }
+  // GL objects cached across views go while the context is still current.
+  release_droplet_gl_resources();
+  tb::tb_core_shutdown();
+  if (_renderer) {
+    delete _renderer;
+    _renderer = nullptr;
+  }
+  tb::g_renderer = nullptr;
+  if (_audio_started) endAudio();
+  if (_filter_installed) SDL_SetEventFilter(nullptr, nullptr);
+  if (_context) SDL_GL_DeleteContext(_context);
+  if (_window) SDL_DestroyWindow(_window);
 }

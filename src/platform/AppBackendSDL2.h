@@ -16,75 +16,75 @@ class TBRenderer;
 
 // SDL user-event codes the backend posts and handles.
 enum BackendUserEvent : int {
-    USER_EVENT_FRAME = 0,
-    USER_EVENT_QUIT_WAKE = 1,
-    USER_EVENT_TOOLKIT_TIMER = 3,
-    // Posted by the life-cycle filter so the background save runs on the main thread.
-    USER_EVENT_SAVE_STATE = 4,
+  USER_EVENT_FRAME = 0,
+  USER_EVENT_QUIT_WAKE = 1,
+  USER_EVENT_TOOLKIT_TIMER = 3,
+  // Posted by the life-cycle filter so the background save runs on the main thread.
+  USER_EVENT_SAVE_STATE = 4,
 };
 
 class AppBackendSDL2 : public AppBackend {
-public:
-    AppBackendSDL2() = default;
-    ~AppBackendSDL2() override;
-    AppBackendSDL2(const AppBackendSDL2&) = delete;
-    AppBackendSDL2& operator=(const AppBackendSDL2&) = delete;
+ public:
+  AppBackendSDL2() = default;
+  ~AppBackendSDL2() override;
+  AppBackendSDL2(const AppBackendSDL2&) = delete;
+  AppBackendSDL2& operator=(const AppBackendSDL2&) = delete;
 
-    // SDL, window, context, toolkit and application; false (logged) when SDL, the
-    // window or the context cannot be made. Audio that cannot start leaves the
-    // program silent, not failed.
-    bool Init(Application* app, bool audio);
+  // SDL, window, context, toolkit and application; false (logged) when SDL, the
+  // window or the context cannot be made. Audio that cannot start leaves the
+  // program silent, not failed.
+  bool Init(Application* app, bool audio);
 
-    int GetWidth() const;
-    int GetHeight() const;
+  int GetWidth() const;
+  int GetHeight() const;
 
-    // Requests of the application.
-    void OnAppEvent(APP_EVENT event) override;
-    void StartTextInput(const tb::TBRect& rect) override;
-    void StopTextInput() override;
-    // Posts one SDL user event; SDL_PushEvent's result.
-    int QueueUserEvent(int code, void* data1, void* data2);
+  // Requests of the application.
+  void OnAppEvent(APP_EVENT event) override;
+  void StartTextInput(const tb::TBRect& rect) override;
+  void StopTextInput() override;
+  // Posts one SDL user event; SDL_PushEvent's result.
+  int QueueUserEvent(int code, void* data1, void* data2);
 
-    // One event of the main loop; false for kinds the backend does not handle.
-    bool HandleSDLEvent(SDL_Event& event);
-    bool InvokeKey(unsigned key, tb::SPECIAL_KEY special, tb::MODIFIER_KEYS mods, bool down);
-    bool InvokeShortcut(unsigned key, tb::SPECIAL_KEY special, tb::MODIFIER_KEYS mods, bool down);
-    void fix_xy(int& x, int& y) const;
+  // One event of the main loop; false for kinds the backend does not handle.
+  bool HandleSDLEvent(SDL_Event& event);
+  bool InvokeKey(unsigned key, tb::SPECIAL_KEY special, tb::MODIFIER_KEYS mods, bool down);
+  bool InvokeShortcut(unsigned key, tb::SPECIAL_KEY special, tb::MODIFIER_KEYS mods, bool down);
+  void fix_xy(int& x, int& y) const;
 
-    // The life-cycle filter's decision: 0 drops the event, 1 queues it.
-    int HandleAppEvents(const SDL_Event* event);
+  // The life-cycle filter's decision: 0 drops the event, 1 queues it.
+  int HandleAppEvents(const SDL_Event* event);
 
-    bool _quit = false;
+  bool _quit = false;
 
-protected:
-    // The parts of Init, also used by tests that make the window themselves.
-    bool CreateWindowAndContext(const char* title);
-    void HandleUserEvent(const SDL_Event& event);
-    void FrameStep();
-    void ProcessToolkitMessages();
-    bool HandleWindowEvent(const SDL_WindowEvent& event);
-    void HandleKey(const SDL_KeyboardEvent& event);
-    void HandleText(const SDL_TextInputEvent& event);
-    void HandleMouseButton(const SDL_MouseButtonEvent& event);
-    void HandleWheel(SDL_MouseWheelEvent& event);
-    void HandleFinger(const SDL_TouchFingerEvent& event);
-    void HandleGesture(const SDL_MultiGestureEvent& event);
-    void HandleFileDrop(SDL_DropEvent& event);
-    void SaveGeometry(int x, int y, int w, int h);
-    void SetPixelScale(int window_w, int window_h, int drawable_w, int drawable_h);
-    void AttachDialogHost();
+ protected:
+  // The parts of Init, also used by tests that make the window themselves.
+  bool CreateWindowAndContext(const char* title);
+  void HandleUserEvent(const SDL_Event& event);
+  void FrameStep();
+  void ProcessToolkitMessages();
+  bool HandleWindowEvent(const SDL_WindowEvent& event);
+  void HandleKey(const SDL_KeyboardEvent& event);
+  void HandleText(const SDL_TextInputEvent& event);
+  void HandleMouseButton(const SDL_MouseButtonEvent& event);
+  void HandleWheel(SDL_MouseWheelEvent& event);
+  void HandleFinger(const SDL_TouchFingerEvent& event);
+  void HandleGesture(const SDL_MultiGestureEvent& event);
+  void HandleFileDrop(SDL_DropEvent& event);
+  void SaveGeometry(int x, int y, int w, int h);
+  void SetPixelScale(int window_w, int window_h, int drawable_w, int drawable_h);
+  void AttachDialogHost();
 
-    Application* _app = nullptr;
-    float _scale_x = 1;
-    float _scale_y = 1;
-    tb::TBRenderer* _renderer = nullptr;
-    SDL_Window* _window = nullptr;
-    SDL_GLContext _context = nullptr;
-    bool _paint_pending = false;
-    bool _audio_started = false;
-    bool _filter_installed = false;
+  Application* _app = nullptr;
+  float _scale_x = 1;
+  float _scale_y = 1;
+  tb::TBRenderer* _renderer = nullptr;
+  SDL_Window* _window = nullptr;
+  SDL_GLContext _context = nullptr;
+  bool _paint_pending = false;
+  bool _audio_started = false;
+  bool _filter_installed = false;
 
-    friend class AppBackendSDL2TestAccess;
+  friend class AppBackendSDL2TestAccess;
 };
 
 // SDL's event filter: hands the event to the backend given as user data.

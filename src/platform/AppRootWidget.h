@@ -10,35 +10,35 @@
 class Application;
 
 class AppRootWidget : public tb::TBWidget, public tb::TBWidgetListener {
-public:
-    TBOBJECT_SUBCLASS(AppRootWidget, tb::TBWidget);
+ public:
+  TBOBJECT_SUBCLASS(AppRootWidget, tb::TBWidget);
 
-    // The circle id of the mouse pointer; smaller ids are fingers.
-    static constexpr int kPointerCircleId = 100;
+  // The circle id of the mouse pointer; smaller ids are fingers.
+  static constexpr int kPointerCircleId = 100;
 
-    explicit AppRootWidget(Application* app);
-    ~AppRootWidget() override;
+  explicit AppRootWidget(Application* app);
+  ~AppRootWidget() override;
 
-    tb::TBWidget* GetCircleWidget(int id) const;
-    // Requires that no circle with `id` exists.
-    tb::TBWidget* MakeCircleWidget(int id);
-    void DeleteCircleWidget(int id);
-    void ClearCircleWidgets();
-    const std::map<int, tb::TBWidget*>& GetCircles() const { return _circles; }
-    Application* GetApplication() const { return app_; }
+  tb::TBWidget* GetCircleWidget(int id) const;
+  // Requires that no circle with `id` exists.
+  tb::TBWidget* MakeCircleWidget(int id);
+  void DeleteCircleWidget(int id);
+  void ClearCircleWidgets();
+  const std::map<int, tb::TBWidget*>& GetCircles() const { return _circles; }
+  Application* GetApplication() const { return app_; }
 
-    void OnInvalid() override;
-    bool OnEvent(const tb::TBWidgetEvent& ev) override;
-    void OnChildAdded(tb::TBWidget* child) override;
-    void OnResized(int old_w, int old_h) override;
+  void OnInvalid() override;
+  bool OnEvent(const tb::TBWidgetEvent& ev) override;
+  void OnChildAdded(tb::TBWidget* child) override;
+  void OnResized(int old_w, int old_h) override;
 
-    void OnWidgetFocusChanged(tb::TBWidget* widget, bool focused) override;
-    bool OnWidgetInvokeEvent(tb::TBWidget* widget, const tb::TBWidgetEvent& ev) override;
+  void OnWidgetFocusChanged(tb::TBWidget* widget, bool focused) override;
+  bool OnWidgetInvokeEvent(tb::TBWidget* widget, const tb::TBWidgetEvent& ev) override;
 
-private:
-    void UpdateCircleOpacities();
+ private:
+  void UpdateCircleOpacities();
 
-    std::map<int, tb::TBWidget*> _circles;
-    tb::TBWidget circle_overlay_;
-    Application* app_;
+  std::map<int, tb::TBWidget*> _circles;
+  tb::TBWidget circle_overlay_;
+  Application* app_;
 };

@@ -6,32 +6,32 @@
 #include "platform/AppRootWidget.h"
 
 class Application {
-public:
-    Application(int width, int height);
-    virtual ~Application();
-    Application(const Application&) = delete;
-    Application& operator=(const Application&) = delete;
+ public:
+  Application(int width, int height);
+  virtual ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
 
-    virtual const char* GetTitle() const { return ""; }
-    virtual void OnBackendAttached(AppBackend* backend, int width, int height);
-    virtual void OnBackendDetached();
-    virtual void OnResized(int width, int height);
-    // Saves the application's state; the backend calls it before it detaches.
-    virtual void OnWillEnterBackground() = 0;
-    virtual bool Init(int argc, char** argv);
-    virtual void ShutDown();
-    // One application step before a frame is drawn.
-    virtual void Process();
-    // Draws the widget tree into the back buffer; never swaps.
-    virtual void RenderFrame();
+  virtual const char* GetTitle() const { return ""; }
+  virtual void OnBackendAttached(AppBackend* backend, int width, int height);
+  virtual void OnBackendDetached();
+  virtual void OnResized(int width, int height);
+  // Saves the application's state; the backend calls it before it detaches.
+  virtual void OnWillEnterBackground() = 0;
+  virtual bool Init(int argc, char** argv);
+  virtual void ShutDown();
+  // One application step before a frame is drawn.
+  virtual void Process();
+  // Draws the widget tree into the back buffer; never swaps.
+  virtual void RenderFrame();
 
-    AppRootWidget* GetRoot() { return &root_; }
-    const AppRootWidget* GetRoot() const { return &root_; }
-    int GetWidth() const { return root_.GetRect().w; }
-    int GetHeight() const { return root_.GetRect().h; }
-    AppBackend* GetBackend() const { return backend_; }
+  AppRootWidget* GetRoot() { return &root_; }
+  const AppRootWidget* GetRoot() const { return &root_; }
+  int GetWidth() const { return root_.GetRect().w; }
+  int GetHeight() const { return root_.GetRect().h; }
+  AppBackend* GetBackend() const { return backend_; }
 
-private:
-    AppBackend* backend_ = nullptr;
-    AppRootWidget root_;
+ private:
+  AppBackend* backend_ = nullptr;
+  AppRootWidget root_;
 };

@@ -6,15 +6,15 @@
 #include <cstdint>
 
 struct sound {
-    uint32_t lengthLeft = 0;   // bytes still to mix
-    uint32_t lengthAll = 0;    // bytes of the whole sample data
-    uint8_t* dataStart = nullptr;  // SDL_LoadWAV_RW data, released with SDL_FreeWAV
-    uint8_t* dataNext = nullptr;
-    uint8_t loop = 0;    // 1 for music
-    uint8_t fade = 0;    // 1 while music fades out
-    uint8_t volume = 0;  // 0..128
-    SDL_AudioSpec wavSpec{};
-    sound* next = nullptr;
+  uint32_t lengthLeft = 0;       // bytes still to mix
+  uint32_t lengthAll = 0;        // bytes of the whole sample data
+  uint8_t* dataStart = nullptr;  // SDL_LoadWAV_RW data, released with SDL_FreeWAV
+  uint8_t* dataNext = nullptr;
+  uint8_t loop = 0;    // 1 for music
+  uint8_t fade = 0;    // 1 while music fades out
+  uint8_t volume = 0;  // 0..128
+  SDL_AudioSpec wavSpec{};
+  sound* next = nullptr;
 };
 
 // Appends `added` at the tail of the list starting at `head`; nothing without a head.

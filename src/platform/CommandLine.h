@@ -8,29 +8,29 @@
 #include <vector>
 
 struct CommandLine {
-    std::vector<std::string> actions;  // --action
-    std::optional<std::string> prefs;  // --prefs
-    bool nosave = false;
-    bool noaudio = false;
-    std::optional<std::string> schema;
-    std::vector<std::string> sets;  // --set
-    std::optional<int> dpi;
-    std::optional<std::string> size;
-    std::optional<int> msaa;
-    std::vector<std::string> dirs;  // --dir
-    bool reset = false;
-    std::optional<int> debug;
-    bool verbose = false;
-    bool version = false;
-    bool help = false;
-    // Arguments the parser did not take, after the program name.
-    std::vector<std::string> rest;
+  std::vector<std::string> actions;  // --action
+  std::optional<std::string> prefs;  // --prefs
+  bool nosave = false;
+  bool noaudio = false;
+  std::optional<std::string> schema;
+  std::vector<std::string> sets;  // --set
+  std::optional<int> dpi;
+  std::optional<std::string> size;
+  std::optional<int> msaa;
+  std::vector<std::string> dirs;  // --dir
+  bool reset = false;
+  std::optional<int> debug;
+  bool verbose = false;
+  bool version = false;
+  bool help = false;
+  // Arguments the parser did not take, after the program name.
+  std::vector<std::string> rest;
 };
 
 struct ParsedCommandLine {
-    std::optional<CommandLine> line;  // none when the command line is invalid
-    std::string error;                // the parser's message then
-    std::string help;                 // the generated help text
+  std::optional<CommandLine> line;  // none when the command line is invalid
+  std::string error;                // the parser's message then
+  std::string help;                 // the generated help text
 };
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);

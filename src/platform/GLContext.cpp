@@ -8,31 +8,31 @@
 #include "render/GLHeaders.h"
 
 void setup_sdl_opengl_context(int msaa) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    QVLOG(INFO, "GL3.2 CORE\n");
-    const bool multisample = msaa > 1;
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? msaa : 0);
-    QVLOG(INFO, "GL MSAA:", msaa, "\n");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  QVLOG(INFO, "GL3.2 CORE\n");
+  const bool multisample = msaa > 1;
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? msaa : 0);
+  QVLOG(INFO, "GL MSAA:", msaa, "\n");
 }
 
 bool isGLextSupported(const char* name) {
-    if (const auto* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS))) {
-        QVLOG(INFO, "GL_EXTENSIONS:", name, " ?= '", all, "'\n");
-        return std::strstr(all, name) != nullptr;
+  if (const auto* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS))) {
+    QVLOG(INFO, "GL_EXTENSIONS:", name, " ?= '", all, "'\n");
+    return std::strstr(all, name) != nullptr;
+  }
+  glGetError();  // core profiles refuse the single string: drop that error
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  bool found = false;
+  for (GLint index = 0; index < count; ++index) {
+    const auto* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(index)));
+    if (extension && std::strcmp(extension, name) == 0) {
+      QVLOG(INFO, "found: ", extension, "\n");
+      found = true;
     }
-    glGetError();  // core profiles refuse the single string: drop that error
-    GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    bool found = false;
-    for (GLint index = 0; index < count; ++index) {
-        const auto* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(index)));
-        if (extension && std::strcmp(extension, name) == 0) {
-            QVLOG(INFO, "found: ", extension, "\n");
-            found = true;
-        }
-    }
-    return found;
+  }
+  return found;
 }

@@ -9,31 +9,29 @@
 #include "platform/PortMain.h"
 
 bool RunEventLoop(AppBackendSDL2& backend) {
-    SDL_Event event;
-    for (;;) {
-        if (SDL_WaitEvent(&event) == 0) {
-            // A wait that fails once fails again: end in order instead of spinning.
-            QVLOG(ERROR, "SDL_WaitEvent failed: ", SDL_GetError(), "\n");
-            return false;
-        }
-        // Caught at every level: whatever the user did in the session is saved on the way out.
-        try {
-            if (!backend.HandleSDLEvent(event))
-                QVLOG(INFO2, fmt("unhandled SDL event: 0x%x\n", event.type));
-        } catch (const std::exception& error) {
-            QVLOG(ERROR, "exception: '", error.what(), "' handling event: ", event.type, "\n");
-            return false;
-        } catch (...) {
-            QVLOG(ERROR, "exception: 'unknown exception' handling event: ", event.type, "\n");
-            return false;
-        }
-        if (backend._quit)
-            return true;
+  SDL_Event event;
+  for (;;) {
+    if (SDL_WaitEvent(&event) == 0) {
+      // A wait that fails once fails again: end in order instead of spinning.
+      QVLOG(ERROR, "SDL_WaitEvent failed: ", SDL_GetError(), "\n");
+      return false;
     }
+    // Caught at every level: whatever the user did in the session is saved on the way out.
+    try {
+      if (!backend.HandleSDLEvent(event)) QVLOG(INFO2, fmt("unhandled SDL event: 0x%x\n", event.type));
+    } catch (const std::exception& error) {
+      QVLOG(ERROR, "exception: '", error.what(), "' handling event: ", event.type, "\n");
+      return false;
+    } catch (...) {
+      QVLOG(ERROR, "exception: 'unknown exception' handling event: ", event.type, "\n");
+      return false;
+    }
+    if (backend._quit) return true;
+  }
 }
 
 void ShutDownProgram(Application& app, AppBackendSDL2*& backend) {
-    app.ShutDown();
-    delete backend;
-    backend = nullptr;
+  app.ShutDown();
+  delete backend;
+  backend = nullptr;
 }

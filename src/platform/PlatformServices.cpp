@@ -19,10 +19,9 @@ char tinyfd_response[1024];
 int RoundPlatformDPI(float diagonal_dpi) { return static_cast<int>(std::roundf(diagonal_dpi)); }
 
 int GetPlatformDPI() {
-    float diagonal = 0;
-    if (SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) != 0)
-        return 96;
-    return RoundPlatformDPI(diagonal);
+  float diagonal = 0;
+  if (SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) != 0) return 96;
+  return RoundPlatformDPI(diagonal);
 }
 
 namespace {
@@ -30,74 +29,69 @@ namespace {
 // The path of a "file://" address with its %XX escapes decoded; empty when an
 // escape is malformed or decodes to a NUL.
 std::string DecodedFilePath(const std::string& address) {
-    std::string path;
-    for (size_t i = std::strlen("file://"); i < address.size(); ++i) {
-        if (address[i] != '%') {
-            path += address[i];
-            continue;
-        }
-        if (i + 2 >= address.size() || !std::isxdigit(static_cast<unsigned char>(address[i + 1])) ||
-            !std::isxdigit(static_cast<unsigned char>(address[i + 2])))
-            return "";
-        const char byte = static_cast<char>(std::stoi(address.substr(i + 1, 2), nullptr, 16));
-        if (byte == '\0')
-            return "";
-        path += byte;
-        i += 2;
+  std::string path;
+  for (size_t i = std::strlen("file://"); i < address.size(); ++i) {
+    if (address[i] != '%') {
+      path += address[i];
+      continue;
     }
-    return path;
+    if (i + 2 >= address.size() || !std::isxdigit(static_cast<unsigned char>(address[i + 1])) ||
+        !std::isxdigit(static_cast<unsigned char>(address[i + 2])))
+      return "";
+    const char byte = static_cast<char>(std::stoi(address.substr(i + 1, 2), nullptr, 16));
+    if (byte == '\0') return "";
+    path += byte;
+    i += 2;
+  }
+  return path;
 }
 
 // Local addresses are limited to existing HTML pages (the program's help), so
 // no other local file is handed to whatever the desktop opens it with.
 bool IsLocalHtmlPage(const std::string& address) {
-    const std::filesystem::path path(DecodedFilePath(address));
-    const std::string extension = path.extension().string();
-    std::error_code error;
-    return path.is_absolute() && (extension == ".html" || extension == ".htm") &&
-           std::filesystem::is_regular_file(path, error);
+  const std::filesystem::path path(DecodedFilePath(address));
+  const std::string extension = path.extension().string();
+  std::error_code error;
+  return path.is_absolute() && (extension == ".html" || extension == ".htm") &&
+         std::filesystem::is_regular_file(path, error);
 }
 
 }  // namespace
 
 std::string FileUrl(const std::string& absolute_path) {
-    std::string address = "file://";
-    for (const unsigned char c : absolute_path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            address += static_cast<char>(c);
-        } else {
-            char escape[4];
-            std::snprintf(escape, sizeof escape, "%%%02X", c);
-            address += escape;
-        }
+  std::string address = "file://";
+  for (const unsigned char c : absolute_path) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '.' || c == '_' || c == '~' || c == '/';
+    if (plain) {
+      address += static_cast<char>(c);
+    } else {
+      char escape[4];
+      std::snprintf(escape, sizeof escape, "%%%02X", c);
+      address += escape;
     }
-    return address;
+  }
+  return address;
 }
 
 bool IsOpenableUrl(const char* url) {
-    if (!url)
-        return false;
-    const std::string text(url);
-    const auto starts_with = [&text](const char* scheme) {
-        const size_t length = std::strlen(scheme);
-        return text.size() > length && SDL_strncasecmp(text.c_str(), scheme, length) == 0;
-    };
-    const bool web = starts_with("http://") || starts_with("https://");
-    if (!web && !(starts_with("file:///") && IsLocalHtmlPage(text)))
-        return false;
-    for (const unsigned char c : text)
-        if (c <= 0x20 || c == 0x7F)
-            return false;
-    return true;
+  if (!url) return false;
+  const std::string text(url);
+  const auto starts_with = [&text](const char* scheme) {
+    const size_t length = std::strlen(scheme);
+    return text.size() > length && SDL_strncasecmp(text.c_str(), scheme, length) == 0;
+  };
+  const bool web = starts_with("http://") || starts_with("https://");
+  if (!web && !(starts_with("file:///") && IsLocalHtmlPage(text))) return false;
+  for (const unsigned char c : text)
+    if (c <= 0x20 || c == 0x7F) return false;
+  return true;
 }
 
 int OpenUrl(const char* url) {
-    if (!IsOpenableUrl(url))
-        return 0;
-    const auto result = dialogs::RunProcess({"xdg-open", url});
-    return result.started && result.exit_status == 0 ? 1 : 0;
+  if (!IsOpenableUrl(url)) return 0;
+  const auto result = dialogs::RunProcess({"xdg-open", url});
+  return result.started && result.exit_status == 0 ? 1 : 0;
 }
 
 namespace {
@@ -109,30 +103,29 @@ void PanelTrace(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_s
 // Copies a chosen path into the shared buffer; a path that does not fit is
 // refused rather than cut, since a cut path names another file.
 const char* KeepResponse(const std::optional<std::string>& path, const char* trace) {
-    if (!path)
-        return nullptr;
-    if (path->size() >= sizeof tinyfd_response || path->find('\0') != std::string::npos) {
-        QVLOG(ERROR, "Chosen path is too long (", path->size(), " bytes): refused\n");
-        return nullptr;
-    }
-    PanelTrace(std::string(trace) + " filename = " + *path);
-    std::memcpy(tinyfd_response, path->c_str(), path->size() + 1);
-    return tinyfd_response;
+  if (!path) return nullptr;
+  if (path->size() >= sizeof tinyfd_response || path->find('\0') != std::string::npos) {
+    QVLOG(ERROR, "Chosen path is too long (", path->size(), " bytes): refused\n");
+    return nullptr;
+  }
+  PanelTrace(std::string(trace) + " filename = " + *path);
+  std::memcpy(tinyfd_response, path->c_str(), path->size() + 1);
+  return tinyfd_response;
 }
 
 }  // namespace
 
 const char* tinyfd_saveFileDialog(const char* title, const char* default_path_and_file, int, const char* const*,
                                   const char*) {
-    const auto path = dialogs::SaveFile(title ? title : "", default_path_and_file ? default_path_and_file : "");
-    PanelTrace(path ? "doSaveAs OK" : "doSaveAs Cancel");
-    return KeepResponse(path, "doSaveAs");
+  const auto path = dialogs::SaveFile(title ? title : "", default_path_and_file ? default_path_and_file : "");
+  PanelTrace(path ? "doSaveAs OK" : "doSaveAs Cancel");
+  return KeepResponse(path, "doSaveAs");
 }
 
 const char* tinyfd_openFileDialog(const char* title, const char* default_path_and_file, int, const char* const*,
                                   const char*, int) {
-    PanelTrace("doOpen");
-    const auto path = dialogs::OpenFile(title ? title : "", default_path_and_file ? default_path_and_file : "");
-    PanelTrace(path ? "doOpen got OK" : "doOpen got Cancel");
-    return KeepResponse(path, "doOpen");
+  PanelTrace("doOpen");
+  const auto path = dialogs::OpenFile(title ? title : "", default_path_and_file ? default_path_and_file : "");
+  PanelTrace(path ? "doOpen got OK" : "doOpen got Cancel");
+  return KeepResponse(path, "doOpen");
 }

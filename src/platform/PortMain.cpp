@@ -28,161 +28,146 @@ namespace {
 AppBackendSDL2* backend = nullptr;
 
 std::string SdlVersions(const char* format) {
-    SDL_version compiled;
-    SDL_version linked;
-    SDL_VERSION(&compiled);
-    SDL_GetVersion(&linked);
-    return fmt(format, compiled.major, compiled.minor, compiled.patch, linked.major, linked.minor, linked.patch);
+  SDL_version compiled;
+  SDL_version linked;
+  SDL_VERSION(&compiled);
+  SDL_GetVersion(&linked);
+  return fmt(format, compiled.major, compiled.minor, compiled.patch, linked.major, linked.minor, linked.patch);
 }
 
 void ApplySize(const std::string& text) {
-    std::vector<int> base{0, 0, 0, 0};
-    if (g_prefs.IsSet("MainWindow"))
-        base = g_prefs.GetValue<std::vector<int>>("MainWindow", base, false);
-    base.resize(4, 0);  // a short stored value is extended, never written past its end
-    int width = 0, height = 0;
-    if (std::sscanf(text.c_str(), "%dx%d", &width, &height) != 2) {
-        QVLOG(WARN, "Invalid --size parameter: '", text, "'\n");
-        return;
-    }
-    base[2] = width;
-    base[3] = height;
-    g_prefs.SetValue("MainWindow", nlohmann::json(base), false);
+  std::vector<int> base{0, 0, 0, 0};
+  if (g_prefs.IsSet("MainWindow")) base = g_prefs.GetValue<std::vector<int>>("MainWindow", base, false);
+  base.resize(4, 0);  // a short stored value is extended, never written past its end
+  int width = 0, height = 0;
+  if (std::sscanf(text.c_str(), "%dx%d", &width, &height) != 2) {
+    QVLOG(WARN, "Invalid --size parameter: '", text, "'\n");
+    return;
+  }
+  base[2] = width;
+  base[3] = height;
+  g_prefs.SetValue("MainWindow", nlohmann::json(base), false);
 }
 
 bool ApplySettings(const std::vector<std::string>& sets) {
-    for (const std::string& text : sets) {
-        try {
-            const nlohmann::json setting = nlohmann::json::parse(text);
-            const std::string name = setting.at("name").get<std::string>();
-            g_prefs.SetValue(name.c_str(), setting.at("value"), false);
-        } catch (const std::exception& error) {
-            QVLOG(ERROR, "invalid preference setting: '", text, "': ", error.what(), "\n");
-            return false;
-        }
+  for (const std::string& text : sets) {
+    try {
+      const nlohmann::json setting = nlohmann::json::parse(text);
+      const std::string name = setting.at("name").get<std::string>();
+      g_prefs.SetValue(name.c_str(), setting.at("value"), false);
+    } catch (const std::exception& error) {
+      QVLOG(ERROR, "invalid preference setting: '", text, "': ", error.what(), "\n");
+      return false;
     }
-    return true;
+  }
+  return true;
 }
 
 void AddDirectoryOwners(const std::vector<std::string>& dirs) {
-    size_t i = 0;
-    for (; i + 1 < dirs.size(); i += 2)
-        g_library.AddSequenceDir(dirs[i + 1], dirs[i], false);
-    if (i < dirs.size()) {
-        QVLOG(ERROR, "dir spec must come in pairs of: owner dir\n");
-        std::exit(1);
-    }
+  size_t i = 0;
+  for (; i + 1 < dirs.size(); i += 2) g_library.AddSequenceDir(dirs[i + 1], dirs[i], false);
+  if (i < dirs.size()) {
+    QVLOG(ERROR, "dir spec must come in pairs of: owner dir\n");
+    std::exit(1);
+  }
 }
 
 void AddInstalledSoftware() {
-    std::vector<std::string> candidates = cxx_glob("/opt/topspin*");
-    if (const char* home = std::getenv("HOME"))
-        candidates.push_back(std::string(home) + "/vnmrsys");
-    candidates.push_back("/vnmr");
-    for (const std::string& candidate : candidates)
-        if (is_directory(candidate))
-            g_library.AddSequenceDir(candidate, cxx_basename(candidate), false);
+  std::vector<std::string> candidates = cxx_glob("/opt/topspin*");
+  if (const char* home = std::getenv("HOME")) candidates.push_back(std::string(home) + "/vnmrsys");
+  candidates.push_back("/vnmr");
+  for (const std::string& candidate : candidates)
+    if (is_directory(candidate)) g_library.AddSequenceDir(candidate, cxx_basename(candidate), false);
 }
 
 // Steps up to the backend: false ends start-up early.
 bool LoadSettings(const CommandLine& line) {
-    if (line.verbose)
-        SetDebugLevel(INFO);
-    else
-        SetDebugLevel(WARN);
-    if (line.debug) {
-        SetDebugLevel(static_cast<DebugLevel>(*line.debug));
-        tb::g_tb_debug.settings[tb::TBDebugInfo::LAYOUT_BOUNDS] = 1;
+  if (line.verbose)
+    SetDebugLevel(INFO);
+  else
+    SetDebugLevel(WARN);
+  if (line.debug) {
+    SetDebugLevel(static_cast<DebugLevel>(*line.debug));
+    tb::g_tb_debug.settings[tb::TBDebugInfo::LAYOUT_BOUNDS] = 1;
+  }
+  if (line.prefs) {
+    std::string dir = *line.prefs;
+    if (!is_directory(dir)) {
+      QVLOG(ERROR, "Invalid pref path: '", *line.prefs, "'\n");
+      return false;
     }
-    if (line.prefs) {
-        std::string dir = *line.prefs;
-        if (!is_directory(dir)) {
-            QVLOG(ERROR, "Invalid pref path: '", *line.prefs, "'\n");
-            return false;
-        }
-        if (dir.back() != '/')
-            dir += '/';
-        set_app_pref_path(dir);
-        QVLOG(INFO, "Local prefs directory: '", dir, "'\n");
-    }
-    if (line.reset) {
-        std::remove((app_pref_path() + "prefs.json").c_str());
-        fs_sync();
-        QVLOG(MSG, "Preferences have been reset to their defaults. ");
-    }
-    g_prefs.LoadUserPrefs();
-    if (line.dpi)
-        g_prefs.SetValue("DPI", *line.dpi, false);
-    if (line.size)
-        ApplySize(*line.size);
-    if (line.msaa)
-        g_prefs.SetValue("MSAA", *line.msaa, false);
-    if (line.schema)
-        g_prefs.SetSchema(*line.schema);
-    return ApplySettings(line.sets);
+    if (dir.back() != '/') dir += '/';
+    set_app_pref_path(dir);
+    QVLOG(INFO, "Local prefs directory: '", dir, "'\n");
+  }
+  if (line.reset) {
+    std::remove((app_pref_path() + "prefs.json").c_str());
+    fs_sync();
+    QVLOG(MSG, "Preferences have been reset to their defaults. ");
+  }
+  g_prefs.LoadUserPrefs();
+  if (line.dpi) g_prefs.SetValue("DPI", *line.dpi, false);
+  if (line.size) ApplySize(*line.size);
+  if (line.msaa) g_prefs.SetValue("MSAA", *line.msaa, false);
+  if (line.schema) g_prefs.SetSchema(*line.schema);
+  return ApplySettings(line.sets);
 }
 
 void AddLibraryOwners(const CommandLine& line) {
-    const std::string& root = tb::TBSystem::GetRoot();
-    g_library.AddLibraryFile(root + "x/resources/sequences.json", "Standard", false);
-    g_library.AddLibraryFile(root + "x/resources/ppgseqs.json", "Industrial", false);
-    g_library.AddLibraryFile(app_pref_path() + "sequences.json", "User", true);
-    if (line.reset && g_library.GetObjectType("User/Default") != 0)
-        g_library.DeleteObject("User/Default");
-    if (line.nosave)
-        set_app_pref_path("");
-    AddInstalledSoftware();
+  const std::string& root = tb::TBSystem::GetRoot();
+  g_library.AddLibraryFile(root + "x/resources/sequences.json", "Standard", false);
+  g_library.AddLibraryFile(root + "x/resources/ppgseqs.json", "Industrial", false);
+  g_library.AddLibraryFile(app_pref_path() + "sequences.json", "User", true);
+  if (line.reset && g_library.GetObjectType("User/Default") != 0) g_library.DeleteObject("User/Default");
+  if (line.nosave) set_app_pref_path("");
+  AddInstalledSoftware();
 }
 
 }  // namespace
 
 bool port_main(int argc, char** argv, const ApplicationMaker& maker) {
-    const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
-    if (!parsed.line) {
-        QVLOG(ERROR, "Parsing cmd line: ", parsed.error, "\n");
-        return false;
-    }
-    const CommandLine& line = *parsed.line;
-    if (line.help) {
-        QVLOG(MSG, parsed.help, "\n");
-        return false;
-    }
-    g_prefs.ResetToDefaultPrefs();
-    if (line.version) {
-        QVLOG(MSG, VersionText(), "Install path: ", app_install_path(), "\n", "Storage path: ", app_pref_path(), "\n",
-              SdlVersions("Compiled against SDL version %d.%d.%d, linking against %d.%d.%d\n"));
-        return false;
-    }
-    if (!LoadSettings(line))
-        return false;
-    AddDirectoryOwners(line.dirs);
+  const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  if (!parsed.line) {
+    QVLOG(ERROR, "Parsing cmd line: ", parsed.error, "\n");
+    return false;
+  }
+  const CommandLine& line = *parsed.line;
+  if (line.help) {
+    QVLOG(MSG, parsed.help, "\n");
+    return false;
+  }
+  g_prefs.ResetToDefaultPrefs();
+  if (line.version) {
+    QVLOG(MSG, VersionText(), "Install path: ", app_install_path(), "\n", "Storage path: ", app_pref_path(), "\n",
+          SdlVersions("Compiled against SDL version %d.%d.%d, linking against %d.%d.%d\n"));
+    return false;
+  }
+  if (!LoadSettings(line)) return false;
+  AddDirectoryOwners(line.dirs);
 
-    Application* app = maker.create();
-    for (const std::string& action : line.actions)
-        maker.add_action(*app, action);
-    AddLibraryOwners(line);
+  Application* app = maker.create();
+  for (const std::string& action : line.actions) maker.add_action(*app, action);
+  AddLibraryOwners(line);
 
-    QVLOG(INFO, "app_install_path()=", app_install_path(), "\n");
-    QVLOG(INFO, "app_pref_path()   =", app_pref_path(), "\n");
-    QVLOG(INFO, SdlVersions("Compiled against SDL version %d.%d.%d, linking against version %d.%d.%d.\n"));
+  QVLOG(INFO, "app_install_path()=", app_install_path(), "\n");
+  QVLOG(INFO, "app_pref_path()   =", app_pref_path(), "\n");
+  QVLOG(INFO, SdlVersions("Compiled against SDL version %d.%d.%d, linking against version %d.%d.%d.\n"));
 
-    backend = new AppBackendSDL2();
-    if (!backend->Init(app, !line.noaudio))
-        return false;  // the process ends: nothing is released or saved
+  backend = new AppBackendSDL2();
+  if (!backend->Init(app, !line.noaudio)) return false;  // the process ends: nothing is released or saved
 
-    std::vector<std::string> rest_texts{argc > 0 ? argv[0] : "quorvane"};
-    rest_texts.insert(rest_texts.end(), line.rest.begin(), line.rest.end());
-    std::vector<char*> rest;
-    for (std::string& text : rest_texts)
-        rest.push_back(text.data());
-    rest.push_back(nullptr);
-    bool result = app->Init(static_cast<int>(rest_texts.size()), rest.data());
-    if (result) {
-        SDL_EventFilter filter = nullptr;
-        void* userdata = nullptr;
-        QVLOG(INFO, "EventFilter is set? ", SDL_GetEventFilter(&filter, &userdata) == SDL_TRUE ? 1 : 0, "\n");
-        result = RunEventLoop(*backend);
-    }
-    ShutDownProgram(*app, backend);
-    return result;
+  std::vector<std::string> rest_texts{argc > 0 ? argv[0] : "quorvane"};
+  rest_texts.insert(rest_texts.end(), line.rest.begin(), line.rest.end());
+  std::vector<char*> rest;
+  for (std::string& text : rest_texts) rest.push_back(text.data());
+  rest.push_back(nullptr);
+  bool result = app->Init(static_cast<int>(rest_texts.size()), rest.data());
+  if (result) {
+    SDL_EventFilter filter = nullptr;
+    void* userdata = nullptr;
+    QVLOG(INFO, "EventFilter is set? ", SDL_GetEventFilter(&filter, &userdata) == SDL_TRUE ? 1 : 0, "\n");
+    result = RunEventLoop(*backend);
+  }
+  ShutDownProgram(*app, backend);
+  return result;
 }

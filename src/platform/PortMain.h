@@ -9,9 +9,9 @@ class Application;
 class AppBackendSDL2;
 
 struct ApplicationMaker {
-    std::function<Application*()> create;
-    // Queues one --action value; false when it was not queued.
-    std::function<bool(Application&, const std::string&)> add_action;
+  std::function<Application*()> create;
+  // Queues one --action value; false when it was not queued.
+  std::function<bool(Application&, const std::string&)> add_action;
 };
 
 // True only after a normal quit. Ends the process itself (status 1) on an odd

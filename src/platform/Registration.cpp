@@ -6,7 +6,7 @@
 #include "sequence/SequenceTable.h"
 
 void RegisterProgramKinds() {
-    SequenceTable::registerKind();
-    ppg::registerSequenceKind();
-    g_library.RegisterPulseClass<ShapedPulse>();
+  SequenceTable::registerKind();
+  ppg::registerSequenceKind();
+  g_library.RegisterPulseClass<ShapedPulse>();
 }

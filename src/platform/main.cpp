@@ -12,24 +12,21 @@
 #include "platform/Registration.h"
 
 int main(int argc, char** argv) {
-    // Software GL faults freshly returned heap pages back in every frame; keep them.
-    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    try {
-        if (const char* level = std::getenv("QUORVANE_DEBUG_LEVEL"))
-            SetDebugLevel(static_cast<DebugLevel>(std::atoi(level)));
-        RegisterProgramKinds();
-        RegisterAppWidgetFactories();
-        const ApplicationMaker maker{
-            [] { return static_cast<Application*>(new QuorvaneApp()); },
-            [](Application& app, const std::string& action) {
-                return static_cast<QuorvaneApp&>(app).AddAction(action);
-            },
-        };
-        return port_main(argc, argv, maker) ? 0 : 1;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "Caught unknown exception: %s\n", error.what());
-    } catch (...) {
-    }
-    return EXIT_FAILURE;
+  // Software GL faults freshly returned heap pages back in every frame; keep them.
+  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  try {
+    if (const char* level = std::getenv("QUORVANE_DEBUG_LEVEL"))
+      SetDebugLevel(static_cast<DebugLevel>(std::atoi(level)));
+    RegisterProgramKinds();
+    RegisterAppWidgetFactories();
+    const ApplicationMaker maker{
+        [] { return static_cast<Application*>(new QuorvaneApp()); },
+        [](Application& app, const std::string& action) { return static_cast<QuorvaneApp&>(app).AddAction(action); },
+    };
+    return port_main(argc, argv, maker) ? 0 : 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Caught unknown exception: %s\n", error.what());
+  } catch (...) {}
+  return EXIT_FAILURE;
 }

@@ -31,8 +31,8 @@ uint32_t ArrowVertices::addVertex(ArrowVertex const& v) {
 
 AArrow::AArrow(int facets) : _facets(facets) {}
 
-AArrow::AArrow(int facets, glm::vec3 base, glm::vec3 vector, float shaftFraction, float headRadius,
-               float shaftRadius, glm::vec4 color)
+AArrow::AArrow(int facets, glm::vec3 base, glm::vec3 vector, float shaftFraction, float headRadius, float shaftRadius,
+               glm::vec4 color)
     : AArrow(facets) {
   addArrow(base, vector, shaftFraction, headRadius, shaftRadius, color);
 }
@@ -104,8 +104,7 @@ void AArrow::addArrow(glm::vec3 base, glm::vec3 vector, float shaftFraction, flo
   _default_hidden = _hidden;
 }
 
-void AArrow::addCylinder(glm::vec3 start, glm::vec3 end, float radius, glm::vec4 color, bool capStart,
-                         bool capEnd) {
+void AArrow::addCylinder(glm::vec3 start, glm::vec3 end, float radius, glm::vec4 color, bool capStart, bool capEnd) {
   _color = color;
   const glm::vec3 direction = end - start;
   const float length = glm::length(direction);

@@ -52,8 +52,9 @@ AFont::AFont(std::string const& path, int size) : _texels(kAtlasSize * kAtlasSiz
   }
   if (!error) error = FT_Set_Char_Size(face, size * 64, size * 64, 288, 0);
   if (error) QVLOG(ERROR, "AFont FT_Set_Char_Size ERR: ", error, "\n");
-  QVLOG(INFO, "loaded AFont ", path, ":", size, " num_glyphs: ", face->num_glyphs, " units_per_EM: ",
-        face->units_per_EM, " num_fixed_sizes: ", face->num_fixed_sizes, " dpi: ", tb::TBSystem::GetDPI(), "\n");
+  QVLOG(INFO, "loaded AFont ", path, ":", size, " num_glyphs: ", face->num_glyphs,
+        " units_per_EM: ", face->units_per_EM, " num_fixed_sizes: ", face->num_fixed_sizes,
+        " dpi: ", tb::TBSystem::GetDPI(), "\n");
 }
 
 AFont::~AFont() {

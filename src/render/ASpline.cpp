@@ -58,7 +58,8 @@ void ASpline::init(std::vector<glm::vec3> const& points, int segments, double ra
   const glm::vec3 outward(0.0f, 0.0f, 1.0f);
   const bool caps = radius > 0.001 && glm::distance(points.back(), points.front()) > 0.001f;
   std::vector<float> theta(static_cast<size_t>(F) + 1);
-  for (int i = 0; i <= F; ++i) theta[static_cast<size_t>(i)] = static_cast<float>((i / static_cast<double>(F)) * kTwoPi);
+  for (int i = 0; i <= F; ++i)
+    theta[static_cast<size_t>(i)] = static_cast<float>((i / static_cast<double>(F)) * kTwoPi);
   auto at = [&](glm::vec3 const& p, float angle, glm::vec3 const& t) { return p + glm::rotate(ring, angle, t); };
 
   glm::vec3 P = spline(points, 0.0f);

@@ -216,9 +216,9 @@ void Actor::setupGL(BufferList& buffers, ParamList& params, std::string const& s
       if (attrib.location < 0) continue;
       const GLuint location = static_cast<GLuint>(attrib.location);
       GL_CHECK(glEnableVertexAttribArray(location));
-      GL_CHECK_CTX(glVertexAttribPointer(location, attrib.size, attrib.type, attrib.normalized, buffer->stride(),
-                                         attrib.offset),
-                   attrib.name());
+      GL_CHECK_CTX(
+          glVertexAttribPointer(location, attrib.size, attrib.type, attrib.normalized, buffer->stride(), attrib.offset),
+          attrib.name());
     }
   }
 

@@ -17,8 +17,8 @@ std::shared_ptr<ABitmap>& phaseTextureHolder() {
 }  // namespace
 
 ParamList Drop::standardParams() {
-  return ParamList{std::make_shared<ShaderParamMat4>("MVPMatrix"),  std::make_shared<ShaderParamMat3>("NMatrix"),
-                   std::make_shared<ShaderParamVec4>("coef_re", 4), std::make_shared<ShaderParamVec4>("coef_im", 4),
+  return ParamList{std::make_shared<ShaderParamMat4>("MVPMatrix"),      std::make_shared<ShaderParamMat3>("NMatrix"),
+                   std::make_shared<ShaderParamVec4>("coef_re", 4),     std::make_shared<ShaderParamVec4>("coef_im", 4),
                    std::make_shared<ShaderParamTex2D>("phaseColorTex"), std::make_shared<ShaderParamFloat>("alpha")};
 }
 
@@ -96,8 +96,8 @@ int Drop::chooseRings(DropCoefficients const& coef, glm::mat4 const& mvp) const 
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   const float bound = magnitudeBound(coef.re, coef.im, _entryRank);
-  const float radius = screenRadius(mvp, bound, glm::vec2(static_cast<float>(viewport[2]),
-                                                          static_cast<float>(viewport[3])));
+  const float radius =
+      screenRadius(mvp, bound, glm::vec2(static_cast<float>(viewport[2]), static_cast<float>(viewport[3])));
   return detailRings(radius, _highestRank, _fullRings);
 }
 

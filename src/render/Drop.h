@@ -79,8 +79,7 @@ class Drop : public Actor {
   static void checkHarmonic(int lm, const char* renderer);
   // Lets drawPass pick coarser meshes of the same vertex layout: harmonicAtEntry[i]
   // is the harmonic whose coefficient entry i holds (-1 or absent: unused).
-  void useDetailLevels(int fullRings, const char* kind, RingMeshBuilder build,
-                       std::vector<int> const& harmonicAtEntry);
+  void useDetailLevels(int fullRings, const char* kind, RingMeshBuilder build, std::vector<int> const& harmonicAtEntry);
 
  private:
   int chooseRings(DropCoefficients const& coef, glm::mat4 const& mvp) const;

@@ -8,9 +8,12 @@
 #include "render/MakeDroplet.h"
 
 const std::map<DropMapRuRU::Separation, std::string> DropMapRuRU::SeparationNames = {
-    {SEP_STANDARD, "Standard"},    {SEP_STANDARD_PLANE, "Standard Plane"},
-    {SEP_ABS_ORDER, "Coh. Order |p|"}, {SEP_ORDER, "Coh. Order p"},
-    {SEP_RANK, "Rank j"},           {SEP_RANK_ABS_ORDER, "j , |p|"},
+    {SEP_STANDARD, "Standard"},
+    {SEP_STANDARD_PLANE, "Standard Plane"},
+    {SEP_ABS_ORDER, "Coh. Order |p|"},
+    {SEP_ORDER, "Coh. Order p"},
+    {SEP_RANK, "Rank j"},
+    {SEP_RANK_ABS_ORDER, "j , |p|"},
     {SEP_RANK_ORDER, "j , p"},
 };
 
@@ -27,8 +30,7 @@ std::string DropMapRuRU::DropletSpec::label() const { return labelText.empty() ?
 
 DropMapRuRU::DropMapRuRU(Field& field, Simulation&, DropletFactory makeDroplet)
     : _field(field), _makeDroplet(std::move(makeDroplet)) {
-  if (!_makeDroplet)
-    _makeDroplet = [](std::list<int> const& ranks) { return MakeDroplet(NBRKR, ranks); };
+  if (!_makeDroplet) _makeDroplet = [](std::list<int> const& ranks) { return MakeDroplet(NBRKR, ranks); };
 }
 
 DropMapRuRU::~DropMapRuRU() {

@@ -26,7 +26,13 @@ class Simulation;
 
 class DropMapRuRU : public PrefWatcher {
  public:
-  enum Layout : int32_t { LAYOUT_NONE = 0, LAYOUT_1SPIN = 1, LAYOUT_2SPIN = 2, LAYOUT_3CHAIN = 3, LAYOUT_3TRIANGLE = 4 };
+  enum Layout : int32_t {
+    LAYOUT_NONE = 0,
+    LAYOUT_1SPIN = 1,
+    LAYOUT_2SPIN = 2,
+    LAYOUT_3CHAIN = 3,
+    LAYOUT_3TRIANGLE = 4
+  };
   enum Separation : int32_t {
     SEP_STANDARD = 0,
     SEP_STANDARD_PLANE = 1,

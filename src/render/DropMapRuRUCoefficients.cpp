@@ -38,8 +38,7 @@ SparseBasis makeSparse(RuruIndex const& index) {
       element.present = true;
       for (Eigen::Index k = 0; k < table->size(); ++k)
         if (table->data()[k] != std::complex<double>(0.0, 0.0))
-          element.conjugated.push_back(
-              {static_cast<int>(k), table->data()[k].real(), -table->data()[k].imag()});
+          element.conjugated.push_back({static_cast<int>(k), table->data()[k].real(), -table->data()[k].imag()});
     }
   return basis;
 }
@@ -130,11 +129,18 @@ void DropMapRuRU::updateDisplay(Simulation const& sim, Eigen::MatrixXcd const* o
   }
   QVLOG(INFO2, "stateChanged\n");
   switch (_layout) {
-    case LAYOUT_1SPIN: setStateHelper<2>(*shown); break;
-    case LAYOUT_2SPIN: setStateHelper<4>(*shown); break;
+    case LAYOUT_1SPIN:
+      setStateHelper<2>(*shown);
+      break;
+    case LAYOUT_2SPIN:
+      setStateHelper<4>(*shown);
+      break;
     case LAYOUT_3CHAIN:
-    case LAYOUT_3TRIANGLE: setStateHelper<8>(*shown); break;
-    default: break;
+    case LAYOUT_3TRIANGLE:
+      setStateHelper<8>(*shown);
+      break;
+    default:
+      break;
   }
   _field.zoom(0.0f);
 }

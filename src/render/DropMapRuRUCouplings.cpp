@@ -21,13 +21,20 @@ std::shared_ptr<AArrow> cylinder(glm::vec3 from, glm::vec3 to) {
 
 glm::vec4 orderColor(int p, glm::vec4 const& fg) {
   switch (p) {
-    case -3: return {0.29f, 1.0f, 0.67f, 1.0f};
-    case -2: return {0.0f, 0.85f, 1.0f, 1.0f};
-    case -1: return {0.0f, 0.53f, 1.0f, 1.0f};
-    case 1: return {1.0f, 0.15f, 0.0f, 1.0f};
-    case 2: return {1.0f, 0.41f, 0.0f, 1.0f};
-    case 3: return {1.0f, 0.69f, 0.0f, 1.0f};
-    default: return fg;
+    case -3:
+      return {0.29f, 1.0f, 0.67f, 1.0f};
+    case -2:
+      return {0.0f, 0.85f, 1.0f, 1.0f};
+    case -1:
+      return {0.0f, 0.53f, 1.0f, 1.0f};
+    case 1:
+      return {1.0f, 0.15f, 0.0f, 1.0f};
+    case 2:
+      return {1.0f, 0.41f, 0.0f, 1.0f};
+    case 3:
+      return {1.0f, 0.69f, 0.0f, 1.0f};
+    default:
+      return fg;
   }
 }
 
@@ -76,6 +83,5 @@ void DropMapRuRU::paramsChanged(Simulation const& sim) {
   ++g_debug_events()["DROPS paramsChanged"];
   const unsigned n = sim.getNumSpins();
   for (unsigned i = 0; i < n; ++i)
-    for (unsigned j = i + 1; j < n; ++j)
-      setJCoupling(static_cast<int>(i), static_cast<int>(j), sim.getJCoupling(i, j));
+    for (unsigned j = i + 1; j < n; ++j) setJCoupling(static_cast<int>(i), static_cast<int>(j), sim.getJCoupling(i, j));
 }

@@ -87,10 +87,30 @@ std::vector<DropMapRuRU::DropletSpec> groupSpecs() {
           {4, {0, 1, 2}, {}, "{1,2}", groupOffset},
           {5, {0, 1, 2}, {}, "{1,3}", groupOffset},
           {6, {0, 1, 2}, {}, "{2,3}", groupOffset},
-          {7, {1, 3}, {}, "\xCF\x84" "1", groupOffset},
-          {8, {1, 2}, {}, "\xCF\x84" "2", groupOffset},
-          {9, {1, 2}, {}, "\xCF\x84" "3", groupOffset},
-          {10, {0}, {}, "\xCF\x84" "4", groupOffset}};
+          {7,
+           {1, 3},
+           {},
+           "\xCF\x84"
+           "1",
+           groupOffset},
+          {8,
+           {1, 2},
+           {},
+           "\xCF\x84"
+           "2",
+           groupOffset},
+          {9,
+           {1, 2},
+           {},
+           "\xCF\x84"
+           "3",
+           groupOffset},
+          {10,
+           {0},
+           {},
+           "\xCF\x84"
+           "4",
+           groupOffset}};
 }
 
 std::list<int> range(int low, int high) {
@@ -145,7 +165,8 @@ void DropMapRuRU::setLayout(Layout layout) {
       _scale = 1.9;
       origin = 2.0f * vec3(-1.732f, 1.167f, 0.0f);
       break;
-    default: return;  // nothing to show: the map stays empty, without a layout
+    default:
+      return;  // nothing to show: the map stays empty, without a layout
   }
   if (showAxes) buildAxes(origin);
 
@@ -156,8 +177,8 @@ void DropMapRuRU::setLayout(Layout layout) {
     specs[2].labelOffset = vec3(-1.0f, 0.5f, 0.0f);
     triangle = triangleTable(a, separation);
   }
-  PositionTable const& table = layout == LAYOUT_1SPIN   ? bp1
-                               : layout == LAYOUT_2SPIN ? bp2
+  PositionTable const& table = layout == LAYOUT_1SPIN    ? bp1
+                               : layout == LAYOUT_2SPIN  ? bp2
                                : layout == LAYOUT_3CHAIN ? bp3chain
                                                          : triangle;
   _orderRange = {0, 0};
@@ -182,7 +203,9 @@ void DropMapRuRU::addDropletsOfGroup(DropletSpec const& spec, std::vector<glm::v
   };
   switch (separation) {
     case SEP_STANDARD:
-    case SEP_STANDARD_PLANE: addDroplet(spec, base, separation, 1.0f); break;
+    case SEP_STANDARD_PLANE:
+      addDroplet(spec, base, separation, 1.0f);
+      break;
     case SEP_ABS_ORDER:
       for (int k = 0; k <= jmax; ++k) {
         addDroplet(split(spec.ranks, absOrder(k)), base + static_cast<float>(k) * zstep, separation, 1.0f);

@@ -6,11 +6,11 @@
 #include <vector>
 
 struct RingMesh {
-  std::vector<float> ringTheta;          // polar angle of each ring
-  std::vector<int> segments;             // segment count of each ring
-  std::vector<uint32_t> firstVertex;     // index of each ring's first vertex
-  std::vector<float> phi;                // azimuth of every vertex
-  std::vector<uint32_t> indices;         // three per triangle
+  std::vector<float> ringTheta;       // polar angle of each ring
+  std::vector<int> segments;          // segment count of each ring
+  std::vector<uint32_t> firstVertex;  // index of each ring's first vertex
+  std::vector<float> phi;             // azimuth of every vertex
+  std::vector<uint32_t> indices;      // three per triangle
 
   uint32_t vertexCount() const { return static_cast<uint32_t>(phi.size()); }
   // The ring that vertex index v belongs to.

@@ -119,8 +119,8 @@ DropMeshLevels::Level DropMeshLevels::makeLevel(int rings, VertexBuffer const& l
     if (attrib.location < 0) continue;
     const GLuint location = static_cast<GLuint>(attrib.location);
     GL_CHECK(glEnableVertexAttribArray(location));
-    GL_CHECK(glVertexAttribPointer(location, attrib.size, attrib.type, attrib.normalized, layout.stride(),
-                                   attrib.offset));
+    GL_CHECK(
+        glVertexAttribPointer(location, attrib.size, attrib.type, attrib.normalized, layout.stride(), attrib.offset));
   }
   level.count = static_cast<GLsizei>(level.indices->bufferCount());
   return level;

@@ -13,7 +13,8 @@ constexpr unsigned kInstanceUnit = 2;  // unit 1 holds the phase texture
 }  // namespace
 
 DropShaderInstanced::DropShaderInstanced(std::shared_ptr<VertexBuffer> const& vertices, std::string const& source) {
-  _params = ParamList{std::make_shared<ShaderParamMat3>("NMatrix"), std::make_shared<ShaderParamTex2D>("phaseColorTex")};
+  _params =
+      ParamList{std::make_shared<ShaderParamMat3>("NMatrix"), std::make_shared<ShaderParamTex2D>("phaseColorTex")};
   _buffers.push_back(vertices);
   setupGL(_buffers, _params, "#define INSTANCED\n" + source);
   if (!inited()) throw DropletSetupError("DropShader: unable to set up the instanced program");

@@ -97,7 +97,8 @@ DropTexture::DropTexture(int rings, std::list<int> const& ranks) : Drop(ranks) {
 
   const std::string text = vertexStageText(terms) + readShaderSource(kFragmentFile);
   _params = standardParams();
-  for (const int lm : terms) _params.push_back(std::make_shared<ShaderParamTex2D>(sphTermNames[static_cast<size_t>(lm)]));
+  for (const int lm : terms)
+    _params.push_back(std::make_shared<ShaderParamTex2D>(sphTermNames[static_cast<size_t>(lm)]));
 
   std::vector<SphericalVertexGLT> vertices;
   vertices.reserve(mesh.vertexCount());

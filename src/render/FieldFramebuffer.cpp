@@ -23,8 +23,7 @@ void FieldFramebuffer::clear() {
   abandon();
 }
 
-void FieldFramebuffer::Init(int viewWidth, int viewHeight, int texWidth, int texHeight, int samples,
-                            unsigned texture) {
+void FieldFramebuffer::Init(int viewWidth, int viewHeight, int texWidth, int texHeight, int samples, unsigned texture) {
   clear();
   const bool multisampled = samples > 1;
   if (multisampled) {
@@ -54,8 +53,7 @@ void FieldFramebuffer::Init(int viewWidth, int viewHeight, int texWidth, int tex
   GL_CHECK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rbo));
 
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    QVLOG(ERROR, "Error setting up render buffer, size=", viewWidth, "x", viewHeight, " num_samples=", samples,
-          "\n");
+    QVLOG(ERROR, "Error setting up render buffer, size=", viewWidth, "x", viewHeight, " num_samples=", samples, "\n");
   else
     QVLOG(INFO2, "Framebuffer complete, fbo=", fbo, ", rbo=", rbo, ", mstex=", mstex, ", ns=", samples,
           ", size=", viewWidth, "x", viewHeight, "\n");

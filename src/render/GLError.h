@@ -18,15 +18,15 @@ bool gl_has_context();
 #define QV_GL_LOCATION __FILE__ ":" QV_STRINGIFY(__LINE__)
 
 // GL_CHECK(glBindVertexArray(vao)); runs the call, then the error check.
-#define GL_CHECK(call)                         \
-  do {                                         \
-    call;                                      \
-    gl_check_errors(QV_GL_LOCATION);           \
+#define GL_CHECK(call)               \
+  do {                               \
+    call;                            \
+    gl_check_errors(QV_GL_LOCATION); \
   } while (0)
 
 // As GL_CHECK, with a context text appended to each error name.
-#define GL_CHECK_CTX(call, context)            \
-  do {                                         \
-    call;                                      \
-    gl_check_errors(QV_GL_LOCATION, context);  \
+#define GL_CHECK_CTX(call, context)           \
+  do {                                        \
+    call;                                     \
+    gl_check_errors(QV_GL_LOCATION, context); \
   } while (0)

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
-const std::array<std::string, kSphHarmonics> sphTermNames = {
-    "S00", "S11m", "S10", "S11p", "S22m", "S21m", "S20", "S21p",
-    "S22p", "S33m", "S32m", "S31m", "S30", "S31p", "S32p", "S33p"};
+const std::array<std::string, kSphHarmonics> sphTermNames = {"S00", "S11m", "S10",  "S11p", "S22m", "S21m",
+                                                             "S20", "S21p", "S22p", "S33m", "S32m", "S31m",
+                                                             "S30", "S31p", "S32p", "S33p"};
 
 namespace {
 

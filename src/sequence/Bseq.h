@@ -66,8 +66,7 @@ class Bseq : public Sequence {
 
   // Symbol table.
   void symbol_init();
-  void symbol_define(const std::string& name, int32_t toktype, const FileLoc& loc,
-                     SymbolFlags flags = SYM_NONE);
+  void symbol_define(const std::string& name, int32_t toktype, const FileLoc& loc, SymbolFlags flags = SYM_NONE);
   bool symbol_isdefined(const std::string& name) const;
   int32_t symbol_token(const std::string& name) const;
   SymbolFlags symbol_flags(const std::string& name) const;
@@ -90,8 +89,10 @@ class Bseq : public Sequence {
   const jcampdx::Ldrset& vars() const { return parameters; }
 
   // Channel names and amplitudes.
-  std::pair<std::map<std::string, std::set<Channel>>::iterator, bool> channel_define(
-      const std::string& name, std::set<Channel> chans, const FileLoc* loc, SymbolFlags flags);
+  std::pair<std::map<std::string, std::set<Channel>>::iterator, bool> channel_define(const std::string& name,
+                                                                                     std::set<Channel> chans,
+                                                                                     const FileLoc* loc,
+                                                                                     SymbolFlags flags);
   const std::set<Channel>& channel_name2set(const std::string& name) const;
   const std::string& channel_name(Channel ch) const;
   const std::set<Channel>& channel_set(Channel ch) const;

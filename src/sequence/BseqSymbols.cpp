@@ -60,9 +60,7 @@ const std::set<Channel> kNoChannels;
 
 }  // namespace
 
-std::string Bseq::Symbol::str() const {
-  return fmt("(%d) %s", toktype, (flags & SYM_TRAILIDX) ? "SYM_TRAILIDX" : "");
-}
+std::string Bseq::Symbol::str() const { return fmt("(%d) %s", toktype, (flags & SYM_TRAILIDX) ? "SYM_TRAILIDX" : ""); }
 
 void Bseq::symbol_init() {
   FileLoc internal;
@@ -89,17 +87,15 @@ void Bseq::symbol_init() {
   for (int n = 0; n < 32; ++n) {
     channel_define("f" + std::to_string(n), {CH_RFnx(n), CH_RFny(n)}, &internal, SYM_TRAILIDX);
     channel_define("fz" + std::to_string(n), {CH_RFnz(n)}, &internal, SYM_TRAILIDX);
-    channel_define("aq" + std::to_string(n), {CH_ACQnxy(n, false), CH_ACQnxy(n, true)}, &internal,
-                   SYM_TRAILIDX);
+    channel_define("aq" + std::to_string(n), {CH_ACQnxy(n, false), CH_ACQnxy(n, true)}, &internal, SYM_TRAILIDX);
   }
   channel_define("Gxyz", {CH_GRADn(1), CH_GRADn(2), CH_GRADn(3)}, &internal, SYM_NONE);
   channel_define("gx", {CH_GRADn(1)}, &internal, SYM_NONE);
   channel_define("gy", {CH_GRADn(2)}, &internal, SYM_NONE);
   channel_define("gz", {CH_GRADn(3)}, &internal, SYM_NONE);
   const std::pair<const char*, Channel> filters[] = {
-      {"QF0", CH_QF0},   {"QFm1", CH_QFm1}, {"QFp1", CH_QFp1},   {"QFpm1", CH_QFpm1},
-      {"QFm2", CH_QFm2}, {"QFp2", CH_QFp2}, {"QFpm2", CH_QFpm2}, {"QFm3", CH_QFm3},
-      {"QFp3", CH_QFp3}, {"QFpm3", CH_QFpm3}};
+      {"QF0", CH_QF0},   {"QFm1", CH_QFm1},   {"QFp1", CH_QFp1}, {"QFpm1", CH_QFpm1}, {"QFm2", CH_QFm2},
+      {"QFp2", CH_QFp2}, {"QFpm2", CH_QFpm2}, {"QFm3", CH_QFm3}, {"QFp3", CH_QFp3},   {"QFpm3", CH_QFpm3}};
   for (const auto& [name, code] : filters) channel_define(name, {code}, &internal, SYM_NONE);
   channel_define("Hrf", {CH_RFONLY}, &internal, SYM_NONE);
 }
@@ -200,8 +196,10 @@ std::string Bseq::list_files_base() const {
   return parent.empty() ? "." : parent.string();
 }
 
-std::pair<std::map<std::string, std::set<Channel>>::iterator, bool> Bseq::channel_define(
-    const std::string& name, std::set<Channel> chans, const FileLoc* loc, SymbolFlags flags) {
+std::pair<std::map<std::string, std::set<Channel>>::iterator, bool> Bseq::channel_define(const std::string& name,
+                                                                                         std::set<Channel> chans,
+                                                                                         const FileLoc* loc,
+                                                                                         SymbolFlags flags) {
   symbol_define(name, tok::CHANNELID, loc ? *loc : FileLoc(), flags);
   if (chans.empty() && !channel_sets.count(name)) {
     for (int n = 0; n < CH_NUMRF && chans.empty(); ++n)

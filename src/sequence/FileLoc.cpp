@@ -10,8 +10,7 @@ std::string FileLoc::str() const {
 }
 
 std::ostream& operator<<(std::ostream& os, const FileLoc& loc) {
-  os << "Line " << static_cast<uint32_t>(loc.first_line) << ":" << static_cast<uint32_t>(loc.first_column)
-     << "-";
+  os << "Line " << static_cast<uint32_t>(loc.first_line) << ":" << static_cast<uint32_t>(loc.first_column) << "-";
   if (loc.last_line != loc.first_line) os << static_cast<uint32_t>(loc.last_line) << ":";
   os << static_cast<uint32_t>(loc.last_column) << " '" << loc.text << "'";
   return os;
@@ -27,8 +26,6 @@ Loc_Error::Loc_Error(const FileLoc& loc, std::string text)
 Loc_Error::Loc_Error(const FileLoc& loc, const std::exception& wrapped)
     : location(loc), message(std::string(wrapped.what()) + " (" + loc.str() + ")") {}
 
-std::ostream& operator<<(std::ostream& os, const Loc_Error& err) {
-  return os << err.what() << "\n from " << err.loc();
-}
+std::ostream& operator<<(std::ostream& os, const Loc_Error& err) { return os << err.what() << "\n from " << err.loc(); }
 
 }  // namespace ppg

@@ -8,19 +8,19 @@ double SETElem::wrapAngle(double x) { return std::fmod(x, 360.0); }
 
 int SETDelay::maxChOfUnit(SETDelayUnit unit) {
   switch (unit) {
-    case SETDELAY_J12: return 1;
+    case SETDELAY_J12:
+      return 1;
     case SETDELAY_J13:
-    case SETDELAY_J23: return 2;
-    default: return 0;
+    case SETDELAY_J23:
+      return 2;
+    default:
+      return 0;
   }
 }
 
-json SETDelay::to_json() const {
-  return json{{"delay", {{"duration", _duration}, {"unit", static_cast<int>(_unit)}}}};
-}
+json SETDelay::to_json() const { return json{{"delay", {{"duration", _duration}, {"unit", static_cast<int>(_unit)}}}}; }
 
-SETPulseSel::SETPulseSel(double angle1, double phase1, double angle2, double phase2, double angle3,
-                         double phase3)
+SETPulseSel::SETPulseSel(double angle1, double phase1, double angle2, double phase2, double angle3, double phase3)
     : _angle{angle1, angle2, angle3}, _phase{wrapAngle(phase1), wrapAngle(phase2), wrapAngle(phase3)} {}
 
 int SETPulseSel::maxCh() const {
@@ -47,6 +47,4 @@ json SETQFilter::to_json() const {
   return json{{"qfilter", {{"order", json(std::vector<int>(_orders.begin(), _orders.end()))}}}};
 }
 
-json SETOther::to_json() const {
-  return json{{_name, {{"duration", _duration}, {"unit", static_cast<int>(_unit)}}}};
-}
+json SETOther::to_json() const { return json{{_name, {{"duration", _duration}, {"unit", static_cast<int>(_unit)}}}}; }

@@ -92,9 +92,7 @@ class SETQFilter : public SETElem {
 class SETOther : public SETDelay {
  public:
   const char* type_name() const override { return "SETOther"; }
-  bool id_matches(void* tag) const override {
-    return tag == Object::type_id<SETOther>() || SETElem::id_matches(tag);
-  }
+  bool id_matches(void* tag) const override { return tag == Object::type_id<SETOther>() || SETElem::id_matches(tag); }
 
   SETOther(const std::string& name, const std::string& hamiltonian, double duration, SETDelayUnit unit)
       : SETDelay(duration, unit), _name(name), _hamiltonian(hamiltonian) {}

@@ -83,9 +83,7 @@ void from_json(const json& document, std::vector<std::shared_ptr<SETElem>>& rows
     if (auto elem = readSlot(document, slot)) rows.push_back(std::move(elem));
 }
 
-SequenceTable::SequenceTable(const json& document) : Sequence(document), _document(document) {
-  from_json(document);
-}
+SequenceTable::SequenceTable(const json& document) : Sequence(document), _document(document) { from_json(document); }
 
 SequenceTable::~SequenceTable() = default;
 

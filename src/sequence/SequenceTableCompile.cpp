@@ -25,8 +25,8 @@ T sign(T x) {
 // Seconds to ticks by truncation; lengths the timeline cannot hold end the compile.
 uint64_t truncatedTicks(double ns) {
   if (!(ns >= 0) || ns >= static_cast<double>(MAX_EVENT_TICKS))
-    throw std::runtime_error(fmt("Time slot of %g seconds is out of range (it must be shorter than 7 days).\n",
-                                 ns * 1e-9));
+    throw std::runtime_error(
+        fmt("Time slot of %g seconds is out of range (it must be shorter than 7 days).\n", ns * 1e-9));
   return static_cast<uint64_t>(ns);
 }
 
@@ -47,7 +47,8 @@ double divide_by_coupling(const jcampdx::Ldrset& vars, double seconds, const std
   if (isApprox(J, 0))
     throw std::runtime_error("A delay in the pulse sequence requires division by " + name +
                              ", which is currently 0!  Set " + name + " to a non-zero value, or edit the pulse " +
-                             "sequence to remove the " + name + "-dependent delay, or select another  pulse sequence.\n");
+                             "sequence to remove the " + name +
+                             "-dependent delay, or select another  pulse sequence.\n");
   return seconds / J;
 }
 
@@ -56,12 +57,18 @@ double duration_seconds(const jcampdx::Ldrset& vars, const json& value) {
   const double x = value.at("duration").get<double>();
   const int unit = value.contains("unit") ? jsonInteger<int>(value.at("unit"), "delay unit") : 0;
   switch (unit) {
-    case SETDELAY_MSEC: return 0.001 * x;
-    case SETDELAY_USEC: return 0.000001 * x;
-    case SETDELAY_J12: return divide_by_coupling(vars, x, "J12");
-    case SETDELAY_J13: return divide_by_coupling(vars, x, "J13");
-    case SETDELAY_J23: return divide_by_coupling(vars, x, "J23");
-    default: return x;
+    case SETDELAY_MSEC:
+      return 0.001 * x;
+    case SETDELAY_USEC:
+      return 0.000001 * x;
+    case SETDELAY_J12:
+      return divide_by_coupling(vars, x, "J12");
+    case SETDELAY_J13:
+      return divide_by_coupling(vars, x, "J13");
+    case SETDELAY_J23:
+      return divide_by_coupling(vars, x, "J23");
+    default:
+      return x;
   }
 }
 
@@ -70,8 +77,8 @@ Channel filterChannel(const json& orders) {
   std::set<int> set;
   for (const auto& order : orders) set.insert(jsonInteger<int>(order, "coherence order"));
   static const std::map<std::set<int>, Channel> filters = {
-      {{0}, CH_QF0},        {{-1}, CH_QFm1}, {{1}, CH_QFp1}, {{-1, 1}, CH_QFpm1}, {{-2}, CH_QFm2},
-      {{2}, CH_QFp2},       {{-2, 2}, CH_QFpm2}, {{-3}, CH_QFm3}, {{3}, CH_QFp3},  {{-3, 3}, CH_QFpm3}};
+      {{0}, CH_QF0},  {{-1}, CH_QFm1},     {{1}, CH_QFp1},  {{-1, 1}, CH_QFpm1}, {{-2}, CH_QFm2},
+      {{2}, CH_QFp2}, {{-2, 2}, CH_QFpm2}, {{-3}, CH_QFm3}, {{3}, CH_QFp3},      {{-3, 3}, CH_QFpm3}};
   const auto found = filters.find(set);
   return found == filters.end() ? CH_NONE : found->second;
 }
@@ -250,8 +257,8 @@ class TableCompiler {
     const double N = static_cast<double>(points.size());
     uint64_t E = 0;
     for (size_t i = 0; i < points.size(); ++i) {
-      const uint64_t t = static_cast<uint64_t>((static_cast<double>(i) + 1) / N * static_cast<double>(T) -
-                                               static_cast<double>(E));
+      const uint64_t t =
+          static_cast<uint64_t>((static_cast<double>(i) + 1) / N * static_cast<double>(T) - static_cast<double>(E));
       E += t;
       const std::complex<double> v = c * points[i];
       _tl.addEvent(t, x, v.real(), "");
@@ -287,10 +294,17 @@ std::set<std::string> SequenceTable::dependent_vars() const {
     for (const auto& [key, value] : slot.items()) {
       if (!value.is_object() || !value.contains("duration") || !value.contains("unit")) continue;
       switch (jsonInteger<int>(value.at("unit"), "delay unit")) {
-        case SETDELAY_J12: vars.insert("J12"); break;
-        case SETDELAY_J13: vars.insert("J13"); break;
-        case SETDELAY_J23: vars.insert("J23"); break;
-        default: break;
+        case SETDELAY_J12:
+          vars.insert("J12");
+          break;
+        case SETDELAY_J13:
+          vars.insert("J13");
+          break;
+        case SETDELAY_J23:
+          vars.insert("J23");
+          break;
+        default:
+          break;
       }
     }
   }

@@ -15,8 +15,8 @@ namespace {
 
 // A composite whose members ran past the end its duration promised: the
 // timeline and the ticks go to the log, the located error to the caller.
-[[noreturn]] void timingError(const Timeline& tl, const char* heading, uint64_t stick, uint64_t etick,
-                              uint64_t wantend, const FileLoc& where, const char* message) {
+[[noreturn]] void timingError(const Timeline& tl, const char* heading, uint64_t stick, uint64_t etick, uint64_t wantend,
+                              const FileLoc& where, const char* message) {
   std::ostringstream text;
   text << tl;
   QVLOG(WARN, heading, text.str());
@@ -146,9 +146,7 @@ void SeriesNode::splice_at_label(const std::string& label, LoopNode* loop) {
 
 // ---- parallel groups ------------------------------------------------------------
 
-ParallelNode::ParallelNode(const FileLoc& loc, ActionNode* first) : ActionNode(loc) {
-  addChild(first, ADD_BACK);
-}
+ParallelNode::ParallelNode(const FileLoc& loc, ActionNode* first) : ActionNode(loc) { addChild(first, ADD_BACK); }
 
 uint64_t ParallelNode::duration(const Bseq& seq) const {
   Bseq::DepthGuard guard(seq, loc());

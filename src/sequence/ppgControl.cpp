@@ -191,8 +191,7 @@ class CallFrame {
       throw Loc_Error(where, "subroutine " + def.subrName() + " expects " + std::to_string(names.size()) +
                                  " arguments, got " + std::to_string(values.size()));
     std::map<std::string, Bseq::Binding> frame;
-    for (size_t i = 0; i < names.size(); ++i)
-      frame[names[i]] = Bseq::Binding{values[i], seq.visible_binding_frames()};
+    for (size_t i = 0; i < names.size(); ++i) frame[names[i]] = Bseq::Binding{values[i], seq.visible_binding_frames()};
     _seq.push_bindings(std::move(frame));
   }
   ~CallFrame() { _seq.pop_bindings(); }
@@ -208,16 +207,14 @@ class CallFrame {
 
 int32_t SubrCallNode::compile(Bseq& seq, Timeline& tl) const {
   const auto found = seq.subroutines.find(name);
-  if (found == seq.subroutines.end())
-    throw std::out_of_range("SubrCallNode::compile() undefined subr: " + name);
+  if (found == seq.subroutines.end()) throw std::out_of_range("SubrCallNode::compile() undefined subr: " + name);
   CallFrame frame(seq, *found->second, args, loc());
   return found->second->subrBody()->compile(seq, tl);
 }
 
 uint64_t SubrCallNode::duration(const Bseq& seq) const {
   const auto found = seq.subroutines.find(name);
-  if (found == seq.subroutines.end())
-    throw std::out_of_range("SubrCallNode::duration() undefined subr: " + name);
+  if (found == seq.subroutines.end()) throw std::out_of_range("SubrCallNode::duration() undefined subr: " + name);
   CallFrame frame(seq, *found->second, args, loc());
   return found->second->subrBody()->duration(seq);
 }

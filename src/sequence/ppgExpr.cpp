@@ -73,8 +73,7 @@ const ExprVariable& assignableArgument(const ExprNode& arg, const FileLoc& where
 }  // namespace
 
 void ExprVariable::setValue(Bseq& seq, double number) const {
-  if (withBinding(seq, name, loc(),
-                  [&](const ExprNode& arg) { assignableArgument(arg, loc()).setValue(seq, number); }))
+  if (withBinding(seq, name, loc(), [&](const ExprNode& arg) { assignableArgument(arg, loc()).setValue(seq, number); }))
     return;
   QVLOG(INFO, name, " = ", number, "\n");
   try {
@@ -87,8 +86,7 @@ void ExprVariable::setValue(Bseq& seq, double number) const {
 }
 
 void ExprVariable::setString(Bseq& seq, const std::string& text) const {
-  if (withBinding(seq, name, loc(),
-                  [&](const ExprNode& arg) { assignableArgument(arg, loc()).setString(seq, text); }))
+  if (withBinding(seq, name, loc(), [&](const ExprNode& arg) { assignableArgument(arg, loc()).setString(seq, text); }))
     return;
   QVLOG(INFO, name, " = '", text, "'\n");
   try {
@@ -237,17 +235,28 @@ double ExprFunction::value(const Bseq& seq) const {
     if (args->size() != wanted) throw Loc_Error(loc(), message);
   };
   double result = 0;
-  if (name == "sin") result = std::sin(x);
-  else if (name == "cos") result = std::cos(x);
-  else if (name == "tan") result = std::tan(x);
-  else if (name == "asin") result = std::asin(x);
-  else if (name == "acos") result = std::acos(x);
-  else if (name == "atan") result = std::atan(x);
-  else if (name == "abs") result = std::fabs(x);
-  else if (name == "exp") result = std::exp(x);
-  else if (name == "sqrt") result = std::sqrt(x);
-  else if (name == "log") result = std::log(x);
-  else if (name == "log10") result = std::log10(x);
+  if (name == "sin")
+    result = std::sin(x);
+  else if (name == "cos")
+    result = std::cos(x);
+  else if (name == "tan")
+    result = std::tan(x);
+  else if (name == "asin")
+    result = std::asin(x);
+  else if (name == "acos")
+    result = std::acos(x);
+  else if (name == "atan")
+    result = std::atan(x);
+  else if (name == "abs")
+    result = std::fabs(x);
+  else if (name == "exp")
+    result = std::exp(x);
+  else if (name == "sqrt")
+    result = std::sqrt(x);
+  else if (name == "log")
+    result = std::log(x);
+  else if (name == "log10")
+    result = std::log10(x);
   else if (name == "tdmax") {
     count(3, "tdmax bad arguments");
     const double a = args->value(seq, 0), b = args->value(seq, 1), c = args->value(seq, 2);
@@ -340,8 +349,7 @@ std::ostream& ExprListProp::tostream(std::ostream& os, int) const {
 
 // ---- operators ----------------------------------------------------------------
 
-ExprUnaryOp::ExprUnaryOp(const FileLoc& loc, ExprNode* operand_, int op_)
-    : ExprNode(loc), operand(operand_), op(op_) {
+ExprUnaryOp::ExprUnaryOp(const FileLoc& loc, ExprNode* operand_, int op_) : ExprNode(loc), operand(operand_), op(op_) {
   if (operand) addChild(operand, ADD_BACK);
 }
 

@@ -76,8 +76,7 @@ uint64_t PulseNode::duration(const Bseq& seq) const {
     const double f = flip->value(seq);
     const double p = power->value(seq);
     if (f == 0 && p == 0) return 0;
-    if (!(p > 0) && f != 0)
-      throw Loc_Error(loc(), fmt("pulse() unreasonable power (%f Hz) for flip angle %f", p, f));
+    if (!(p > 0) && f != 0) throw Loc_Error(loc(), fmt("pulse() unreasonable power (%f Hz) for flip angle %f", p, f));
     if (f == 0 || p == 0) return 0;
     return rotationTicks(f, p, loc());
   }
@@ -118,8 +117,7 @@ int32_t PulseNode::compile(Bseq& seq, Timeline& tl) const {
       const double f = flip->value(seq);
       const double p = power->value(seq);
       if ((f == 0) != (p == 0)) throw Loc_Error(loc(), "pulse() specified either zero power or zero flip angle");
-      if (f != 0 && !(p > 0))
-        throw Loc_Error(loc(), fmt("pulse() unreasonable power (%f Hz) for flip angle %f", p, f));
+      if (f != 0 && !(p > 0)) throw Loc_Error(loc(), fmt("pulse() unreasonable power (%f Hz) for flip angle %f", p, f));
       ticks = f == 0 ? 0 : rotationTicks(f, p, loc());
       amp = p;
     } else if (!length && flip) {
@@ -214,8 +212,7 @@ uint64_t DelayNode::duration(const Bseq& seq) const {
     QVLOG(WARN, "delay has negative time=", t, " s! ", loc(), ", using ", -t, "\n");
     t = -t;
   }
-  if (!(t * 1e9 < static_cast<double>(MAX_EVENT_TICKS)))
-    throw Loc_Error(loc(), "Delay longer than 7 days, insanity!");
+  if (!(t * 1e9 < static_cast<double>(MAX_EVENT_TICKS))) throw Loc_Error(loc(), "Delay longer than 7 days, insanity!");
   return secondsToTicks(t);
 }
 
@@ -235,8 +232,7 @@ std::ostream& DelayNode::tostream(std::ostream& os, int indent) const {
 
 // ---- gradients ----------------------------------------------------------------
 
-GradNode::GradNode(const FileLoc& loc, uint32_t gradnum_, PulseNode* pulse_, ExprVariable* gradname_,
-                   ExprNode* scale_)
+GradNode::GradNode(const FileLoc& loc, uint32_t gradnum_, PulseNode* pulse_, ExprVariable* gradname_, ExprNode* scale_)
     : ActionNode(loc), gradnum(gradnum_), pulse(pulse_), gradname(gradname_), scale(scale_) {
   if (pulse) addChild(pulse, ADD_BACK);
   if (gradname) addChild(gradname, ADD_BACK);

@@ -48,8 +48,7 @@ class GradNode : public ActionNode {
   QV_OBJECT_TAG(GradNode, ActionNode)
 
   // pulse, gradname and scale may be null (gron/groff have no pulse).
-  GradNode(const FileLoc& loc, uint32_t gradnum, PulseNode* pulse, ExprVariable* gradname,
-           ExprNode* scale);
+  GradNode(const FileLoc& loc, uint32_t gradnum, PulseNode* pulse, ExprVariable* gradname, ExprNode* scale);
   int32_t compile(Bseq& seq, Timeline& tl) const override;
   uint64_t duration(const Bseq& seq) const override;
   std::ostream& tostream(std::ostream& os, int indent) const override;

@@ -79,8 +79,8 @@ void Simulation::setSpinType(unsigned spin, int type) {
     return;
   }
   if (type < 0 || type >= CH_NUMRF) {
-    QVLOG(ERROR, "setSpinType bad spin type = ", type, " for spin ", spin + 1, ", RF channels are 0..",
-          CH_NUMRF - 1, "\n");
+    QVLOG(ERROR, "setSpinType bad spin type = ", type, " for spin ", spin + 1, ", RF channels are 0..", CH_NUMRF - 1,
+          "\n");
     return;
   }
   QVLOG(INFO2, "spin ", spin, " => ", " spintype ", type, "\n");

@@ -36,7 +36,7 @@ const std::array<ent_set, SimulationEntities::NUM_ENTS>& dependency_table() {
 
 const std::array<const char*, SimulationEntities::NUM_ENTS>& name_table() {
   static const std::array<const char*, SimulationEntities::NUM_ENTS> names = {
-      "NSPIN", "SYSPARAM", "RHO0",     "RHO0EXPR", "HFREEEXPR", "HFREE",   "SPINTYPE", "HU",
+      "NSPIN",  "SYSPARAM", "RHO0",    "RHO0EXPR", "HFREEEXPR", "HFREE",   "SPINTYPE", "HU",
       "HUEXPR", "SEQUENCE", "CHANHAM", "TIMELINE", "TIMECACHE", "CURTIME", "RHOCACHE", "ACQCACHE"};
   return names;
 }

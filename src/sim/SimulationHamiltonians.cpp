@@ -12,12 +12,15 @@ namespace {
 // Coherence masks per spin count, under the filter codes 513.. in code order.
 std::vector<const Eigen::MatrixXcd*> coherenceMasks(unsigned nspins) {
   switch (nspins) {
-    case 1: return {&QF1_0(), &QF1_m1(), &QF1_p1(), &QF1_pm1()};
-    case 2: return {&QF2_0(), &QF2_m1(), &QF2_p1(), &QF2_pm1(), &QF2_m2(), &QF2_p2(), &QF2_pm2()};
+    case 1:
+      return {&QF1_0(), &QF1_m1(), &QF1_p1(), &QF1_pm1()};
+    case 2:
+      return {&QF2_0(), &QF2_m1(), &QF2_p1(), &QF2_pm1(), &QF2_m2(), &QF2_p2(), &QF2_pm2()};
     case 3:
-      return {&QF3_0(),  &QF3_m1(), &QF3_p1(), &QF3_pm1(), &QF3_m2(),
-              &QF3_p2(), &QF3_pm2(), &QF3_m3(), &QF3_p3(), &QF3_pm3()};
-    default: throw std::runtime_error(fmt("Building Ham: bad system size %u", nspins));
+      return {&QF3_0(),  &QF3_m1(),  &QF3_p1(), &QF3_pm1(), &QF3_m2(),
+              &QF3_p2(), &QF3_pm2(), &QF3_m3(), &QF3_p3(),  &QF3_pm3()};
+    default:
+      throw std::runtime_error(fmt("Building Ham: bad system size %u", nspins));
   }
 }
 
@@ -29,8 +32,12 @@ void Simulation::update_HfreeExpr() const {
   ++g_debug_events()["update_HfreeExpr"];
   const std::string previous = _Hfree_expr;
   switch (_nspins) {
-    case 1: _Hfree_expr = "2*pi*v1*I1z"; break;
-    case 2: _Hfree_expr = "2*pi*(v1*I1z + v2*I2z + J12*I1zI2z)"; break;
+    case 1:
+      _Hfree_expr = "2*pi*v1*I1z";
+      break;
+    case 2:
+      _Hfree_expr = "2*pi*(v1*I1z + v2*I2z + J12*I1zI2z)";
+      break;
     default:
       _Hfree_expr = "2*pi*(v1*I1z + v2*I2z + v3*I3z) + 2*pi*(J12*I1zI2z + J13*I1zI3z + J23*I2zI3z)";
       break;
@@ -66,8 +73,7 @@ void Simulation::update_HuExpr() const {
   for (unsigned k = 1; k <= _nspins; ++k) {
     const int type = static_cast<int>(_spintypes[k - 1]);
     if (type < 0 || type >= CH_NUMRF) continue;  // no RF channel can drive it
-    const std::pair<char, Channel> components[] = {
-        {'x', CH_RFnx(type)}, {'y', CH_RFny(type)}, {'z', CH_RFnz(type)}};
+    const std::pair<char, Channel> components[] = {{'x', CH_RFnx(type)}, {'y', CH_RFny(type)}, {'z', CH_RFnz(type)}};
     for (const auto& [letter, ch] : components) {
       const std::string term = fmt("I%u%c", k, letter);
       auto found = _Hu_expr.find(ch);

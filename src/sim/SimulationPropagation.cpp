@@ -26,8 +26,7 @@ void Simulation::update_timecache() const {
   // A filter that needs more spins than the system has cannot act: refuse the
   // whole propagation once, with one message, rather than fail every state query.
   for (const Channel ch : _timeline.activeChannels()) {
-    if (!CH_isQF(ch) || controls.count(ch) || (_timeline.chanMin(ch) == 0 && _timeline.chanMax(ch) == 0))
-      continue;
+    if (!CH_isQF(ch) || controls.count(ch) || (_timeline.chanMin(ch) == 0 && _timeline.chanMax(ch) == 0)) continue;
     QVLOG(ERROR, "Coherence filter ", chname(ch), " needs more spins than the ", _nspins,
           " of this spin system; the sequence is not propagated.\n");
     mark_updated(TIMECACHE);
@@ -45,8 +44,8 @@ TimeCache::const_iterator Simulation::lookup_cache(uint64_t tick) const {
   update_timecache();
   if (_timecache.empty()) return _timecache.end();
   auto after = _timecache.upper_bound(tick);
-  if (after == _timecache.begin()) throw std::out_of_range(fmt("getRhoAt unknown time #%llu",
-                                                               static_cast<unsigned long long>(tick)));
+  if (after == _timecache.begin())
+    throw std::out_of_range(fmt("getRhoAt unknown time #%llu", static_cast<unsigned long long>(tick)));
   return std::prev(after);
 }
 

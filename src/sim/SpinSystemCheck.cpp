@@ -48,4 +48,3 @@ void checkSpinSystemTypes(const nlohmann::json& j) {
   if (j.contains(TICK_KEY) && !isTickValue(j.at(TICK_KEY)))
     throw std::out_of_range("\"Tick\" is not a non-negative number: " + j.at(TICK_KEY).dump());
 }
-

@@ -9,8 +9,8 @@ namespace {
 
 void requireShortEnough(uint64_t ticks, const char* what) {
   if (ticks >= MAX_EVENT_TICKS)
-    throw std::out_of_range(fmt("%s of %llu ticks lasts seven days or more", what,
-                                static_cast<unsigned long long>(ticks)));
+    throw std::out_of_range(
+        fmt("%s of %llu ticks lasts seven days or more", what, static_cast<unsigned long long>(ticks)));
 }
 
 // Values within 20 epsilon of an integer are snapped to it, so that sums of

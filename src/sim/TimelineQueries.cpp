@@ -92,8 +92,8 @@ double Timeline::getValAtTick(Channel ch, uint64_t tick, uint64_t& remaining) co
   const uint64_t total = totalTicks();
   if (tick > total) {
     QVLOG(ERROR, "channel ", chname(ch), " ends before requested tick #", tick, "! tot=#", total, "\n");
-    throw std::out_of_range(fmt("getValAtTick: tick %llu beyond the end of the timeline",
-                                static_cast<unsigned long long>(tick)));
+    throw std::out_of_range(
+        fmt("getValAtTick: tick %llu beyond the end of the timeline", static_cast<unsigned long long>(tick)));
   }
   remaining = total - tick;
   return 0;
@@ -147,8 +147,8 @@ std::ostream& operator<<(std::ostream& os, const Timeline& tl) {
     os << "------------ frame " << f << " --------------- ticks=" << n << " = " << n * 1e-9 << " s\n";
     if (n == 0) continue;
     for (const auto& [ch, periods] : tl._time) {
-      os << fmt("%10s|%10s|", tl.getChannelLabel(ch).c_str(), chname(ch).c_str())
-         << channelMarks(tl, ch, f, n) << "|" << tl.chanTime(ch) << "\n";
+      os << fmt("%10s|%10s|", tl.getChannelLabel(ch).c_str(), chname(ch).c_str()) << channelMarks(tl, ch, f, n) << "|"
+         << tl.chanTime(ch) << "\n";
     }
   }
   for (const auto& [ch, periods] : tl._time) {

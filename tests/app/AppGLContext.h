@@ -11,20 +11,19 @@ namespace apptest {
 bool HaveGLContext();
 
 class OffscreenFrame {
-public:
-    OffscreenFrame(int width, int height);
-    ~OffscreenFrame();
-    OffscreenFrame(const OffscreenFrame&) = delete;
-    OffscreenFrame& operator=(const OffscreenFrame&) = delete;
+ public:
+  OffscreenFrame(int width, int height);
+  ~OffscreenFrame();
+  OffscreenFrame(const OffscreenFrame&) = delete;
+  OffscreenFrame& operator=(const OffscreenFrame&) = delete;
 
-private:
-    GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+ private:
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
 };
 
 }  // namespace apptest
 
-#define REQUIRE_APP_GL()                                                  \
-    do {                                                                  \
-        if (!apptest::HaveGLContext())                                    \
-            GTEST_SKIP() << "no GL context";                              \
-    } while (0)
+#define REQUIRE_APP_GL()                                            \
+  do {                                                              \
+    if (!apptest::HaveGLContext()) GTEST_SKIP() << "no GL context"; \
+  } while (0)

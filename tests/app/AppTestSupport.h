@@ -15,48 +15,47 @@
 namespace apptest {
 
 class RecordingBackend : public AppBackend {
-public:
-    void OnAppEvent(APP_EVENT event) override { events.push_back(event); }
-    void StartTextInput(const tb::TBRect& rect) override { text_input.push_back(rect); }
-    void StopTextInput() override { ++stops; }
+ public:
+  void OnAppEvent(APP_EVENT event) override { events.push_back(event); }
+  void StartTextInput(const tb::TBRect& rect) override { text_input.push_back(rect); }
+  void StopTextInput() override { ++stops; }
 
-    int Count(APP_EVENT event) const {
-        int n = 0;
-        for (APP_EVENT e : events)
-            n += e == event;
-        return n;
-    }
-    std::vector<APP_EVENT> events;
-    std::vector<tb::TBRect> text_input;
-    int stops = 0;
+  int Count(APP_EVENT event) const {
+    int n = 0;
+    for (APP_EVENT e : events) n += e == event;
+    return n;
+  }
+  std::vector<APP_EVENT> events;
+  std::vector<tb::TBRect> text_input;
+  int stops = 0;
 };
 
 // Stdout, where the log writes, from construction until Text().
 class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    const std::string& Text();
-    bool Contains(const std::string& piece) { return Text().find(piece) != std::string::npos; }
-    // A record of that level ("ERROR", "WARN", ...) whose message starts with `message`.
-    bool Has(const std::string& level, const std::string& message);
-    // "LEVEL:message" as Has; any other text as Contains.
-    bool Logged(const std::string& entry);
-    int CountOf(const std::string& piece);
+ public:
+  LogCapture();
+  ~LogCapture();
+  const std::string& Text();
+  bool Contains(const std::string& piece) { return Text().find(piece) != std::string::npos; }
+  // A record of that level ("ERROR", "WARN", ...) whose message starts with `message`.
+  bool Has(const std::string& level, const std::string& message);
+  // "LEVEL:message" as Has; any other text as Contains.
+  bool Logged(const std::string& entry);
+  int CountOf(const std::string& piece);
 
-private:
-    bool done_ = false;
-    std::string text_;
+ private:
+  bool done_ = false;
+  std::string text_;
 };
 
 // Sets the log level for a scope.
 class ScopedLogLevel {
-public:
-    explicit ScopedLogLevel(DebugLevel level);
-    ~ScopedLogLevel();
+ public:
+  explicit ScopedLogLevel(DebugLevel level);
+  ~ScopedLogLevel();
 
-private:
-    DebugLevel saved_;
+ private:
+  DebugLevel saved_;
 };
 
 // The store is global: each test starts from an empty document of its own,
@@ -66,25 +65,24 @@ void UsePrivatePreferences(const std::string& root);
 // Preferences and the user's files live in a temporary directory, the
 // toolkit's resource root too; the store starts from an empty document.
 class AppTest : public ::testing::Test {
-protected:
-    AppTest();
-    ~AppTest() override;
+ protected:
+  AppTest();
+  ~AppTest() override;
 
-    // One backend paint: the step, then the frame when the window has a size.
-    void Step();
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i)
-            Step();
-    }
-    // As the backend does it: "DPI" is stored before the attach.
-    void Attach(int width = 320, int height = 240);
-    void WriteResource(const std::string& relative_path, const std::string& text);
+  // One backend paint: the step, then the frame when the window has a size.
+  void Step();
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) Step();
+  }
+  // As the backend does it: "DPI" is stored before the attach.
+  void Attach(int width = 320, int height = 240);
+  void WriteResource(const std::string& relative_path, const std::string& text);
 
-    TempDir dir;
-    tbtest::ToolkitEnvironment env;
-    RecordingBackend backend;
-    ScopedLogLevel level{WARN};
-    QuorvaneApp app;
+  TempDir dir;
+  tbtest::ToolkitEnvironment env;
+  RecordingBackend backend;
+  ScopedLogLevel level{WARN};
+  QuorvaneApp app;
 };
 
 }  // namespace apptest

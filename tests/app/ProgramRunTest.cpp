@@ -23,74 +23,72 @@ namespace {
 using apptest::ProgramResult;
 
 class ProgramRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display";
-        std::filesystem::create_directories(prefs);
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    std::filesystem::create_directories(prefs);
+  }
+  ProgramResult Start(std::vector<std::string> actions, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"-p", prefs, "--noaudio"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    for (const std::string& action : actions) {
+      args.push_back("-a");
+      args.push_back(action);
     }
-    ProgramResult Start(std::vector<std::string> actions, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{"-p", prefs, "--noaudio"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        for (const std::string& action : actions) {
-            args.push_back("-a");
-            args.push_back(action);
-        }
-        return apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
-    }
-    std::string SavePng(const std::string& name) {
-        return R"({"action":"savepng","filename":")" + (dir / name) + R"("})";
-    }
+    return apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
+  }
+  std::string SavePng(const std::string& name) {
+    return R"({"action":"savepng","filename":")" + (dir / name) + R"("})";
+  }
 
-    TempDir dir;
-    std::string prefs = dir / "prefs";
+  TempDir dir;
+  std::string prefs = dir / "prefs";
 };
 
 }  // namespace
 
 TEST_F(ProgramRun, ScriptedActionsSizeTheWindowAndSaveItsFrame) {
-    const ProgramResult run = Start({R"({"action":"size","size":[160,120]})", R"({"action":"show"})",
-                           SavePng("shot.png"), R"({"action":"quit"})"});
-    ASSERT_EQ(run.exit_code, 0) << run.log;
-    EXPECT_NE(run.log.find("Snapshot! saved in " + (dir / "shot.png")), std::string::npos) << run.log;
+  const ProgramResult run = Start(
+      {R"({"action":"size","size":[160,120]})", R"({"action":"show"})", SavePng("shot.png"), R"({"action":"quit"})"});
+  ASSERT_EQ(run.exit_code, 0) << run.log;
+  EXPECT_NE(run.log.find("Snapshot! saved in " + (dir / "shot.png")), std::string::npos) << run.log;
 
-    std::ifstream saved(prefs + "/prefs.json");
-    ASSERT_TRUE(saved.good());
-    const nlohmann::json document = nlohmann::json::parse(saved);
-    EXPECT_TRUE(document.at("Default").contains("Continuous Paint"));
-    const std::vector<float> background = document.at("Default").at("Background").at("value").get<std::vector<float>>();
-    ASSERT_EQ(background.size(), 4u);
+  std::ifstream saved(prefs + "/prefs.json");
+  ASSERT_TRUE(saved.good());
+  const nlohmann::json document = nlohmann::json::parse(saved);
+  EXPECT_TRUE(document.at("Default").contains("Continuous Paint"));
+  const std::vector<float> background = document.at("Default").at("Background").at("value").get<std::vector<float>>();
+  ASSERT_EQ(background.size(), 4u);
 
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load((dir / "shot.png").c_str(), &width, &height, &channels, 4);
-    ASSERT_NE(pixels, nullptr);
-    EXPECT_EQ(width, 160);
-    EXPECT_EQ(height, 120);
-    EXPECT_EQ(channels, 4);
-    // Without a main window the frame is the clear colour: the stored "Background".
-    for (const int at : {0, 60 * 160 + 80, 160 * 120 - 1})
-        for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(pixels[at * 4 + c], background[size_t(c)] * 255, 1) << at << " " << c;
-    stbi_image_free(pixels);
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load((dir / "shot.png").c_str(), &width, &height, &channels, 4);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(width, 160);
+  EXPECT_EQ(height, 120);
+  EXPECT_EQ(channels, 4);
+  // Without a main window the frame is the clear colour: the stored "Background".
+  for (const int at : {0, 60 * 160 + 80, 160 * 120 - 1})
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixels[at * 4 + c], background[size_t(c)] * 255, 1) << at << " " << c;
+  stbi_image_free(pixels);
 }
 
 TEST_F(ProgramRun, MalformedActionsAreReportedAndTheScriptGoesOn) {
-    const ProgramResult run = Start({"not json", R"({"nothing":1})", R"({"action":"time","time":-1})",
-                           R"({"action":"event","EventStr":"e:CLICK,c:1e12"})", R"({"action":"Quit"})",
-                           SavePng("after.png"), R"({"action":"quit"})"});
-    ASSERT_EQ(run.exit_code, 0) << run.log;
-    for (const char* line : {"Parsing action 'not json'", "Malformed action:", "invalid action: ", "unknown action:",
-                             "Snapshot! saved in "})
-        EXPECT_NE(run.log.find(line), std::string::npos) << line << "\n" << run.log;
-    EXPECT_TRUE(std::filesystem::exists(dir / "after.png"));
+  const ProgramResult run = Start({"not json", R"({"nothing":1})", R"({"action":"time","time":-1})",
+                                   R"({"action":"event","EventStr":"e:CLICK,c:1e12"})", R"({"action":"Quit"})",
+                                   SavePng("after.png"), R"({"action":"quit"})"});
+  ASSERT_EQ(run.exit_code, 0) << run.log;
+  for (const char* line :
+       {"Parsing action 'not json'", "Malformed action:", "invalid action: ", "unknown action:", "Snapshot! saved in "})
+    EXPECT_NE(run.log.find(line), std::string::npos) << line << "\n" << run.log;
+  EXPECT_TRUE(std::filesystem::exists(dir / "after.png"));
 }
 
 TEST_F(ProgramRun, ASnapshotThatCannotBeWrittenIsAnError) {
-    const ProgramResult run = Start({SavePng("no/such/dir/x.png"), R"({"action":"quit"})"});
-    ASSERT_EQ(run.exit_code, 0) << run.log;
-    EXPECT_NE(run.log.find("png write failed"), std::string::npos) << run.log;
-    EXPECT_EQ(run.log.find("Snapshot!"), std::string::npos) << run.log;
-    EXPECT_FALSE(std::filesystem::exists(dir / "no/such/dir/x.png"));
+  const ProgramResult run = Start({SavePng("no/such/dir/x.png"), R"({"action":"quit"})"});
+  ASSERT_EQ(run.exit_code, 0) << run.log;
+  EXPECT_NE(run.log.find("png write failed"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("Snapshot!"), std::string::npos) << run.log;
+  EXPECT_FALSE(std::filesystem::exists(dir / "no/such/dir/x.png"));
 }
 
 #endif  // QV_PROGRAM_PATH

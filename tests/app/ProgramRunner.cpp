@@ -16,73 +16,68 @@
 
 namespace apptest {
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& log_path, const RunOptions& options) {
-    std::vector<std::string> owned{program};
-    owned.insert(owned.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : owned)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& log_path,
+                         const RunOptions& options) {
+  std::vector<std::string> owned{program};
+  owned.insert(owned.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : owned) argv.push_back(arg.data());
+  argv.push_back(nullptr);
 
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, STDOUT_FILENO);
-            dup2(fd, STDERR_FILENO);
-        }
-        if (!options.workdir.empty() && chdir(options.workdir.c_str()) != 0)
-            _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      dup2(fd, STDOUT_FILENO);
+      dup2(fd, STDERR_FILENO);
     }
-    ProgramResult run;
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
-    std::optional<Clock::time_point> quit_at;
-    bool quit_sent = false;
-    int status = 0;
-    while (pid > 0 && waitpid(pid, &status, WNOHANG) == 0) {
-        const auto now = Clock::now();
-        if (!quit_at && options.quit_when && options.quit_when())
-            quit_at = now + std::chrono::milliseconds(options.quit_grace_ms);
-        if (quit_at && !quit_sent && now > *quit_at) {
-            kill(pid, SIGTERM);
-            quit_sent = true;
-        }
-        if (now > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!options.workdir.empty() && chdir(options.workdir.c_str()) != 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ProgramResult run;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
+  std::optional<Clock::time_point> quit_at;
+  bool quit_sent = false;
+  int status = 0;
+  while (pid > 0 && waitpid(pid, &status, WNOHANG) == 0) {
+    const auto now = Clock::now();
+    if (!quit_at && options.quit_when && options.quit_when())
+      quit_at = now + std::chrono::milliseconds(options.quit_grace_ms);
+    if (quit_at && !quit_sent && now > *quit_at) {
+      kill(pid, SIGTERM);
+      quit_sent = true;
     }
-    run.exit_code = pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(log_path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    run.log = text.str();
-    return run;
+    if (now > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  run.exit_code = pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(log_path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  run.log = text.str();
+  return run;
 }
 
-std::string SavePngAction(const std::string& path) {
-    return R"({"action":"savepng","filename":")" + path + R"("})";
-}
+std::string SavePngAction(const std::string& path) { return R"({"action":"savepng","filename":")" + path + R"("})"; }
 
 size_t DistinctColours(const std::string& png_path) {
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load(png_path.c_str(), &width, &height, &channels, 4);
-    if (!pixels)
-        return 0;
-    std::set<uint32_t> colours;
-    for (int y = 0; y < height; y += 7)
-        for (int x = 0; x < width; x += 7) {
-            const unsigned char* p = pixels + (size_t(y) * width + x) * 4;
-            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-        }
-    stbi_image_free(pixels);
-    return colours.size();
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load(png_path.c_str(), &width, &height, &channels, 4);
+  if (!pixels) return 0;
+  std::set<uint32_t> colours;
+  for (int y = 0; y < height; y += 7)
+    for (int x = 0; x < width; x += 7) {
+      const unsigned char* p = pixels + (size_t(y) * width + x) * 4;
+      colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+  stbi_image_free(pixels);
+  return colours.size();
 }
 
 }  // namespace apptest

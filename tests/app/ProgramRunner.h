@@ -9,22 +9,22 @@
 namespace apptest {
 
 struct ProgramResult {
-    int exit_code = -1;
-    std::string log;
+  int exit_code = -1;
+  std::string log;
 };
 
 struct RunOptions {
-    int timeout_seconds = 60;  // then the program is killed
-    std::string workdir;       // empty: the test's own
-    // Asked while the program runs; once true, the program is asked to quit
-    // (SIGTERM, as a desktop asks) after `quit_grace_ms`.
-    std::function<bool()> quit_when;
-    int quit_grace_ms = 500;
+  int timeout_seconds = 60;  // then the program is killed
+  std::string workdir;       // empty: the test's own
+  // Asked while the program runs; once true, the program is asked to quit
+  // (SIGTERM, as a desktop asks) after `quit_grace_ms`.
+  std::function<bool()> quit_when;
+  int quit_grace_ms = 500;
 };
 
 // Runs `program` with `args`, its output in `log_path`.
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& log_path, const RunOptions& options = {});
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& log_path,
+                         const RunOptions& options = {});
 
 // The action that saves the current frame as a PNG at `path`.
 std::string SavePngAction(const std::string& path);

@@ -11,16 +11,16 @@
 namespace apptest {
 
 struct WindowShot {
-    int dpi = 96;
-    int width = 900, height = 700;
-    // Makes the main-window stand-in that opens `window` by name.
-    std::function<tb::TBWidget*()> make_frame;
-    std::string window;  // name given to the "OpenWindow" action
-    tb::TBID id;         // the opened window's identifier
-    std::string png;     // where the picture goes
-    std::function<void(tb::TBWidget*)> arrange;  // after opening, before the snapshot
-    // What the picture must show inside the window's rectangle.
-    std::function<void(const std::string& png, const tb::TBRect& window)> check;
+  int dpi = 96;
+  int width = 900, height = 700;
+  // Makes the main-window stand-in that opens `window` by name.
+  std::function<tb::TBWidget*()> make_frame;
+  std::string window;                          // name given to the "OpenWindow" action
+  tb::TBID id;                                 // the opened window's identifier
+  std::string png;                             // where the picture goes
+  std::function<void(tb::TBWidget*)> arrange;  // after opening, before the snapshot
+  // What the picture must show inside the window's rectangle.
+  std::function<void(const std::string& png, const tb::TBRect& window)> check;
 };
 
 // Skips when there is no GL context; fails the test when the window does not open.

@@ -34,8 +34,8 @@ TEST_F(AppPathsDeathTest, PrefPathSetFirstIsUsedUnchanged) {
       {
         ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         set_app_pref_path(home / "mine/");
-        const bool ok = app_pref_path() == home / "mine/" && !is_directory(home / "mine") &&
-                        !is_directory(home / "data/quorvane");
+        const bool ok =
+            app_pref_path() == home / "mine/" && !is_directory(home / "mine") && !is_directory(home / "data/quorvane");
         set_app_pref_path(home / "other/");
         std::exit(ok && app_pref_path() == home / "other/" ? 0 : 1);
       },

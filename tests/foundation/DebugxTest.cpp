@@ -9,8 +9,7 @@ class DebugxTest : public ::testing::Test {
   void SetUp() override {
     std::string m;
     DebugLevel l;
-    while (GetNextErrorMsg(m, l)) {
-    }
+    while (GetNextErrorMsg(m, l)) {}
     saved_ = g_debug_level;
   }
   void TearDown() override { g_debug_level = saved_; }

@@ -11,9 +11,7 @@
 
 namespace {
 
-void write_file(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void write_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Runs the call with stdout captured and returns what the log printed.
 template <typename F>
@@ -131,14 +129,14 @@ TEST_F(FileUtilsTest, ExecArgvPassesArgumentsVerbatim) {
 }
 
 TEST(PathTest, BasenameAndDirname) {
-  const std::pair<const char*, const char*> basenames[] = {
-      {"/usr/lib/", "lib"}, {"/usr/lib", "lib"}, {"file", "file"}, {"dir/", "dir"},
-      {"/", ""},            {"", ""},            {"/a/b//", ""}};
+  const std::pair<const char*, const char*> basenames[] = {{"/usr/lib/", "lib"}, {"/usr/lib", "lib"}, {"file", "file"},
+                                                           {"dir/", "dir"},      {"/", ""},           {"", ""},
+                                                           {"/a/b//", ""}};
   for (const auto& [in, out] : basenames) EXPECT_EQ(cxx_basename(in), out) << in;
   EXPECT_EQ(cxx_basename(std::string("/x/y")), "y");
-  const std::pair<const char*, const char*> dirnames[] = {
-      {"/a/b", "/a"}, {"/a/b/", "/a"}, {"/a", "/"},  {"/", "/"},
-      {"a/b", "a"},   {"/a/b//", "/a/b"}, {"", ""}, {"ab", ""}, {"ab/", ""}};
+  const std::pair<const char*, const char*> dirnames[] = {{"/a/b", "/a"}, {"/a/b/", "/a"}, {"/a", "/"},
+                                                          {"/", "/"},     {"a/b", "a"},    {"/a/b//", "/a/b"},
+                                                          {"", ""},       {"ab", ""},      {"ab/", ""}};
   for (const auto& [in, out] : dirnames) EXPECT_EQ(cxx_dirname(in), out) << in;
 }
 

@@ -24,8 +24,12 @@ TEST(JsonIntegersTest, NumbersInRangeConvert) {
 }
 
 TEST(JsonIntegersTest, NumbersOutOfRangeAreNamedErrors) {
-  const json tooLargeForInt[] = {json(1e30), json(-1e30), json(2147483648.0), json(int64_t{1} << 40),
-                                 json(std::numeric_limits<uint64_t>::max()), json(std::nan("")),
+  const json tooLargeForInt[] = {json(1e30),
+                                 json(-1e30),
+                                 json(2147483648.0),
+                                 json(int64_t{1} << 40),
+                                 json(std::numeric_limits<uint64_t>::max()),
+                                 json(std::nan("")),
                                  json(std::numeric_limits<double>::infinity())};
   for (const json& value : tooLargeForInt) EXPECT_THROW(jsonInteger<int>(value, "n"), std::out_of_range) << value;
   const json notATick[] = {json(-1), json(-1.5), json(1e30), json(18446744073709551616.0)};

@@ -100,7 +100,8 @@ TEST_F(PrefsSchemaTest, ResetRestoresActiveSchemaOnly) {
   prefs.SetSchema("Default");
   emitted.clear();
   prefs.ResetSchema();
-  EXPECT_EQ(schema("Default"), json::parse(R"({"A": {"value": 1}, "B": {"value": 2}, "C": {"value": 3, "note": "n"}})"));
+  EXPECT_EQ(schema("Default"),
+            json::parse(R"({"A": {"value": 1}, "B": {"value": 2}, "C": {"value": 3, "note": "n"}})"));
   // "B" differs by the "edit" that the write in "Mine" added to "Default"; "Z" is
   // gone and gets no signal.
   EXPECT_EQ(emitted, (Strings{"A", "B"}));

@@ -224,8 +224,9 @@ TEST_F(PrefsTest, GetterFailureMessagesNameKinds) {
   LogCapture log;
   prefs.GetBool("B", false, true);
   prefs.GetValue<Layout>("E", Layout::Chain, false);
-  EXPECT_TRUE(log.has_message("Prefs::GetValue for 'B' failed: [json.exception.type_error.302] type must be "
-                           "boolean, but is number, {\"edit\":false,\"value\":1}"));
+  EXPECT_TRUE(
+      log.has_message("Prefs::GetValue for 'B' failed: [json.exception.type_error.302] type must be "
+                      "boolean, but is number, {\"edit\":false,\"value\":1}"));
   EXPECT_TRUE(log.contains("type must be number, but is boolean"));
 }
 
@@ -328,8 +329,8 @@ TEST_F(PrefsTest, WatchersHearInConstructionOrderAndNested) {
     g_prefs.DeletePref("watch-nested");
     g_prefs.DeletePref("watch-inner");
     g_prefs.GetInt("watch-nested", 1, false);
-    EXPECT_EQ(log, (Strings{"1:watch-nested", "1:watch-inner", "2:watch-inner", "3:watch-inner",
-                            "2:watch-nested", "3:watch-nested"}));
+    EXPECT_EQ(log, (Strings{"1:watch-nested", "1:watch-inner", "2:watch-inner", "3:watch-inner", "2:watch-nested",
+                            "3:watch-nested"}));
     g_prefs.DeletePref("watch-nested");
     g_prefs.DeletePref("watch-inner");
   }

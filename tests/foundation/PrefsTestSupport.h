@@ -69,8 +69,7 @@ class PrefsTest : public ::testing::Test {
   static void drain_user_messages() {
     std::string message;
     DebugLevel level;
-    while (GetNextErrorMsg(message, level)) {
-    }
+    while (GetNextErrorMsg(message, level)) {}
   }
 
   void write_builtin(const std::string& text) { write_text(builtin_path(), text); }

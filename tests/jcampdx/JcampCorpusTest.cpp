@@ -31,16 +31,24 @@ std::vector<double> loadY(const std::string& relative) {
 TEST(JcampCorpusTest, SpectraAndShapesLoad) {
   QV_SKIP_WITHOUT_CORPUS();
   const CorpusFile files[] = {
-      {"jcampdx/sqzdupd1.jdx", 18669, 0},  {"jcampdx/dupdec1.jdx", 3951, 0},
-      {"jcampdx/dupinc1.jdx", 440, 0},     {"jcampdx/pacdec1.jdx", 3301, 0},
-      {"jcampdx/fixinc4.jdx", 81, 0},      {"jcampdx/compound.jdx", 0, 5},
-      {"jcampdx/blckpac1.jdx", 0, 5},      {"shapes/Crp60,1,20.1", 1000, 0},
-      {"shapes/Rect100.1", 1, 0},          {"shapes/rect100.10", 10, 0},
-      {"shapes/OPERA-20", 710, 0},         {"shapes/wumix.wv", 500, 0},
-      {"shapes/TanhTan_AHP1", 500, 0},     {"shapes/bibop_20kHz_10pc_pulse235_prosol.bruker", 235, 0},
+      {"jcampdx/sqzdupd1.jdx", 18669, 0},
+      {"jcampdx/dupdec1.jdx", 3951, 0},
+      {"jcampdx/dupinc1.jdx", 440, 0},
+      {"jcampdx/pacdec1.jdx", 3301, 0},
+      {"jcampdx/fixinc4.jdx", 81, 0},
+      {"jcampdx/compound.jdx", 0, 5},
+      {"jcampdx/blckpac1.jdx", 0, 5},
+      {"shapes/Crp60,1,20.1", 1000, 0},
+      {"shapes/Rect100.1", 1, 0},
+      {"shapes/rect100.10", 10, 0},
+      {"shapes/OPERA-20", 710, 0},
+      {"shapes/wumix.wv", 500, 0},
+      {"shapes/TanhTan_AHP1", 500, 0},
+      {"shapes/bibop_20kHz_10pc_pulse235_prosol.bruker", 235, 0},
       {"shapes/seedlessUR180x_44kHzBW_12.5kHzRF_600us.bruk", 1200, 0},
   };
-  const std::regex position("^Line:[0-9]+:[0-9]+\\^[0-9]+ (error|warn): cp='.*'\\(-?[0-9]+\\) .*", std::regex::extended);
+  const std::regex position("^Line:[0-9]+:[0-9]+\\^[0-9]+ (error|warn): cp='.*'\\(-?[0-9]+\\) .*",
+                            std::regex::extended);
   for (const CorpusFile& f : files) {
     jcampdx::Ldrset set;
     jcampdx::ParserJcampDx parser;
@@ -135,8 +143,10 @@ TEST(JcampCorpusTest, DifTablesPassTheirYChecks) {
     const char* path;
     uint64_t checks;
   };
-  const Case cases[] = {{"jcampdx/dupdec1.jdx", 124}, {"jcampdx/dupinc1.jdx", 17},
-                        {"jcampdx/compound.jdx", 362}, {"jcampdx/jcamp-difdup.dx", 1}};
+  const Case cases[] = {{"jcampdx/dupdec1.jdx", 124},
+                        {"jcampdx/dupinc1.jdx", 17},
+                        {"jcampdx/compound.jdx", 362},
+                        {"jcampdx/jcamp-difdup.dx", 1}};
   for (const Case& c : cases) {
     jcampdx::Ldrset set;
     jcampdx::ParserJcampDx parser;
@@ -153,8 +163,7 @@ TEST(JcampCorpusTest, RectangularShapeMatchesHardPulse) {
   ASSERT_TRUE(pulse.readFile(corpus("shapes/rect100.10")));
   EXPECT_DOUBLE_EQ(pulse.getRelHz(), 1.0);
   pulse.setDataFormat(ShapedPulse::SHAPE_COMPLEX);
-  for (Eigen::Index i = 0; i < pulse.data().size(); ++i)
-    EXPECT_EQ(pulse.data()[i], std::complex<double>(1.0, -0.0));
+  for (Eigen::Index i = 0; i < pulse.data().size(); ++i) EXPECT_EQ(pulse.data()[i], std::complex<double>(1.0, -0.0));
 }
 
 TEST(JcampCorpusTest, VarianFilesReadAsPulses) {
@@ -165,7 +174,7 @@ TEST(JcampCorpusTest, VarianFilesReadAsPulses) {
     const char* exmode;
   };
   const Case cases[] = {
-      {"rf/hard.RF", 8, "selective"}, {"rf/eburp1.RF", 256, ""},       {"rf/bip125us.RF", 250, ""},
+      {"rf/hard.RF", 8, "selective"},       {"rf/eburp1.RF", 256, ""},         {"rf/bip125us.RF", 250, ""},
       {"rf/wurstIR.RF", 1000, "selective"}, {"rf/gauss.RF", 250, "selective"}, {"rf/sinc.RF", 250, "selective"},
   };
   for (const Case& c : cases) {

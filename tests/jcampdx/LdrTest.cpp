@@ -13,9 +13,7 @@ using jcampdx::Ldr;
 
 namespace {
 
-bool isSignallingNaN(double value) {
-  return std::bit_cast<uint64_t>(value) == 0x7FF4000000000000ULL;
-}
+bool isSignallingNaN(double value) { return std::bit_cast<uint64_t>(value) == 0x7FF4000000000000ULL; }
 
 std::string text(const Ldr& record) {
   std::ostringstream out;

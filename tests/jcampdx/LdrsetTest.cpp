@@ -302,8 +302,7 @@ TEST(LdrsetWriterTest, BlockWithYTable) {
   for (double y : {10.0, 20.0, 30.0}) set.addYPoint(y);
   std::ostringstream out;
   out << set;
-  EXPECT_EQ(out.str(),
-            "##TITLE= t \n##FIRSTX= 0 \n##LASTX= 1 \n##XYDATA=(X++(Y..Y))\n0 10\n0.5 20\n1 30\n##END= \n");
+  EXPECT_EQ(out.str(), "##TITLE= t \n##FIRSTX= 0 \n##LASTX= 1 \n##XYDATA=(X++(Y..Y))\n0 10\n0.5 20\n1 30\n##END= \n");
   EXPECT_EQ(out.precision(), 13);
 }
 

@@ -91,8 +91,7 @@ TEST(JcampExponentTest, FreeFormatNumbersKeepTheirValues) {
       {"1 A5e-3", {15, -5, -3}},
   };
   for (const Case& c : cases) {
-    const Loaded r =
-        loaded(block(std::string("##FIRSTX= 1\n##DELTAX= 1\n##XYDATA=(X++(Y..Y))\n") + c.line + "\n"));
+    const Loaded r = loaded(block(std::string("##FIRSTX= 1\n##DELTAX= 1\n##XYDATA=(X++(Y..Y))\n") + c.line + "\n"));
     EXPECT_TRUE(r.errors.empty()) << c.line;
     EXPECT_EQ(r.set.getYdata(), c.values) << c.line;
   }
@@ -116,7 +115,8 @@ TEST(JcampUnpairedValueTest, OddValueIsLocatedAndReadingGoesOn) {
   };
   const Case cases[] = {
       {"##PEAKTABLE=(XY..XY)\n1,2 3,4\n5\n##$NEXT= 1\n",
-       {"Line:4:0^40 error: cp='5'(53) unpaired value in (XY..XY) table: 5"}, 2},
+       {"Line:4:0^40 error: cp='5'(53) unpaired value in (XY..XY) table: 5"},
+       2},
       // A pair split over two lines is still a pair.
       {"##PEAKTABLE=(XY..XY)\n1,2 3,\n4\n##$NEXT= 1\n", {}, 2},
       // Values glued by SQZ digits pair up in order.
@@ -155,18 +155,21 @@ TEST(JcampErrorPositionTest, MessagesNameTheLineThatHoldsTheFault) {
     Strings warnings;
   };
   const Case cases[] = {
-      {"##TITLE= t\n##NTUPLES= 1 spectrum\n##END=\n",
-       {"Line:2:13^24 error: cp='s'(115) incomplete ldr parse"}, {}},
+      {"##TITLE= t\n##NTUPLES= 1 spectrum\n##END=\n", {"Line:2:13^24 error: cp='s'(115) incomplete ldr parse"}, {}},
       {"##TITLE= t\n##ORIGIN\n##END=\n", {"Line:2:8^19 error: cp='\n'(10) expecting '=' after label"}, {}},
-      {"##TITLE= t\n##XUNITS= a\n##XUnits= b\n##END=\n", {},
+      {"##TITLE= t\n##XUNITS= a\n##XUnits= b\n##END=\n",
+       {},
        {"Line:3:0^23 warn: cp='#'(35) duplicate record: 'XUnits'\n"}},
       {"##JCAMP-DX= 5\n##END=\n", {}, {"Line:1:0^0 warn: cp='#'(35) expected first record to be TITLE, got:JCAMP-DX"}},
-      {"##TITLE= t\n##FIRSTX= 0\n##DELTAX= 1\n##NPOINTS= 4\n##XYDATA=(X++(Y..Y))\n0 1 2\n5 3 4\n##END=\n", {},
+      {"##TITLE= t\n##FIRSTX= 0\n##DELTAX= 1\n##NPOINTS= 4\n##XYDATA=(X++(Y..Y))\n0 1 2\n5 3 4\n##END=\n",
+       {},
        {"Line:7:0^75 warn: cp='5'(53) x-yy data, x-mismatch: 2.000000 != 5.000000"}},
       {"##TITLE= t\n##FIRSTX= 0\n##DELTAX= 1\n##NPOINTS= 2\n##XYDATA=(X++(Y..Y))\n0 +\n##END=\n",
-       {"Line:6:2^71 error: cp='+'(43) invalid conversion: '+' : stod"}, {}},
+       {"Line:6:2^71 error: cp='+'(43) invalid conversion: '+' : stod"},
+       {}},
       {"##TITLE= t\n##FIRSTX= 0\n##DELTAX= 1\n##NPOINTS= 2\n##XYDATA=(X++(Y..Y))\n0 1;2\n##END=\n",
-       {"Line:6:3^72 error: cp=';'(59) invalid ASDF encoding ';'"}, {}},
+       {"Line:6:3^72 error: cp=';'(59) invalid ASDF encoding ';'"},
+       {}},
       {"##TITLE= t\n##XYPOINTS=\n1 2 3\n##END=\n", {"Line:3:0^23 error: cp='1'(49) unparseable data"}, {}},
   };
   for (const Case& c : cases) {

@@ -16,15 +16,15 @@ TEST(JcampLabelTableTest, FormsOfLabels) {
     bool points;
   };
   const Case cases[] = {
-      {"TITLE", jcampdx::DS_TEXT, false},           {"title", jcampdx::DS_TEXT, false},
-      {"Ti-tle", jcampdx::DS_TEXT, false},          {"T I T L E", jcampdx::DS_TEXT, false},
-      {"JCAMP-DX", jcampdx::DS_STRING, false},      {"DATA TYPE", jcampdx::DS_STRING, false},
-      {"$SHAPE_TYPE", jcampdx::DS_STRING, false},   {"$SHAPE_MODE", jcampdx::DS_AFFN, false},
-      {"XYPOINTS", jcampdx::DS_AFFN, true},         {"XYDATA", jcampdx::DS_ASDF, true},
-      {"NPOINTS", jcampdx::DS_AFFN, false},         {"", jcampdx::DS_COMMENT, false},
-      {"-", jcampdx::DS_COMMENT, false},            {"END", jcampdx::DS_COMMENT, false},
-      {"NTUPLES", jcampdx::DS_DATA_TABLE, false},   {".OBSERVE FREQUENCY", jcampdx::DS_UNLISTED, false},
-      {"$MYPARAM", jcampdx::DS_UNLISTED, false},    {"unlisted label marker", jcampdx::DS_UNLISTED, false},
+      {"TITLE", jcampdx::DS_TEXT, false},         {"title", jcampdx::DS_TEXT, false},
+      {"Ti-tle", jcampdx::DS_TEXT, false},        {"T I T L E", jcampdx::DS_TEXT, false},
+      {"JCAMP-DX", jcampdx::DS_STRING, false},    {"DATA TYPE", jcampdx::DS_STRING, false},
+      {"$SHAPE_TYPE", jcampdx::DS_STRING, false}, {"$SHAPE_MODE", jcampdx::DS_AFFN, false},
+      {"XYPOINTS", jcampdx::DS_AFFN, true},       {"XYDATA", jcampdx::DS_ASDF, true},
+      {"NPOINTS", jcampdx::DS_AFFN, false},       {"", jcampdx::DS_COMMENT, false},
+      {"-", jcampdx::DS_COMMENT, false},          {"END", jcampdx::DS_COMMENT, false},
+      {"NTUPLES", jcampdx::DS_DATA_TABLE, false}, {".OBSERVE FREQUENCY", jcampdx::DS_UNLISTED, false},
+      {"$MYPARAM", jcampdx::DS_UNLISTED, false},  {"unlisted label marker", jcampdx::DS_UNLISTED, false},
   };
   for (const Case& c : cases) {
     const auto& info = ParserJcampDx::get_ds_type(jcampdx::Label(c.written));
@@ -115,8 +115,7 @@ TEST(JcampReaderTest, NeighbourAndChildBlocks) {
   EXPECT_EQ(r.set.getBlock(0)->getString("TITLE", 0), "b");
 
   Loaded nested;
-  jcamptest::load(nested,
-                  "##TITLE= outer\n##BLOCKS= 2\n##TITLE= c1\n##END=\n##TITLE= c2\n##END=\n##END=\n");
+  jcamptest::load(nested, "##TITLE= outer\n##BLOCKS= 2\n##TITLE= c1\n##END=\n##TITLE= c2\n##END=\n##END=\n");
   EXPECT_TRUE(nested.ok);
   EXPECT_TRUE(nested.errors.empty());
   ASSERT_EQ(nested.set.getChildBlockCount(), 2u);
@@ -244,14 +243,10 @@ TEST(JcampTextValueTest, Strings) {
     jcampdx::record_type type;
   };
   const Case cases[] = {
-      {"Shape Data\n", "Shape Data", jcampdx::REC_STRING},
-      {"<abc  >  \n\n", "abc  ", jcampdx::REC_ANGLE_STRING},
-      {"<abc=\ndef>", "abcdef", jcampdx::REC_ANGLE_STRING},
-      {"<abc=\r\ndef>", "abcdef", jcampdx::REC_ANGLE_STRING},
-      {"<abc=\n\ndef>", "abcdef", jcampdx::REC_ANGLE_STRING},
-      {"abc=\ndef\n", "abc=\ndef", jcampdx::REC_STRING},
-      {"<abc\n", "abc", jcampdx::REC_ANGLE_STRING},
-      {"<a$$b>\nc>", "a\nc", jcampdx::REC_ANGLE_STRING},
+      {"Shape Data\n", "Shape Data", jcampdx::REC_STRING},    {"<abc  >  \n\n", "abc  ", jcampdx::REC_ANGLE_STRING},
+      {"<abc=\ndef>", "abcdef", jcampdx::REC_ANGLE_STRING},   {"<abc=\r\ndef>", "abcdef", jcampdx::REC_ANGLE_STRING},
+      {"<abc=\n\ndef>", "abcdef", jcampdx::REC_ANGLE_STRING}, {"abc=\ndef\n", "abc=\ndef", jcampdx::REC_STRING},
+      {"<abc\n", "abc", jcampdx::REC_ANGLE_STRING},           {"<a$$b>\nc>", "a\nc", jcampdx::REC_ANGLE_STRING},
   };
   for (const Case& c : cases) {
     Loaded r;

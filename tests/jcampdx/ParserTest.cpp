@@ -137,8 +137,7 @@ TEST(ParserTest, Utf8Decoder) {
     int consumed;
   };
   for (const Case& c : {Case{"a", 'a', 1}, Case{"\xC3\xA4z", 0xE4, 2}, Case{"\xE2\x82\xAC", 0x20AC, 3},
-                        Case{"\xF0\x9F\x98\x80", 0x1F600, 4}, Case{"\xED\xA0\x80", 0x360, 2},
-                        Case{"\x80", 0, 1}}) {
+                        Case{"\xF0\x9F\x98\x80", 0x1F600, 4}, Case{"\xED\xA0\x80", 0x360, 2}, Case{"\x80", 0, 1}}) {
     int cp = -1;
     const char* behind = nextCodePoint(c.bytes, &cp);
     EXPECT_EQ(behind - c.bytes, c.consumed) << c.bytes;

@@ -7,8 +7,7 @@
 
 namespace {
 
-const char kShapeHead[] =
-    "##TITLE= s\n##JCAMP-DX= 5.00\n##DATA TYPE= Shape Data\n##ORIGIN= o\n##OWNER= w\n";
+const char kShapeHead[] = "##TITLE= s\n##JCAMP-DX= 5.00\n##DATA TYPE= Shape Data\n##ORIGIN= o\n##OWNER= w\n";
 
 // A pulse read from a good text, so that a refused read can be seen to leave it.
 ShapedPulse goodPulse() {
@@ -28,10 +27,8 @@ TEST(ShapeRefusalTest, FaultedJcampTablesAreRefused) {
   const Case cases[] = {
       {"##FIRSTX= 0\n##LASTX= 6\n##NPOINTS= 7\n##XYDATA=(X++(Y..Y))\n0@JKJ\n3CJJJ\n6F\n",
        "Line:10:0^132 error: cp='0'(48) DIF Y-check failed: this line ends at 4, the next line checks 3"},
-      {"##XYPOINTS=(XY..XY)\n100, 0\n50\n",
-       "Line:8:0^102 error: cp='5'(53) unpaired value in (XY..XY) table: 50"},
-      {"##XYPOINTS=(XY..XY)\n100, 0\n100, ?\n",
-       "Line:8:5^107 error: cp='?'(63) incomplete ldr parse"},
+      {"##XYPOINTS=(XY..XY)\n100, 0\n50\n", "Line:8:0^102 error: cp='5'(53) unpaired value in (XY..XY) table: 50"},
+      {"##XYPOINTS=(XY..XY)\n100, 0\n100, ?\n", "Line:8:5^107 error: cp='?'(63) incomplete ldr parse"},
   };
   for (const Case& c : cases) {
     ShapedPulse pulse = goodPulse();
@@ -43,8 +40,8 @@ TEST(ShapeRefusalTest, FaultedJcampTablesAreRefused) {
 }
 
 TEST(ShapeRefusalTest, ConflictMarkersRefuseEveryKind) {
-  const std::string jcamp = std::string(kShapeHead) +
-                            "##XYPOINTS=(XY..XY)\n<<<<<<< HEAD\n100, 0\n=======\n50, 0\n>>>>>>> other\n##END=\n";
+  const std::string jcamp =
+      std::string(kShapeHead) + "##XYPOINTS=(XY..XY)\n<<<<<<< HEAD\n100, 0\n=======\n50, 0\n>>>>>>> other\n##END=\n";
   const std::string rf = "# TYPE selective\r\n<<<<<<< ours\r\n0 1023 2\r\n=======\r\n0 512 2\r\n>>>>>>> theirs\r\n";
   const std::string record_in_title = "##TITLE= s\n>>>>>>>\n##XYPOINTS=(XY..XY)\n100, 0\n##END=\n";
   struct Case {
@@ -70,9 +67,8 @@ TEST(ShapeRefusalTest, ConflictMarkersNeedTheirFullForm) {
     int line;  // 0: none
   };
   const Case cases[] = {
-      {"a\n<<<<<<< x\n", 2},  {"a\r\rb\r>>>>>>>\r", 4}, {"<<<<<<<<\n", 0},
-      {"<<<<<<x\n", 0},       {"a <<<<<<< b\n", 0},    {"=======\n", 0},
-      {"", 0},
+      {"a\n<<<<<<< x\n", 2}, {"a\r\rb\r>>>>>>>\r", 4}, {"<<<<<<<<\n", 0}, {"<<<<<<x\n", 0},
+      {"a <<<<<<< b\n", 0},  {"=======\n", 0},         {"", 0},
   };
   for (const Case& c : cases) {
     const auto marker = jcampdx::findConflictMarker(c.text);

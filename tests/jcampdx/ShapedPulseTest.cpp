@@ -12,8 +12,7 @@ namespace {
 
 using Point = std::complex<double>;
 
-ShapedPulse pulseWith(std::initializer_list<Point> points, ShapedPulse::shape_format format,
-                      double integral = 1.0) {
+ShapedPulse pulseWith(std::initializer_list<Point> points, ShapedPulse::shape_format format, double integral = 1.0) {
   ShapedPulse pulse;
   json record = {{"name", "p"},
                  {"pulse",
@@ -324,8 +323,7 @@ TEST(ShapedPulseReaderTest, ReadFile) {
 
 TEST(ShapedPulseListTest, WritesCommaSeparated) {
   std::ostringstream out;
-  out << std::list<std::string>{"a", "b", "c"} << "|" << std::list<std::string>{"x"} << "|"
-      << std::list<std::string>{};
+  out << std::list<std::string>{"a", "b", "c"} << "|" << std::list<std::string>{"x"} << "|" << std::list<std::string>{};
   EXPECT_EQ(out.str(), "a,b,c|x|");
 }
 
@@ -367,9 +365,8 @@ TEST(VarianReaderTest, IgnoredAndUnrecognisedLines) {
   const DebugLevel saved = g_debug_level;
   g_debug_level = INFO2;
   ShapedPulse pulse;
-  const std::string log = logOf([&] {
-    ASSERT_TRUE(pulse.readStringVarian("# TYPE 5\n# INTEGRAL word\n# type sel\n****\n0 1023\n", ""));
-  });
+  const std::string log =
+      logOf([&] { ASSERT_TRUE(pulse.readStringVarian("# TYPE 5\n# INTEGRAL word\n# type sel\n****\n0 1023\n", "")); });
   g_debug_level = saved;
   EXPECT_NE(log.find("Ignoring Varian line: # TYPE 5"), std::string::npos);
   EXPECT_NE(log.find("Ignoring Varian line: # INTEGRAL word"), std::string::npos);
@@ -384,9 +381,8 @@ TEST(VarianReaderTest, LineLengthLimit) {
   ASSERT_EQ(ok_line.size(), 80u);
   ShapedPulse pulse;
   EXPECT_TRUE(pulse.readStringVarian(ok_line + "\n", ""));
-  const std::string log = logOf([&] {
-    EXPECT_FALSE(pulse.readStringVarian("0 1023\r\n\r\n\n" + ok_line + " \n", ""));
-  });
+  const std::string log =
+      logOf([&] { EXPECT_FALSE(pulse.readStringVarian("0 1023\r\n\r\n\n" + ok_line + " \n", "")); });
   // Blank lines count, so the message names the line as an editor shows it.
   EXPECT_NE(log.find("Varian pulse file has too long lines (81,4), parse fail."), std::string::npos) << log;
   EXPECT_EQ(pulse.readError(), "Line:4 error: line longer than 80 bytes (81)");

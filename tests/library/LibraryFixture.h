@@ -35,8 +35,7 @@ class ShapedPulse : public ObjectLibraryThing {
     try {
       from_json(json::parse(text));
       return true;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     if (text.rfind("##TITLE", 0) == 0 || (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0])))) {
       data = text;
       return true;
@@ -109,8 +108,7 @@ class LogCapture {
       g_debug_level = _saved;
       std::string message;
       DebugLevel level;
-      while (GetNextErrorMsg(message, level)) {
-      }
+      while (GetNextErrorMsg(message, level)) {}
     }
     return _text;
   }

@@ -72,8 +72,9 @@ TEST(ObjectLibraryFiles, SaveWritesOnlyWriteableLibraryFilesInLibraryFormat) {
   EXPECT_TRUE(lib.CreateObject("Fresh/x", ObjectLibraryThing::OBJ_PPG));
   ASSERT_TRUE(lib.WriteWriteableOwners());
   EXPECT_EQ(readFile(dir.path("std.json")), R"([{"name":"s","table":[]}])");
-  EXPECT_EQ(readFile(dir.path("user.json")),
-            "[\n  {\n    \"desc\": \"caf\xc3\xa9\",\n    \"name\": \"u\",\n    \"table\": [],\n    \"type\": 2\n  }\n]");
+  EXPECT_EQ(
+      readFile(dir.path("user.json")),
+      "[\n  {\n    \"desc\": \"caf\xc3\xa9\",\n    \"name\": \"u\",\n    \"table\": [],\n    \"type\": 2\n  }\n]");
   EXPECT_EQ(json::parse(readFile(dir.path("fresh.json")))[0]["ppg"], json::array());
   EXPECT_FALSE(fs::exists(dir.path("scan/sequences.json")));
 }

@@ -62,8 +62,7 @@ TEST_F(LibraryTest, LookupsThrowWithTheirOwnMessages) {
   EXPECT_EQ(message([&] { lib.GetObjectJson("Nope/x"); }), "no such owner 'Nope'");
   EXPECT_EQ(message([&] { lib.GetObjectJson("Standard/x"); }), "no such object Standard/x");
   EXPECT_EQ(message([&] { lib.GetObjectJson("User/x", false); }), "No such object User/x");
-  EXPECT_EQ(message([&] { lib.GetObjectJson("Standard/x", true); }),
-            "Trying to modify read-only object 'Standard/x'");
+  EXPECT_EQ(message([&] { lib.GetObjectJson("Standard/x", true); }), "Trying to modify read-only object 'Standard/x'");
   EXPECT_EQ(message([&] { lib.GetObjectJson("Standard/COSY", true); }),
             "Trying to modify read-only object 'Standard/COSY'");
 }
@@ -135,8 +134,13 @@ TEST_F(LibraryTest, DirectoryOwnerNamesCannotLeaveTheDirectory) {
   writeFile(dir.path("scan/shapelib/ok"), "1 2 3\n");
   QuietLog quiet;
   ASSERT_TRUE(lib.AddSequenceDir(dir.path("scan"), "scan", true));
-  const std::string escapes[] = {"../secret",       "..",        "sub/../../secret", "..:secret",
-                                 "pp:..:..:secret", "/" + dir.path("secret"), std::string("sec\0ret", 7),
+  const std::string escapes[] = {"../secret",
+                                 "..",
+                                 "sub/../../secret",
+                                 "..:secret",
+                                 "pp:..:..:secret",
+                                 "/" + dir.path("secret"),
+                                 std::string("sec\0ret", 7),
                                  ""};
   for (const std::string& name : escapes) {
     const std::string full = "scan/" + name;

@@ -130,9 +130,10 @@ TEST_F(LibraryTest, EditsSurviveASaveAndReload) {
   ASSERT_TRUE(lib.CreateObject("User/Proj", ObjectLibraryThing::OBJ_PROJECT));
   std::string copy = "Copy";
   ASSERT_TRUE(lib.CloneObject("Standard/zg", copy));
-  ASSERT_TRUE(lib.SaveSequence("User/Table", std::make_shared<test_kinds::FakeTable>(
-                                                  json{{"name", "T"}, {"table", json::array({2})}, {"desc", "a\nb"}}),
-                               false));
+  ASSERT_TRUE(lib.SaveSequence(
+      "User/Table",
+      std::make_shared<test_kinds::FakeTable>(json{{"name", "T"}, {"table", json::array({2})}, {"desc", "a\nb"}}),
+      false));
   auto pulse = std::make_shared<ShapedPulse>();
   pulse->data = "##TITLE=x";
   ASSERT_TRUE(lib.SavePulse("User/Pulse", pulse, false));

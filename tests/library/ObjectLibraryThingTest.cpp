@@ -23,17 +23,10 @@ TEST(JsonArrayText, JoinsLinesOfEveryForm) {
     json value;
     std::string text;
   } cases[] = {
-      {"plain", "plain"},
-      {{"a", "b"}, "a\nb"},
-      {{"a\n", "b"}, "a\nb"},
-      {{"a\n\n"}, "a\n"},
-      {{"a", "", "b"}, "a\n\nb"},
-      {{"", "a"}, "\na"},
-      {{1, "x"}, "1\nx"},
-      {{{"k", 1}}, "{\"k\":1}"},
-      {42, "42"},
-      {nullptr, ""},
-      {json::array(), ""},
+      {"plain", "plain"}, {{"a", "b"}, "a\nb"},       {{"a\n", "b"}, "a\nb"},
+      {{"a\n\n"}, "a\n"}, {{"a", "", "b"}, "a\n\nb"}, {{"", "a"}, "\na"},
+      {{1, "x"}, "1\nx"}, {{{"k", 1}}, "{\"k\":1}"},  {42, "42"},
+      {nullptr, ""},      {json::array(), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(jsonarray_to_string(c.value), c.text) << c.value.dump();
 }
@@ -65,10 +58,8 @@ TEST(ObjectLibraryThingTest, BasenameIsTextAfterLastSlash) {
 }
 
 TEST(ObjectLibraryThingTest, RecordRoundTripKeepsMultiLineDescription) {
-  const json record = {{"name", "seq"},
-                       {"desc", {"first", "second", ""}},
-                       {"groups", {"User"}},
-                       {"menu_path", {"A", "B"}}};
+  const json record = {
+      {"name", "seq"}, {"desc", {"first", "second", ""}}, {"groups", {"User"}}, {"menu_path", {"A", "B"}}};
   Thing thing(record);
   EXPECT_EQ(thing.fullname(), "seq");
   EXPECT_EQ(thing.desc(), "first\nsecond\n");

@@ -35,7 +35,8 @@ std::vector<std::string> linearityOrder(const std::string& alphabet, int spins) 
   auto out = countingOrder(alphabet, spins);
   std::stable_sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
     return std::count_if(a.begin() + 1, a.end(), [](char c) { return c != 'e'; }) <
-           std::count_if(b.begin() + 1, b.end(), [](char c) { return c != 'e'; });
+           std::count_if(
+               b.begin() + 1, b.end(), [](char c) { return c != 'e'; });
   });
   return out;
 }
@@ -94,26 +95,40 @@ TEST(BasisNames, WorkedEntries) {
   EXPECT_EQ(names(RuruStrlist, 2)[13], "_{1,2}_20");
   EXPECT_EQ(names(RuruStrlist, 3).front(), "½E8");
   EXPECT_EQ(names(RuruStrlist, 3).back(), "τ4");
-  EXPECT_EQ(std::string(RuruStrlist(3)[63]), "\xCF\x84" "4");
-  EXPECT_EQ(std::string(RuruStrlist(3)[0]), "\xC2\xBD" "E8");
+  EXPECT_EQ(std::string(RuruStrlist(3)[63]),
+            "\xCF\x84"
+            "4");
+  EXPECT_EQ(std::string(RuruStrlist(3)[0]),
+            "\xC2\xBD"
+            "E8");
 }
 
 TEST(BasisNames, RuruDisplayNamesFollowTheirRule) {
-  const std::string suffixes[16] = {"00", "11m", "10", "11p", "22m", "21m", "20", "21p",
-                                    "22p", "33m", "32m", "31m", "30", "31p", "32p", "33p"};
+  const std::string suffixes[16] = {"00",  "11m", "10",  "11p", "22m", "21m", "20",  "21p",
+                                    "22p", "33m", "32m", "31m", "30",  "31p", "32p", "33p"};
   const char* spinsOfGroup[] = {"", "1", "2", "3", "1,2", "1,3", "2,3"};
-  const std::vector<std::pair<int, std::vector<int>>> threeSpinGroups = {
-      {0, {0}}, {1, {1, 2, 3}}, {2, {1, 2, 3}}, {3, {1, 2, 3}}, {4, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-      {5, {0, 1, 2, 3, 4, 5, 6, 7, 8}}, {6, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-      {7, {1, 2, 3, 9, 10, 11, 12, 13, 14, 15}}, {8, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {9, {1, 2, 3, 4, 5, 6, 7, 8}}, {10, {0}}};
+  const std::vector<std::pair<int, std::vector<int>>> threeSpinGroups = {{0, {0}},
+                                                                         {1, {1, 2, 3}},
+                                                                         {2, {1, 2, 3}},
+                                                                         {3, {1, 2, 3}},
+                                                                         {4, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+                                                                         {5, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+                                                                         {6, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+                                                                         {7, {1, 2, 3, 9, 10, 11, 12, 13, 14, 15}},
+                                                                         {8, {1, 2, 3, 4, 5, 6, 7, 8}},
+                                                                         {9, {1, 2, 3, 4, 5, 6, 7, 8}},
+                                                                         {10, {0}}};
   std::vector<std::string> expected;
   for (const auto& [group, Ks] : threeSpinGroups)
     for (int K : Ks) {
-      if (group == 0) expected.push_back("½E8");
-      else if (group <= 6) expected.push_back(std::string("__{") + spinsOfGroup[group] + "}_" + suffixes[K]);
-      else if (group <= 9) expected.push_back("τ" + std::to_string(group - 6) + "_" + suffixes[K]);
-      else expected.push_back("τ4");
+      if (group == 0)
+        expected.push_back("½E8");
+      else if (group <= 6)
+        expected.push_back(std::string("__{") + spinsOfGroup[group] + "}_" + suffixes[K]);
+      else if (group <= 9)
+        expected.push_back("τ" + std::to_string(group - 6) + "_" + suffixes[K]);
+      else
+        expected.push_back("τ4");
     }
   EXPECT_EQ(names(RuruStrlist, 3), expected);
 }

@@ -78,31 +78,15 @@ TEST_F(EigenLabFunctionsTest, ElementWiseFunctions) {
 
 TEST_F(EigenLabFunctionsTest, Reductions) {
   expectValues({
-      {"trace(A)", mat(1, 1, {5})},
-      {"trace(P)", mat(1, 1, {6})},
-      {"norm([3,4])", mat(1, 1, {5})},
-      {"norm([3*i,4])", mat(1, 1, {5})},
-      {"mean(A)", mat(1, 1, {2.5})},
-      {"sum(A)", mat(1, 1, {10})},
-      {"prod(A)", mat(1, 1, {24})},
-      {"sum(A,0)", mat(1, 2, {4, 6})},
-      {"sum(A,1)", mat(2, 1, {3, 7})},
-      {"mean(A,0)", mat(1, 2, {2, 3})},
-      {"mean(A,1)", mat(2, 1, {1.5, 3.5})},
-      {"prod(A,0)", mat(1, 2, {3, 8})},
-      {"prod(A,1)", mat(2, 1, {2, 12})},
-      {"size([1,2,3],0)", mat(1, 1, {1})},
-      {"size([1,2,3],1)", mat(1, 1, {3})},
+      {"trace(A)", mat(1, 1, {5})},      {"trace(P)", mat(1, 1, {6})},         {"norm([3,4])", mat(1, 1, {5})},
+      {"norm([3*i,4])", mat(1, 1, {5})}, {"mean(A)", mat(1, 1, {2.5})},        {"sum(A)", mat(1, 1, {10})},
+      {"prod(A)", mat(1, 1, {24})},      {"sum(A,0)", mat(1, 2, {4, 6})},      {"sum(A,1)", mat(2, 1, {3, 7})},
+      {"mean(A,0)", mat(1, 2, {2, 3})},  {"mean(A,1)", mat(2, 1, {1.5, 3.5})}, {"prod(A,0)", mat(1, 2, {3, 8})},
+      {"prod(A,1)", mat(2, 1, {2, 12})}, {"size([1,2,3],0)", mat(1, 1, {1})},  {"size([1,2,3],1)", mat(1, 1, {3})},
       {"size(P,1+5*i)", mat(1, 1, {3})},  // the dimension's imaginary part is ignored
-      {"size(P,-0)", mat(1, 1, {2})},
-      {"trace(E)", mat(1, 1, {0})},
-      {"sum(E)", mat(1, 1, {0})},
-      {"norm(E)", mat(1, 1, {0})},
-      {"prod(E)", mat(1, 1, {1})},
-      {"sum(E,1)", mat(2, 1, {0, 0})},
-      {"prod(E,1)", mat(2, 1, {1, 1})},
-      {"sum(E,0)", Matrix(1, 0)},
-      {"mean(E,0)", Matrix(1, 0)},
+      {"size(P,-0)", mat(1, 1, {2})},    {"trace(E)", mat(1, 1, {0})},         {"sum(E)", mat(1, 1, {0})},
+      {"norm(E)", mat(1, 1, {0})},       {"prod(E)", mat(1, 1, {1})},          {"sum(E,1)", mat(2, 1, {0, 0})},
+      {"prod(E,1)", mat(2, 1, {1, 1})},  {"sum(E,0)", Matrix(1, 0)},           {"mean(E,0)", Matrix(1, 0)},
   });
 }
 

@@ -52,10 +52,10 @@ class EigenLabIntTest : public ::testing::Test {
 
 TEST_F(EigenLabIntTest, NewParserKnowsTheIntegerFunctionTable) {
   const Parser fresh;
-  const std::vector<std::string> expected = {
-      "abs",  "sqrt",  "exp",  "log",    "log10", "sin",    "cos",  "tan", "asin", "acos",
-      "trace", "norm", "size", "min",    "max",   "absmax", "mean", "sum", "prod", "kron",
-      "transpose", "conjugate", "adjoint", "normalize", "zeros", "ones", "eye", "rand"};
+  const std::vector<std::string> expected = {"abs",       "sqrt",    "exp",       "log",   "log10", "sin",  "cos",
+                                             "tan",       "asin",    "acos",      "trace", "norm",  "size", "min",
+                                             "max",       "absmax",  "mean",      "sum",   "prod",  "kron", "transpose",
+                                             "conjugate", "adjoint", "normalize", "zeros", "ones",  "eye",  "rand"};
   EXPECT_EQ(fresh.functionNameList(), expected);
   EXPECT_FALSE(fresh.isVariable("x"));
   EXPECT_FALSE(fresh.cacheExpressions());
@@ -77,34 +77,12 @@ TEST_F(EigenLabIntTest, LiteralsTruncateTowardZero) {
 
 TEST_F(EigenLabIntTest, PrecedenceAndArithmetic) {
   expectValues({
-      {"2*3", one(6)},
-      {"2 * 3", one(6)},
-      {"3.+4", one(7)},
-      {"2./4", one(0)},
-      {"2.^3", one(8)},
-      {"2.5.*3", one(6)},
-      {"12/2*3", one(18)},
-      {"12/(2*3)", one(2)},
-      {"10-4-3", one(3)},
-      {"10-(4-3)", one(9)},
-      {"-2^2", one(4)},
-      {"-(2^2)", one(-4)},
-      {"2*3^2", one(18)},
-      {"2^3^2", one(64)},
-      {"2^(3^2)", one(512)},
-      {"0^0", one(1)},
-      {"(-2)^3", one(-8)},
-      {"[2]^[3]", one(8)},
-      {"-1-2", one(-3)},
-      {"1--3", one(4)},
-      {"2*-3", one(-6)},
-      {"2*-(3)", one(-6)},
-      {"7/2", one(3)},
-      {"-7/2", one(-3)},
-      {"7/-2", one(-3)},
-      {"-7/-2", one(3)},
-      {"1/2", one(0)},
-      {"0/5", one(0)},
+      {"2*3", one(6)},    {"2 * 3", one(6)},   {"3.+4", one(7)},     {"2./4", one(0)},   {"2.^3", one(8)},
+      {"2.5.*3", one(6)}, {"12/2*3", one(18)}, {"12/(2*3)", one(2)}, {"10-4-3", one(3)}, {"10-(4-3)", one(9)},
+      {"-2^2", one(4)},   {"-(2^2)", one(-4)}, {"2*3^2", one(18)},   {"2^3^2", one(64)}, {"2^(3^2)", one(512)},
+      {"0^0", one(1)},    {"(-2)^3", one(-8)}, {"[2]^[3]", one(8)},  {"-1-2", one(-3)},  {"1--3", one(4)},
+      {"2*-3", one(-6)},  {"2*-(3)", one(-6)}, {"7/2", one(3)},      {"-7/2", one(-3)},  {"7/-2", one(-3)},
+      {"-7/-2", one(3)},  {"1/2", one(0)},     {"0/5", one(0)},
   });
 }
 
@@ -225,14 +203,21 @@ TEST_F(EigenLabIntTest, LiteralsAndRanges) {
   });
   EXPECT_EQ(eval("0:8388607").cols(), 8388608);
   expectErrors({
-      {"[1,2;3]", "Invalid matrix definition '[1,2;3]'. Successive row entries '1,2' and '3' do not have the same number of columns."},
-      {"[1,[2;3]]", "Invalid matrix definition '[1,[2;3]]'. Successive column entries '1' and '[2;3]' do not have the same number of rows."},
-      {"[1:3; 7]", "Invalid matrix definition '[1:3; 7]'. Successive row entries '1:3' and ' 7' do not have the same number of columns."},
+      {"[1,2;3]",
+       "Invalid matrix definition '[1,2;3]'. Successive row entries '1,2' and '3' do not have the same number of "
+       "columns."},
+      {"[1,[2;3]]",
+       "Invalid matrix definition '[1,[2;3]]'. Successive column entries '1' and '[2;3]' do not have the same number "
+       "of rows."},
+      {"[1:3; 7]",
+       "Invalid matrix definition '[1:3; 7]'. Successive row entries '1:3' and ' 7' do not have the same number of "
+       "columns."},
       {"[3:1]", "Invalid matrix definition '[3:1]'. Invalid range '3:1'."},
       {"[1:2:3:4]", "Invalid matrix definition '[1:2:3:4]'. Invalid range '1:2:3:4'."},
       {"[1:0:5]", "Invalid matrix definition '[1:0:5]'. Invalid range '1:0:5'."},
       {"[1:-1:5]", "Invalid matrix definition '[1:-1:5]'. Invalid range '1:-1:5'."},
-      {"[0:8388608]", "Invalid matrix size requested '8388609.000000', set EIGENLAB_MAXMATRIX to allow larger matrices."},
+      {"[0:8388608]",
+       "Invalid matrix size requested '8388609.000000', set EIGENLAB_MAXMATRIX to allow larger matrices."},
       {"[]", "Failed to reduce expression '' to a single value."},
       {"[ ]", "Failed to reduce expression ' ' to a single value."},
       {"[1;]", "Failed to reduce expression '' to a single value."},
@@ -245,11 +230,13 @@ TEST_F(EigenLabIntTest, LiteralsAndRanges) {
       {"1:n-1", "Invalid operand dimensions for operation '1:n-1'."},
       {"0:8388608", "Invalid matrix size requested '8388609.000000', set EIGENLAB_MAXMATRIX to allow larger matrices."},
       {"0:1:8388608", "Invalid matrix size requested '8388609', set EIGENLAB_MAXMATRIX to allow larger matrices."},
-      {"8388608:k:0", "Invalid matrix size requested '8388609.000000', set EIGENLAB_MAXMATRIX to allow larger matrices."},
+      {"8388608:k:0",
+       "Invalid matrix size requested '8388609.000000', set EIGENLAB_MAXMATRIX to allow larger matrices."},
       // Bounds further apart than 32 bits reach are refused, not wrapped.
       {"lo:hi", "Invalid matrix size requested '4294967296.000000', set EIGENLAB_MAXMATRIX to allow larger matrices."},
       {"lo:1:hi", "Invalid matrix size requested '4294967296', set EIGENLAB_MAXMATRIX to allow larger matrices."},
-      {"[lo:hi]", "Invalid matrix size requested '4294967296.000000', set EIGENLAB_MAXMATRIX to allow larger matrices."},
+      {"[lo:hi]",
+       "Invalid matrix size requested '4294967296.000000', set EIGENLAB_MAXMATRIX to allow larger matrices."},
   });
 }
 
@@ -261,9 +248,9 @@ TEST_F(EigenLabIntTest, IndexRanges) {
     int last;
   };
   const Case cases[] = {
-      {":", 4, 0, 3},       {":", 0, 0, -1},     {"end", 4, 3, 3},     {"0:end", 4, 0, 3},  {"end-1:end", 4, 2, 3},
-      {" end", 4, 3, 3},    {"end", 0, -1, -1},  {"3:1", 4, 3, 1},     {"k=1:k+1", 4, 1, 2}, {"1.9", 4, 1, 1},
-      {"[2]", 4, 2, 2},     {"1+1", 4, 2, 2},    {"0:1:1", 4, 0, 1},   {"-1", 4, -1, -1},
+      {":", 4, 0, 3},    {":", 0, 0, -1},    {"end", 4, 3, 3},   {"0:end", 4, 0, 3},   {"end-1:end", 4, 2, 3},
+      {" end", 4, 3, 3}, {"end", 0, -1, -1}, {"3:1", 4, 3, 1},   {"k=1:k+1", 4, 1, 2}, {"1.9", 4, 1, 1},
+      {"[2]", 4, 2, 2},  {"1+1", 4, 2, 2},   {"0:1:1", 4, 0, 1}, {"-1", 4, -1, -1},
   };
   Parser indexing;
   indexing.var("k").setLocal(3);  // the index parser never sees this one

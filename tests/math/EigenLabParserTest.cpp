@@ -62,8 +62,8 @@ class EigenLabParserTest : public ::testing::Test {
       }
       ASSERT_EQ(actual.rows(), c.expected.rows()) << c.text;
       ASSERT_EQ(actual.cols(), c.expected.cols()) << c.text;
-      EXPECT_TRUE(actual.isApprox(c.expected, 1e-12) || (actual - c.expected).norm() < 1e-12)
-          << c.text << "\n" << actual;
+      EXPECT_TRUE(actual.isApprox(c.expected, 1e-12) || (actual - c.expected).norm() < 1e-12) << c.text << "\n"
+                                                                                              << actual;
     }
   }
 
@@ -248,11 +248,19 @@ TEST_F(EigenLabParserTest, MatrixLiterals) {
       {"[1\n,2]", mat(1, 2, {1, 2})},
   });
   expectErrors({
-      {"[P,r]", "Invalid matrix definition '[P,r]'. Successive column entries 'P' and 'r' do not have the same number of rows."},
-      {"[1,[2;3]]", "Invalid matrix definition '[1,[2;3]]'. Successive column entries '1' and '[2;3]' do not have the same number of rows."},
-      {"[P;w]", "Invalid matrix definition '[P;w]'. Successive row entries 'P' and 'w' do not have the same number of columns."},
-      {"[1,2;3]", "Invalid matrix definition '[1,2;3]'. Successive row entries '1,2' and '3' do not have the same number of columns."},
-      {"[1:3; 7]", "Invalid matrix definition '[1:3; 7]'. Successive row entries '1:3' and ' 7' do not have the same number of columns."},
+      {"[P,r]",
+       "Invalid matrix definition '[P,r]'. Successive column entries 'P' and 'r' do not have the same number of rows."},
+      {"[1,[2;3]]",
+       "Invalid matrix definition '[1,[2;3]]'. Successive column entries '1' and '[2;3]' do not have the same number "
+       "of rows."},
+      {"[P;w]",
+       "Invalid matrix definition '[P;w]'. Successive row entries 'P' and 'w' do not have the same number of columns."},
+      {"[1,2;3]",
+       "Invalid matrix definition '[1,2;3]'. Successive row entries '1,2' and '3' do not have the same number of "
+       "columns."},
+      {"[1:3; 7]",
+       "Invalid matrix definition '[1:3; 7]'. Successive row entries '1:3' and ' 7' do not have the same number of "
+       "columns."},
       {"[[1,2],[3,4]]", "Unexpected closing ']'."},
       {"[A(0:1,0)]", "Missing closing bracket for '(0'."},
       {"[]", "Failed to reduce expression '' to a single value."},

@@ -10,8 +10,8 @@ using Pieces = std::vector<std::string>;
 
 TEST(EigenLabScannerTest, TrimKeepsOneCharacterOfBlankText) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", ""},       {"   ", " "},     {" a b ", "a b"},      {"x", "x"},
-      {"\t\n1\r", "1"}, {"\v\f", "\f"}, {"  a  b  ", "a  b"},  {"\xc2\xa0", "\xc2\xa0"},
+      {"", ""},         {"   ", " "},   {" a b ", "a b"},     {"x", "x"},
+      {"\t\n1\r", "1"}, {"\v\f", "\f"}, {"  a  b  ", "a  b"}, {"\xc2\xa0", "\xc2\xa0"},
   };
   for (const auto& [text, trimmed] : cases) EXPECT_EQ(Parser::trim(text), trimmed) << '"' << text << '"';
 }
@@ -39,11 +39,7 @@ TEST(EigenLabScannerTest, FindClosingBracketCountsOnlyItsOwnKind) {
   const Parser parser;
   const std::tuple<std::string, char, std::ptrdiff_t> cases[] = {
       {"((a)", ')', 4},  // unmatched: the end of the text
-      {"(a[)]", ')', 3},
-      {"([)]", ')', 2},
-      {"[(])", ']', 2},
-      {"(()())", ')', 5},
-      {"(", ')', 1},
+      {"(a[)]", ')', 3}, {"([)]", ')', 2}, {"[(])", ']', 2}, {"(()())", ')', 5}, {"(", ')', 1},
   };
   for (const auto& [text, closing, position] : cases)
     EXPECT_EQ(parser.findClosingBracket(text, text.begin(), closing) - text.begin(), position) << text;

@@ -124,10 +124,10 @@ TEST(EigenLabParserObjectTest, NewParserHasNoVariablesAndTheFunctionTable) {
   EXPECT_FALSE(parser.isVariable("pi"));
   EXPECT_FALSE(parser.isVariable("i"));
   EXPECT_FALSE(parser.cacheExpressions());
-  const std::vector<std::string> expected = {
-      "abs",  "sqrt",  "exp",       "log",       "log10",   "sin",       "cos",  "tan",  "asin",
-      "acos", "trace", "norm",      "size",      "mean",    "sum",       "prod", "kron", "transpose",
-      "conjugate", "adjoint", "normalize", "expm", "logm", "zeros", "ones", "eye",  "rand"};
+  const std::vector<std::string> expected = {"abs",  "sqrt", "exp",   "log",       "log10",     "sin",     "cos",
+                                             "tan",  "asin", "acos",  "trace",     "norm",      "size",    "mean",
+                                             "sum",  "prod", "kron",  "transpose", "conjugate", "adjoint", "normalize",
+                                             "expm", "logm", "zeros", "ones",      "eye",       "rand"};
   EXPECT_EQ(parser.functionNameList(), expected);
 }
 

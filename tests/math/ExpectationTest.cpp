@@ -61,6 +61,4 @@ TEST(Expectation, ScaledBasisElementScalesTheOverlap) {
   EXPECT_NEAR(expectation(Iy(), ruru1_1_1()).real(), std::sqrt(0.5), 1e-15);
 }
 
-TEST(Expectation, DifferentSizesAreRefused) {
-  EXPECT_THROW(expectation(Ix(), E4()), std::invalid_argument);
-}
+TEST(Expectation, DifferentSizesAreRefused) { EXPECT_THROW(expectation(Ix(), E4()), std::invalid_argument); }

@@ -88,8 +88,7 @@ TEST(IevalRewrite, BraKetVectors) {
       {"<2|", 0, false, "<2|"},
       {"a||b", 0, false, "a||b"},
   };
-  for (const Rewrite& c : cases)
-    EXPECT_EQ(rewriteOperatorNotation(c.text, c.spins, c.shorten), c.expected) << c.text;
+  for (const Rewrite& c : cases) EXPECT_EQ(rewriteOperatorNotation(c.text, c.spins, c.shorten), c.expected) << c.text;
 }
 
 TEST(IevalRewrite, NotationErrorsNameTheOffendingTerm) {
@@ -113,7 +112,8 @@ TEST(IevalRewrite, OversizedInputIsRefusedNotAllocated) {
   const NotationError cases[] = {
       {"|01010101010>", 0, false, "bra or ket too long (at most 10 digits): |01010101010>"},
       {"<000000000000000000000000000000000000000000000000000000000000000000000|", 0, false,
-       "bra or ket too long (at most 10 digits): <000000000000000000000000000000000000000000000000000000000000000000000|"},
+       "bra or ket too long (at most 10 digits): "
+       "<000000000000000000000000000000000000000000000000000000000000000000000|"},
       {"Ixxxxxxxxxxx", 0, false, "letter string too long (at most 10 spins): Ixxxxxxxxxxx"},
       {"I1x", 4, false, "invalid spin count 4"},
       {"I1x", -1, false, "invalid spin count -1"},

@@ -17,13 +17,20 @@ namespace {
 
 const MatrixXcd& axis(char letter) {
   switch (letter) {
-    case 'x': return Ix();
-    case 'y': return Iy();
-    case 'z': return Iz();
-    case 'p': return Ip();
-    case 'm': return Im();
-    case 'a': return Ia();
-    default: return Ib();
+    case 'x':
+      return Ix();
+    case 'y':
+      return Iy();
+    case 'z':
+      return Iz();
+    case 'p':
+      return Ip();
+    case 'm':
+      return Im();
+    case 'a':
+      return Ia();
+    default:
+      return Ib();
   }
 }
 

@@ -18,9 +18,9 @@ std::vector<std::string> sharedNames() {
   std::vector<std::string> out = {"Ie", "Ia", "Ix", "Ib", "Iy", "Ip", "Iz", "Im"};
   for (int n = 1; n <= 3; ++n)
     for (const char* const* name = RuruStrlist(n); *name; ++name) out.push_back(*name);
-  for (const char* mask : {"QF1_0", "QF1_pm1", "QF1_p1", "QF1_m1", "QF2_0", "QF2_pm1", "QF2_pm2",
-                           "QF2_p1", "QF2_m1", "QF2_p2", "QF2_m2", "QF3_0", "QF3_pm1", "QF3_pm2",
-                           "QF3_pm3", "QF3_p1", "QF3_m1", "QF3_p2", "QF3_m2", "QF3_p3", "QF3_m3"})
+  for (const char* mask : {"QF1_0",   "QF1_pm1", "QF1_p1", "QF1_m1", "QF2_0",  "QF2_pm1", "QF2_pm2",
+                           "QF2_p1",  "QF2_m1",  "QF2_p2", "QF2_m2", "QF3_0",  "QF3_pm1", "QF3_pm2",
+                           "QF3_pm3", "QF3_p1",  "QF3_m1", "QF3_p2", "QF3_m2", "QF3_p3",  "QF3_m3"})
     out.push_back(mask);
   return out;
 }
@@ -56,11 +56,20 @@ TEST(OpGlobals, SharesEveryConstantTableReadOnlyAndWithoutCopy) {
     EXPECT_TRUE(value.isReadOnly()) << name;
   }
   // Each name views its own table: spot checks across every kind of table.
-  const std::pair<const char*, const MatrixXcd*> views[] = {
-      {"Ix", &Ix()},          {"Im", &Im()},           {"½E2", &ruru1_0_0()},  {"{1}_11p", &ruru1_1_3()},
-      {"½E8", &ruru3_0_0()},  {"_{1,2}_20", &ruru2_4_6()}, {"__{1,2}_20", &ruru3_4_6()},
-      {"__{2,3}_22p", &ruru3_6_8()}, {"τ1_32m", &ruru3_7_10()}, {"τ2_22p", &ruru3_8_8()},
-      {"τ3_11m", &ruru3_9_1()}, {"τ4", &ruru3_10_0()}, {"QF2_pm1", &QF2_pm1()}, {"QF3_m3", &QF3_m3()}};
+  const std::pair<const char*, const MatrixXcd*> views[] = {{"Ix", &Ix()},
+                                                            {"Im", &Im()},
+                                                            {"½E2", &ruru1_0_0()},
+                                                            {"{1}_11p", &ruru1_1_3()},
+                                                            {"½E8", &ruru3_0_0()},
+                                                            {"_{1,2}_20", &ruru2_4_6()},
+                                                            {"__{1,2}_20", &ruru3_4_6()},
+                                                            {"__{2,3}_22p", &ruru3_6_8()},
+                                                            {"τ1_32m", &ruru3_7_10()},
+                                                            {"τ2_22p", &ruru3_8_8()},
+                                                            {"τ3_11m", &ruru3_9_1()},
+                                                            {"τ4", &ruru3_10_0()},
+                                                            {"QF2_pm1", &QF2_pm1()},
+                                                            {"QF3_m3", &QF3_m3()}};
   for (const auto& [name, table] : views) {
     const auto& value = copy.var(name);
     EXPECT_EQ(value.matrix().data(), table->data()) << name;

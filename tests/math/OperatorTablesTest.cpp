@@ -30,10 +30,14 @@ TEST(OperatorTables, SingleSpinTablesHoldTheirEntries) {
     Getter getter;
     MatrixXcd expected;
   } cases[] = {
-      {"Ie", Ie, twoByTwo(0.5, 0, 0, 0.5)},      {"Ix", Ix, twoByTwo(0, 0.5, 0.5, 0)},
-      {"Iy", Iy, twoByTwo(0, -0.5 * i, 0.5 * i, 0)}, {"Iz", Iz, twoByTwo(0.5, 0, 0, -0.5)},
-      {"Ip", Ip, twoByTwo(0, 1, 0, 0)},          {"Im", Im, twoByTwo(0, 0, 1, 0)},
-      {"Ia", Ia, twoByTwo(1, 0, 0, 0)},          {"Ib", Ib, twoByTwo(0, 0, 0, 1)},
+      {"Ie", Ie, twoByTwo(0.5, 0, 0, 0.5)},
+      {"Ix", Ix, twoByTwo(0, 0.5, 0.5, 0)},
+      {"Iy", Iy, twoByTwo(0, -0.5 * i, 0.5 * i, 0)},
+      {"Iz", Iz, twoByTwo(0.5, 0, 0, -0.5)},
+      {"Ip", Ip, twoByTwo(0, 1, 0, 0)},
+      {"Im", Im, twoByTwo(0, 0, 1, 0)},
+      {"Ia", Ia, twoByTwo(1, 0, 0, 0)},
+      {"Ib", Ib, twoByTwo(0, 0, 0, 1)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.getter(), c.expected) << c.name;

@@ -24,8 +24,7 @@ struct Entry {
 };
 
 // Every listed entry has its value, every other entry is zero.
-inline void expectEntries(const MatrixXcd& m, const std::vector<Entry>& entries, double tol,
-                          const std::string& what) {
+inline void expectEntries(const MatrixXcd& m, const std::vector<Entry>& entries, double tol, const std::string& what) {
   MatrixXcd expected = MatrixXcd::Zero(m.rows(), m.cols());
   for (const Entry& e : entries) expected(e.row, e.col) = e.value;
   for (Eigen::Index r = 0; r < m.rows(); ++r)
@@ -38,8 +37,7 @@ inline void expectEntries(const MatrixXcd& m, const std::vector<Entry>& entries,
 inline bool hasNegativeZero(const MatrixXcd& m) {
   for (Eigen::Index i = 0; i < m.size(); ++i) {
     const cd z = m.data()[i];
-    if ((z.real() == 0.0 && std::signbit(z.real())) || (z.imag() == 0.0 && std::signbit(z.imag())))
-      return true;
+    if ((z.real() == 0.0 && std::signbit(z.real())) || (z.imag() == 0.0 && std::signbit(z.imag()))) return true;
   }
   return false;
 }

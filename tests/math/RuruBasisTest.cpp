@@ -29,7 +29,8 @@ std::vector<Element> elements(const RuruIndex& index) {
 }
 
 std::vector<int> spinsOfGroup(int group) {
-  static const std::vector<int> spins[] = {{}, {1}, {2}, {3}, {1, 2}, {1, 3}, {2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}};
+  static const std::vector<int> spins[] = {{},     {1},       {2},       {3},       {1, 2},   {1, 3},
+                                           {2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}};
   return spins[group];
 }
 
@@ -47,9 +48,12 @@ class RuruBasis : public ::testing::TestWithParam<int> {
   int dim() const { return 1 << spins(); }
   std::vector<Element> basis() const {
     switch (spins()) {
-      case 1: return elements(RURU<2>());
-      case 2: return elements(RURU<4>());
-      default: return elements(RURU<8>());
+      case 1:
+        return elements(RURU<2>());
+      case 2:
+        return elements(RURU<4>());
+      default:
+        return elements(RURU<8>());
     }
   }
 };
@@ -63,7 +67,8 @@ TEST_P(RuruBasis, IsOrthonormalUnderTheOverlap) {
     for (size_t y = 0; y < b.size(); ++y) {
       const cd o = overlap(*b[x].table, *b[y].table);
       const double expected = x != y ? 0.0 : b[x].group == 0 ? dim() / 4.0 : 1.0;
-      EXPECT_LT(std::abs(o - expected), 1e-14) << b[x].group << "/" << b[x].K << " with " << b[y].group << "/" << b[y].K;
+      EXPECT_LT(std::abs(o - expected), 1e-14)
+          << b[x].group << "/" << b[x].K << " with " << b[y].group << "/" << b[y].K;
     }
 }
 

@@ -47,7 +47,8 @@ TEST(RuruIndex, TwoSpinsKeepThePairAtGroupFour) {
   expectGroup(index, 1, {nullptr, ruru2_1_1, ruru2_1_2, ruru2_1_3});
   expectGroup(index, 2, {nullptr, ruru2_2_1, ruru2_2_2, ruru2_2_3});
   EXPECT_TRUE(index[3].empty());
-  expectGroup(index, 4, {ruru2_4_0, ruru2_4_1, ruru2_4_2, ruru2_4_3, ruru2_4_4, ruru2_4_5, ruru2_4_6, ruru2_4_7, ruru2_4_8});
+  expectGroup(index, 4,
+              {ruru2_4_0, ruru2_4_1, ruru2_4_2, ruru2_4_3, ruru2_4_4, ruru2_4_5, ruru2_4_6, ruru2_4_7, ruru2_4_8});
   EXPECT_EQ(filledSlots(index), 16u);
 }
 
@@ -58,13 +59,19 @@ TEST(RuruIndex, ThreeSpins) {
   expectGroup(index, 1, {nullptr, ruru3_1_1, ruru3_1_2, ruru3_1_3});
   expectGroup(index, 2, {nullptr, ruru3_2_1, ruru3_2_2, ruru3_2_3});
   expectGroup(index, 3, {nullptr, ruru3_3_1, ruru3_3_2, ruru3_3_3});
-  expectGroup(index, 4, {ruru3_4_0, ruru3_4_1, ruru3_4_2, ruru3_4_3, ruru3_4_4, ruru3_4_5, ruru3_4_6, ruru3_4_7, ruru3_4_8});
-  expectGroup(index, 5, {ruru3_5_0, ruru3_5_1, ruru3_5_2, ruru3_5_3, ruru3_5_4, ruru3_5_5, ruru3_5_6, ruru3_5_7, ruru3_5_8});
-  expectGroup(index, 6, {ruru3_6_0, ruru3_6_1, ruru3_6_2, ruru3_6_3, ruru3_6_4, ruru3_6_5, ruru3_6_6, ruru3_6_7, ruru3_6_8});
-  expectGroup(index, 7, {nullptr, ruru3_7_1, ruru3_7_2, ruru3_7_3, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         ruru3_7_9, ruru3_7_10, ruru3_7_11, ruru3_7_12, ruru3_7_13, ruru3_7_14, ruru3_7_15});
-  expectGroup(index, 8, {nullptr, ruru3_8_1, ruru3_8_2, ruru3_8_3, ruru3_8_4, ruru3_8_5, ruru3_8_6, ruru3_8_7, ruru3_8_8});
-  expectGroup(index, 9, {nullptr, ruru3_9_1, ruru3_9_2, ruru3_9_3, ruru3_9_4, ruru3_9_5, ruru3_9_6, ruru3_9_7, ruru3_9_8});
+  expectGroup(index, 4,
+              {ruru3_4_0, ruru3_4_1, ruru3_4_2, ruru3_4_3, ruru3_4_4, ruru3_4_5, ruru3_4_6, ruru3_4_7, ruru3_4_8});
+  expectGroup(index, 5,
+              {ruru3_5_0, ruru3_5_1, ruru3_5_2, ruru3_5_3, ruru3_5_4, ruru3_5_5, ruru3_5_6, ruru3_5_7, ruru3_5_8});
+  expectGroup(index, 6,
+              {ruru3_6_0, ruru3_6_1, ruru3_6_2, ruru3_6_3, ruru3_6_4, ruru3_6_5, ruru3_6_6, ruru3_6_7, ruru3_6_8});
+  expectGroup(index, 7,
+              {nullptr, ruru3_7_1, ruru3_7_2, ruru3_7_3, nullptr, nullptr, nullptr, nullptr, nullptr, ruru3_7_9,
+               ruru3_7_10, ruru3_7_11, ruru3_7_12, ruru3_7_13, ruru3_7_14, ruru3_7_15});
+  expectGroup(index, 8,
+              {nullptr, ruru3_8_1, ruru3_8_2, ruru3_8_3, ruru3_8_4, ruru3_8_5, ruru3_8_6, ruru3_8_7, ruru3_8_8});
+  expectGroup(index, 9,
+              {nullptr, ruru3_9_1, ruru3_9_2, ruru3_9_3, ruru3_9_4, ruru3_9_5, ruru3_9_6, ruru3_9_7, ruru3_9_8});
   expectGroup(index, 10, {ruru3_10_0});
   EXPECT_EQ(filledSlots(index), 64u);
 }

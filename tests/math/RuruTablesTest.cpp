@@ -46,18 +46,34 @@ TEST(RuruTables, OneAndTwoSpinTablesMatchTheirWorkedEntries) {
       {"ruru2_2_2", ruru2_2_2, {{0, 0, h}, {1, 1, -h}, {2, 2, h}, {3, 3, -h}}},
       {"ruru2_2_3", ruru2_2_3, {{0, 1, h}, {1, 0, h}, {2, 3, h}, {3, 2, h}}},
       {"ruru2_4_0", ruru2_4_0, {{0, 0, d}, {1, 1, -d}, {1, 2, c}, {2, 1, c}, {2, 2, -d}, {3, 3, d}}},
-      {"ruru2_4_1", ruru2_4_1,
+      {"ruru2_4_1",
+       ruru2_4_1,
        {{0, 1, b}, {0, 2, -b}, {1, 0, b}, {1, 3, b}, {2, 0, -b}, {2, 3, -b}, {3, 1, b}, {3, 2, -b}}},
       {"ruru2_4_2", ruru2_4_2, {{1, 2, a * i}, {2, 1, -a * i}}},
-      {"ruru2_4_3", ruru2_4_3,
-       {{0, 1, b * i}, {0, 2, -b * i}, {1, 0, -b * i}, {1, 3, b * i}, {2, 0, b * i}, {2, 3, -b * i},
-        {3, 1, -b * i}, {3, 2, b * i}}},
+      {"ruru2_4_3",
+       ruru2_4_3,
+       {{0, 1, b * i},
+        {0, 2, -b * i},
+        {1, 0, -b * i},
+        {1, 3, b * i},
+        {2, 0, b * i},
+        {2, 3, -b * i},
+        {3, 1, -b * i},
+        {3, 2, b * i}}},
       {"ruru2_4_4", ruru2_4_4, {{0, 3, -a * i}, {3, 0, a * i}}},
-      {"ruru2_4_5", ruru2_4_5,
-       {{0, 1, -b * i}, {0, 2, -b * i}, {1, 0, b * i}, {1, 3, b * i}, {2, 0, b * i}, {2, 3, b * i},
-        {3, 1, -b * i}, {3, 2, -b * i}}},
+      {"ruru2_4_5",
+       ruru2_4_5,
+       {{0, 1, -b * i},
+        {0, 2, -b * i},
+        {1, 0, b * i},
+        {1, 3, b * i},
+        {2, 0, b * i},
+        {2, 3, b * i},
+        {3, 1, -b * i},
+        {3, 2, -b * i}}},
       {"ruru2_4_6", ruru2_4_6, {{0, 0, e}, {1, 1, -e}, {1, 2, -e}, {2, 1, -e}, {2, 2, -e}, {3, 3, e}}},
-      {"ruru2_4_7", ruru2_4_7,
+      {"ruru2_4_7",
+       ruru2_4_7,
        {{0, 1, b}, {0, 2, b}, {1, 0, b}, {1, 3, -b}, {2, 0, b}, {2, 3, -b}, {3, 1, -b}, {3, 2, -b}}},
       {"ruru2_4_8", ruru2_4_8, {{0, 3, a}, {3, 0, a}}},
   });
@@ -75,9 +91,8 @@ TEST(RuruTables, ThreeSpinSingleSpinTablesFollowTheirBitRule) {
   struct Spin {
     int bit;
     Getter y, z, x;
-  } spins[] = {{4, ruru3_1_1, ruru3_1_2, ruru3_1_3},
-               {2, ruru3_2_1, ruru3_2_2, ruru3_2_3},
-               {1, ruru3_3_1, ruru3_3_2, ruru3_3_3}};
+  } spins[] = {
+      {4, ruru3_1_1, ruru3_1_2, ruru3_1_3}, {2, ruru3_2_1, ruru3_2_2, ruru3_2_3}, {1, ruru3_3_1, ruru3_3_2, ruru3_3_3}};
   for (const Spin& s : spins) {
     std::vector<Entry> x, y, z;
     for (int r = 0; r < 8; ++r) {
@@ -89,20 +104,49 @@ TEST(RuruTables, ThreeSpinSingleSpinTablesFollowTheirBitRule) {
     expectWorked({{"x", s.x, x}, {"y", s.y, y}, {"z", s.z, z}});
   }
   // The worked list of N(I2y), entry by entry.
-  expectWorked({{"ruru3_2_1", ruru3_2_1,
-                 {{0, 2, -v * i}, {1, 3, -v * i}, {2, 0, v * i}, {3, 1, v * i}, {4, 6, -v * i},
-                  {5, 7, -v * i}, {6, 4, v * i}, {7, 5, v * i}}}});
+  expectWorked({{"ruru3_2_1",
+                 ruru3_2_1,
+                 {{0, 2, -v * i},
+                  {1, 3, -v * i},
+                  {2, 0, v * i},
+                  {3, 1, v * i},
+                  {4, 6, -v * i},
+                  {5, 7, -v * i},
+                  {6, 4, v * i},
+                  {7, 5, v * i}}}});
 }
 
 TEST(RuruTables, ThreeSpinPairTablesMatchTheirWorkedEntries) {
   const double p = 0.204124145, q = 0.408248290, s = 0.288675135, h = 0.5;
   expectWorked({
-      {"ruru3_4_0", ruru3_4_0,
-       {{0, 0, p}, {1, 1, p}, {2, 2, -p}, {2, 4, q}, {3, 3, -p}, {3, 5, q}, {4, 2, q}, {4, 4, -p},
-        {5, 3, q}, {5, 5, -p}, {6, 6, p}, {7, 7, p}}},
-      {"ruru3_4_6", ruru3_4_6,
-       {{0, 0, s}, {1, 1, s}, {2, 2, -s}, {2, 4, -s}, {3, 3, -s}, {3, 5, -s}, {4, 2, -s}, {4, 4, -s},
-        {5, 3, -s}, {5, 5, -s}, {6, 6, s}, {7, 7, s}}},
+      {"ruru3_4_0",
+       ruru3_4_0,
+       {{0, 0, p},
+        {1, 1, p},
+        {2, 2, -p},
+        {2, 4, q},
+        {3, 3, -p},
+        {3, 5, q},
+        {4, 2, q},
+        {4, 4, -p},
+        {5, 3, q},
+        {5, 5, -p},
+        {6, 6, p},
+        {7, 7, p}}},
+      {"ruru3_4_6",
+       ruru3_4_6,
+       {{0, 0, s},
+        {1, 1, s},
+        {2, 2, -s},
+        {2, 4, -s},
+        {3, 3, -s},
+        {3, 5, -s},
+        {4, 2, -s},
+        {4, 4, -s},
+        {5, 3, -s},
+        {5, 5, -s},
+        {6, 6, s},
+        {7, 7, s}}},
       {"ruru3_4_2", ruru3_4_2, {{2, 4, h * i}, {3, 5, h * i}, {4, 2, -h * i}, {5, 3, -h * i}}},
       {"ruru3_6_4", ruru3_6_4, {{0, 3, -h * i}, {3, 0, h * i}, {4, 7, -h * i}, {7, 4, h * i}}},
   });
@@ -143,9 +187,12 @@ TEST(RuruTables, RelabellingSpinsMapsGroupsOntoEachOther) {
     EXPECT_EQ(relabelSpins(g1[k](), 3, {2, 1, 3}), g2[k]()) << "K" << k + 1;
     EXPECT_EQ(relabelSpins(g1[k](), 3, {3, 2, 1}), g3[k]()) << "K" << k + 1;
   }
-  const Getter g4[] = {ruru3_4_0, ruru3_4_1, ruru3_4_2, ruru3_4_3, ruru3_4_4, ruru3_4_5, ruru3_4_6, ruru3_4_7, ruru3_4_8};
-  const Getter g5[] = {ruru3_5_0, ruru3_5_1, ruru3_5_2, ruru3_5_3, ruru3_5_4, ruru3_5_5, ruru3_5_6, ruru3_5_7, ruru3_5_8};
-  const Getter g6[] = {ruru3_6_0, ruru3_6_1, ruru3_6_2, ruru3_6_3, ruru3_6_4, ruru3_6_5, ruru3_6_6, ruru3_6_7, ruru3_6_8};
+  const Getter g4[] = {ruru3_4_0, ruru3_4_1, ruru3_4_2, ruru3_4_3, ruru3_4_4,
+                       ruru3_4_5, ruru3_4_6, ruru3_4_7, ruru3_4_8};
+  const Getter g5[] = {ruru3_5_0, ruru3_5_1, ruru3_5_2, ruru3_5_3, ruru3_5_4,
+                       ruru3_5_5, ruru3_5_6, ruru3_5_7, ruru3_5_8};
+  const Getter g6[] = {ruru3_6_0, ruru3_6_1, ruru3_6_2, ruru3_6_3, ruru3_6_4,
+                       ruru3_6_5, ruru3_6_6, ruru3_6_7, ruru3_6_8};
   for (int K = 0; K < 9; ++K) {
     // Spins 2 and 3 exchanged; then spin 1 to place 2, 2 to 3, 3 to 1.
     EXPECT_EQ(relabelSpins(g4[K](), 3, {1, 3, 2}), g5[K]()) << "K" << K;
@@ -159,9 +206,12 @@ TEST(RuruTables, RelabellingSpinsMapsGroupsOntoEachOther) {
 }
 
 TEST(RuruTables, ThreeSpinPairTablesExtendTheTwoSpinOnes) {
-  const Getter two[] = {ruru2_4_0, ruru2_4_1, ruru2_4_2, ruru2_4_3, ruru2_4_4, ruru2_4_5, ruru2_4_6, ruru2_4_7, ruru2_4_8};
-  const Getter pair12[] = {ruru3_4_0, ruru3_4_1, ruru3_4_2, ruru3_4_3, ruru3_4_4, ruru3_4_5, ruru3_4_6, ruru3_4_7, ruru3_4_8};
-  const Getter pair23[] = {ruru3_6_0, ruru3_6_1, ruru3_6_2, ruru3_6_3, ruru3_6_4, ruru3_6_5, ruru3_6_6, ruru3_6_7, ruru3_6_8};
+  const Getter two[] = {ruru2_4_0, ruru2_4_1, ruru2_4_2, ruru2_4_3, ruru2_4_4,
+                        ruru2_4_5, ruru2_4_6, ruru2_4_7, ruru2_4_8};
+  const Getter pair12[] = {ruru3_4_0, ruru3_4_1, ruru3_4_2, ruru3_4_3, ruru3_4_4,
+                           ruru3_4_5, ruru3_4_6, ruru3_4_7, ruru3_4_8};
+  const Getter pair23[] = {ruru3_6_0, ruru3_6_1, ruru3_6_2, ruru3_6_3, ruru3_6_4,
+                           ruru3_6_5, ruru3_6_6, ruru3_6_7, ruru3_6_8};
   for (int K = 0; K < 9; ++K) {
     const MatrixXcd spectator3 = Eigen::kroneckerProduct(two[K](), E2()) / std::sqrt(2.0);
     const MatrixXcd spectator1 = Eigen::kroneckerProduct(E2(), two[K]()) / std::sqrt(2.0);

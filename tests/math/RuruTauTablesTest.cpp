@@ -24,13 +24,22 @@ double maxDifference(const MatrixXcd& a, const MatrixXcd& b) { return (a - b).cw
 TEST(RuruTauTables, Tau1MatchesItsWorkedTables) {
   const double g = 0.288675135, p = 0.273861279, q = 0.182574186, r = 0.707106781;
   expectEntries(ruru3_7_10(),
-                {{0, 3, -g * i}, {0, 5, -g * i}, {0, 6, -g * i}, {1, 7, g * i}, {2, 7, g * i}, {4, 7, g * i},
-                 {3, 0, g * i}, {5, 0, g * i}, {6, 0, g * i}, {7, 1, -g * i}, {7, 2, -g * i}, {7, 4, -g * i}},
+                {{0, 3, -g * i},
+                 {0, 5, -g * i},
+                 {0, 6, -g * i},
+                 {1, 7, g * i},
+                 {2, 7, g * i},
+                 {4, 7, g * i},
+                 {3, 0, g * i},
+                 {5, 0, g * i},
+                 {6, 0, g * i},
+                 {7, 1, -g * i},
+                 {7, 2, -g * i},
+                 {7, 4, -g * i}},
                 kNineDigits, "tau1_32m");
-  expectEntries(ruru3_7_2(),
-                {{0, 0, p}, {3, 3, p}, {5, 5, p}, {6, 6, p}, {1, 1, -p}, {2, 2, -p}, {4, 4, -p}, {7, 7, -p},
-                 {1, 2, q}, {1, 4, q}, {2, 1, q}, {2, 4, q}, {4, 1, q}, {4, 2, q},
-                 {3, 5, -q}, {3, 6, -q}, {5, 3, -q}, {5, 6, -q}, {6, 3, -q}, {6, 5, -q}},
+  expectEntries(ruru3_7_2(), {{0, 0, p},  {3, 3, p},  {5, 5, p},  {6, 6, p},  {1, 1, -p}, {2, 2, -p}, {4, 4, -p},
+                              {7, 7, -p}, {1, 2, q},  {1, 4, q},  {2, 1, q},  {2, 4, q},  {4, 1, q},  {4, 2, q},
+                              {3, 5, -q}, {3, 6, -q}, {5, 3, -q}, {5, 6, -q}, {6, 3, -q}, {6, 5, -q}},
                 kNineDigits, "tau1_10");
   expectEntries(ruru3_7_9(), {{0, 7, -r * i}, {7, 0, r * i}}, kNineDigits, "tau1_33m");
   expectEntries(ruru3_7_15(), {{0, 7, r}, {7, 0, r}}, kNineDigits, "tau1_33p");
@@ -39,27 +48,63 @@ TEST(RuruTauTables, Tau1MatchesItsWorkedTables) {
 TEST(RuruTauTables, Tau2MatchesItsWorkedTables) {
   const double e = 0.204124145, f = 0.40824829, b = 0.353553391;
   expectEntries(ruru3_8_2(),
-                {{1, 2, e}, {1, 4, e}, {2, 1, e}, {2, 4, -f}, {3, 5, f}, {3, 6, -e},
-                 {4, 1, e}, {4, 2, -f}, {5, 3, f}, {5, 6, -e}, {6, 3, -e}, {6, 5, -e}},
+                {{1, 2, e},
+                 {1, 4, e},
+                 {2, 1, e},
+                 {2, 4, -f},
+                 {3, 5, f},
+                 {3, 6, -e},
+                 {4, 1, e},
+                 {4, 2, -f},
+                 {5, 3, f},
+                 {5, 6, -e},
+                 {6, 3, -e},
+                 {6, 5, -e}},
                 kNineDigits, "tau2_10");
   expectEntries(ruru3_8_6(),
-                {{1, 2, -b * i}, {1, 4, -b * i}, {2, 1, b * i}, {3, 6, b * i},
-                 {4, 1, b * i}, {5, 6, b * i}, {6, 3, -b * i}, {6, 5, -b * i}},
+                {{1, 2, -b * i},
+                 {1, 4, -b * i},
+                 {2, 1, b * i},
+                 {3, 6, b * i},
+                 {4, 1, b * i},
+                 {5, 6, b * i},
+                 {6, 3, -b * i},
+                 {6, 5, -b * i}},
                 kNineDigits, "tau2_20");
 }
 
 TEST(RuruTauTables, Tau3AndTau4MatchTheirWorkedTables) {
   const double a = 0.288675135, b = 0.353553391, e = 0.204124145, f = 0.40824829;
   expectEntries(ruru3_10_0(),
-                {{1, 2, a * i}, {1, 4, -a * i}, {2, 1, -a * i}, {2, 4, a * i}, {3, 5, -a * i}, {3, 6, a * i},
-                 {4, 1, a * i}, {4, 2, -a * i}, {5, 3, a * i}, {5, 6, -a * i}, {6, 3, -a * i}, {6, 5, a * i}},
+                {{1, 2, a * i},
+                 {1, 4, -a * i},
+                 {2, 1, -a * i},
+                 {2, 4, a * i},
+                 {3, 5, -a * i},
+                 {3, 6, a * i},
+                 {4, 1, a * i},
+                 {4, 2, -a * i},
+                 {5, 3, a * i},
+                 {5, 6, -a * i},
+                 {6, 3, -a * i},
+                 {6, 5, a * i}},
                 kNineDigits, "tau4");
   expectEntries(ruru3_9_2(),
                 {{1, 2, b}, {1, 4, -b}, {2, 1, b}, {3, 6, b}, {4, 1, -b}, {5, 6, -b}, {6, 3, b}, {6, 5, -b}},
                 kNineDigits, "tau3_10");
   expectEntries(ruru3_9_6(),
-                {{1, 2, e * i}, {1, 4, -e * i}, {2, 1, -e * i}, {2, 4, -f * i}, {3, 5, f * i}, {3, 6, e * i},
-                 {4, 1, e * i}, {4, 2, f * i}, {5, 3, -f * i}, {5, 6, -e * i}, {6, 3, -e * i}, {6, 5, e * i}},
+                {{1, 2, e * i},
+                 {1, 4, -e * i},
+                 {2, 1, -e * i},
+                 {2, 4, -f * i},
+                 {3, 5, f * i},
+                 {3, 6, e * i},
+                 {4, 1, e * i},
+                 {4, 2, f * i},
+                 {5, 3, -f * i},
+                 {5, 6, -e * i},
+                 {6, 3, -e * i},
+                 {6, 5, e * i}},
                 kNineDigits, "tau3_20");
 }
 

@@ -25,91 +25,89 @@ namespace {
 // Draws an in-window dialog with the real renderer and font, checks its panel
 // colour and writes the picture beside the test program for a person to judge.
 void WriteDialogPicture(Application& app) {
-    tb::register_freetype_font_renderer();
-    tb::g_font_manager->AddFontInfo(QV_SOURCE_DIR "/x/resources/font/Roboto.ttf", "Roboto");
-    tb::TBFontDescription font;
-    font.SetID(tb::TBID("Roboto"));
-    font.SetSize(16);
-    tb::g_font_manager->SetDefaultFontDescription(font);
-    auto* panel = new dialogs::inwindow::DialogPanel("Export Workspace", "Save as:", std::string("Default.qvw"));
-    panel->SetRect(tb::TBRect(40, 60, 560, 140));
-    app.GetRoot()->AddChild(panel);
+  tb::register_freetype_font_renderer();
+  tb::g_font_manager->AddFontInfo(QV_SOURCE_DIR "/x/resources/font/Roboto.ttf", "Roboto");
+  tb::TBFontDescription font;
+  font.SetID(tb::TBID("Roboto"));
+  font.SetSize(16);
+  tb::g_font_manager->SetDefaultFontDescription(font);
+  auto* panel = new dialogs::inwindow::DialogPanel("Export Workspace", "Save as:", std::string("Default.qvw"));
+  panel->SetRect(tb::TBRect(40, 60, 560, 140));
+  app.GetRoot()->AddChild(panel);
 
-    const int w = app.GetWidth(), h = app.GetHeight();
-    glClearColor(0.06f, 0.08f, 0.09f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    app.Application::RenderFrame();
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    std::vector<unsigned char> top_down(pixels.size());
-    for (int row = 0; row < h; ++row)
-        std::copy_n(&pixels[static_cast<size_t>(h - 1 - row) * w * 4], w * 4, &top_down[static_cast<size_t>(row) * w * 4]);
-    const unsigned char* inside = &top_down[(static_cast<size_t>(60 + 4) * w + 40 + 300) * 4];
-    EXPECT_EQ(inside[0], 40);
-    EXPECT_EQ(inside[1], 44);
-    EXPECT_EQ(inside[2], 52);
-    const auto picture = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "in_window_dialog.png";
-    EXPECT_NE(stbi_write_png(picture.c_str(), w, h, 4, top_down.data(), w * 4), 0);
-    app.GetRoot()->RemoveChild(panel);
-    delete panel;
+  const int w = app.GetWidth(), h = app.GetHeight();
+  glClearColor(0.06f, 0.08f, 0.09f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  app.Application::RenderFrame();
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  std::vector<unsigned char> top_down(pixels.size());
+  for (int row = 0; row < h; ++row)
+    std::copy_n(&pixels[static_cast<size_t>(h - 1 - row) * w * 4], w * 4, &top_down[static_cast<size_t>(row) * w * 4]);
+  const unsigned char* inside = &top_down[(static_cast<size_t>(60 + 4) * w + 40 + 300) * 4];
+  EXPECT_EQ(inside[0], 40);
+  EXPECT_EQ(inside[1], 44);
+  EXPECT_EQ(inside[2], 52);
+  const auto picture = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "in_window_dialog.png";
+  EXPECT_NE(stbi_write_png(picture.c_str(), w, h, 4, top_down.data(), w * 4), 0);
+  app.GetRoot()->RemoveChild(panel);
+  delete panel;
 }
 
 // One real window and context for the whole test: the fall-back, the DPI rule,
 // extension tests and the ordered take-down.
 TEST(BackendInit, WindowContextDpiAndTakeDown) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    set_app_pref_path("");  // nothing of this test is saved
-    g_prefs.SetValue("MSAA", 8, false);
-    g_prefs.DeletePref("DefaultDPI");
-    g_prefs.SetValue("DPI", 144, false);
-    g_prefs.SetValue("MainWindow", nlohmann::json::array({10, 20, 640, 480}), false);
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  set_app_pref_path("");  // nothing of this test is saved
+  g_prefs.SetValue("MSAA", 8, false);
+  g_prefs.DeletePref("DefaultDPI");
+  g_prefs.SetValue("DPI", 144, false);
+  g_prefs.SetValue("MainWindow", nlohmann::json::array({10, 20, 640, 480}), false);
 
-    auto counts = std::make_shared<AppCounts>();
-    auto* backend = new AppBackendSDL2();
-    auto* app = new CountingApplication(1, 1, counts);
-    ASSERT_TRUE(backend->Init(app, false));
+  auto counts = std::make_shared<AppCounts>();
+  auto* backend = new AppBackendSDL2();
+  auto* app = new CountingApplication(1, 1, counts);
+  ASSERT_TRUE(backend->Init(app, false));
 
-    const int msaa = g_prefs.GetInt("MSAA", -5, false);
-    EXPECT_TRUE(msaa == 1 || msaa == 8) << "kept when a multisampled window exists, else fallen back to 1";
-    const int expected_dpi = static_cast<int>(static_cast<float>(GetPlatformDPI()) *
-                                              AppBackendSDL2TestAccess::ScaleX(*backend));
-    EXPECT_EQ(g_prefs.GetInt("DPI", -1, false), expected_dpi) << "no DefaultDPI: recomputed from the platform";
-    EXPECT_EQ(g_prefs.GetInt("DefaultDPI", -1, false), expected_dpi);
-    EXPECT_EQ(backend->GetWidth(), 640) << "the application was given the drawable size";
-    EXPECT_EQ(backend->GetHeight(), 480);
-    EXPECT_NE(tb::g_renderer, nullptr);
+  const int msaa = g_prefs.GetInt("MSAA", -5, false);
+  EXPECT_TRUE(msaa == 1 || msaa == 8) << "kept when a multisampled window exists, else fallen back to 1";
+  const int expected_dpi =
+      static_cast<int>(static_cast<float>(GetPlatformDPI()) * AppBackendSDL2TestAccess::ScaleX(*backend));
+  EXPECT_EQ(g_prefs.GetInt("DPI", -1, false), expected_dpi) << "no DefaultDPI: recomputed from the platform";
+  EXPECT_EQ(g_prefs.GetInt("DefaultDPI", -1, false), expected_dpi);
+  EXPECT_EQ(backend->GetWidth(), 640) << "the application was given the drawable size";
+  EXPECT_EQ(backend->GetHeight(), 480);
+  EXPECT_NE(tb::g_renderer, nullptr);
 
-    SDL_EventFilter filter = nullptr;
-    void* userdata = nullptr;
-    EXPECT_EQ(SDL_GetEventFilter(&filter, &userdata), SDL_TRUE);
-    EXPECT_EQ(userdata, backend);
+  SDL_EventFilter filter = nullptr;
+  void* userdata = nullptr;
+  EXPECT_EQ(SDL_GetEventFilter(&filter, &userdata), SDL_TRUE);
+  EXPECT_EQ(userdata, backend);
 
-    GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    ASSERT_GT(count, 0);
-    const std::string offered = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, 0));
-    EXPECT_TRUE(isGLextSupported(offered.c_str()));
-    EXPECT_FALSE(isGLextSupported(offered.substr(0, offered.size() - 1).c_str())) << "whole names only";
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  ASSERT_GT(count, 0);
+  const std::string offered = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, 0));
+  EXPECT_TRUE(isGLextSupported(offered.c_str()));
+  EXPECT_FALSE(isGLextSupported(offered.substr(0, offered.size() - 1).c_str())) << "whole names only";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    WriteDialogPicture(*app);
+  WriteDialogPicture(*app);
 
-    for (int i = 0; i < 10; ++i)
-        backend->OnAppEvent(AppBackend::EVENT_PAINT_REQUEST);
-    SDL_Event background{};
-    background.type = SDL_APP_WILLENTERBACKGROUND;
-    EXPECT_EQ(SDL_PushEvent(&background), 0) << "the life-cycle filter keeps it out of the queue";
-    EXPECT_EQ(QueuedUserEvents(USER_EVENT_FRAME), 1) << "ten requests, one frame";
-    DrainEvents(*backend);
-    EXPECT_EQ(counts->frames, 1);
-    EXPECT_EQ(counts->saves, 1) << "the background save ran on this thread";
+  for (int i = 0; i < 10; ++i) backend->OnAppEvent(AppBackend::EVENT_PAINT_REQUEST);
+  SDL_Event background{};
+  background.type = SDL_APP_WILLENTERBACKGROUND;
+  EXPECT_EQ(SDL_PushEvent(&background), 0) << "the life-cycle filter keeps it out of the queue";
+  EXPECT_EQ(QueuedUserEvents(USER_EVENT_FRAME), 1) << "ten requests, one frame";
+  DrainEvents(*backend);
+  EXPECT_EQ(counts->frames, 1);
+  EXPECT_EQ(counts->saves, 1) << "the background save ran on this thread";
 
-    delete backend;
-    EXPECT_EQ(counts->saves, 2) << "the take-down lets the application save";
-    EXPECT_EQ(tb::g_renderer, nullptr);
-    EXPECT_EQ(SDL_GetEventFilter(&filter, &userdata), SDL_FALSE);
+  delete backend;
+  EXPECT_EQ(counts->saves, 2) << "the take-down lets the application save";
+  EXPECT_EQ(tb::g_renderer, nullptr);
+  EXPECT_EQ(SDL_GetEventFilter(&filter, &userdata), SDL_FALSE);
 }
 
 }  // namespace

@@ -13,84 +13,83 @@
 
 // What the backend asked of an application; may outlive it.
 struct AppCounts {
-    int saves = 0;
-    int shutdowns = 0;
-    int processes = 0;
-    int frames = 0;
+  int saves = 0;
+  int shutdowns = 0;
+  int processes = 0;
+  int frames = 0;
 };
 
 class CountingApplication : public Application {
-public:
-    explicit CountingApplication(int width = 800, int height = 600,
-                                 std::shared_ptr<AppCounts> counts = std::make_shared<AppCounts>())
-        : Application(width, height), counts_(std::move(counts)), saves(counts_->saves),
-          shutdowns(counts_->shutdowns), processes(counts_->processes), frames(counts_->frames) {}
+ public:
+  explicit CountingApplication(int width = 800, int height = 600,
+                               std::shared_ptr<AppCounts> counts = std::make_shared<AppCounts>())
+      : Application(width, height),
+        counts_(std::move(counts)),
+        saves(counts_->saves),
+        shutdowns(counts_->shutdowns),
+        processes(counts_->processes),
+        frames(counts_->frames) {}
 
-    void OnWillEnterBackground() override { ++saves; }
-    void ShutDown() override {
-        ++shutdowns;
-        Application::ShutDown();
-    }
-    void Process() override {
-        ++processes;
-        if (during_process)
-            during_process();
-    }
-    void RenderFrame() override { ++frames; }
+  void OnWillEnterBackground() override { ++saves; }
+  void ShutDown() override {
+    ++shutdowns;
+    Application::ShutDown();
+  }
+  void Process() override {
+    ++processes;
+    if (during_process) during_process();
+  }
+  void RenderFrame() override { ++frames; }
 
-private:
-    std::shared_ptr<AppCounts> counts_;
+ private:
+  std::shared_ptr<AppCounts> counts_;
 
-public:
-    int& saves;
-    int& shutdowns;
-    int& processes;
-    int& frames;
-    std::function<void()> during_process;
+ public:
+  int& saves;
+  int& shutdowns;
+  int& processes;
+  int& frames;
+  std::function<void()> during_process;
 };
 
 class AppBackendSDL2TestAccess {
-public:
-    static void Attach(AppBackendSDL2& backend, Application* app) {
-        backend._app = app;
-        if (app)
-            app->OnBackendAttached(&backend, app->GetWidth(), app->GetHeight());
-    }
-    static Application* Detach(AppBackendSDL2& backend) {
-        Application* app = backend._app;
-        if (app)
-            app->OnBackendDetached();
-        backend._app = nullptr;
-        return app;
-    }
-    static bool PaintPending(const AppBackendSDL2& backend) { return backend._paint_pending; }
-    static void SetScale(AppBackendSDL2& backend, float x, float y) {
-        backend._scale_x = x;
-        backend._scale_y = y;
-    }
-    static float ScaleX(const AppBackendSDL2& backend) { return backend._scale_x; }
+ public:
+  static void Attach(AppBackendSDL2& backend, Application* app) {
+    backend._app = app;
+    if (app) app->OnBackendAttached(&backend, app->GetWidth(), app->GetHeight());
+  }
+  static Application* Detach(AppBackendSDL2& backend) {
+    Application* app = backend._app;
+    if (app) app->OnBackendDetached();
+    backend._app = nullptr;
+    return app;
+  }
+  static bool PaintPending(const AppBackendSDL2& backend) { return backend._paint_pending; }
+  static void SetScale(AppBackendSDL2& backend, float x, float y) {
+    backend._scale_x = x;
+    backend._scale_y = y;
+  }
+  static float ScaleX(const AppBackendSDL2& backend) { return backend._scale_x; }
 };
 
 // Counts the user events of a code waiting in SDL's queue, leaving them there.
 inline int QueuedUserEvents(int code) {
-    SDL_PumpEvents();
-    SDL_Event events[64];
-    const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT);
-    int matching = 0;
-    for (int i = 0; i < count; ++i)
-        if (events[i].user.code == code)
-            ++matching;
-    return matching;
+  SDL_PumpEvents();
+  SDL_Event events[64];
+  const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT);
+  int matching = 0;
+  for (int i = 0; i < count; ++i)
+    if (events[i].user.code == code) ++matching;
+  return matching;
 }
 
 // Handles every queued event with the backend, also those posted meanwhile
 // (SDL_PollEvent stops at the events that were queued when it began).
 inline void DrainEvents(AppBackendSDL2& backend) {
-    SDL_Event event;
-    for (;;) {
-        SDL_PumpEvents();
-        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
-            break;
-        backend.HandleSDLEvent(event);
-    }
+  SDL_Event event;
+  for (;;) {
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) break;
+    backend.HandleSDLEvent(event);
+  }
 }

@@ -22,136 +22,133 @@ namespace fs = std::filesystem;
 fs::path ProgramPath() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / "quorvane"; }
 
 bool HasDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
 }
 
 std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 class Program : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!fs::exists(ProgramPath()))
-            GTEST_SKIP() << "the program is not built: " << ProgramPath();
-        root_ = fs::temp_directory_path() / ("qv_program_" + std::to_string(getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(home());
-        fs::create_directories(prefs());
-    }
-    void TearDown() override {
-        if (!root_.empty())
-            fs::remove_all(root_);
-    }
-    fs::path home() const { return root_ / "home"; }
-    fs::path prefs() const { return root_ / "prefs"; }
+ protected:
+  void SetUp() override {
+    if (!fs::exists(ProgramPath())) GTEST_SKIP() << "the program is not built: " << ProgramPath();
+    root_ = fs::temp_directory_path() / ("qv_program_" + std::to_string(getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(home());
+    fs::create_directories(prefs());
+  }
+  void TearDown() override {
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+  fs::path home() const { return root_ / "home"; }
+  fs::path prefs() const { return root_ / "prefs"; }
 
-    dialogs::ProcessResult Run(const std::vector<std::string>& args, const std::string& debug_level = "",
-                               const std::vector<std::string>& environment = {}) {
-        std::vector<std::string> argv{"env"};
-        if (debug_level.empty())
-            argv.insert(argv.end(), {"-u", "QUORVANE_DEBUG_LEVEL"});
-        else
-            argv.push_back("QUORVANE_DEBUG_LEVEL=" + debug_level);
-        argv.push_back("HOME=" + home().string());
-        argv.insert(argv.end(), environment.begin(), environment.end());
-        argv.push_back(ProgramPath().string());
-        argv.insert(argv.end(), args.begin(), args.end());
-        return dialogs::RunProcess(argv);
-    }
+  dialogs::ProcessResult Run(const std::vector<std::string>& args, const std::string& debug_level = "",
+                             const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> argv{"env"};
+    if (debug_level.empty())
+      argv.insert(argv.end(), {"-u", "QUORVANE_DEBUG_LEVEL"});
+    else
+      argv.push_back("QUORVANE_DEBUG_LEVEL=" + debug_level);
+    argv.push_back("HOME=" + home().string());
+    argv.insert(argv.end(), environment.begin(), environment.end());
+    argv.push_back(ProgramPath().string());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return dialogs::RunProcess(argv);
+  }
 
-    fs::path root_;
+  fs::path root_;
 };
 
 TEST_F(Program, EveryEarlyExitEndsWithStatusOneAndItsMessage) {
-    const std::string prefs_dir = prefs().string();
-    const std::string missing = (root_ / "missing").string();
-    struct Case {
-        std::vector<std::string> args;
-        std::vector<std::string> expected;  // pieces of the output
-    };
-    const std::vector<Case> cases = {
-        {{"--help"}, {"Quorvane", "Usage:", "[OPTION...] [object files]", "-s, --set JSON", "print help and exit"}},
-        {{"-V"}, {"Quorvane 2.0.4 Debug\nbuild:", "branch:", "full hash:", "Install path: ", "Storage path: ",
-                  "Compiled against SDL version "}},
-        {{"--bogus"}, {"Parsing cmd line: "}},
-        {{"--dpi", "many"}, {"Parsing cmd line: "}},
-        {{"-p", missing}, {"Invalid pref path: '" + missing + "'"}},
-        {{"a.json", "-o", "b.json", "-p", missing}, {"Invalid pref path: '"}},  // object files change nothing
-        {{"-p", prefs_dir, "-s", R"({"name":"Show Axes","value":[1,2]})", "-s", "[1]"},
-         {"invalid preference setting: '[1]': "}},
-        {{"-p", prefs_dir, "-s", R"({"name":"Show Axes"})"}, {"invalid preference setting: '{\"name\":\"Show Axes\"}'"}},
-        {{"-p", prefs_dir, "-D", "A"}, {"dir spec must come in pairs of: owner dir"}},
-        {{"-p", prefs_dir, "-D", "A", (root_ / "A").string(), "B"}, {"dir spec must come in pairs of: owner dir"}},
-    };
-    for (const Case& c : cases) {
-        const auto run = Run(c.args);
-        std::string joined;
-        for (const auto& arg : c.args)
-            joined += arg + " ";
-        ASSERT_TRUE(run.started) << joined;
-        EXPECT_EQ(run.exit_status, 1) << joined;
-        for (const std::string& piece : c.expected)
-            EXPECT_NE(run.output.find(piece), std::string::npos) << joined << "\nmissing: " << piece << "\n" << run.output;
-    }
-    EXPECT_FALSE(fs::exists(prefs() / "prefs.json")) << "no early end saves";
+  const std::string prefs_dir = prefs().string();
+  const std::string missing = (root_ / "missing").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> expected;  // pieces of the output
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, {"Quorvane", "Usage:", "[OPTION...] [object files]", "-s, --set JSON", "print help and exit"}},
+      {{"-V"},
+       {"Quorvane 2.0.4 Debug\nbuild:", "branch:", "full hash:", "Install path: ", "Storage path: ",
+        "Compiled against SDL version "}},
+      {{"--bogus"}, {"Parsing cmd line: "}},
+      {{"--dpi", "many"}, {"Parsing cmd line: "}},
+      {{"-p", missing}, {"Invalid pref path: '" + missing + "'"}},
+      {{"a.json", "-o", "b.json", "-p", missing}, {"Invalid pref path: '"}},  // object files change nothing
+      {{"-p", prefs_dir, "-s", R"({"name":"Show Axes","value":[1,2]})", "-s", "[1]"},
+       {"invalid preference setting: '[1]': "}},
+      {{"-p", prefs_dir, "-s", R"({"name":"Show Axes"})"}, {"invalid preference setting: '{\"name\":\"Show Axes\"}'"}},
+      {{"-p", prefs_dir, "-D", "A"}, {"dir spec must come in pairs of: owner dir"}},
+      {{"-p", prefs_dir, "-D", "A", (root_ / "A").string(), "B"}, {"dir spec must come in pairs of: owner dir"}},
+  };
+  for (const Case& c : cases) {
+    const auto run = Run(c.args);
+    std::string joined;
+    for (const auto& arg : c.args) joined += arg + " ";
+    ASSERT_TRUE(run.started) << joined;
+    EXPECT_EQ(run.exit_status, 1) << joined;
+    for (const std::string& piece : c.expected)
+      EXPECT_NE(run.output.find(piece), std::string::npos) << joined << "\nmissing: " << piece << "\n" << run.output;
+  }
+  EXPECT_FALSE(fs::exists(prefs() / "prefs.json")) << "no early end saves";
 }
 
 TEST_F(Program, TheEnvironmentLevelGovernsTheEarlyMessages) {
-    EXPECT_EQ(Run({"--help"}, "-1").output, "") << "a negative level silences even the help";
-    const auto verbose = Run({"-p", prefs().string(), "-D", "A"}, "4");
-    EXPECT_NE(verbose.output.find("dir spec must come in pairs"), std::string::npos);
+  EXPECT_EQ(Run({"--help"}, "-1").output, "") << "a negative level silences even the help";
+  const auto verbose = Run({"-p", prefs().string(), "-D", "A"}, "4");
+  EXPECT_NE(verbose.output.find("dir spec must come in pairs"), std::string::npos);
 }
 
 class ProgramWithDisplay : public Program {
-protected:
-    void SetUp() override {
-        Program::SetUp();
-        if (!IsSkipped() && !HasDisplay())
-            GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    }
+ protected:
+  void SetUp() override {
+    Program::SetUp();
+    if (!IsSkipped() && !HasDisplay()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  }
 };
 
 TEST_F(ProgramWithDisplay, AScriptedQuitSavesPreferencesAndTheUserLibrary) {
-    const auto run = Run({"-v", "-p", prefs().string(), "--noaudio", "-a",
-                          R"({"action":"MainFrame","Project":"User/Default"})", "-a", R"({"action":"quit"})"});
-    ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exit_status, 0) << run.output;
-    EXPECT_NE(run.output.find("sdl window flag: 0x"), std::string::npos) << "the window was made";
-    EXPECT_EQ(run.output.find("Unknown sequence type"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Unable to read sequence"), std::string::npos) << run.output;
+  const auto run = Run({"-v", "-p", prefs().string(), "--noaudio", "-a",
+                        R"({"action":"MainFrame","Project":"User/Default"})", "-a", R"({"action":"quit"})"});
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exit_status, 0) << run.output;
+  EXPECT_NE(run.output.find("sdl window flag: 0x"), std::string::npos) << "the window was made";
+  EXPECT_EQ(run.output.find("Unknown sequence type"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Unable to read sequence"), std::string::npos) << run.output;
 
-    const auto saved_prefs = nlohmann::json::parse(ReadText(prefs() / "prefs.json"));
-    if (run.output.find("trying again w/o msaa") != std::string::npos) {
-        EXPECT_EQ(saved_prefs["Default"]["MSAA"]["value"], 1) << "the fall-back is remembered";
-    }
-    const auto library = nlohmann::json::parse(ReadText(prefs() / "sequences.json"));
-    ASSERT_EQ(library.size(), 1u);
-    EXPECT_EQ(library[0]["name"], "Default");
-    EXPECT_EQ(library[0]["project"]["Sequence"], "Standard/PulDel100msec") << "the default sequence was loaded";
+  const auto saved_prefs = nlohmann::json::parse(ReadText(prefs() / "prefs.json"));
+  if (run.output.find("trying again w/o msaa") != std::string::npos) {
+    EXPECT_EQ(saved_prefs["Default"]["MSAA"]["value"], 1) << "the fall-back is remembered";
+  }
+  const auto library = nlohmann::json::parse(ReadText(prefs() / "sequences.json"));
+  ASSERT_EQ(library.size(), 1u);
+  EXPECT_EQ(library[0]["name"], "Default");
+  EXPECT_EQ(library[0]["project"]["Sequence"], "Standard/PulDel100msec") << "the default sequence was loaded";
 }
 
 TEST_F(ProgramWithDisplay, NosaveWritesNothingAndSizeKeepsToFourEntries) {
-    std::ofstream(prefs() / "prefs.json")
-        << R"({"Default":{"MainWindow":{"value":[5],"edit":false}},"active_schema":"Default","version":16})";
-    const auto before = ReadText(prefs() / "prefs.json");
-    const auto run = Run({"-v", "-p", prefs().string(), "--noaudio", "--nosave", "--size", "800x600", "-a",
-                          R"({"action":"quit"})"});
-    EXPECT_EQ(run.exit_status, 0) << run.output;
-    EXPECT_NE(run.output.find("MainWindow WxH @ x,y = 800x600 @ 0,0"), std::string::npos) << run.output;
-    EXPECT_EQ(ReadText(prefs() / "prefs.json"), before);
-    EXPECT_FALSE(fs::exists(prefs() / "sequences.json"));
+  std::ofstream(prefs() / "prefs.json")
+      << R"({"Default":{"MainWindow":{"value":[5],"edit":false}},"active_schema":"Default","version":16})";
+  const auto before = ReadText(prefs() / "prefs.json");
+  const auto run =
+      Run({"-v", "-p", prefs().string(), "--noaudio", "--nosave", "--size", "800x600", "-a", R"({"action":"quit"})"});
+  EXPECT_EQ(run.exit_status, 0) << run.output;
+  EXPECT_NE(run.output.find("MainWindow WxH @ x,y = 800x600 @ 0,0"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadText(prefs() / "prefs.json"), before);
+  EXPECT_FALSE(fs::exists(prefs() / "sequences.json"));
 }
 
 TEST_F(ProgramWithDisplay, WithoutASoundDeviceTheProgramRunsSilent) {
-    const auto run = Run({"-p", prefs().string(), "--nosave", "-a", R"({"action":"quit"})"}, "",
-                         {"SDL_AUDIODRIVER=no-such-driver"});
-    EXPECT_EQ(run.exit_status, 0) << run.output;
-    EXPECT_NE(run.output.find("Audio unavailable, running silent"), std::string::npos) << run.output;
+  const auto run =
+      Run({"-p", prefs().string(), "--nosave", "-a", R"({"action":"quit"})"}, "", {"SDL_AUDIODRIVER=no-such-driver"});
+  EXPECT_EQ(run.exit_status, 0) << run.output;
+  EXPECT_NE(run.output.find("Audio unavailable, running silent"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ void expectVec(glm::vec3 got, glm::vec3 want, float tolerance = 1e-5f) {
 double signedVolume(std::vector<ArrowVertex> const& v) {
   double volume = 0;
   for (size_t i = 0; i + 2 < v.size(); i += 3)
-    volume += glm::dot(glm::dvec3(v[i].position), glm::cross(glm::dvec3(v[i + 1].position), glm::dvec3(v[i + 2].position)));
+    volume +=
+        glm::dot(glm::dvec3(v[i].position), glm::cross(glm::dvec3(v[i + 1].position), glm::dvec3(v[i + 2].position)));
   return volume / 6.0;
 }
 

@@ -115,7 +115,8 @@ TEST(ALineTest, UnreadableShaderFailsOnceAndIsNotRetriedEachFrame) {
   tb::TBSystem::SetRoot(root);
   const std::string text = log.text();
   EXPECT_EQ(gltest::countOf(text, "unable to open '"), 1) << text;
-  EXPECT_EQ(gltest::countOf(text, "compileShader(ALine) failed") + gltest::countOf(text, "GL_LINK_STATUS(ALine)"), 1) << text;
+  EXPECT_EQ(gltest::countOf(text, "compileShader(ALine) failed") + gltest::countOf(text, "GL_LINK_STATUS(ALine)"), 1)
+      << text;
   EXPECT_FALSE(line.inited());
   EXPECT_TRUE(gltest::noGLError());
 }

@@ -36,8 +36,8 @@ TEST(ASplineTest, CurveValuesInsideAndBeyondTheKnots) {
   struct Case {
     float t;
     glm::vec3 value;
-  } cases[] = {{0.5f, {0.5f, 0.6875f, 0}}, {1.0f, {1, 1, 0}},   {1.5f, {1.5f, 0.6875f, 0}},
-               {-1.0f, {-1, -1, 0}},       {3.0f, {3, -1, 0}}, {0.0f, {0, 0, 0}}, {2.0f, {2, 0, 0}}};
+  } cases[] = {{0.5f, {0.5f, 0.6875f, 0}}, {1.0f, {1, 1, 0}}, {1.5f, {1.5f, 0.6875f, 0}}, {-1.0f, {-1, -1, 0}},
+               {3.0f, {3, -1, 0}},         {0.0f, {0, 0, 0}}, {2.0f, {2, 0, 0}}};
   for (const Case& c : cases) expectVec(spline(kArc, c.t), c.value);
 }
 
@@ -138,7 +138,8 @@ TEST(ASplineTest, TubeDrawsAlongItsCurve) {
   ASpline tube(kArc);
   tube.setColor(glm::vec4(0, 1, 0, 1));
   tube.initGL();
-  const glm::mat4 mvp = glm::translate(glm::scale(glm::mat4(1.0f), glm::vec3(0.8f, 0.8f, 0.1f)), glm::vec3(-1, -0.5f, 0));
+  const glm::mat4 mvp =
+      glm::translate(glm::scale(glm::mat4(1.0f), glm::vec3(0.8f, 0.8f, 0.1f)), glm::vec3(-1, -0.5f, 0));
   tube.paintGL(mvp, glm::mat3(1.0f));
   glDisable(GL_CULL_FACE);
   target.read();

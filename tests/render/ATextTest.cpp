@@ -70,8 +70,8 @@ TEST(ATextTest, SpaceMovesTheNextWordByItsAdvance) {
   AText spaced("A B", glm::vec3(0), font, false);
   ASSERT_EQ(vertices(joined).size(), 8u);
   ASSERT_EQ(vertices(spaced).size(), 8u) << "a space adds no quad";
-  EXPECT_NEAR(vertices(spaced)[4].position.x - vertices(joined)[4].position.x,
-              font->getCharInfo(' ').advance * kScale, 1e-6f);
+  EXPECT_NEAR(vertices(spaced)[4].position.x - vertices(joined)[4].position.x, font->getCharInfo(' ').advance * kScale,
+              1e-6f);
   EXPECT_EQ(vertices(spaced)[0].position, vertices(joined)[0].position) << "uncentred: pen starts at the anchor";
   EXPECT_TRUE(gltest::noGLError());
 }
@@ -81,13 +81,19 @@ TEST(ATextTest, MalformedAndMissingCharacters) {
   AFont* font = labelFont();
   {
     gltest::LogCapture log;
-    AText broken("ab\xFF" "cd", glm::vec3(0), font);
+    AText broken(
+        "ab\xFF"
+        "cd",
+        glm::vec3(0), font);
     EXPECT_EQ(vertices(broken).size(), 8u) << "the characters before the bad byte";
     EXPECT_EQ(gltest::countOf(log.text(), "malformed text: ab"), 1);
   }
   AText plain("ab", glm::vec3(0), font, false);
   gltest::LogCapture log;
-  AText gap("a\xEE\x80\x80" "b", glm::vec3(0), font, false);  // U+E000 is not in the face
+  AText gap(
+      "a\xEE\x80\x80"
+      "b",
+      glm::vec3(0), font, false);  // U+E000 is not in the face
   const std::string text = log.text();
   EXPECT_NE(text.find("FT_Load_Glyph 57344"), std::string::npos) << text;
   EXPECT_NE(text.find("unable to find char 57344"), std::string::npos) << text;

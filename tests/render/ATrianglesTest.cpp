@@ -126,8 +126,8 @@ TEST(ATrianglesTest, StaticMeshFacesTheScreenAtItsAnchor) {
   label.initGL();
   ASSERT_TRUE(label.inited());
   for (float angle : {0.0f, 0.7f, 2.0f, -2.5f}) {
-    const glm::mat4 view = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -5)), angle,
-                                       glm::normalize(glm::vec3(1, 2, 0.5f)));
+    const glm::mat4 view =
+        glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -5)), angle, glm::normalize(glm::vec3(1, 2, 0.5f)));
     label.paintGL(view, glm::mat3(view));
     const glm::mat4 drawn = std::static_pointer_cast<ShaderParamMat4>(label.params()[0])->value(0);
     const glm::vec4 anchorEye = view * glm::vec4(1, 2, 3, 1);

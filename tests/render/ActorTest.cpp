@@ -27,9 +27,9 @@ std::shared_ptr<TestActor> triangleActor() {
   auto actor = std::make_shared<TestActor>();
   const glm::vec4 white(1.0f);
   const glm::vec3 n(0, 0, 1);
-  actor->buffers().push_back(std::make_shared<BasicVertices>(std::vector<BasicVertex>{
-      BasicVertex({-1, -1, 0}, white, n, {0, 0}), BasicVertex({1, -1, 0}, white, n, {1, 0}),
-      BasicVertex({0, 1, 0}, white, n, {0, 1})}));
+  actor->buffers().push_back(std::make_shared<BasicVertices>(
+      std::vector<BasicVertex>{BasicVertex({-1, -1, 0}, white, n, {0, 0}), BasicVertex({1, -1, 0}, white, n, {1, 0}),
+                               BasicVertex({0, 1, 0}, white, n, {0, 1})}));
   actor->buffers().push_back(std::make_shared<IndexBuffer16>(std::vector<uint16_t>{0, 1, 2}));
   return actor;
 }
@@ -56,8 +56,9 @@ TEST(ActorTest, TransparencyThreshold) {
   struct Case {
     float alpha;
     bool transparent;
-  } cases[] = {{1.0f, false}, {0.999f, false}, {0.9989f, true}, {0.8f, true},
-               {std::numeric_limits<float>::quiet_NaN(), false}, {2.0f, false}, {-1.0f, true}};
+  } cases[] = {
+      {1.0f, false}, {0.999f, false}, {0.9989f, true}, {0.8f, true}, {std::numeric_limits<float>::quiet_NaN(), false},
+      {2.0f, false}, {-1.0f, true}};
   for (const Case& c : cases) {
     TestActor actor;
     actor.setAlpha(c.alpha);
@@ -162,8 +163,7 @@ TEST(ActorTest, ProgramTextCarriesOneDefinePerAttributeAndPresentParameter) {
 #endif
 )") + gltest::kFlatSource;
   auto actor = triangleActor();
-  ParamList params{std::make_shared<ShaderParamMat4>("MVPMatrix"), nullptr,
-                   std::make_shared<ShaderParamVec4>("color")};
+  ParamList params{std::make_shared<ShaderParamMat4>("MVPMatrix"), nullptr, std::make_shared<ShaderParamVec4>("color")};
   LogCapture log;
   actor->setup(params, source);
   const std::string text = log.text();
@@ -386,8 +386,12 @@ void main() { fragColor = texture(first, vec2(0.5)) + texture(second, vec2(0.5))
   first->set(a, 0);
   second->set(b, 0);
   auto actor = triangleActor();
-  ParamList params{std::make_shared<ShaderParamMat4>("MVPMatrix"), std::make_shared<ShaderParamMat3>("normalMatrix"),
-                   first, std::make_shared<ShaderParamFloat>("alpha"), nullptr, second};
+  ParamList params{std::make_shared<ShaderParamMat4>("MVPMatrix"),
+                   std::make_shared<ShaderParamMat3>("normalMatrix"),
+                   first,
+                   std::make_shared<ShaderParamFloat>("alpha"),
+                   nullptr,
+                   second};
   actor->setup(params, source);
   ASSERT_TRUE(actor->inited());
   ASSERT_TRUE(actor->prepare(params));

@@ -136,12 +136,9 @@ TEST_F(DropBatchTest, TakesOnlyOpaqueInstancedShaderDroplets) {
     bool taken;
   };
   const Case cases[] = {
-      {"opaque shader droplet", 2, 1.0f, true, true, true},
-      {"see-through", 2, 0.5f, true, true, false},
-      {"instancing off", 2, 1.0f, false, true, false},
-      {"all coefficients zero", 2, 1.0f, true, false, false},
-      {"vertex renderer", 1, 1.0f, true, true, false},
-      {"texture renderer", 3, 1.0f, true, true, false},
+      {"opaque shader droplet", 2, 1.0f, true, true, true}, {"see-through", 2, 0.5f, true, true, false},
+      {"instancing off", 2, 1.0f, false, true, false},      {"all coefficients zero", 2, 1.0f, true, false, false},
+      {"vertex renderer", 1, 1.0f, true, true, false},      {"texture renderer", 3, 1.0f, true, true, false},
   };
   const SceneMatrices scene = droptest::orthoScene({1.0f, 0.5f, 0.3f}, 1.0f);
   for (Case const& c : cases) {

@@ -37,7 +37,8 @@ TEST_P(DropContractTest, HarmonicOutsideRangeThrowsTheRenderersMessage) {
   }
   DropCoefficients const& c = coefficientsOf(*drop);
   int nonzero = 0;
-  for (int i = 0; i < kSphHarmonics; ++i) nonzero += c.re[static_cast<size_t>(i)] != 0 || c.im[static_cast<size_t>(i)] != 0;
+  for (int i = 0; i < kSphHarmonics; ++i)
+    nonzero += c.re[static_cast<size_t>(i)] != 0 || c.im[static_cast<size_t>(i)] != 0;
   EXPECT_EQ(nonzero, 1);
 }
 
@@ -182,7 +183,7 @@ TEST(DropPhaseTextureTest, TexelsFollowThePhaseWheel) {
     int texel;
     uint8_t rgba[4];
   };
-  const Case cases[] = {{0, {0, 255, 0, 255}},   {64, {4, 0, 254, 255}},  {127, {253, 0, 0, 255}},
+  const Case cases[] = {{0, {0, 255, 0, 255}},   {64, {4, 0, 254, 255}},    {127, {253, 0, 0, 255}},
                         {128, {255, 7, 0, 255}}, {191, {255, 254, 0, 255}}, {255, {0, 254, 0, 255}}};
   for (auto const& c : cases)
     for (int k = 0; k < 4; ++k)

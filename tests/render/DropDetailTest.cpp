@@ -23,10 +23,10 @@ struct RingCase {
 
 TEST(DropDetailTest, RingCountFollowsTheSizeOnScreen) {
   const RingCase cases[] = {
-      {kInfinity, 1, 50, 50},  {std::nanf(""), 2, 50, 50}, {0.0f, 3, 50, 50},   {-4.0f, 0, 50, 50},
-      {1.0f, 0, 50, 8},        {1.0f, 1, 50, 10},          {1.0f, 2, 50, 12},   {1.0f, 3, 50, 16},
-      {40.0f, 0, 50, 10},      {40.0f, 3, 50, 18},         {400.0f, 0, 50, 34}, {400.0f, 3, 50, 50},
-      {5000.0f, 0, 50, 50},    {1.0f, 3, 12, 12},          {1.0f, 0, 60, 8},    {5000.0f, 3, 60, 60},
+      {kInfinity, 1, 50, 50}, {std::nanf(""), 2, 50, 50}, {0.0f, 3, 50, 50},   {-4.0f, 0, 50, 50},
+      {1.0f, 0, 50, 8},       {1.0f, 1, 50, 10},          {1.0f, 2, 50, 12},   {1.0f, 3, 50, 16},
+      {40.0f, 0, 50, 10},     {40.0f, 3, 50, 18},         {400.0f, 0, 50, 34}, {400.0f, 3, 50, 50},
+      {5000.0f, 0, 50, 50},   {1.0f, 3, 12, 12},          {1.0f, 0, 60, 8},    {5000.0f, 3, 60, 60},
   };
   for (auto const& c : cases)
     EXPECT_EQ(detailRings(c.radius, c.rank, c.full), c.rings) << c.radius << " px, rank " << c.rank;
@@ -124,8 +124,8 @@ struct GridScene {
 
 GridScene threeSpinGrid(int type, int width, int height, int step, float distance) {
   std::vector<int> ranks{0};
-  for (const std::vector<int>& group : std::vector<std::vector<int>>{
-           {1}, {1}, {1}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {1}, {1, 2}, {1, 2, 3}, {1, 3}})
+  for (const std::vector<int>& group :
+       std::vector<std::vector<int>>{{1}, {1}, {1}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {1}, {1, 2}, {1, 2, 3}, {1, 3}})
     for (const int l : group)
       for (int m = -l; m <= l; ++m) ranks.push_back(l);
   GridScene grid;

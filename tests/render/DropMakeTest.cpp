@@ -48,9 +48,9 @@ struct PrefRecorder : PrefWatcher {
 struct Case {
   int pref;  // 0, 7, -1: no request; -100: preference missing (DropShader asked)
   std::set<int> failing;
-  int made;                       // 0: nothing can be made
+  int made;  // 0: nothing can be made
   std::vector<int> attempts;
-  std::string log;                // the log lines, locations dropped
+  std::string log;  // the log lines, locations dropped
   int pref_after;
 };
 
@@ -70,8 +70,8 @@ const Case kCases[] = {
 // Each log record's text without its location.
 std::string messagesOf(std::string const& text) {
   std::string out;
-  for (const char* needle : {"Unable to create requested DropType ", "DropVertex failed", "DropShader failed",
-                             "DropType found working "}) {
+  for (const char* needle :
+       {"Unable to create requested DropType ", "DropVertex failed", "DropShader failed", "DropType found working "}) {
     const size_t at = text.find(needle);
     if (at == std::string::npos) continue;
     std::string line = needle;

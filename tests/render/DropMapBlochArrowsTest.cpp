@@ -18,8 +18,9 @@ void expectSameModel(glm::mat4 const& a, glm::mat4 const& b) {
 TEST(DropMapBlochArrowsTest, ArrowsMatchCreateModelForEveryDirection) {
   const glm::vec3 at(1.0f, -2.0f, 0.5f);
   // (x, y, z) as lm 3, 1, 2; real and imaginary parts.
-  const glm::vec3 vectors[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -2}, {-1, 0, 0}, {0.3f, -0.4f, 0.5f},
-                               {-0.2f, -0.7f, -0.1f}, {0, 0, 0}, {2.5f, 0, 1e-4f}};
+  const glm::vec3 vectors[] = {
+      {1, 0, 0}, {0, 1, 0},       {0, 0, 1}, {0, 0, -2}, {-1, 0, 0}, {0.3f, -0.4f, 0.5f}, {-0.2f, -0.7f, -0.1f},
+      {0, 0, 0}, {2.5f, 0, 1e-4f}};
   BlochArrows arrows({1}, at);
   for (glm::vec3 const& v : vectors) {
     arrows.setCoeff(3, v.x, -v.z);

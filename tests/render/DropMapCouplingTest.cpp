@@ -32,8 +32,8 @@ TEST_F(DropMapCouplingTest, SizeGrowsWithMagnitudeAndSaturates) {
     double J;
     float size;
   };
-  const Row rows[] = {{0, 0}, {1, 0.0149503f}, {-0.8, 0.0119745f}, {0.8, 0.0119745f}, {10, 0.1178097f},
-                      {20, 0.1660723f}, {1e9, 0.2356194f}};
+  const Row rows[] = {{0, 0},           {1, 0.0149503f},  {-0.8, 0.0119745f}, {0.8, 0.0119745f},
+                      {10, 0.1178097f}, {20, 0.1660723f}, {1e9, 0.2356194f}};
   for (Row const& row : rows) {
     map->setJCoupling(1, 0, row.J);
     EXPECT_NEAR(radius(cylinder(0)), row.size, 2e-6) << row.J;
@@ -104,8 +104,11 @@ TEST_F(DropMapCouplingTest, CurrentLayoutChoosesChainOrTriangleAndFallsBack) {
     L built;
     bool warns;
   };
-  const Row rows[] = {{3, L::LAYOUT_3CHAIN, false}, {4, L::LAYOUT_3TRIANGLE, false}, {1, L::LAYOUT_3TRIANGLE, false},
-                      {9, L::LAYOUT_3TRIANGLE, true}, {-2, L::LAYOUT_3TRIANGLE, true}};
+  const Row rows[] = {{3, L::LAYOUT_3CHAIN, false},
+                      {4, L::LAYOUT_3TRIANGLE, false},
+                      {1, L::LAYOUT_3TRIANGLE, false},
+                      {9, L::LAYOUT_3TRIANGLE, true},
+                      {-2, L::LAYOUT_3TRIANGLE, true}};
   for (Row const& row : rows) {
     g_prefs.SetValue("Current Layout", row.stored, false);
     map->prefChanged("Show Axes");

@@ -22,8 +22,8 @@ class DropMapLayoutTest : public DropMapFixture {
 };
 
 void expectNear(glm::vec3 a, glm::vec3 b) {
-  EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f))) << a.x << "," << a.y << "," << a.z << " vs " << b.x << ","
-                                                        << b.y << "," << b.z;
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f)))
+      << a.x << "," << a.y << "," << a.z << " vs " << b.x << "," << b.y << "," << b.z;
 }
 
 TEST_F(DropMapLayoutTest, DropletCountsFollowLayoutAndSeparation) {
@@ -175,8 +175,13 @@ TEST(DropMapLabelSizeTest, NeverBelowTheMinimum) {
   struct Row {
     unsigned labelSize, id, expected;
   };
-  const Row rows[] = {{12, 1, 12}, {12, 5, 8}, {4, 5, DropMapRuRU::kMinLabelSize}, {3, 7, DropMapRuRU::kMinLabelSize},
-                      {0, 0, DropMapRuRU::kMinLabelSize}, {0, 10, DropMapRuRU::kMinLabelSize}, {30, 10, 26}};
+  const Row rows[] = {{12, 1, 12},
+                      {12, 5, 8},
+                      {4, 5, DropMapRuRU::kMinLabelSize},
+                      {3, 7, DropMapRuRU::kMinLabelSize},
+                      {0, 0, DropMapRuRU::kMinLabelSize},
+                      {0, 10, DropMapRuRU::kMinLabelSize},
+                      {30, 10, 26}};
   for (Row const& row : rows)
     EXPECT_EQ(DropMapRuRU::labelFontSize(row.labelSize, row.id), row.expected) << row.labelSize << " " << row.id;
 }
@@ -199,7 +204,13 @@ TEST(DropMapLabelTextTest, GroupTextThenRankThenOrders) {
       {Spec(4, {2}, {-1}, "{1,2}", o), S::SEP_RANK_ORDER, "{1,2} j=2 p=-1"},
       {Spec(5, {0}, {}, "{1,3}", o), S::SEP_RANK, "{1,3} j=0"},
       {Spec(7, {1, 3}, {-2, 2}, "", o), S::SEP_ABS_ORDER, "{7} p=-2,2"},
-      {Spec(10, {0}, {}, "\xCF\x84" "4", o), S::SEP_STANDARD_PLANE, "\xCF\x84" "4"},
+      {Spec(10, {0}, {},
+            "\xCF\x84"
+            "4",
+            o),
+       S::SEP_STANDARD_PLANE,
+       "\xCF\x84"
+       "4"},
   };
   for (Row const& row : rows) EXPECT_EQ(DropMapRuRU::labelText(row.spec, row.separation), row.expected);
 }

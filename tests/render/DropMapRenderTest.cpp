@@ -68,7 +68,8 @@ TEST_P(DropMapRenderTest, PictureShowsDropletsOnTheSpins) {
     field.set_bg(glm::vec4(0.08f, 0.08f, 0.1f, 1.0f));
     field.set_fg(glm::vec4(0.92f, 0.92f, 0.92f, 1.0f));
     const bool stacked = separation == 2 || separation == 3 || separation >= 5;
-    const float distance = layout == 1 ? (stacked ? 14.0f : 12.0f) : (layout == 2 ? 18.0f : 22.0f) + (stacked ? 8.0f : 0.0f);
+    const float distance =
+        layout == 1 ? (stacked ? 14.0f : 12.0f) : (layout == 2 ? 18.0f : 22.0f) + (stacked ? 8.0f : 0.0f);
     field.initializeGL(glm::vec3(0, 0, distance), glm::vec3(0));
     // Tipped back so that orders stacked along z stand up on the screen.
     field.rotAxAngle(glm::vec3(1, 0, 0), -1.0f);

@@ -18,21 +18,17 @@ TEST(DropMapLabelMagnificationTest, GrowsWithTheSquareRootOfTheInterfaceScale) {
     float expected;
   };
   const Row rows[] = {
-      {96, DropMapRuRU::kLabelMagnification},
-      {192, DropMapRuRU::kLabelMagnification * std::sqrt(2.0f)},
-      {384, DropMapRuRU::kLabelMagnification * 2.0f},
-      {0, DropMapRuRU::kLabelMagnification},  // not set: as at 96
+      {96, DropMapRuRU::kLabelMagnification},         {192, DropMapRuRU::kLabelMagnification * std::sqrt(2.0f)},
+      {384, DropMapRuRU::kLabelMagnification * 2.0f}, {0, DropMapRuRU::kLabelMagnification},  // not set: as at 96
       {-1, DropMapRuRU::kLabelMagnification},
   };
-  for (Row const& row : rows)
-    EXPECT_NEAR(DropMapRuRU::labelMagnification(row.dpi), row.expected, 1e-5f) << row.dpi;
+  for (Row const& row : rows) EXPECT_NEAR(DropMapRuRU::labelMagnification(row.dpi), row.expected, 1e-5f) << row.dpi;
 }
 
 float width(AText& text) {
   auto const& vertices = text.buffers()[0]->as<BasicVertices>().vertices();
-  const auto [low, high] = std::minmax_element(vertices.begin(), vertices.end(), [](auto const& a, auto const& b) {
-    return a.position.x < b.position.x;
-  });
+  const auto [low, high] = std::minmax_element(
+      vertices.begin(), vertices.end(), [](auto const& a, auto const& b) { return a.position.x < b.position.x; });
   return high->position.x - low->position.x;
 }
 

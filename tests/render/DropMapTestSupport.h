@@ -58,9 +58,8 @@ class DropMapFixture : public ::testing::Test {
     resetDropsPrefs();
     field = std::make_unique<Field>();
     field->set_fg(glm::vec4(0.9f, 0.9f, 0.9f, 1.0f));
-    map = std::make_shared<DropMapRuRU>(*field, sim, [](std::list<int> const& ranks) {
-      return std::make_shared<RecordingDrop>(ranks);
-    });
+    map = std::make_shared<DropMapRuRU>(
+        *field, sim, [](std::list<int> const& ranks) { return std::make_shared<RecordingDrop>(ranks); });
   }
   void TearDown() override {
     map.reset();

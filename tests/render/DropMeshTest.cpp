@@ -28,7 +28,8 @@ TEST(DropMeshTest, FiftyRings) {
   const RingMesh mesh = buildRingMesh(50);
   EXPECT_EQ(mesh.vertexCount(), 3278u);
   EXPECT_EQ(mesh.indices.size(), 19056u);
-  const int half[] = {3, 10, 16, 22, 28, 34, 40, 46, 51, 56, 61, 66, 71, 75, 79, 82, 86, 89, 91, 94, 96, 97, 98, 99, 99};
+  const int half[] = {3,  10, 16, 22, 28, 34, 40, 46, 51, 56, 61, 66, 71,
+                      75, 79, 82, 86, 89, 91, 94, 96, 97, 98, 99, 99};
   for (int i = 0; i < 25; ++i) {
     EXPECT_EQ(mesh.segments[static_cast<size_t>(i)], half[i]) << i;
     EXPECT_EQ(mesh.segments[static_cast<size_t>(49 - i)], half[i]) << 49 - i;

@@ -42,8 +42,8 @@ TEST_P(DropRenderTest, WritesOnePicturePerRank) {
     for (auto const& [lm, c] : picture.coefficients) drop->setCoeff(lm, c.real(), c.imag());
     render(target, orthoScene({3.0f, 1.6f, 1.2f}, 0.75f), {drop});
     EXPECT_GT(target.litCount(), 2000);
-    droptest::savePng(target, std::string(droptest::rendererName(type)) + "_rank" +
-                                  std::to_string(picture.ranks.front()));
+    droptest::savePng(target,
+                      std::string(droptest::rendererName(type)) + "_rank" + std::to_string(picture.ranks.front()));
   }
 }
 
@@ -105,7 +105,10 @@ TEST_P(DropPropertyTest, SilhouetteExtentFollowsTheMagnitude) {
       {{0}, 0, {2.0, 0.0}, 4 * K00, 4 * K00},
       {{0}, 0, {0.0, -2.0}, 4 * K00, 4 * K00},
       {{1}, 2, {1.0, 0.0}, K1, 2 * K1},
-      {{1}, 2, {-0.5, 0.5}, std::abs(std::complex<float>(-0.5f, 0.5f)) * K1,
+      {{1},
+       2,
+       {-0.5, 0.5},
+       std::abs(std::complex<float>(-0.5f, 0.5f)) * K1,
        2 * std::abs(std::complex<float>(-0.5f, 0.5f)) * K1},
   };
   gltest::OffscreenTarget target(kSize, kSize);
@@ -130,17 +133,17 @@ TEST_P(DropPropertyTest, ModelMatrixPlacesTheDroplet) {
   const std::vector<int> box = target.litBounds();
   EXPECT_NEAR((box[0] + box[2]) / 2.0, kSize / 2 + 0.3 * pixelsPerUnit(), 2.0);
   // The shader gets mvp × model; the normal matrix passes unchanged.
-  auto const& params = drop->is_instance<DropVertex>()    ? drop->safe_cast<DropVertex>()->params()
+  auto const& params = drop->is_instance<DropVertex>()   ? drop->safe_cast<DropVertex>()->params()
                        : drop->is_instance<DropShader>() ? drop->safe_cast<DropShader>()->params()
-                                                          : drop->safe_cast<DropTexture>()->params();
+                                                         : drop->safe_cast<DropTexture>()->params();
   EXPECT_EQ(static_cast<ShaderParamMat4&>(*params[kMVPMatrix]).value(0), scene.mvp() * drop->getModel());
   EXPECT_EQ(static_cast<ShaderParamMat3&>(*params[kNMatrix]).value(0), scene.normal());
 }
 
 TEST_P(DropPropertyTest, AgreesWithTheVertexRenderer) {
   const std::list<int> ranks{0, 1, 2};
-  const std::pair<int, std::complex<double>> coefficients[] = {
-      {0, {0.3, 0.1}}, {2, {0.8, 0.0}}, {3, {0.0, 0.5}}, {5, {-0.4, 0.2}}, {6, {0.6, -0.3}}, {8, {0.0, 0.4}}};
+  const std::pair<int, std::complex<double>> coefficients[] = {{0, {0.3, 0.1}},  {2, {0.8, 0.0}},  {3, {0.0, 0.5}},
+                                                               {5, {-0.4, 0.2}}, {6, {0.6, -0.3}}, {8, {0.0, 0.4}}};
   auto paint = [&](int type) {
     auto drop = makeDrop(type, ranks);
     for (auto const& [lm, c] : coefficients) drop->setCoeff(lm, c.real(), c.imag());

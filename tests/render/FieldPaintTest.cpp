@@ -116,14 +116,27 @@ TEST_P(FieldCameraMoveTest, MovesTheImageAsAUserExpects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, FieldCameraMoveTest,
-    ::testing::Values(
-        CameraMove{"Nothing", [](Field& f) { f.zoom(0.0f); }, {3, 0}, 1.0f},
-        CameraMove{"TurnAboutTheViewAxisIsCounterClockwise",
-                   [](Field& f) { f.rotAxAngle({0, 0, 1}, glm::half_pi<float>()); }, {0, 3}, 1.0f},
-        CameraMove{"PanRight", [](Field& f) { f.moveBy({1, 0, 0}); }, {4, 0}, 1.0f},
-        CameraMove{"PanUp", [](Field& f) { f.moveBy({0, 1, 0}); }, {3, 1}, 1.0f},
-        CameraMove{"ZoomInEnlarges", [](Field& f) { f.zoom(5.0f); }, {3, 0}, 20.0f / 15.0f},
-        CameraMove{"ZoomOutShrinks", [](Field& f) { f.zoom(-5.0f); }, {3, 0}, 20.0f / 25.0f}),
+    ::testing::Values(CameraMove{"Nothing", [](Field& f) { f.zoom(0.0f); }, {3, 0}, 1.0f},
+                      CameraMove{"TurnAboutTheViewAxisIsCounterClockwise",
+                                 [](Field& f) {
+                                   f.rotAxAngle({0, 0, 1}, glm::half_pi<float>());
+                                 },
+                                 {0, 3},
+                                 1.0f},
+                      CameraMove{"PanRight",
+                                 [](Field& f) {
+                                   f.moveBy({1, 0, 0});
+                                 },
+                                 {4, 0},
+                                 1.0f},
+                      CameraMove{"PanUp",
+                                 [](Field& f) {
+                                   f.moveBy({0, 1, 0});
+                                 },
+                                 {3, 1},
+                                 1.0f},
+                      CameraMove{"ZoomInEnlarges", [](Field& f) { f.zoom(5.0f); }, {3, 0}, 20.0f / 15.0f},
+                      CameraMove{"ZoomOutShrinks", [](Field& f) { f.zoom(-5.0f); }, {3, 0}, 20.0f / 25.0f}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(FieldPaintTest, BackFacesAreCulled) {

@@ -10,14 +10,10 @@ TEST(GLErrorTest, SymbolicNames) {
   struct Case {
     GLenum code;
     const char* text;
-  } cases[] = {{0x0000, "GL_NO_ERROR"},
-               {0x0500, "GL_INVALID_ENUM"},
-               {0x0501, "GL_INVALID_VALUE"},
-               {0x0502, "GL_INVALID_OPERATION"},
-               {0x0503, "unknown GL error"},
-               {0x0504, "unknown GL error"},
-               {0x0505, "GL_OUT_OF_MEMORY"},
-               {0x0506, "GL_INVALID_FRAMEBUFFER_OPERATION"},
+  } cases[] = {{0x0000, "GL_NO_ERROR"},      {0x0500, "GL_INVALID_ENUM"},
+               {0x0501, "GL_INVALID_VALUE"}, {0x0502, "GL_INVALID_OPERATION"},
+               {0x0503, "unknown GL error"}, {0x0504, "unknown GL error"},
+               {0x0505, "GL_OUT_OF_MEMORY"}, {0x0506, "GL_INVALID_FRAMEBUFFER_OPERATION"},
                {0x9999, "unknown GL error"}};
   for (const Case& c : cases) EXPECT_STREQ(gl_error_string(c.code), c.text) << c.code;
 }

@@ -15,8 +15,7 @@ class ResourceRoot : public ::testing::Environment {
   void SetUp() override { tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/"); }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new ResourceRoot);
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new ResourceRoot);
 
 }  // namespace
 

@@ -60,9 +60,9 @@ bool noGLError();
 
 }  // namespace gltest
 
-#define REQUIRE_GL()                                               \
-  do {                                                             \
-    if (!gltest::haveContext()) GTEST_SKIP() << "no GL context";   \
+#define REQUIRE_GL()                                             \
+  do {                                                           \
+    if (!gltest::haveContext()) GTEST_SKIP() << "no GL context"; \
   } while (0)
 
 namespace gltest {

@@ -25,9 +25,8 @@ TEST(PhaseColorTest, VectorsGiveTheTabulatedColours) {
     double x, y;
     Rgb expected;
   } cases[] = {
-      {1, 0, {255, 0, 0}},       {0, 1, {255, 255, 0}},     {-1, 0, {0, 255, 0}},  {0, -1, {0, 0, 255}},
-      {0, 0, {0, 0, 0}},         {0.5, 0, {127, 0, 0}},     {2, 0, {255, 0, 0}},   {3, 4, {255, 178, 0}},
-      {0.3, 0.4, {127, 89, 0}},
+      {1, 0, {255, 0, 0}},   {0, 1, {255, 255, 0}}, {-1, 0, {0, 255, 0}},  {0, -1, {0, 0, 255}},     {0, 0, {0, 0, 0}},
+      {0.5, 0, {127, 0, 0}}, {2, 0, {255, 0, 0}},   {3, 4, {255, 178, 0}}, {0.3, 0.4, {127, 89, 0}},
   };
   for (const Case& c : cases) {
     const Rgb got = channels(getVecColor(c.x, c.y));
@@ -54,8 +53,7 @@ TEST(PhaseColorTest, PhasesAtUnitMagnitude) {
 TEST(PhaseColorTest, PhaseColourIsTheVectorColourOfItsPolarForm) {
   for (double phase = -7.0; phase < 7.0; phase += 0.37)
     for (double magnitude : {0.0, 0.25, 1.0, 3.0})
-      EXPECT_EQ(getPhaseColor(phase, magnitude),
-                getVecColor(magnitude * std::cos(phase), magnitude * std::sin(phase)));
+      EXPECT_EQ(getPhaseColor(phase, magnitude), getVecColor(magnitude * std::cos(phase), magnitude * std::sin(phase)));
   EXPECT_EQ(getPhaseColor(1.234, 0.0), 0xff000000u);
 }
 

@@ -20,26 +20,41 @@ std::vector<float> valuesAt(float x, float y, float z) {
 double closedForm(int lm, double t, double p) {
   const double st = std::sin(t), ct = std::cos(t);
   const double K00 = 1 / (2 * std::sqrt(kPi)), K1 = std::sqrt(3 / (4 * kPi)), K20 = 0.25 * std::sqrt(5 / kPi),
-               K2 = 0.5 * std::sqrt(15 / kPi), K30 = 0.25 * std::sqrt(7 / kPi),
-               K31 = 0.25 * std::sqrt(21 / (2 * kPi)), K32 = 0.25 * std::sqrt(105 / kPi),
-               K33 = 0.25 * std::sqrt(35 / (2 * kPi));
+               K2 = 0.5 * std::sqrt(15 / kPi), K30 = 0.25 * std::sqrt(7 / kPi), K31 = 0.25 * std::sqrt(21 / (2 * kPi)),
+               K32 = 0.25 * std::sqrt(105 / kPi), K33 = 0.25 * std::sqrt(35 / (2 * kPi));
   switch (lm) {
-    case 0: return K00;
-    case 1: return K1 * st * std::sin(p);
-    case 2: return K1 * ct;
-    case 3: return K1 * st * std::cos(p);
-    case 4: return 0.5 * K2 * st * st * std::sin(2 * p);
-    case 5: return K2 * st * ct * std::sin(p);
-    case 6: return K20 * (3 * ct * ct - 1);
-    case 7: return K2 * st * ct * std::cos(p);
-    case 8: return 0.5 * K2 * st * st * std::cos(2 * p);
-    case 9: return K33 * st * st * st * std::sin(3 * p);
-    case 10: return K32 * st * st * ct * std::sin(2 * p);
-    case 11: return K31 * st * (5 * ct * ct - 1) * std::sin(p);
-    case 12: return K30 * (5 * ct * ct * ct - 3 * ct);
-    case 13: return K31 * st * (5 * ct * ct - 1) * std::cos(p);
-    case 14: return K32 * st * st * ct * std::cos(2 * p);
-    default: return K33 * st * st * st * std::cos(3 * p);
+    case 0:
+      return K00;
+    case 1:
+      return K1 * st * std::sin(p);
+    case 2:
+      return K1 * ct;
+    case 3:
+      return K1 * st * std::cos(p);
+    case 4:
+      return 0.5 * K2 * st * st * std::sin(2 * p);
+    case 5:
+      return K2 * st * ct * std::sin(p);
+    case 6:
+      return K20 * (3 * ct * ct - 1);
+    case 7:
+      return K2 * st * ct * std::cos(p);
+    case 8:
+      return 0.5 * K2 * st * st * std::cos(2 * p);
+    case 9:
+      return K33 * st * st * st * std::sin(3 * p);
+    case 10:
+      return K32 * st * st * ct * std::sin(2 * p);
+    case 11:
+      return K31 * st * (5 * ct * ct - 1) * std::sin(p);
+    case 12:
+      return K30 * (5 * ct * ct * ct - 3 * ct);
+    case 13:
+      return K31 * st * (5 * ct * ct - 1) * std::cos(p);
+    case 14:
+      return K32 * st * st * ct * std::cos(2 * p);
+    default:
+      return K33 * st * st * st * std::cos(3 * p);
   }
 }
 
@@ -70,8 +85,8 @@ void gaussLegendre(int n, std::vector<double>& nodes, std::vector<double>& weigh
 TEST(SphericalHarmonicsTest, IndexAndNames) {
   const int cases[][3] = {{0, 0, 0}, {1, -1, 1}, {1, 1, 3}, {2, 0, 6}, {3, -3, 9}, {3, 3, 15}, {4, 0, 20}};
   for (auto const& c : cases) EXPECT_EQ(LMtoIndex(c[0], c[1]), c[2]) << c[0] << "," << c[1];
-  const char* names[] = {"S00", "S11m", "S10", "S11p", "S22m", "S21m", "S20", "S21p",
-                         "S22p", "S33m", "S32m", "S31m", "S30", "S31p", "S32p", "S33p"};
+  const char* names[] = {"S00",  "S11m", "S10",  "S11p", "S22m", "S21m", "S20",  "S21p",
+                         "S22p", "S33m", "S32m", "S31m", "S30",  "S31p", "S32p", "S33p"};
   for (int lm = 0; lm < kSphHarmonics; ++lm) EXPECT_EQ(sphTermNames[static_cast<size_t>(lm)], names[lm]);
 }
 
@@ -113,9 +128,9 @@ TEST(SphericalHarmonicsTest, ValuesOnTheAxes) {
 TEST(SphericalHarmonicsTest, MatchesTheClosedFormsInThetaAndPhi) {
   for (double t = 0.05; t < kPi; t += 0.37)
     for (double p = 0.0; p < 2 * kPi; p += 0.41) {
-      const std::vector<float> got = valuesAt(static_cast<float>(std::sin(t) * std::cos(p)),
-                                              static_cast<float>(std::sin(t) * std::sin(p)),
-                                              static_cast<float>(std::cos(t)));
+      const std::vector<float> got =
+          valuesAt(static_cast<float>(std::sin(t) * std::cos(p)), static_cast<float>(std::sin(t) * std::sin(p)),
+                   static_cast<float>(std::cos(t)));
       for (int lm = 0; lm < kSphHarmonics; ++lm)
         EXPECT_NEAR(got[static_cast<size_t>(lm)], closedForm(lm, t, p), 2e-6) << lm << " θ=" << t << " φ=" << p;
     }
@@ -132,12 +147,11 @@ TEST(SphericalHarmonicsTest, AreOrthonormalOverTheSphere) {
     const double z = nodes[i], s = std::sqrt(1 - z * z);
     for (int j = 0; j < steps; ++j) {
       const double phi = 2 * kPi * j / steps;
-      const std::vector<float> v = valuesAt(static_cast<float>(s * std::cos(phi)),
-                                            static_cast<float>(s * std::sin(phi)), static_cast<float>(z));
+      const std::vector<float> v =
+          valuesAt(static_cast<float>(s * std::cos(phi)), static_cast<float>(s * std::sin(phi)), static_cast<float>(z));
       const double w = weights[i] * 2 * kPi / steps;
       for (int a = 0; a < kSphHarmonics; ++a)
-        for (int b = 0; b < kSphHarmonics; ++b)
-          gram[a][b] += w * v[static_cast<size_t>(a)] * v[static_cast<size_t>(b)];
+        for (int b = 0; b < kSphHarmonics; ++b) gram[a][b] += w * v[static_cast<size_t>(a)] * v[static_cast<size_t>(b)];
     }
   }
   for (int a = 0; a < kSphHarmonics; ++a)

@@ -139,8 +139,7 @@ TEST_F(IndustrialLibrary, RecordsReachTheirTextbookStatesAtTheAcquisition) {
       {"DEPT", "I2x", "I2x"},
       {"HSQC", "I1x", "I1x"},
       // Each scan still holds the in-phase part; the cycle leaves the double-quantum path.
-      {"DQF-COSY", "-0.7071067811865476*(I1y + I2y - 2I1xI2z - 2I1zI2x)",
-       "0.7071067811865476*(2I1xI2z + 2I1zI2x)"},
+      {"DQF-COSY", "-0.7071067811865476*(I1y + I2y - 2I1xI2z - 2I1zI2x)", "0.7071067811865476*(2I1xI2z + 2I1zI2x)"},
   };
   for (const auto& c : cases) {
     const std::string name = std::string(kOwner) + "/" + c.name;
@@ -174,8 +173,7 @@ TEST_F(IndustrialLibrary, PhaseCycledAcquisitionSumAddsOrCancels) {
     const std::string name = std::string(kOwner) + "/" + c.name;
     const auto sim = playEdited(name, c.receiver, c.edited);
     toAcquisition(*sim);
-    EXPECT_LT((sim->acq_cached(0) - op(c.acquisitionSum, sim->getNumSpins())).norm(), 1e-9)
-        << name << " " << c.edited;
+    EXPECT_LT((sim->acq_cached(0) - op(c.acquisitionSum, sim->getNumSpins())).norm(), 1e-9) << name << " " << c.edited;
   }
 }
 

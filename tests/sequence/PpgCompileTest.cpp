@@ -154,7 +154,7 @@ TEST_F(CompileFixture, ParallelAlignment) {
   EXPECT_EQ(f1[0].start, 0u);
   EXPECT_EQ(f2[0].start, u * 5 / 2 - u);  // centred in the 5-unit group
   const uint64_t g2 = 5 * u;
-  EXPECT_EQ(f1[1].start, g2 + 6 * u);  // reference after lead 6
+  EXPECT_EQ(f1[1].start, g2 + 6 * u);   // reference after lead 6
   EXPECT_EQ(f2[1].start, g2);           // ends with the reference
   EXPECT_EQ(hrf[0].start, g2 + 6 * u);  // starts with the reference
   EXPECT_EQ(two.tl().totalTicks(), g2 + 14 * u);
@@ -177,8 +177,8 @@ TEST_F(CompileFixture, CenteredAroundReference) {
 
 TEST_F(CompileFixture, SeriesPadsWithItsOwnLabel) {
   p.set("d1", 1e-3);
-  auto* root = series({line(pulse(num(1e-6))), delay(var("d1", VAR_DELAY)), line(pulse(num(1e-6))),
-                       new ExitNode(at(4, 0))});
+  auto* root =
+      series({line(pulse(num(1e-6))), delay(var("d1", VAR_DELAY)), line(pulse(num(1e-6))), new ExitNode(at(4, 0))});
   p.compile(root);
   const auto& x = p.periods(CH_RFnx(1));
   ASSERT_GE(x.size(), 3u);
@@ -314,8 +314,8 @@ TEST_F(CompileFixture, SubroutineArgumentsBindToParameters) {
   EXPECT_FALSE(p.seq.vars().labelExists("$len"));
 
   Program wrongCount;
-  auto* d2 = new SubrDefNode(at(1, 0), "one", list({var("len", VAR_PULSE)}),
-                             series({line(pulse(var("len", VAR_PULSE)))}));
+  auto* d2 =
+      new SubrDefNode(at(1, 0), "one", list({var("len", VAR_PULSE)}), series({line(pulse(var("len", VAR_PULSE)))}));
   auto* bad = new SubrCallNode(at(7, 3, "subr"), "one", list({var("__EMPTY__")}));
   try {
     wrongCount.compile(series({d2, bad, new ExitNode(at(8, 0))}));
@@ -446,9 +446,11 @@ TEST_F(CompileFixture, DefinitionsAndDump) {
   p.seq.channel_define("prop", {}, &where, Bseq::SYM_NONE);
   auto* pulseDef = new DefineNode(at(1, 0), "P90", VAR_PULSE, static_cast<ExprNode*>(var("$P90")));
   auto* listDef = new DefineNode(at(2, 0), "vdl", VAR_DELAY, list({num(0.001), num(0.002), num(0.003)}));
-  auto* chanDef = new DefineNode(at(3, 0), "spinA", VAR_CHANNEL, static_cast<ExprNode*>(new ExprString(at(3, 0), "I1x")));
+  auto* chanDef =
+      new DefineNode(at(3, 0), "spinA", VAR_CHANNEL, static_cast<ExprNode*>(new ExprString(at(3, 0), "I1x")));
   chanDef->setChannel(chan("spinA"));
-  auto* propDef = new DefineNode(at(4, 0), "prop", VAR_PROPAGATOR, static_cast<ExprNode*>(new ExprString(at(4, 0), "T")));
+  auto* propDef =
+      new DefineNode(at(4, 0), "prop", VAR_PROPAGATOR, static_cast<ExprNode*>(new ExprString(at(4, 0), "T")));
   propDef->setChannel(chan("prop"));
   p.compile(series({pulseDef, listDef, chanDef, propDef, new ExitNode(at(5, 0))}));
   EXPECT_DOUBLE_EQ(p.get("P90"), 8e-6);

@@ -48,16 +48,48 @@ TEST_F(ExprFixture, OperatorsAndFunctions) {
       {"1 > 2", [] { return bin(num(1), '>', num(2)); }, 0},
       {"NaN < 1", [] { return bin(num(NAN), '<', num(1)); }, 0},
       {"NaN != 1", [] { return bin(num(NAN), tok::NOTEQUAL, num(1)); }, 1},
-      {"tdmax(1,1,0)", [] { return call("tdmax", {num(1), num(1), num(0)}); }, 1},
-      {"tdmax(100,1,0.02)", [] { return call("tdmax", {num(100), num(1), num(0.02)}); }, 50},
-      {"tdmax(10,1,0.02)", [] { return call("tdmax", {num(10), num(1), num(0.02)}); }, 10},
-      {"exp(0, 1/0)", [] { return call("exp", {num(0), bin(num(1), '/', num(0))}); }, 1},
-      {"larger(2,5)", [] { return call("larger", {num(2), num(5)}); }, 5},
-      {"max(5,5)", [] { return call("max", {num(5), num(5)}); }, 5},
+      {"tdmax(1,1,0)",
+       [] {
+         return call("tdmax", {num(1), num(1), num(0)});
+       },
+       1},
+      {"tdmax(100,1,0.02)",
+       [] {
+         return call("tdmax", {num(100), num(1), num(0.02)});
+       },
+       50},
+      {"tdmax(10,1,0.02)",
+       [] {
+         return call("tdmax", {num(10), num(1), num(0.02)});
+       },
+       10},
+      {"exp(0, 1/0)",
+       [] {
+         return call("exp", {num(0), bin(num(1), '/', num(0))});
+       },
+       1},
+      {"larger(2,5)",
+       [] {
+         return call("larger", {num(2), num(5)});
+       },
+       5},
+      {"max(5,5)",
+       [] {
+         return call("max", {num(5), num(5)});
+       },
+       5},
       {"trunc(7.9)", [] { return call("trunc", {num(7.9)}); }, 7},
       {"trunc(-7.9)", [] { return call("trunc", {num(-7.9)}); }, -7},
-      {"trunc(7.9,0.5)", [] { return call("trunc", {num(7.9), num(0.5)}); }, 7.5},
-      {"pow(2,10)", [] { return call("pow", {num(2), num(10)}); }, 1024},
+      {"trunc(7.9,0.5)",
+       [] {
+         return call("trunc", {num(7.9), num(0.5)});
+       },
+       7.5},
+      {"pow(2,10)",
+       [] {
+         return call("pow", {num(2), num(10)});
+       },
+       1024},
       {"sqrt(16)", [] { return call("sqrt", {num(16)}); }, 4},
       {"log10(1000)", [] { return call("log10", {num(1000)}); }, 3},
       {"abs(-2)", [] { return call("abs", {num(-2)}); }, 2},
@@ -92,7 +124,9 @@ TEST_F(ExprFixture, EvaluationErrorsAreLocated) {
       {[] { return new ExprFunction(at(1, 0, "pow"), list({num(3)}), "pow"); }, "Line 1:0-3 'pow' pow bad arguments"},
       {[] { return new ExprFunction(at(1, 0, "random"), list({num(10)}), "random"); },
        "Line 1:0-6 'random' random bad arguments"},
-      {[] { return new ExprFunction(at(1, 0, "trunc"), list({num(1), num(2), num(3)}), "trunc"); },
+      {[] {
+         return new ExprFunction(at(1, 0, "trunc"), list({num(1), num(2), num(3)}), "trunc");
+       },
        "Line 1:0-5 'trunc' bad trunc arguments"},
       {[] { return new ExprString(at(1, 0, "'a'"), "a"); }, "Line 1:0-3 ''a'' compile value()"},
       {[] { return new PhaseCallNode(at(1, 0, "ph9"), "ph9", 0); }, "Line 1:0-3 'ph9' Undefined phase program:ph9"},
@@ -209,7 +243,10 @@ TEST(PpgExprPrintTest, PrintedForms) {
   } cases[] = {
       {[] { return bin(var("d1"), '+', bin(var("d2"), '*', num(3))); }, "(d1 + (d2 * 3))"},
       {[] { return new ExprUnaryOp(at(1, 0), var("d1"), '-'); }, "-d1"},
-      {[] { return call("max", {num(1), num(2)}); }, "max(1, 2)"},
+      {[] {
+         return call("max", {num(1), num(2)});
+       },
+       "max(1, 2)"},
       {[] { return new PhaseCallNode(at(1, 0), num(90)); }, "ph(90)"},
       {[] { return new PhaseCallNode(at(1, 0), "ph1", 0); }, "ph1"},
       {[] { return new ExprListProp(at(1, 0), "d1", tok::LIST_LEN); }, "d1.len"},

@@ -26,8 +26,9 @@ struct Compiled {
 };
 
 TEST(PpgParserCompile, AssignmentsNegationAndCompoundOperators) {
-  Compiled c("\"cnst1=0\"\n\"cnst2=!cnst1; cnst3=!7\"\n\"cnst4=5\"\n\"cnst4 += 2\"\n\"cnst4 -= 4\"\n"
-             "\"cnst5 = 1 + 2 * 3 - 8 / 4 % 3\"\nexit\n");
+  Compiled c(
+      "\"cnst1=0\"\n\"cnst2=!cnst1; cnst3=!7\"\n\"cnst4=5\"\n\"cnst4 += 2\"\n\"cnst4 -= 4\"\n"
+      "\"cnst5 = 1 + 2 * 3 - 8 / 4 % 3\"\nexit\n");
   ASSERT_EQ(c.error, "");
   EXPECT_EQ(getVar(c.seq, "cnst2", VAR_CONST), 1);
   EXPECT_EQ(getVar(c.seq, "cnst3", VAR_CONST), 0);

@@ -202,7 +202,7 @@ TEST(PpgParserErrors, AStringOpenAtTheEndOfAFileFailsLocated) {
 TEST(PpgParserErrors, HugeNumbersInKeywordsStayInRange) {
   const std::string huge = "99999999999999999999";
   for (const std::string& text : {"d1 cpd" + huge + "\n", "cpds" + huge + "\n", "d1 gron" + huge + "\n",
-                                   "p1:gp" + huge + "\n", "d1 wr #" + huge + "\n", "1 ze\nd1 mc #" + huge + " to 1\n"}) {
+                                  "p1:gp" + huge + "\n", "d1 wr #" + huge + "\n", "1 ze\nd1 mc #" + huge + " to 1\n"}) {
     Bseq seq;
     const std::string message = parseError(seq, text);
     EXPECT_EQ(message.find("unlocated"), std::string::npos) << text << " -> " << message;

@@ -17,7 +17,9 @@ TEST(PpgPrintTest, StatementForms) {
       {[] { return new AssignNode(at(1, 0), var("d1"), tok::PLUS_EQ, num(2)); }, "\"d1 += 2\""},
       {[] { return new AssignNode(at(1, 0), var("d1"), '=', num(2)); }, "\"d1 = 2\""},
       {[] { return new PrintfNode(at(1, 0), list({new ExprString(at(1, 0), "hi")})); }, "print 'hi'\n"},
-      {[] { return new PrintfNode(at(1, 0), list({new ExprString(at(1, 0), "%f %f"), num(1), num(2)})); },
+      {[] {
+         return new PrintfNode(at(1, 0), list({new ExprString(at(1, 0), "%f %f"), num(1), num(2)}));
+       },
        "printf('%f %f', 1, 2)\n"},
       {[] { return new PrintfNode(at(1, 0), nullptr); }, "printf()\n"},
       {[] { return new ProsolNode(at(1, 0), "crp"); }, "prosol relations = <crp>"},
@@ -41,7 +43,10 @@ TEST(PpgPrintTest, StatementForms) {
          return node;
        },
        "pl1:f1"},
-      {[] { return new SubrCallNode(at(1, 0), "foo", list({var("p1"), var("f2")})); }, "subr foo(p1, f2)"},
+      {[] {
+         return new SubrCallNode(at(1, 0), "foo", list({var("p1"), var("f2")}));
+       },
+       "subr foo(p1, f2)"},
       {[] { return new DelayNode(at(1, 0), var("d1"), 2); }, "d1[2]"},
       {[] { return new PulseNode(at(1, 0), nullptr, num(90), nullptr); }, "pulse(90,auto,auto)"},
       {[] { return new GoNode(at(1, 0), new PhaseCallNode(at(1, 0), "ph31", 0)); }, "go #1 ph31"},

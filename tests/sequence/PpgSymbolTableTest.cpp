@@ -41,12 +41,24 @@ TEST(PpgSymbolTableTest, PredefinedContexts) {
     bool defined;
     int32_t token;
   } cases[] = {
-      {"p0", true, tok::PULSEID},     {"p63", true, tok::PULSEID},    {"p64", false, 0},
-      {"l31", true, tok::LOOPREGID},  {"l32", false, 0},              {"ph31", true, tok::PHASEID},
-      {"inp31", true, tok::PULSEID},  {"fq0", false, 0},              {"fq9", false, 0},
-      {"cpdtim0", false, 0},          {"QF0", true, tok::CHANNELID},  {"QF1", true, tok::PULSEID},
-      {"QFm1", true, tok::CHANNELID}, {"sin", true, tok::GRADID},     {"PI", true, tok::CNSTID},
-      {"f31", true, tok::CHANNELID},  {"Hrf", true, tok::CHANNELID},  {"nsdone", true, tok::LOOPREGID},
+      {"p0", true, tok::PULSEID},
+      {"p63", true, tok::PULSEID},
+      {"p64", false, 0},
+      {"l31", true, tok::LOOPREGID},
+      {"l32", false, 0},
+      {"ph31", true, tok::PHASEID},
+      {"inp31", true, tok::PULSEID},
+      {"fq0", false, 0},
+      {"fq9", false, 0},
+      {"cpdtim0", false, 0},
+      {"QF0", true, tok::CHANNELID},
+      {"QF1", true, tok::PULSEID},
+      {"QFm1", true, tok::CHANNELID},
+      {"sin", true, tok::GRADID},
+      {"PI", true, tok::CNSTID},
+      {"f31", true, tok::CHANNELID},
+      {"Hrf", true, tok::CHANNELID},
+      {"nsdone", true, tok::LOOPREGID},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(seq.symbol_isdefined(c.name), c.defined) << c.name;
@@ -66,9 +78,9 @@ TEST(PpgSymbolTableTest, LabelsAndIndexes) {
     const char* label;
     uint32_t index;
   } cases[] = {
-      {"p1", "$p", 1},         {"p0", "$p", 0},   {"d20", "$d", 20},     {"cnst12", "$cnst", 12},
-      {"GPNAM63", "$GPNAM", 63}, {"vd", "$vd", 0}, {"td0", "$td0", 0},    {"nb1", "$nb1", 0},
-      {"de1", "$de1", 0},      {"f3", "$f", 3},   {"QFm1", "$QFm1", 0}, {"$ANY", "$ANY", 0},
+      {"p1", "$p", 1},           {"p0", "$p", 0},  {"d20", "$d", 20},    {"cnst12", "$cnst", 12},
+      {"GPNAM63", "$GPNAM", 63}, {"vd", "$vd", 0}, {"td0", "$td0", 0},   {"nb1", "$nb1", 0},
+      {"de1", "$de1", 0},        {"f3", "$f", 3},  {"QFm1", "$QFm1", 0}, {"$ANY", "$ANY", 0},
   };
   for (const auto& c : cases) {
     uint32_t index = 99;

@@ -71,9 +71,7 @@ struct Program {
     seq.finalize();
     seq.compile(sim);
   }
-  void set(const std::string& name, double value) {
-    std::unique_ptr<ExprVariable>(var(name))->setValue(seq, value);
-  }
+  void set(const std::string& name, double value) { std::unique_ptr<ExprVariable>(var(name))->setValue(seq, value); }
   double get(const std::string& name) {
     std::unique_ptr<ExprVariable> v(var(name));
     return v->value(seq);

@@ -30,15 +30,18 @@ TEST(SequenceTableRead, MalformedSlotsGiveTheirMessages) {
   } cases[] = {
       {json::array({1}), "Sequence elements must be objects."},
       {json::array({{{"x", 1}}}), "Channel name too short"},
-      {json::array({{{"delay", {{"duration", 1}}}, {"f1", {{"angle", 90}}}}}), "Delay must be sole element of timeslot."},
-      {json::array({{{"Ch", {{"duration", 1}}}, {"delay", {{"duration", 1}}}}}), "Delay must be sole element of timeslot."},
+      {json::array({{{"delay", {{"duration", 1}}}, {"f1", {{"angle", 90}}}}}),
+       "Delay must be sole element of timeslot."},
+      {json::array({{{"Ch", {{"duration", 1}}}, {"delay", {{"duration", 1}}}}}),
+       "Delay must be sole element of timeslot."},
       {json::array({{{"f4", {{"angle", 90}}}}}), "Only three channels possible."},
       {json::array({{{"f0", {{"angle", 90}}}}}), "Only three channels possible."},
       {json::array({{{"fz", {{"angle", 90}}}}}), "Only three channels possible."},
       {json::array({{{"f1", {{"angle", 90}}}, {"fz1", {{"angle", 90}}}}}),
        "Only one pulse per channel per timeslot possible."},
       {json::array({{{"fz2", {{"angle", 90}, {"phase", 90}}}}}), "Z-axis pulses must have 0 phase."},
-      {json::array({{{"f2", {{"angle", 90}}}, {"qfilter", {{"order", {1}}}}}}), "Q-filter must be sole element of timeslot."},
+      {json::array({{{"f2", {{"angle", 90}}}, {"qfilter", {{"order", {1}}}}}}),
+       "Q-filter must be sole element of timeslot."},
       {json::array({{{"Cx", {{"duration", 1}}}}}), "Special channel missing Hamiltonian definition."},
       // numbers beyond int: once undefined conversions
       {json::array({{{"delay", {{"duration", 1}, {"unit", 1e30}}}}}),
@@ -53,19 +56,19 @@ TEST(SequenceTableRead, MalformedSlotsGiveTheirMessages) {
 }
 
 TEST(SequenceTableRead, RowsRoundTripThroughTheDocument) {
-  const json doc = tableDoc(
-      json::array({
-          {{"delay", {{"duration", 5}}}},
-          {{"f1", {{"angle", 90}, {"phase", 45.5}}}, {"f3", {{"angle", 180}, {"shape", "User/p"}}}},
-          {{"fz2", {{"angle", 30}}}},
-          {{"qfilter", {{"order", {2, -2, 2}}}}},
-          {{"delay", {{"duration", 1}, {"unit", 1}}}, {"no-drift", true}},
-          {{"Ch", {{"duration", 2}, {"unit", 1}}}},
-          {{"no-drift", true}},
-          json::object(),
-          {{"f1", {{"angle", 0}}}, {"fz1", {{"angle", 45}}}},
-      }),
-      {{"channels", {{"Ch", "Ix"}}}, {"Spin System", "homonuclear"}});
+  const json doc =
+      tableDoc(json::array({
+                   {{"delay", {{"duration", 5}}}},
+                   {{"f1", {{"angle", 90}, {"phase", 45.5}}}, {"f3", {{"angle", 180}, {"shape", "User/p"}}}},
+                   {{"fz2", {{"angle", 30}}}},
+                   {{"qfilter", {{"order", {2, -2, 2}}}}},
+                   {{"delay", {{"duration", 1}, {"unit", 1}}}, {"no-drift", true}},
+                   {{"Ch", {{"duration", 2}, {"unit", 1}}}},
+                   {{"no-drift", true}},
+                   json::object(),
+                   {{"f1", {{"angle", 0}}}, {"fz1", {{"angle", 45}}}},
+               }),
+               {{"channels", {{"Ch", "Ix"}}}, {"Spin System", "homonuclear"}});
   SequenceTable table(doc);
   ASSERT_EQ(table.table().size(), 7u);
   EXPECT_FALSE(table.isHomonuclear());
@@ -210,8 +213,8 @@ TEST_F(SequenceTableCompile, EmptyTableHasOneUnusedChannel) {
 }
 
 TEST_F(SequenceTableCompile, HardPulsesAreTimedAndCentred) {
-  const Timeline& tl = compile(json::array({{{"f1", {{"angle", 90}}}, {"f2", {{"angle", 180}}}},
-                                            {{"f1", {{"angle", 30}, {"phase", 90}}}}}));
+  const Timeline& tl = compile(
+      json::array({{{"f1", {{"angle", 90}}}, {"f2", {{"angle", 180}}}}, {{"f1", {{"angle", 30}, {"phase", 90}}}}}));
   ASSERT_TRUE(tl.isValid()) << error();
   EXPECT_EQ(periods(tl, CH_RFnx(1)), (Periods{{12500000, 0}, {25000000, 10}, {12500000, 0}, {8333333, 0}, {0, 0}}));
   EXPECT_EQ(periods(tl, CH_RFny(1)), (Periods{{12500000, 0}, {25000000, 0}, {12500000, 0}, {8333333, 10}, {0, 0}}));
@@ -228,8 +231,8 @@ TEST_F(SequenceTableCompile, DelaysInEveryUnit) {
   sim->setJCoupling(0, 1, 5);
   const Timeline& again = sim->timeline();
   ASSERT_TRUE(again.isValid()) << error();
-  EXPECT_EQ(tl.allocatedChannels(), (std::set<Channel>{CH_RFnx(1), CH_RFny(1), CH_RFnx(2), CH_RFny(2),
-                                                       CH_RFnz(1), CH_RFnz(2)}));
+  EXPECT_EQ(tl.allocatedChannels(),
+            (std::set<Channel>{CH_RFnx(1), CH_RFny(1), CH_RFnx(2), CH_RFny(2), CH_RFnz(1), CH_RFnz(2)}));
   EXPECT_EQ(again.getChannelLabel(CH_RFnz(2)), "f2");
   EXPECT_EQ(again.totalTicks(), 99999u + 100000000u + 2000000000u);
   EXPECT_EQ(sequence->dependent_vars(), std::set<std::string>{"J12"});
@@ -291,8 +294,8 @@ TEST_F(SequenceTableCompile, UserChannelsAndNoDrift) {
 }
 
 TEST_F(SequenceTableCompile, CoherenceFilterSlotsAct) {
-  const Timeline& tl = compile(json::array({{{"f1", {{"angle", 90}}}}, {{"qfilter", {{"order", {1, -1}}}}}}),
-                               json::object(), 2);
+  const Timeline& tl =
+      compile(json::array({{{"f1", {{"angle", 90}}}}, {{"qfilter", {{"order", {1, -1}}}}}}), json::object(), 2);
   ASSERT_TRUE(tl.isValid()) << error();
   EXPECT_EQ(periods(tl, CH_QFpm1), (Periods{{25000000, 0}, {1, 1}, {0, 0}}));
   compile(json::array({{{"qfilter", {{"order", {1, 2}}}}}}));

@@ -56,9 +56,7 @@ class StandardLibrary : public ::testing::Test {
   }
 
   // Coefficient of rho along the operator B (trace(rho B^+) / trace(B B^+)).
-  static double coefficient(const M& rho, const M& B) {
-    return expectation(rho, B).real() / expectation(B, B).real();
-  }
+  static double coefficient(const M& rho, const M& B) { return expectation(rho, B).real() / expectation(B, B).real(); }
 };
 
 TEST_F(StandardLibrary, RecordsAreTableSequencesOfTheLayoutGroups) {
@@ -97,7 +95,7 @@ TEST_F(StandardLibrary, DefaultSequenceIsA90PulseAnd100msDelay) {
   sim.setRhoInitialExpr("I1z");
   sim.setSequence(g_library.GetSequence("Standard/PulDel100msec"), true);
   ASSERT_TRUE(sim.timeline().isValid());
-  EXPECT_EQ(sim.getNumSpins(), 1u);  // the default keeps the workspace's spin count
+  EXPECT_EQ(sim.getNumSpins(), 1u);                         // the default keeps the workspace's spin count
   EXPECT_EQ(sim.totalTicks(), 25'000'000u + 100'000'000u);  // 90 degrees at 10 Hz, then 100 ms
   const M rho = endState(sim);
   EXPECT_NEAR(coefficient(rho, op("I1z", 1)), 0, 1e-9);
@@ -145,8 +143,8 @@ TEST_F(StandardLibrary, SequencesEndInTheirTextbookStates) {
 }
 
 TEST_F(StandardLibrary, EchoesDoNotDependOnTheOffsets) {
-  for (const char* name : {"Standard/1Spin-SpinEcho", "Standard/2Spin-SpinEchoJ", "Standard/2Spin-INEPT",
-                           "Standard/3Tri-SpinEcho"}) {
+  for (const char* name :
+       {"Standard/1Spin-SpinEcho", "Standard/2Spin-SpinEchoJ", "Standard/2Spin-INEPT", "Standard/3Tri-SpinEcho"}) {
     const auto sim = play(name);
     const M withOffsets = endState(*sim);
     for (unsigned k = 0; k < sim->getNumSpins(); ++k) sim->setSpinOffset(k, 0);

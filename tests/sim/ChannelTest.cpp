@@ -19,14 +19,22 @@ TEST(ChannelTest, ConstructorsGiveCodesAndNames) {
     const char* name;
   };
   const Case cases[] = {
-      {CH_RFnx(0), 0, "CH_RF0x"},         {CH_RFny(63), 127, "CH_RF63y"},
-      {CH_RFnz(63), 319, "CH_RF63z"},     {CH_RFnxy(5, true), 11, "CH_RF5y"},
-      {CH_ACQnxy(0, false), 160, "CH_ACQ0x"}, {CH_ACQnxy(31, true), 223, "CH_ACQ31y"},
-      {CH_GRADn(0), 128, "B0"},           {CH_GRADn(3), 131, "GZ"},
-      {CH_GRADn(4), 132, "CH_132"},       {CH_GRADn(31), 159, "CH_159"},
-      {CH_USERn(0), 1024, "CH_1024"},     {CH_QF0, 513, "CH_513"},
-      {CH_QFpm3, 522, "CH_QFpm3"},        {CH_RFONLY, 512, "CH_RFONLY"},
-      {CH_NONE, -1, "CH_NONE"},           {static_cast<Channel>(-2), -2, "CH_-2"},
+      {CH_RFnx(0), 0, "CH_RF0x"},
+      {CH_RFny(63), 127, "CH_RF63y"},
+      {CH_RFnz(63), 319, "CH_RF63z"},
+      {CH_RFnxy(5, true), 11, "CH_RF5y"},
+      {CH_ACQnxy(0, false), 160, "CH_ACQ0x"},
+      {CH_ACQnxy(31, true), 223, "CH_ACQ31y"},
+      {CH_GRADn(0), 128, "B0"},
+      {CH_GRADn(3), 131, "GZ"},
+      {CH_GRADn(4), 132, "CH_132"},
+      {CH_GRADn(31), 159, "CH_159"},
+      {CH_USERn(0), 1024, "CH_1024"},
+      {CH_QF0, 513, "CH_513"},
+      {CH_QFpm3, 522, "CH_QFpm3"},
+      {CH_RFONLY, 512, "CH_RFONLY"},
+      {CH_NONE, -1, "CH_NONE"},
+      {static_cast<Channel>(-2), -2, "CH_-2"},
       {static_cast<Channel>(224), 224, "CH_224"},
   };
   for (const Case& c : cases) {

@@ -189,8 +189,8 @@ TEST(PropagationTest, FreeEvolutionDuringChannelsByKind) {
     bool freeExpected;
   };
   const Case cases[] = {
-      {RF1x, true, false},  {user, true, false}, {CH_RFONLY, true, false}, {acq, true, true},
-      {grad, true, true},   {RF1x, false, true}, {CH_RFONLY, false, false},
+      {RF1x, true, false}, {user, true, false}, {CH_RFONLY, true, false},  {acq, true, true},
+      {grad, true, true},  {RF1x, false, true}, {CH_RFONLY, false, false},
   };
   for (const Case& c : cases) {
     sys.ideal = c.ideal;
@@ -220,7 +220,7 @@ TEST(PropagationTest, CoherenceFilterMasksTheNextState) {
   tl.finalize();
   const TimeCache cache = sys.build(tl);
   ASSERT_EQ(cache.size(), 3u);
-  EXPECT_TRUE(near(cache.at(0).rho(), sys.rho0));  // cached before the filter acts
+  EXPECT_TRUE(near(cache.at(0).rho(), sys.rho0));              // cached before the filter acts
   EXPECT_TRUE(near(cache.at(0).H, keepMinusOne + sys.Hfree));  // the filter adds value x mask
   const M filtered = sys.rho0.cwiseProduct(keepMinusOne);
   const M afterFirst = arrow(filtered, cache.at(0).H, 100e-9);

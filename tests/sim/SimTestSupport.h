@@ -107,19 +107,25 @@ inline void ensureTestLibrary() {
       std::string pattern = (std::filesystem::temp_directory_path() / "qvsim-XXXXXX").string();
       if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
       dir = pattern;
-      const json twoSpins = {{"Channels", {1, 2}}, {"Nuclei", {"n1", "n2"}}, {"Offsets (Hz)", {7, 8}},
-                             {"Initial State", "I2x"}};
+      const json twoSpins = {
+          {"Channels", {1, 2}}, {"Nuclei", {"n1", "n2"}}, {"Offsets (Hz)", {7, 8}}, {"Initial State", "I2x"}};
       const json standard = json::array({
-          {{"name", "PulDel100msec"}, {"type", 2}, {"table", {{2, 1000, 25000}, {2, 100000, 0}}},
+          {{"name", "PulDel100msec"},
+           {"type", 2},
+           {"table", {{2, 1000, 25000}, {2, 100000, 0}}},
            {"Spin System", "Heteronuclear"}},
           {{"name", "Delay"}, {"type", 2}, {"table", {{2, 500, 0}}}},
           {{"name", "Inner"}, {"type", 2}, {"table", {{2, 300, 0}}}, {"Spin System", twoSpins}},
-          {{"name", "CycleA"}, {"type", 2}, {"table", {{2, 100, 0}}},
-           {"Spin System", {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {3}},
-                            {"Sequence", "Standard/CycleB"}}}},
-          {{"name", "CycleB"}, {"type", 2}, {"table", {{2, 200, 0}}},
-           {"Spin System", {{"Channels", {1}}, {"Nuclei", {"n1", "n1"}}, {"Offsets (Hz)", {4, 5}},
-                            {"Sequence", "Standard/CycleA"}}}},
+          {{"name", "CycleA"},
+           {"type", 2},
+           {"table", {{2, 100, 0}}},
+           {"Spin System",
+            {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {3}}, {"Sequence", "Standard/CycleB"}}}},
+          {{"name", "CycleB"},
+           {"type", 2},
+           {"table", {{2, 200, 0}}},
+           {"Spin System",
+            {{"Channels", {1}}, {"Nuclei", {"n1", "n1"}}, {"Offsets (Hz)", {4, 5}}, {"Sequence", "Standard/CycleA"}}}},
       });
       std::ofstream(dir + "/standard.json") << standard.dump(2);
       std::ofstream(dir + "/user.json") << "[]";
@@ -183,8 +189,7 @@ class SimTest : public ::testing::Test {
     g_prefs.SetValue("Pulse Amplitude (Hz)", 10.0, true);
     std::string drained;
     DebugLevel level;
-    while (GetNextErrorMsg(drained, level)) {
-    }
+    while (GetNextErrorMsg(drained, level)) {}
   }
   void TearDown() override {
     g_debug_level = savedLevel_;

@@ -24,8 +24,7 @@ TEST(SimulationEntitiesTest, MarkUpdatedSequence) {
   t.mark_updated(S::SEQUENCE);
   EXPECT_EQ(printed(t.changed()),
             "{SPINTYPE, HU, HUEXPR, SEQUENCE, CHANHAM, TIMELINE, TIMECACHE, CURTIME, RHOCACHE, ACQCACHE, }");
-  EXPECT_EQ(printed(t.dirty()),
-            "{SPINTYPE, HU, HUEXPR, CHANHAM, TIMELINE, TIMECACHE, CURTIME, RHOCACHE, ACQCACHE, }");
+  EXPECT_EQ(printed(t.dirty()), "{SPINTYPE, HU, HUEXPR, CHANHAM, TIMELINE, TIMECACHE, CURTIME, RHOCACHE, ACQCACHE, }");
   const S::ent_set before = t.dirty();
   t.mark_updated(S::SEQUENCE);
   EXPECT_EQ(t.dirty(), before);

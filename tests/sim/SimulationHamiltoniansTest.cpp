@@ -66,15 +66,14 @@ TEST_F(SimulationHamiltoniansTest, FreeHamiltonianFollowsValuesByName) {
 
 TEST_F(SimulationHamiltoniansTest, RfEntriesFromSpinTypes) {
   Simulation sim(3);
-  const std::map<int, std::string> hetero = {
-      {2, "2*pi*I1x"},   {3, "2*pi*I1y"},   {4, "2*pi*I2x"},   {5, "2*pi*I2y"},  {6, "2*pi*I3x"},
-      {7, "2*pi*I3y"},   {257, "2*pi*I1z"}, {258, "2*pi*I2z"}, {259, "2*pi*I3z"}};
+  const std::map<int, std::string> hetero = {{2, "2*pi*I1x"},   {3, "2*pi*I1y"},   {4, "2*pi*I2x"},
+                                             {5, "2*pi*I2y"},   {6, "2*pi*I3x"},   {7, "2*pi*I3y"},
+                                             {257, "2*pi*I1z"}, {258, "2*pi*I2z"}, {259, "2*pi*I3z"}};
   EXPECT_EQ(controlTexts(sim), hetero);
   sim.setSpinType(1, 1);
   sim.setSpinType(2, 2);
-  const std::map<int, std::string> mixed = {{2, "2*pi*(I1x + I2x)"}, {3, "2*pi*(I1y + I2y)"},
-                                            {4, "2*pi*I3x"},         {5, "2*pi*I3y"},
-                                            {257, "2*pi*(I1z + I2z)"}, {258, "2*pi*I3z"}};
+  const std::map<int, std::string> mixed = {{2, "2*pi*(I1x + I2x)"}, {3, "2*pi*(I1y + I2y)"},   {4, "2*pi*I3x"},
+                                            {5, "2*pi*I3y"},         {257, "2*pi*(I1z + I2z)"}, {258, "2*pi*I3z"}};
   EXPECT_EQ(controlTexts(sim), mixed);
   sim.setHomonuc();
   EXPECT_EQ(sim.getHuExpr(CH_RFny(1)), "2*pi*(I1y + I2y + I3y)");

@@ -21,9 +21,8 @@ TEST_F(SimulationJsonTest, WorkedExample) {
   sim.setJCoupling(0, 1, 140);
   json j;
   sim.to_json(j);
-  EXPECT_EQ(j.dump(),
-            R"x({"Channels":[1,2],"Couplings (Hz)":[["jcoupling",0,1,140.0,false]],"Labels":["I1","I2"],)x"
-            R"x("Nuclei":["n1","n2"],"Offsets (Hz)":[25.0,-40.0]})x");
+  EXPECT_EQ(j.dump(), R"x({"Channels":[1,2],"Couplings (Hz)":[["jcoupling",0,1,140.0,false]],"Labels":["I1","I2"],)x"
+                      R"x("Nuclei":["n1","n2"],"Offsets (Hz)":[25.0,-40.0]})x");
   sim.setHomonuc();
   sim.to_json(j);
   EXPECT_EQ(j.at("Channels"), json::array({1}));
@@ -95,8 +94,11 @@ TEST_F(SimulationJsonTest, MalformedCouplingEntriesAreSkipped) {
   sim.from_json({{"Channels", {1, 2}},
                  {"Nuclei", {"n1", "n2"}},
                  {"Offsets (Hz)", {1, 2}},
-                 {"Couplings (Hz)", {{"jcoupling", 0, 1}, {"coupling", 0, 1, 3, false},
-                                     {"jcoupling", 0, 1, 3, false, 1}, {"jcoupling", 0, 1, 6}}}});
+                 {"Couplings (Hz)",
+                  {{"jcoupling", 0, 1},
+                   {"coupling", 0, 1, 3, false},
+                   {"jcoupling", 0, 1, 3, false, 1},
+                   {"jcoupling", 0, 1, 6}}}});
   EXPECT_EQ(countOf(log.text(), "System json malformed jcoupling entry: "), 3);
   EXPECT_EQ(sim.getJCoupling(0, 1), 6);
 }
@@ -160,7 +162,10 @@ TEST_F(SimulationJsonTest, TypeErrorsChangeNothing) {
       // numbers beyond the integer types: once undefined conversions
       {{"Channels", {1e30}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}},
       {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}, {"Tick", 1e30}},
-      {{"Channels", {1}}, {"Nuclei", {"n1", "n2"}}, {"Offsets (Hz)", {1, 2}}, {"Couplings (Hz)", {{"jcoupling", 0, 1e30, 1}}}},
+      {{"Channels", {1}},
+       {"Nuclei", {"n1", "n2"}},
+       {"Offsets (Hz)", {1, 2}},
+       {"Couplings (Hz)", {{"jcoupling", 0, 1e30, 1}}}},
   };
   for (const json& j : wrong) {
     Simulation sim(3);

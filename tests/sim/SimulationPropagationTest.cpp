@@ -29,8 +29,7 @@ TEST_F(SimulationPropagationTest, NinetyDegreePulseByPhase) {
     sim->setSpinOffset(0, 500);  // ideal pulses: no precession during the pulse
     const double phi = phase * M_PI / 180;
     const json pulse = {{std::to_string(RF1x), 25000 * std::cos(phi)}, {std::to_string(RF1y), 25000 * std::sin(phi)}};
-    sim->setSequence(scripted(json::array({json::array({"par", 10000, pulse}), json::array({RF1x, 1000, 0})})),
-                     false);
+    sim->setSequence(scripted(json::array({json::array({"par", 10000, pulse}), json::array({RF1x, 1000, 0})})), false);
     EXPECT_TRUE(near(sim->getRhoAt(10000), expected)) << phase;
     sim->setTick(10000);
     EXPECT_TRUE(near(sim->rho_cached(0), expected)) << phase;
@@ -95,9 +94,9 @@ TEST_F(SimulationPropagationTest, PropagatorAndTrace) {
 TEST_F(SimulationPropagationTest, ReceiverKeepsTheFidPrecessing) {
   auto sim = quiet(1, "I1x");
   sim->setSpinOffset(0, 1000);
-  sim->setSequence(scripted(json::array({json::array({CH_ACQnxy(0, false), 100000, 1}),
-                                         json::array({CH_ACQnxy(0, false), 10, 0})})),
-                   false);
+  sim->setSequence(
+      scripted(json::array({json::array({CH_ACQnxy(0, false), 100000, 1}), json::array({CH_ACQnxy(0, false), 10, 0})})),
+      false);
   const double angle = kTwoPi * 1000 * 1e-4;
   EXPECT_TRUE(near(sim->getRhoAt(100000), std::cos(angle) * Ix() + std::sin(angle) * Iy()));
 }
@@ -154,8 +153,9 @@ TEST_F(SimulationPropagationTest, FramesAndAcquisitionSums) {
     bool propagator;
     const char* message;
   };
-  for (const Bad& bad : {Bad{4, false, "Invalid frame requested\033[m"}, Bad{-3, false, "Invalid frame requested\033[m"},
-                         Bad{4, true, "Invalid frame requested propagator\033[m"}}) {
+  for (const Bad& bad :
+       {Bad{4, false, "Invalid frame requested\033[m"}, Bad{-3, false, "Invalid frame requested\033[m"},
+        Bad{4, true, "Invalid frame requested propagator\033[m"}}) {
     LogCapture log;
     const M answer = bad.propagator ? sim->getCurU(bad.frame) : sim->getCurHam(bad.frame);
     EXPECT_TRUE(near(answer, M::Ones(2, 2)));
@@ -165,9 +165,9 @@ TEST_F(SimulationPropagationTest, FramesAndAcquisitionSums) {
 
 TEST_F(SimulationPropagationTest, PeriodStartsAndPlayback) {
   auto sim = quiet(1, "I1x");
-  sim->setSequence(scripted(json::array({json::array({RF1x, 100, 1}), json::array({RF1x, 1, 2}),
-                                         json::array({RF1x, 10, 0})})),
-                   false);
+  sim->setSequence(
+      scripted(json::array({json::array({RF1x, 100, 1}), json::array({RF1x, 1, 2}), json::array({RF1x, 10, 0})})),
+      false);
   EXPECT_EQ(sim->getNextPeriodTick(99), 101u);
   EXPECT_EQ(sim->getNextPeriodTick(101), 111u);
   EXPECT_EQ(sim->getPrevPeriodTick(100), 100u);

@@ -56,8 +56,9 @@ TEST_F(SimulationTest, NewSimulationDefaults) {
   EXPECT_TRUE(sim.isStrictlyHetNuc());
   EXPECT_FALSE(sim.isStrictlyHomoNuc());
   const auto [changed, dirty] = SetsProbe::of(sim);
-  EXPECT_EQ(printed(changed),
-            "{NSPIN, SYSPARAM, RHO0, HFREEEXPR, HFREE, SPINTYPE, HU, HUEXPR, CHANHAM, TIMECACHE, RHOCACHE, ACQCACHE, }");
+  EXPECT_EQ(
+      printed(changed),
+      "{NSPIN, SYSPARAM, RHO0, HFREEEXPR, HFREE, SPINTYPE, HU, HUEXPR, CHANHAM, TIMECACHE, RHOCACHE, ACQCACHE, }");
   EXPECT_EQ(printed(dirty), "{RHO0, HFREEEXPR, HFREE, SPINTYPE, HU, HUEXPR, CHANHAM, TIMECACHE, RHOCACHE, ACQCACHE, }");
   EXPECT_EQ(sim.getTick(), 0u);
   EXPECT_TRUE(near(sim.getRhoInitial(), on(1, 3, Im())));
@@ -330,7 +331,8 @@ TEST_F(SimulationTest, DiagnosticDump) {
   std::ostringstream withCache;
   withCache << played;
   const std::string text = withCache.str();
-  EXPECT_NE(text.find("}\nCH_RF1x ==> 2*pi*I1x\nCH_RF1y ==> 2*pi*I1y\nCH_RF1z ==> 2*pi*I1z\nt=0=0:\nrho="), std::string::npos)
+  EXPECT_NE(text.find("}\nCH_RF1x ==> 2*pi*I1x\nCH_RF1y ==> 2*pi*I1y\nCH_RF1z ==> 2*pi*I1z\nt=0=0:\nrho="),
+            std::string::npos)
       << text;
   EXPECT_NE(text.find("\n---\nt=100=1e-07:\nrho="), std::string::npos) << text;
   EXPECT_NE(text.find("--------------- cache size: 2-------------------\n"), std::string::npos);

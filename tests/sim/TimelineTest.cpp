@@ -256,8 +256,7 @@ TEST_F(TimelineTest, CallerErrorsAreRefusedWithoutChange) {
   bare.addEvent(10, RF0x, 1, "");
   testing::internal::CaptureStdout();
   EXPECT_THROW(bare.getValAtTick(RF0x, 11, remaining), std::out_of_range);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("ends before requested tick #11! tot=#10"),
-            std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("ends before requested tick #11! tot=#10"), std::string::npos);
 }
 
 TEST_F(TimelineTest, MaxRFChannel) {
@@ -284,8 +283,8 @@ TEST_F(TimelineTest, DumpMarksFollowTheChannelRange) {
   const std::string text = out.str();
   EXPECT_NE(text.find("------------ frame 0 --------------- ticks=790 = 7.9e-07 s\n"), std::string::npos);
   // Column 39 straddles the edge of the pulse and averages to the middle.
-  const std::string firstRow = fmt("%10s|%10s|", "pulse", "CH_RF0x") + std::string(39, 'T') + "~" +
-                               std::string(40, '_') + "|790\n";
+  const std::string firstRow =
+      fmt("%10s|%10s|", "pulse", "CH_RF0x") + std::string(39, 'T') + "~" + std::string(40, '_') + "|790\n";
   EXPECT_NE(text.find(firstRow), std::string::npos) << text;
   const std::string secondRow = fmt("%10s|%10s|", "CH_RF0y", "CH_RF0y") + std::string(80, '.') + "|790\n";
   EXPECT_NE(text.find(secondRow), std::string::npos) << text;

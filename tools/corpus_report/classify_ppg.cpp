@@ -68,8 +68,8 @@ bool hasDirectives(const std::string& text) {
 // The library's preprocessing (the same cpp options), with a second include
 // directory for the stand-ins.
 ProcessResult preprocess(const fs::path& file, const fs::path& standIns) {
-  std::vector<std::string> argv = {"cpp", "-undef", "-nostdinc", "-w", "-I" + file.parent_path().string(),
-                                   "-I" + standIns.string(), "-DF0(x)="};
+  std::vector<std::string> argv = {
+      "cpp", "-undef", "-nostdinc", "-w", "-I" + file.parent_path().string(), "-I" + standIns.string(), "-DF0(x)="};
   for (int n = 1; n <= 2; ++n)
     for (const char* form : {"F%dI(...)=", "F%dQF(a)=", "F%dEA(a,b)=", "F%dPH(a,b)="})
       argv.push_back("-D" + fmt(form, n));
@@ -99,7 +99,8 @@ Outcome compileOutcome(const std::string& text, const std::string& name, const s
     const Status status = message.find(kUnimplemented) != std::string::npos ? Status::Stopped : Status::Refused;
     return {status, "", message + note};
   }
-  return {Status::Loaded, fmt("compiled, %llu ns", static_cast<unsigned long long>(sim.mutable_timeline().totalTicks())) + note, ""};
+  return {Status::Loaded,
+          fmt("compiled, %llu ns", static_cast<unsigned long long>(sim.mutable_timeline().totalTicks())) + note, ""};
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
     }
     corpus::FileKind kind = corpus::classify(text);
     if (kind == corpus::FileKind::Other && corpus::looksLikePulseProgram(text)) kind = corpus::FileKind::PulseProgram;
-    const auto reader = std::find_if(std::begin(kReaders), std::end(kReaders),
-                                     [kind](const Reader& r) { return r.kind == kind; });
+    const auto reader =
+        std::find_if(std::begin(kReaders), std::end(kReaders), [kind](const Reader& r) { return r.kind == kind; });
     if (reader == std::end(kReaders)) {
       std::cout << name << "\t" << corpus::kindName(kind)
                 << "\tskipped\tnot a pulse program, JCAMP-DX, shape or RF file\n";

@@ -10,75 +10,66 @@
 namespace {
 
 std::string Format(const char* format, auto... args) {
-    const int size = std::snprintf(nullptr, 0, format, args...);
-    std::string text(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, args...);
-    text.pop_back();
-    return text;
+  const int size = std::snprintf(nullptr, 0, format, args...);
+  std::string text(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
+  std::snprintf(text.data(), text.size(), format, args...);
+  text.pop_back();
+  return text;
 }
 
 }  // namespace
 
-int RateExponent(double rate) {
-    return static_cast<int>(std::log2(rate));
-}
+int RateExponent(double rate) { return static_cast<int>(std::log2(rate)); }
 
 std::string BuildDetailText(const DetailInputs& in) {
-    std::string text;
-    if (in.magnetization_only)
-        text += "<color #f00>[Only showing magnetization]</color>\n";
-    if (!in.show_details)
-        return text;
-    std::string description = in.description;
-    if (!description.empty() && description.back() != '\n')
-        description += '\n';
-    text += Format("Schema: %s, Separation: %s\nWorkspace: %s\nSequence: %s%s [%sideal pulses]\n%sTimeWarp = 2^%d x\n"
-                   "H = %s\nρ(0) = %s",
-                   in.schema.c_str(), in.separation.c_str(), in.workspace.c_str(), in.sequence.c_str(),
-                   in.modified ? "*" : "", in.ideal_pulses ? "" : "non-", description.c_str(), RateExponent(in.rate),
-                   in.hamiltonian.c_str(), in.rho0.c_str());
-    if (in.debug_level >= INFO2) {
-        text += Format("\n\nDebug Level=%d\n", in.debug_level);
-        for (const auto& [name, count] : in.counters)
-            text += name + " = " + Format("%8llu", static_cast<unsigned long long>(count)) + "\n";
-    }
-    return text;
+  std::string text;
+  if (in.magnetization_only) text += "<color #f00>[Only showing magnetization]</color>\n";
+  if (!in.show_details) return text;
+  std::string description = in.description;
+  if (!description.empty() && description.back() != '\n') description += '\n';
+  text += Format(
+      "Schema: %s, Separation: %s\nWorkspace: %s\nSequence: %s%s [%sideal pulses]\n%sTimeWarp = 2^%d x\n"
+      "H = %s\nρ(0) = %s",
+      in.schema.c_str(), in.separation.c_str(), in.workspace.c_str(), in.sequence.c_str(), in.modified ? "*" : "",
+      in.ideal_pulses ? "" : "non-", description.c_str(), RateExponent(in.rate), in.hamiltonian.c_str(),
+      in.rho0.c_str());
+  if (in.debug_level >= INFO2) {
+    text += Format("\n\nDebug Level=%d\n", in.debug_level);
+    for (const auto& [name, count] : in.counters)
+      text += name + " = " + Format("%8llu", static_cast<unsigned long long>(count)) + "\n";
+  }
+  return text;
 }
 
 std::string TimeFieldText(uint64_t tick, uint64_t max_frame_ticks) {
-    return Format("%.3f s / %.3f s ", static_cast<double>(tick) * 1e-9, static_cast<double>(max_frame_ticks) * 1e-9);
+  return Format("%.3f s / %.3f s ", static_cast<double>(tick) * 1e-9, static_cast<double>(max_frame_ticks) * 1e-9);
 }
 
 double TimeFraction(uint64_t tick, uint64_t max_frame_ticks) {
-    if (max_frame_ticks == 0)
-        return 0.0;
-    return 10000.0 * static_cast<double>(tick) / static_cast<double>(max_frame_ticks);
+  if (max_frame_ticks == 0) return 0.0;
+  return 10000.0 * static_cast<double>(tick) / static_cast<double>(max_frame_ticks);
 }
 
 uint64_t TickAtFraction(double fraction, uint64_t max_frame_ticks) {
-    const double tick = static_cast<double>(max_frame_ticks) * (fraction / 10000.0);
-    // Converting NaN, a negative or an out-of-range double to an integer is undefined.
-    if (!std::isfinite(tick) || tick <= 0.0)
-        return 0;
-    if (tick >= 18446744073709551615.0)
-        return max_frame_ticks;
-    return static_cast<uint64_t>(tick);
+  const double tick = static_cast<double>(max_frame_ticks) * (fraction / 10000.0);
+  // Converting NaN, a negative or an out-of-range double to an integer is undefined.
+  if (!std::isfinite(tick) || tick <= 0.0) return 0;
+  if (tick >= 18446744073709551615.0) return max_frame_ticks;
+  return static_cast<uint64_t>(tick);
 }
 
 std::string SafeDescription(const std::string& fullname) {
-    std::string description;
-    try {
-        if (!g_library.GetObjectDescription(fullname, description))
-            return {};
-    } catch (const std::exception& error) {
-        QVLOG(INFO2, "no description for ", fullname, ": ", error.what(), "\n");
-        return {};
-    }
-    return description;
+  std::string description;
+  try {
+    if (!g_library.GetObjectDescription(fullname, description)) return {};
+  } catch (const std::exception& error) {
+    QVLOG(INFO2, "no description for ", fullname, ": ", error.what(), "\n");
+    return {};
+  }
+  return description;
 }
 
 std::ostream& operator<<(std::ostream& out, const std::vector<std::string>& texts) {
-    for (size_t i = 0; i < texts.size(); ++i)
-        out << (i ? "," : "") << texts[i];
-    return out;
+  for (size_t i = 0; i < texts.size(); ++i) out << (i ? "," : "") << texts[i];
+  return out;
 }

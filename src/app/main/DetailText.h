@@ -10,20 +10,20 @@
 class Sequence;
 
 struct DetailInputs {
-    bool magnetization_only = false;
-    bool show_details = false;
-    std::string schema;
-    std::string separation;
-    std::string workspace;
-    std::string sequence = "-";
-    bool modified = false;
-    bool ideal_pulses = true;
-    std::string description;
-    double rate = 0.125;
-    std::string hamiltonian;
-    std::string rho0;
-    int debug_level = 0;
-    std::map<std::string, uint64_t> counters;
+  bool magnetization_only = false;
+  bool show_details = false;
+  std::string schema;
+  std::string separation;
+  std::string workspace;
+  std::string sequence = "-";
+  bool modified = false;
+  bool ideal_pulses = true;
+  std::string description;
+  double rate = 0.125;
+  std::string hamiltonian;
+  std::string rho0;
+  int debug_level = 0;
+  std::map<std::string, uint64_t> counters;
 };
 
 std::string BuildDetailText(const DetailInputs& in);

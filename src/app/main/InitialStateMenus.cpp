@@ -64,114 +64,113 @@ const std::array<InitialStatePair, kInitialStateCount> kInitialStates = {
 };
 
 void AddInitialStates(InitialStateTable& table, const InitialStatePair* pairs, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        const tb::TBID id(pairs[i].label);
-        if (table.count(id)) {
-            QVLOG(ERROR, "tbid collision");
-            continue;
-        }
-        table.emplace(id, pairs[i].expression);
+  for (size_t i = 0; i < count; ++i) {
+    const tb::TBID id(pairs[i].label);
+    if (table.count(id)) {
+      QVLOG(ERROR, "tbid collision");
+      continue;
     }
+    table.emplace(id, pairs[i].expression);
+  }
 }
 
 InitialStateTable MakeInitialStateTable() {
-    InitialStateTable table;
-    AddInitialStates(table, kInitialStates.data(), kInitialStates.size());
-    return table;
+  InitialStateTable table;
+  AddInitialStates(table, kInitialStates.data(), kInitialStates.size());
+  return table;
 }
 
 namespace {
 
 struct MenuNode {
-    const char* label;
-    std::vector<MenuNode> children;
+  const char* label;
+  std::vector<MenuNode> children;
 };
 
 void AppendNodes(tb::TBGenericStringItemSource& source, const std::vector<MenuNode>& nodes) {
-    for (const MenuNode& node : nodes) {
-        if (node.children.empty()) {
-            source.AddItem(new tb::TBGenericStringItem(node.label));
-            continue;
-        }
-        auto* sub = new tb::TBGenericStringItemSource;
-        source.AddItem(new tb::TBGenericStringItem(node.label, sub));
-        AppendNodes(*sub, node.children);
+  for (const MenuNode& node : nodes) {
+    if (node.children.empty()) {
+      source.AddItem(new tb::TBGenericStringItem(node.label));
+      continue;
     }
+    auto* sub = new tb::TBGenericStringItemSource;
+    source.AddItem(new tb::TBGenericStringItem(node.label, sub));
+    AppendNodes(*sub, node.children);
+  }
 }
 
 const std::vector<MenuNode>& MenuTree(unsigned spins) {
-    static const std::vector<MenuNode> one = {
-        MenuNode{"I1z", {}},   MenuNode{"I1x", {}},
-        MenuNode{"I1y", {}},   MenuNode{"I1(+)", {}},
-        MenuNode{"I1(-)", {}}, MenuNode{"Pure States", {MenuNode{"|0><0|", {}}, MenuNode{"|1><1|", {}}}}};
-    static const std::vector<MenuNode> two = {
-        MenuNode{"I1z", {}},
-        MenuNode{"I1x", {}},
-        MenuNode{"I1(+)", {}},
-        MenuNode{"I1z+I2z", {}},
-        MenuNode{"MQ (x/y ops.)",
-                 {MenuNode{"0Q(I1,I2)", {MenuNode{"0Qx(I1,I2)", {}}, MenuNode{"0Qy(I1,I2)", {}}}},
-                  MenuNode{"1Q(I1)", {MenuNode{"I1x", {}}, MenuNode{"I1y", {}}}},
-                  MenuNode{"1Q(I1,I2)",
-                           {MenuNode{"2*I1x*I2z", {}}, MenuNode{"2*I1y*I2z", {}}, MenuNode{"2*I1z*I2x", {}},
-                            MenuNode{"2*I1z*I2y", {}}}},
-                  MenuNode{"2Q(I1,I2)", {MenuNode{"2Qx(I1,I2)", {}}, MenuNode{"2Qy(I1,I2)", {}}}}}},
-        MenuNode{"MQ (+/- ops.)",
-                 {MenuNode{"0Q(I1,I2)", {MenuNode{"I1(+)*I2(-)", {}}, MenuNode{"I1(-)*I2(+)", {}}}},
-                  MenuNode{"1Q(I1)", {MenuNode{"I1(+)", {}}, MenuNode{"I1(-)", {}}}},
-                  MenuNode{"1Q(I1,I2)",
-                           {MenuNode{"2*I1(+)*I2z", {}}, MenuNode{"2*I1(-)*I2z", {}}, MenuNode{"2*I1z*I2(+)", {}},
-                            MenuNode{"2*I1z*I2(-)", {}}}},
-                  MenuNode{"2Q(I1,I2)", {MenuNode{"I1(+)*I2(+)", {}}, MenuNode{"I1(-)*I2(-)", {}}}}}},
-        MenuNode{"Singlet(12)", {}},
-        MenuNode{"Pure States", {MenuNode{"|00><00|", {}}, MenuNode{"|01><01|", {}}, MenuNode{"Bell |ψ+><ψ+|", {}}}}};
-    static const std::vector<MenuNode> three = {
-        MenuNode{"I1z", {}},
-        MenuNode{"I1x", {}},
-        MenuNode{"I1(+)", {}},
-        MenuNode{"I1z+I2z+I3z", {}},
-        MenuNode{"MQ (x/y ops.)",
-                 {MenuNode{"0Q(I1,I2)", {MenuNode{"0Qx(I1,I2)", {}}, MenuNode{"0Qy(I1,I2)", {}}}},
-                  MenuNode{"0Q(I1,I2,I3)", {MenuNode{"2*0Qx(I1,I2)*I3z", {}}, MenuNode{"2*0Qy(I1,I2)*I3z", {}}}},
-                  MenuNode{"1Q(I1)", {MenuNode{"I1x", {}}, MenuNode{"I1y", {}}}},
-                  MenuNode{"1Q(I1,I2)",
-                           {MenuNode{"2*I1x*I2z", {}}, MenuNode{"2*I1y*I2z", {}}, MenuNode{"2*I1z*I2x", {}},
-                            MenuNode{"2*I1z*I2y", {}}}},
-                  MenuNode{"1Q(I1,I2,I3)",
-                           {MenuNode{"4*I1x*I2z*I3z", {}}, MenuNode{"4*I1y*I2z*I3z", {}},
-                            MenuNode{"2*0Qx(I1,I2)*I3x", {}}, MenuNode{"2*0Qy(I1,I2)*I3x", {}},
-                            MenuNode{"2*0Qx(I1,I2)*I3y", {}}, MenuNode{"2*0Qy(I1,I2)*I3y", {}}}},
-                  MenuNode{"2Q(I1,I2)", {MenuNode{"2Qx(I1,I2)", {}}, MenuNode{"2Qy(I1,I2)", {}}}},
-                  MenuNode{"2Q(I1,I2,I3)", {MenuNode{"2*2Qx(I1,I2)*I3z", {}}, MenuNode{"2*2Qy(I1,I2)*I3z", {}}}},
-                  MenuNode{"3Q(I1,I2,I3)", {MenuNode{"2*3Qx(I1,I2,I3)", {}}, MenuNode{"2*3Qy(I1,I2,I3)", {}}}}}},
-        MenuNode{
-            "MQ (+/- ops.)",
-            {MenuNode{"0Q(I1,I2)", {MenuNode{"I1(+)*I2(-)", {}}, MenuNode{"I1(-)*I2(+)", {}}}},
-             MenuNode{"0Q(I1,I2,I3)", {MenuNode{"2*I1(+)*I2(-)*I3z", {}}, MenuNode{"2*I1(-)*I2(+)*I3z", {}}}},
-             MenuNode{"1Q(I1)", {MenuNode{"I1(+)", {}}, MenuNode{"I1(-)", {}}}},
-             MenuNode{"1Q(I1,I2)",
-                      {MenuNode{"2*I1(+)*I2z", {}}, MenuNode{"2*I1(-)*I2z", {}}, MenuNode{"2*I1z*I2(+)", {}},
-                       MenuNode{"2*I1z*I2(-)", {}}}},
-             MenuNode{"1Q(I1,I2,I3)",
-                      {MenuNode{"4*I1(+)*I2z*I3z", {}}, MenuNode{"4*I1(-)*I2z*I3z", {}},
-                       MenuNode{"2*I1(+)*I2(-)*I3(+)", {}}, MenuNode{"2*I1(-)*I2(+)*I3(+)", {}},
-                       MenuNode{"2*I1(+)*I2(-)*I3(-)", {}}, MenuNode{"2*I1(-)*I2(+)*I3(-)", {}}}},
-             MenuNode{"2Q(I1,I2)", {MenuNode{"I1(+)*I2(+)", {}}, MenuNode{"I1(-)*I2(-)", {}}}},
-             MenuNode{"2Q(I1,I2,I3)", {MenuNode{"2*I1(+)*I2(+)*I3z", {}}, MenuNode{"2*I1(-)*I2(-)*I3z", {}}}},
-             MenuNode{"3Q(I1,I2,I3)", {MenuNode{"2*I1(+)*I2(+)*I3(+)", {}}, MenuNode{"2*I1(-)*I2(-)*I3(-)", {}}}}}},
-        MenuNode{"Singlet(12)", {}},
-        MenuNode{"Pure States",
-                 {MenuNode{"|000><000|", {}}, MenuNode{"|001><001|", {}}, MenuNode{"Bell |ψ+><ψ+| ", {}}}}};
-    return spins == 2 ? two : spins == 3 ? three : one;
+  static const std::vector<MenuNode> one = {
+      MenuNode{"I1z", {}},   MenuNode{"I1x", {}},
+      MenuNode{"I1y", {}},   MenuNode{"I1(+)", {}},
+      MenuNode{"I1(-)", {}}, MenuNode{"Pure States", {MenuNode{"|0><0|", {}}, MenuNode{"|1><1|", {}}}}};
+  static const std::vector<MenuNode> two = {
+      MenuNode{"I1z", {}},
+      MenuNode{"I1x", {}},
+      MenuNode{"I1(+)", {}},
+      MenuNode{"I1z+I2z", {}},
+      MenuNode{"MQ (x/y ops.)",
+               {MenuNode{"0Q(I1,I2)", {MenuNode{"0Qx(I1,I2)", {}}, MenuNode{"0Qy(I1,I2)", {}}}},
+                MenuNode{"1Q(I1)", {MenuNode{"I1x", {}}, MenuNode{"I1y", {}}}},
+                MenuNode{"1Q(I1,I2)",
+                         {MenuNode{"2*I1x*I2z", {}}, MenuNode{"2*I1y*I2z", {}}, MenuNode{"2*I1z*I2x", {}},
+                          MenuNode{"2*I1z*I2y", {}}}},
+                MenuNode{"2Q(I1,I2)", {MenuNode{"2Qx(I1,I2)", {}}, MenuNode{"2Qy(I1,I2)", {}}}}}},
+      MenuNode{"MQ (+/- ops.)",
+               {MenuNode{"0Q(I1,I2)", {MenuNode{"I1(+)*I2(-)", {}}, MenuNode{"I1(-)*I2(+)", {}}}},
+                MenuNode{"1Q(I1)", {MenuNode{"I1(+)", {}}, MenuNode{"I1(-)", {}}}},
+                MenuNode{"1Q(I1,I2)",
+                         {MenuNode{"2*I1(+)*I2z", {}}, MenuNode{"2*I1(-)*I2z", {}}, MenuNode{"2*I1z*I2(+)", {}},
+                          MenuNode{"2*I1z*I2(-)", {}}}},
+                MenuNode{"2Q(I1,I2)", {MenuNode{"I1(+)*I2(+)", {}}, MenuNode{"I1(-)*I2(-)", {}}}}}},
+      MenuNode{"Singlet(12)", {}},
+      MenuNode{"Pure States", {MenuNode{"|00><00|", {}}, MenuNode{"|01><01|", {}}, MenuNode{"Bell |ψ+><ψ+|", {}}}}};
+  static const std::vector<MenuNode> three = {
+      MenuNode{"I1z", {}},
+      MenuNode{"I1x", {}},
+      MenuNode{"I1(+)", {}},
+      MenuNode{"I1z+I2z+I3z", {}},
+      MenuNode{"MQ (x/y ops.)",
+               {MenuNode{"0Q(I1,I2)", {MenuNode{"0Qx(I1,I2)", {}}, MenuNode{"0Qy(I1,I2)", {}}}},
+                MenuNode{"0Q(I1,I2,I3)", {MenuNode{"2*0Qx(I1,I2)*I3z", {}}, MenuNode{"2*0Qy(I1,I2)*I3z", {}}}},
+                MenuNode{"1Q(I1)", {MenuNode{"I1x", {}}, MenuNode{"I1y", {}}}},
+                MenuNode{"1Q(I1,I2)",
+                         {MenuNode{"2*I1x*I2z", {}}, MenuNode{"2*I1y*I2z", {}}, MenuNode{"2*I1z*I2x", {}},
+                          MenuNode{"2*I1z*I2y", {}}}},
+                MenuNode{"1Q(I1,I2,I3)",
+                         {MenuNode{"4*I1x*I2z*I3z", {}}, MenuNode{"4*I1y*I2z*I3z", {}},
+                          MenuNode{"2*0Qx(I1,I2)*I3x", {}}, MenuNode{"2*0Qy(I1,I2)*I3x", {}},
+                          MenuNode{"2*0Qx(I1,I2)*I3y", {}}, MenuNode{"2*0Qy(I1,I2)*I3y", {}}}},
+                MenuNode{"2Q(I1,I2)", {MenuNode{"2Qx(I1,I2)", {}}, MenuNode{"2Qy(I1,I2)", {}}}},
+                MenuNode{"2Q(I1,I2,I3)", {MenuNode{"2*2Qx(I1,I2)*I3z", {}}, MenuNode{"2*2Qy(I1,I2)*I3z", {}}}},
+                MenuNode{"3Q(I1,I2,I3)", {MenuNode{"2*3Qx(I1,I2,I3)", {}}, MenuNode{"2*3Qy(I1,I2,I3)", {}}}}}},
+      MenuNode{"MQ (+/- ops.)",
+               {MenuNode{"0Q(I1,I2)", {MenuNode{"I1(+)*I2(-)", {}}, MenuNode{"I1(-)*I2(+)", {}}}},
+                MenuNode{"0Q(I1,I2,I3)", {MenuNode{"2*I1(+)*I2(-)*I3z", {}}, MenuNode{"2*I1(-)*I2(+)*I3z", {}}}},
+                MenuNode{"1Q(I1)", {MenuNode{"I1(+)", {}}, MenuNode{"I1(-)", {}}}},
+                MenuNode{"1Q(I1,I2)",
+                         {MenuNode{"2*I1(+)*I2z", {}}, MenuNode{"2*I1(-)*I2z", {}}, MenuNode{"2*I1z*I2(+)", {}},
+                          MenuNode{"2*I1z*I2(-)", {}}}},
+                MenuNode{"1Q(I1,I2,I3)",
+                         {MenuNode{"4*I1(+)*I2z*I3z", {}}, MenuNode{"4*I1(-)*I2z*I3z", {}},
+                          MenuNode{"2*I1(+)*I2(-)*I3(+)", {}}, MenuNode{"2*I1(-)*I2(+)*I3(+)", {}},
+                          MenuNode{"2*I1(+)*I2(-)*I3(-)", {}}, MenuNode{"2*I1(-)*I2(+)*I3(-)", {}}}},
+                MenuNode{"2Q(I1,I2)", {MenuNode{"I1(+)*I2(+)", {}}, MenuNode{"I1(-)*I2(-)", {}}}},
+                MenuNode{"2Q(I1,I2,I3)", {MenuNode{"2*I1(+)*I2(+)*I3z", {}}, MenuNode{"2*I1(-)*I2(-)*I3z", {}}}},
+                MenuNode{"3Q(I1,I2,I3)", {MenuNode{"2*I1(+)*I2(+)*I3(+)", {}}, MenuNode{"2*I1(-)*I2(-)*I3(-)", {}}}}}},
+      MenuNode{"Singlet(12)", {}},
+      MenuNode{"Pure States",
+               {MenuNode{"|000><000|", {}}, MenuNode{"|001><001|", {}}, MenuNode{"Bell |ψ+><ψ+| ", {}}}}};
+  return spins == 2 ? two : spins == 3 ? three : one;
 }
 
 }  // namespace
 
 std::unique_ptr<tb::TBGenericStringItemSource> MakeInitialStateMenu(unsigned spins) {
-    auto menu = std::make_unique<tb::TBGenericStringItemSource>();
-    AppendNodes(*menu, MenuTree(spins));
-    menu->AddItem(new tb::TBGenericSeparatorItem);
-    menu->AddItem(new tb::TBGenericStringItem("Graphical Edit..."));
-    menu->AddItem(new tb::TBGenericStringItem("Textual Edit..."));
-    return menu;
+  auto menu = std::make_unique<tb::TBGenericStringItemSource>();
+  AppendNodes(*menu, MenuTree(spins));
+  menu->AddItem(new tb::TBGenericSeparatorItem);
+  menu->AddItem(new tb::TBGenericStringItem("Graphical Edit..."));
+  menu->AddItem(new tb::TBGenericStringItem("Textual Edit..."));
+  return menu;
 }

@@ -9,8 +9,8 @@
 #include "tb/tb_select_item.h"
 
 struct InitialStatePair {
-    const char* label;
-    const char* expression;
+  const char* label;
+  const char* expression;
 };
 
 inline constexpr size_t kInitialStateCount = 56;

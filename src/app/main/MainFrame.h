@@ -26,210 +26,210 @@ class MainFrame : public MainFrameApi,
                   public tb::TBMessageHandler,
                   public PrefWatcher,
                   public tb::TBValueGroupListener {
-public:
-    TBOBJECT_SUBCLASS(MainFrame, MainFrameApi);
+ public:
+  TBOBJECT_SUBCLASS(MainFrame, MainFrameApi);
 
-    static constexpr double kMinRate = 1.0 / 4096.0;
-    static constexpr double kMaxRate = 4096.0;
+  static constexpr double kMinRate = 1.0 / 4096.0;
+  static constexpr double kMaxRate = 4096.0;
 
-    MainFrame();
-    ~MainFrame() override;
+  MainFrame();
+  ~MainFrame() override;
 
-    // Widget
-    bool OnEvent(const tb::TBWidgetEvent& ev) override;
-    void OnProcess() override;
-    void OnProcessAfterChildren() override;
-    void OnResized(int old_w, int old_h) override;
-    // A window told to die is being replaced (a new DPI): its successor starts
-    // from the saved camera and rate, so they are saved first.
-    void OnDie() override;
-    void OnValueChanged(const tb::TBValueGroup* group, const tb::TBWidgetValue* value) override;
-    void OnMessageReceived(tb::TBMessage* message) override;
-    void prefChanged(const std::string& name) override;
+  // Widget
+  bool OnEvent(const tb::TBWidgetEvent& ev) override;
+  void OnProcess() override;
+  void OnProcessAfterChildren() override;
+  void OnResized(int old_w, int old_h) override;
+  // A window told to die is being replaced (a new DPI): its successor starts
+  // from the saved camera and rate, so they are saved first.
+  void OnDie() override;
+  void OnValueChanged(const tb::TBValueGroup* group, const tb::TBWidgetValue* value) override;
+  void OnMessageReceived(tb::TBMessage* message) override;
+  void prefChanged(const std::string& name) override;
 
-    // Tool windows
-    bool OpenWindow(tb::TBID id, bool further) override;
-    void OpenSequenceEditor();
-    void SaveState() override;
+  // Tool windows
+  bool OpenWindow(tb::TBID id, bool further) override;
+  void OpenSequenceEditor();
+  void SaveState() override;
 
-    // Menus
-    void rebuildProjectMenu();
-    void rebuildSequenceMenu();
-    void add_menuitem_at(tb::TBGenericStringItemSource* source, const std::vector<std::string>& path,
-                         const tb::TBID& id, int level, bool selected);
-    tb::TBGenericStringItemSource* getRhoNameSource() const;
-    tb::TBGenericStringItemSource& MenuBar() { return menubar_source_; }
-    tb::TBGenericStringItemSource* FileMenu() const { return file_source_; }
-    tb::TBGenericStringItemSource* WorkspaceMenu() const { return workspace_source_; }
-    tb::TBGenericStringItemSource* SpinSystemMenu() const { return spin_system_source_; }
-    tb::TBGenericStringItemSource* SequenceMenu() const { return sequence_source_; }
-    tb::TBGenericStringItemSource* ViewMenu() const { return view_source_; }
-    tb::TBGenericStringItemSource* SeparationMenu() const { return separation_source_; }
-    tb::TBGenericStringItemSource* ZoomMenu() const { return zoom_source_; }
-    tb::TBGenericStringItemSource* HelpMenu() const { return help_source_; }
-    const InitialStateTable& InitialStates() const { return rho_table_; }
-    const std::map<tb::TBID, std::string>& SequenceTable() const { return sequence_table_; }
+  // Menus
+  void rebuildProjectMenu();
+  void rebuildSequenceMenu();
+  void add_menuitem_at(tb::TBGenericStringItemSource* source, const std::vector<std::string>& path, const tb::TBID& id,
+                       int level, bool selected);
+  tb::TBGenericStringItemSource* getRhoNameSource() const;
+  tb::TBGenericStringItemSource& MenuBar() { return menubar_source_; }
+  tb::TBGenericStringItemSource* FileMenu() const { return file_source_; }
+  tb::TBGenericStringItemSource* WorkspaceMenu() const { return workspace_source_; }
+  tb::TBGenericStringItemSource* SpinSystemMenu() const { return spin_system_source_; }
+  tb::TBGenericStringItemSource* SequenceMenu() const { return sequence_source_; }
+  tb::TBGenericStringItemSource* ViewMenu() const { return view_source_; }
+  tb::TBGenericStringItemSource* SeparationMenu() const { return separation_source_; }
+  tb::TBGenericStringItemSource* ZoomMenu() const { return zoom_source_; }
+  tb::TBGenericStringItemSource* HelpMenu() const { return help_source_; }
+  const InitialStateTable& InitialStates() const { return rho_table_; }
+  const std::map<tb::TBID, std::string>& SequenceTable() const { return sequence_table_; }
 
-    // Detail text and the time field
-    void update_details();
+  // Detail text and the time field
+  void update_details();
 
-    // Panels and layout
-    void RebuildPanels();
-    void SaveCamera();
-    void SetVizLayout();
-    // Chooses the droplet layout that fits the simulation's number of spins
-    // (a loaded workspace or sequence, a new spin system); an invalid layout is
-    // left for SetVizLayout to report.
-    void FollowSpinCount();
-    // Narrows the player's spacing, then drops the time-warp and time fields, until it fits `width`.
-    void FitPlayer(int width);
-    // Right-aligns the detail text beside the menus when it fits there, else below them.
-    void PlaceDetails(tb::TBEditField* details);
-    std::vector<tb::TBWidget*> panels();
+  // Panels and layout
+  void RebuildPanels();
+  void SaveCamera();
+  void SetVizLayout();
+  // Chooses the droplet layout that fits the simulation's number of spins
+  // (a loaded workspace or sequence, a new spin system); an invalid layout is
+  // left for SetVizLayout to report.
+  void FollowSpinCount();
+  // Narrows the player's spacing, then drops the time-warp and time fields, until it fits `width`.
+  void FitPlayer(int width);
+  // Right-aligns the detail text beside the menus when it fits there, else below them.
+  void PlaceDetails(tb::TBEditField* details);
+  std::vector<tb::TBWidget*> panels();
 
-    // Playback
-    void SetPlayerState(PlayerState state);
-    void nextPeriod();
-    void advance(uint64_t ticks);
-    void pause();
-    void run();
-    void stop();
-    void prev();
-    void next();
-    void SetRepeat(bool repeat);
-    bool GetRepeat() const { return repeat_; }
-    void SetRate(double rate);
-    double GetRate() const { return rate_; }
-    bool IsPlaying() const { return playback_time_ != 0; }
+  // Playback
+  void SetPlayerState(PlayerState state);
+  void nextPeriod();
+  void advance(uint64_t ticks);
+  void pause();
+  void run();
+  void stop();
+  void prev();
+  void next();
+  void SetRepeat(bool repeat);
+  bool GetRepeat() const { return repeat_; }
+  void SetRate(double rate);
+  double GetRate() const { return rate_; }
+  bool IsPlaying() const { return playback_time_ != 0; }
 
-    // --- Keys, shortcuts and menu commands ---
-    // Key presses: the command-key table with Control or Command held, else the
-    // plain-key table; true for every key of the tables.
-    bool HandleKeyDown(const tb::TBWidgetEvent& ev);
-    // Stores the droplet layout in "Current Layout"; the preference reaction follows.
-    void SetCurrentLayout(int layout);
-    // The menu click sound.
-    void playBeep();
-    // Hands an address to the desktop; 1 when the opener accepted it.
-    using UrlOpener = int (*)(const char* url);
-    // Replaces the opener of help pages (tests record the addresses instead).
-    void SetUrlOpener(UrlOpener opener) { url_opener_ = opener; }
-    // The file address of the help page `page` under the resource root.
-    static std::string HelpPageUrl(const std::string& page);
-    // The position in the sequence-menu table that "b" and "B" step from; one
-    // for the whole program, so it outlives a rebuilt main window.
-    static inline uint64_t nextidx = 0;
+  // --- Keys, shortcuts and menu commands ---
+  // Key presses: the command-key table with Control or Command held, else the
+  // plain-key table; true for every key of the tables.
+  bool HandleKeyDown(const tb::TBWidgetEvent& ev);
+  // Stores the droplet layout in "Current Layout"; the preference reaction follows.
+  void SetCurrentLayout(int layout);
+  // The menu click sound.
+  void playBeep();
+  // Hands an address to the desktop; 1 when the opener accepted it.
+  using UrlOpener = int (*)(const char* url);
+  // Replaces the opener of help pages (tests record the addresses instead).
+  void SetUrlOpener(UrlOpener opener) { url_opener_ = opener; }
+  // The file address of the help page `page` under the resource root.
+  static std::string HelpPageUrl(const std::string& page);
+  // The position in the sequence-menu table that "b" and "B" step from; one
+  // for the whole program, so it outlives a rebuilt main window.
+  static inline uint64_t nextidx = 0;
 
-    // --- Workspaces and save-and-continue ---
-    // True when the current sequence has unsaved changes.
-    bool NeedsSave() const;
-    // Makes `sequence` current (choosing the droplet layout for its spins),
-    // first offering to save unsaved changes unless `force`.
-    void TryLoadSequence(std::shared_ptr<Sequence> sequence, bool force);
-    void TryLoadSequence(const std::string& fullname);
-    // Saves the current workspace and loads `name`, asking first unless `force`.
-    void TryLoadProject(const std::string& name, bool force);
-    // The commands "load-sequence" and "load-project": run the kept request, forced.
-    void LoadPendingSequence();
-    void LoadPendingProject();
-    // Saves the current sequence in place (or asks for a name), then runs
-    // `post_action`; a failed save is reported and drops it.
-    void TrySave(tb::TBID post_action);
-    void AskSave(tb::TBID post_action);
-    void AskSaveAs(tb::TBID post_action);
-    void AskOverwrite(const std::string& fullname, tb::TBID post_action);
-    // Delivers `post_action` as a shortcut event; answers whether it was handled.
-    bool DoPostAction(tb::TBID post_action);
-    // Opens the import prompt for a file's text, proposing `file_name`.
-    void HandleImportData(const std::string& text, const std::string& file_name);
-    // Answers of the File menu, the workspace prompts and the question windows;
-    // each answers whether the click was handled, false when `ev` is not theirs
-    // (and for a workspace of the list, which is loaded).
-    bool HandleFileMenu(const tb::TBWidgetEvent& ev);
-    bool HandleWorkspaceAnswer(const tb::TBWidgetEvent& ev);
-    bool HandleSaveAnswer(const tb::TBWidgetEvent& ev);
+  // --- Workspaces and save-and-continue ---
+  // True when the current sequence has unsaved changes.
+  bool NeedsSave() const;
+  // Makes `sequence` current (choosing the droplet layout for its spins),
+  // first offering to save unsaved changes unless `force`.
+  void TryLoadSequence(std::shared_ptr<Sequence> sequence, bool force);
+  void TryLoadSequence(const std::string& fullname);
+  // Saves the current workspace and loads `name`, asking first unless `force`.
+  void TryLoadProject(const std::string& name, bool force);
+  // The commands "load-sequence" and "load-project": run the kept request, forced.
+  void LoadPendingSequence();
+  void LoadPendingProject();
+  // Saves the current sequence in place (or asks for a name), then runs
+  // `post_action`; a failed save is reported and drops it.
+  void TrySave(tb::TBID post_action);
+  void AskSave(tb::TBID post_action);
+  void AskSaveAs(tb::TBID post_action);
+  void AskOverwrite(const std::string& fullname, tb::TBID post_action);
+  // Delivers `post_action` as a shortcut event; answers whether it was handled.
+  bool DoPostAction(tb::TBID post_action);
+  // Opens the import prompt for a file's text, proposing `file_name`.
+  void HandleImportData(const std::string& text, const std::string& file_name);
+  // Answers of the File menu, the workspace prompts and the question windows;
+  // each answers whether the click was handled, false when `ev` is not theirs
+  // (and for a workspace of the list, which is loaded).
+  bool HandleFileMenu(const tb::TBWidgetEvent& ev);
+  bool HandleWorkspaceAnswer(const tb::TBWidgetEvent& ev);
+  bool HandleSaveAnswer(const tb::TBWidgetEvent& ev);
 
-    // --- Movie export ---
-    static constexpr int kMovieFrames = 200;
-    // One step of the movie export: 0 starts it, n in 1..200 writes "frame%03d.png"
-    // into the working directory and schedules step n + 1 through a message.
-    void nextMovieFrame(int n);
-    // The tick shown in movie image `image` (1..200) of a frame `length` ticks long.
-    static uint64_t MovieTick(int image, uint64_t length);
+  // --- Movie export ---
+  static constexpr int kMovieFrames = 200;
+  // One step of the movie export: 0 starts it, n in 1..200 writes "frame%03d.png"
+  // into the working directory and schedules step n + 1 through a message.
+  void nextMovieFrame(int n);
+  // The tick shown in movie image `image` (1..200) of a frame `length` ticks long.
+  static uint64_t MovieTick(int image, uint64_t length);
 
-private:
-    // --- private: keys, shortcuts and menu commands ---
-    bool HandleWheel(const tb::TBWidgetEvent& ev);
-    bool HandleShortcut(const tb::TBWidgetEvent& ev);
-    void HandleFileDrop(const tb::TBWidgetEvent& ev);
-    bool HandleCommandKey(const tb::TBWidgetEvent& ev);
-    bool HandlePlainKey(const tb::TBWidgetEvent& ev);
-    void StepSequence(int step);
-    void StepSeparation(int step);
-    void NextLogLevel();
-    void ToggleMenus();
-    void DebugDump();
-    void ShowDebugSettings();
-    bool HandleSpinSystemChoice(const tb::TBID& choice);
-    bool HandleInitialStateChoice(const tb::TBID& choice);
-    bool HandlePulseSequenceChoice(const tb::TBID& choice);
-    void OpenNewSequencePrompt();
-    void AnswerNewSequence(const tb::TBWidgetEvent& ev);
-    bool HandleViewChoice(const tb::TBID& choice);
-    void SaveDefaultView();
-    void ChooseZoom(const tb::TBGenericStringItem& entry);
-    void OpenHelpPage(const tb::TBID& choice);
-    UrlOpener url_opener_ = nullptr;  // null: the platform's OpenUrl
+ private:
+  // --- private: keys, shortcuts and menu commands ---
+  bool HandleWheel(const tb::TBWidgetEvent& ev);
+  bool HandleShortcut(const tb::TBWidgetEvent& ev);
+  void HandleFileDrop(const tb::TBWidgetEvent& ev);
+  bool HandleCommandKey(const tb::TBWidgetEvent& ev);
+  bool HandlePlainKey(const tb::TBWidgetEvent& ev);
+  void StepSequence(int step);
+  void StepSeparation(int step);
+  void NextLogLevel();
+  void ToggleMenus();
+  void DebugDump();
+  void ShowDebugSettings();
+  bool HandleSpinSystemChoice(const tb::TBID& choice);
+  bool HandleInitialStateChoice(const tb::TBID& choice);
+  bool HandlePulseSequenceChoice(const tb::TBID& choice);
+  void OpenNewSequencePrompt();
+  void AnswerNewSequence(const tb::TBWidgetEvent& ev);
+  bool HandleViewChoice(const tb::TBID& choice);
+  void SaveDefaultView();
+  void ChooseZoom(const tb::TBGenericStringItem& entry);
+  void OpenHelpPage(const tb::TBID& choice);
+  UrlOpener url_opener_ = nullptr;  // null: the platform's OpenUrl
 
-    // --- private: workspaces and save-and-continue ---
-    void NewWorkspace();
-    void ExportWorkspace();
-    void AskDeleteWorkspace();
-    void ImportFile();
-    bool OpenListedWorkspace(tb::TBID id);
-    void AnswerNewWorkspace(const tb::TBWidgetEvent& ev);
-    void AnswerImport(const tb::TBWidgetEvent& ev);
-    void AnswerDelete(const tb::TBWidgetEvent& ev);
-    void AnswerSaveAs(const tb::TBWidgetEvent& ev);
-    void AnswerOverwrite(const tb::TBWidgetEvent& ev);
-    // Chooses the droplet layout for the simulation's number of spins.
-    void SelectLayoutForSpins();
+  // --- private: workspaces and save-and-continue ---
+  void NewWorkspace();
+  void ExportWorkspace();
+  void AskDeleteWorkspace();
+  void ImportFile();
+  bool OpenListedWorkspace(tb::TBID id);
+  void AnswerNewWorkspace(const tb::TBWidgetEvent& ev);
+  void AnswerImport(const tb::TBWidgetEvent& ev);
+  void AnswerDelete(const tb::TBWidgetEvent& ev);
+  void AnswerSaveAs(const tb::TBWidgetEvent& ev);
+  void AnswerOverwrite(const tb::TBWidgetEvent& ev);
+  // Chooses the droplet layout for the simulation's number of spins.
+  void SelectLayoutForSpins();
 
-    // --- private: movie export ---
+  // --- private: movie export ---
 
-    bool HandleClick(const tb::TBWidgetEvent& ev);
-    bool HandleMenuButton(const tb::TBWidgetEvent& ev);
-    void RouteDropdownClick(const tb::TBWidgetEvent& ev);
-    void ShowPopup(tb::TBWidget* button, const char* popup_id, tb::TBSelectItemSource* source);
-    void BuildFileMenus();
-    void BuildViewMenus();
-    void MarkSeparation();
-    void ShowNextLogMessage();
-    void KeepFocus();
-    double PlaybackPeriodMs() const { return 1000.0 / steps_per_second_; }
-    void SetPlayIcon(const char* name);
+  bool HandleClick(const tb::TBWidgetEvent& ev);
+  bool HandleMenuButton(const tb::TBWidgetEvent& ev);
+  void RouteDropdownClick(const tb::TBWidgetEvent& ev);
+  void ShowPopup(tb::TBWidget* button, const char* popup_id, tb::TBSelectItemSource* source);
+  void BuildFileMenus();
+  void BuildViewMenus();
+  void MarkSeparation();
+  void ShowNextLogMessage();
+  void KeepFocus();
+  double PlaybackPeriodMs() const { return 1000.0 / steps_per_second_; }
+  void SetPlayIcon(const char* name);
 
-    tb::TBGenericStringItemSource menubar_source_;
-    tb::TBGenericStringItemSource* file_source_ = nullptr;
-    tb::TBGenericStringItemSource* workspace_source_ = nullptr;
-    tb::TBGenericStringItemSource* spin_system_source_ = nullptr;
-    InitialStateTable rho_table_;
-    tb::TBGenericStringItemSource* dropdownrhoinametab_1sp = nullptr;
-    tb::TBGenericStringItemSource* dropdownrhoinametab_2sp = nullptr;
-    tb::TBGenericStringItemSource* dropdownrhoinametab_3sp = nullptr;
-    std::map<tb::TBID, std::string> sequence_table_;
-    tb::TBGenericStringItemSource* sequence_source_ = nullptr;
-    tb::TBGenericStringItemSource* view_source_ = nullptr;
-    tb::TBGenericStringItemSource* separation_source_ = nullptr;
-    tb::TBGenericStringItemSource* zoom_source_ = nullptr;
-    tb::TBGenericStringItemSource* help_source_ = nullptr;
-    std::map<tb::TBID, DropMapRuRU::Separation> separation_table_;
-    double playback_time_ = 0;
-    bool repeat_ = false;
-    double rate_ = 0.125;
-    float steps_per_second_ = 60.0f;
-    std::string pending_workspace_;
-    std::shared_ptr<Sequence> pending_sequence_;
+  tb::TBGenericStringItemSource menubar_source_;
+  tb::TBGenericStringItemSource* file_source_ = nullptr;
+  tb::TBGenericStringItemSource* workspace_source_ = nullptr;
+  tb::TBGenericStringItemSource* spin_system_source_ = nullptr;
+  InitialStateTable rho_table_;
+  tb::TBGenericStringItemSource* dropdownrhoinametab_1sp = nullptr;
+  tb::TBGenericStringItemSource* dropdownrhoinametab_2sp = nullptr;
+  tb::TBGenericStringItemSource* dropdownrhoinametab_3sp = nullptr;
+  std::map<tb::TBID, std::string> sequence_table_;
+  tb::TBGenericStringItemSource* sequence_source_ = nullptr;
+  tb::TBGenericStringItemSource* view_source_ = nullptr;
+  tb::TBGenericStringItemSource* separation_source_ = nullptr;
+  tb::TBGenericStringItemSource* zoom_source_ = nullptr;
+  tb::TBGenericStringItemSource* help_source_ = nullptr;
+  std::map<tb::TBID, DropMapRuRU::Separation> separation_table_;
+  double playback_time_ = 0;
+  bool repeat_ = false;
+  double rate_ = 0.125;
+  float steps_per_second_ = 60.0f;
+  std::string pending_workspace_;
+  std::shared_ptr<Sequence> pending_sequence_;
 };
 
 TB_DECLARE_WIDGET_FACTORY(MainFrame);

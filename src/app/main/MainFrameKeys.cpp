@@ -30,296 +30,368 @@ constexpr int kDropTypes = 4;
 constexpr int kLogLevels = 5;
 
 bool HasCommandModifier(const tb::TBWidgetEvent& ev) {
-    return (ev.modifierkeys & (tb::TB_CTRL | tb::TB_SUPER)) != tb::TB_MODIFIER_NONE;
+  return (ev.modifierkeys & (tb::TB_CTRL | tb::TB_SUPER)) != tb::TB_MODIFIER_NONE;
 }
 
 // A pointer, finger or key-up event, which the main window leaves alone at once.
 bool PassesThroughAtOnce(tb::EVENT_TYPE type) {
-    switch (type) {
-        case tb::EVENT_TYPE_POINTER_DOWN:
-        case tb::EVENT_TYPE_POINTER_UP:
-        case tb::EVENT_TYPE_POINTER_MOVE:
-        case tb::EVENT_TYPE_MULTI_GESTURE:
-        case tb::EVENT_TYPE_FINGER_DOWN:
-        case tb::EVENT_TYPE_FINGER_UP:
-        case tb::EVENT_TYPE_FINGER_MOVE:
-        case tb::EVENT_TYPE_KEY_UP: return true;
-        default: return false;
-    }
+  switch (type) {
+    case tb::EVENT_TYPE_POINTER_DOWN:
+    case tb::EVENT_TYPE_POINTER_UP:
+    case tb::EVENT_TYPE_POINTER_MOVE:
+    case tb::EVENT_TYPE_MULTI_GESTURE:
+    case tb::EVENT_TYPE_FINGER_DOWN:
+    case tb::EVENT_TYPE_FINGER_UP:
+    case tb::EVENT_TYPE_FINGER_MOVE:
+    case tb::EVENT_TYPE_KEY_UP:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void NegatePreference(const char* name, bool notify) {
-    g_prefs.SetValue(name, !g_prefs.GetBool(name, false, true), notify);
+  g_prefs.SetValue(name, !g_prefs.GetBool(name, false, true), notify);
 }
 
 // The toolkit's run-time debug settings, one check box each.
 class DebugSettingsWindow : public tb::TBWindow {
-public:
-    TBOBJECT_SUBCLASS(DebugSettingsWindow, tb::TBWindow);
+ public:
+  TBOBJECT_SUBCLASS(DebugSettingsWindow, tb::TBWindow);
 
-    DebugSettingsWindow() {
-        SetID(tb::TBID("DebugSettingsWindow"));
-        SetText("Debug settings");
-        auto* rows = new tb::TBLayout(tb::AXIS_Y);
-        rows->SetLayoutPosition(tb::LAYOUT_POSITION_LEFT_TOP);
-        for (int i = 0; i < tb::TBDebugInfo::NUM_SETTINGS; ++i) {
-            auto* check = new tb::TBCheckBox;
-            check->SetValue(tb::g_tb_debug.settings[i] ? 1 : 0);
-            check->data.SetInt(i);
-            auto* label = new tb::TBClickLabel;
-            label->SetText(tb::TBDebugInfo::SettingName(static_cast<tb::TBDebugInfo::SETTING>(i)));
-            label->GetContentRoot()->AddChild(check, tb::WIDGET_Z_BOTTOM);
-            rows->AddChild(label);
-        }
-        AddChild(rows);
+  DebugSettingsWindow() {
+    SetID(tb::TBID("DebugSettingsWindow"));
+    SetText("Debug settings");
+    auto* rows = new tb::TBLayout(tb::AXIS_Y);
+    rows->SetLayoutPosition(tb::LAYOUT_POSITION_LEFT_TOP);
+    for (int i = 0; i < tb::TBDebugInfo::NUM_SETTINGS; ++i) {
+      auto* check = new tb::TBCheckBox;
+      check->SetValue(tb::g_tb_debug.settings[i] ? 1 : 0);
+      check->data.SetInt(i);
+      auto* label = new tb::TBClickLabel;
+      label->SetText(tb::TBDebugInfo::SettingName(static_cast<tb::TBDebugInfo::SETTING>(i)));
+      label->GetContentRoot()->AddChild(check, tb::WIDGET_Z_BOTTOM);
+      rows->AddChild(label);
     }
+    AddChild(rows);
+  }
 
-    bool OnEvent(const tb::TBWidgetEvent& ev) override {
-        if (ev.type == tb::EVENT_TYPE_CHANGED && ev.target && ev.target->IsOfType<tb::TBCheckBox>()) {
-            const int setting = ev.target->data.GetInt();
-            if (setting >= 0 && setting < tb::TBDebugInfo::NUM_SETTINGS)
-                tb::g_tb_debug.settings[setting] = ev.target->GetValue();
-            if (tb::TBWidget* root = GetParentRoot())
-                root->Invalidate();
-            return true;
-        }
-        return tb::TBWindow::OnEvent(ev);
+  bool OnEvent(const tb::TBWidgetEvent& ev) override {
+    if (ev.type == tb::EVENT_TYPE_CHANGED && ev.target && ev.target->IsOfType<tb::TBCheckBox>()) {
+      const int setting = ev.target->data.GetInt();
+      if (setting >= 0 && setting < tb::TBDebugInfo::NUM_SETTINGS)
+        tb::g_tb_debug.settings[setting] = ev.target->GetValue();
+      if (tb::TBWidget* root = GetParentRoot()) root->Invalidate();
+      return true;
     }
+    return tb::TBWindow::OnEvent(ev);
+  }
 };
 
 }  // namespace
 
 bool MainFrame::OnEvent(const tb::TBWidgetEvent& ev) {
-    if (PassesThroughAtOnce(ev.type))
-        return false;
-    if (ev.type == tb::EVENT_TYPE_WHEEL && (ev.modifierkeys & tb::TB_CTRL) == tb::TB_MODIFIER_NONE)
-        return false;
+  if (PassesThroughAtOnce(ev.type)) return false;
+  if (ev.type == tb::EVENT_TYPE_WHEEL && (ev.modifierkeys & tb::TB_CTRL) == tb::TB_MODIFIER_NONE) return false;
 
-    tb::TBWidgetSafePointer self(this);
-    bool handled = true;
-    switch (ev.type) {
-        case tb::EVENT_TYPE_CLICK: handled = ev.target && HandleClick(ev); break;
-        case tb::EVENT_TYPE_LONG_CLICK: break;
-        case tb::EVENT_TYPE_WHEEL: handled = HandleWheel(ev); break;
-        case tb::EVENT_TYPE_KEY_DOWN: handled = HandleKeyDown(ev); break;
-        case tb::EVENT_TYPE_SHORTCUT: handled = HandleShortcut(ev); break;
-        case tb::EVENT_TYPE_FILE_DROP: HandleFileDrop(ev); break;
-        case tb::EVENT_TYPE_CUSTOM: QVLOG(WARN, "unhandled EVENT_TYPE_CUSTOM\n"); break;
-        default: handled = false; break;
-    }
-    if (!handled)
-        QVLOG(INFO2, "MainFrame unhandled event: ", Ev.Name(ev.type), " ",
-              ev.target ? idstr(ev.target->GetID()) : std::string("0"), ".", idstr(ev.ref_id), "\n");
-    if (self.Get()) {
-        if (tb::g_tb_debug.settings[tb::TBDebugInfo::LAYOUT_BOUNDS])
-            debug_time_stamp = tb::TBSystem::GetTimeMS();
-        if (handled)
-            Invalidate();
-    }
-    return handled;
+  tb::TBWidgetSafePointer self(this);
+  bool handled = true;
+  switch (ev.type) {
+    case tb::EVENT_TYPE_CLICK:
+      handled = ev.target && HandleClick(ev);
+      break;
+    case tb::EVENT_TYPE_LONG_CLICK:
+      break;
+    case tb::EVENT_TYPE_WHEEL:
+      handled = HandleWheel(ev);
+      break;
+    case tb::EVENT_TYPE_KEY_DOWN:
+      handled = HandleKeyDown(ev);
+      break;
+    case tb::EVENT_TYPE_SHORTCUT:
+      handled = HandleShortcut(ev);
+      break;
+    case tb::EVENT_TYPE_FILE_DROP:
+      HandleFileDrop(ev);
+      break;
+    case tb::EVENT_TYPE_CUSTOM:
+      QVLOG(WARN, "unhandled EVENT_TYPE_CUSTOM\n");
+      break;
+    default:
+      handled = false;
+      break;
+  }
+  if (!handled)
+    QVLOG(INFO2, "MainFrame unhandled event: ", Ev.Name(ev.type), " ",
+          ev.target ? idstr(ev.target->GetID()) : std::string("0"), ".", idstr(ev.ref_id), "\n");
+  if (self.Get()) {
+    if (tb::g_tb_debug.settings[tb::TBDebugInfo::LAYOUT_BOUNDS]) debug_time_stamp = tb::TBSystem::GetTimeMS();
+    if (handled) Invalidate();
+  }
+  return handled;
 }
 
 bool MainFrame::HandleWheel(const tb::TBWidgetEvent& ev) {
-    const int dpi = std::clamp(tb::TBSystem::GetDPI() + ev.delta_y, kMinDPI, kMaxDPI);
-    g_prefs.SetValue("DPI", dpi, false);
-    return true;
+  const int dpi = std::clamp(tb::TBSystem::GetDPI() + ev.delta_y, kMinDPI, kMaxDPI);
+  g_prefs.SetValue("DPI", dpi, false);
+  return true;
 }
 
 bool MainFrame::HandleShortcut(const tb::TBWidgetEvent& ev) {
-    const tb::TBID command = ev.ref_id;
-    if (command == tb::TBID("load-sequence")) {
-        LoadPendingSequence();
-    } else if (command == tb::TBID("save")) {
-        TrySave(tb::TBID("nothing"));
-    } else if (command == tb::TBID("load-project")) {
-        LoadPendingProject();
-    } else if (command == tb::TBID()) {
-        // nothing to do
-    } else if (command == tb::TBID("force-close")) {
-        g_sim.setSequence(std::shared_ptr<Sequence>(), false);
-    } else if (command == tb::TBID("close")) {
-        if (NeedsSave())
-            AskSave(tb::TBID("nothing"));
-    } else if (command == tb::TBID("quit")) {
-        // An open sequence explorer decides about quitting; without one the
-        // command goes on to the root widget, which ends the program.
-        tb::TBWidget* explorer = GetWidgetByID(tb::TBID("SequenceExplWindow"));
-        if (!explorer || std::string(explorer->GetClassName()) != "SequenceExplWindow")
-            return false;
-        if (!explorer->GetIsDying())
-            explorer->OnEvent(ev);
-    } else if (command == tb::TBID("nothing")) {
-        // the post-action that continues with nothing
-    } else if (command == tb::TBID("save-as")) {
-        AskSaveAs(tb::TBID("nothing"));
-    } else {
-        const std::string text = idstr(command);
-        QVLOG(WARN, "Unhandled shortcut: ", static_cast<uint32_t>(command), "(", text, ")\n");
-    }
-    return true;
+  const tb::TBID command = ev.ref_id;
+  if (command == tb::TBID("load-sequence")) {
+    LoadPendingSequence();
+  } else if (command == tb::TBID("save")) {
+    TrySave(tb::TBID("nothing"));
+  } else if (command == tb::TBID("load-project")) {
+    LoadPendingProject();
+  } else if (command == tb::TBID()) {
+    // nothing to do
+  } else if (command == tb::TBID("force-close")) {
+    g_sim.setSequence(std::shared_ptr<Sequence>(), false);
+  } else if (command == tb::TBID("close")) {
+    if (NeedsSave()) AskSave(tb::TBID("nothing"));
+  } else if (command == tb::TBID("quit")) {
+    // An open sequence explorer decides about quitting; without one the
+    // command goes on to the root widget, which ends the program.
+    tb::TBWidget* explorer = GetWidgetByID(tb::TBID("SequenceExplWindow"));
+    if (!explorer || std::string(explorer->GetClassName()) != "SequenceExplWindow") return false;
+    if (!explorer->GetIsDying()) explorer->OnEvent(ev);
+  } else if (command == tb::TBID("nothing")) {
+    // the post-action that continues with nothing
+  } else if (command == tb::TBID("save-as")) {
+    AskSaveAs(tb::TBID("nothing"));
+  } else {
+    const std::string text = idstr(command);
+    QVLOG(WARN, "Unhandled shortcut: ", static_cast<uint32_t>(command), "(", text, ")\n");
+  }
+  return true;
 }
 
 void MainFrame::HandleFileDrop(const tb::TBWidgetEvent& ev) {
-    const auto* drop = ev.SafeCastTo<tb::TBWidgetEventFileDrop>();
-    if (!drop)
-        return;
-    std::string text;
-    for (const std::string& path : drop->files) {
-        if (!readFileString(path, text))
-            continue;  // readFileString has said why
-        HandleImportData(text, cxx_basename(path));
-    }
+  const auto* drop = ev.SafeCastTo<tb::TBWidgetEventFileDrop>();
+  if (!drop) return;
+  std::string text;
+  for (const std::string& path : drop->files) {
+    if (!readFileString(path, text)) continue;  // readFileString has said why
+    HandleImportData(text, cxx_basename(path));
+  }
 }
 
 bool MainFrame::HandleKeyDown(const tb::TBWidgetEvent& ev) {
-    return HasCommandModifier(ev) ? HandleCommandKey(ev) : HandlePlainKey(ev);
+  return HasCommandModifier(ev) ? HandleCommandKey(ev) : HandlePlainKey(ev);
 }
 
 bool MainFrame::HandleCommandKey(const tb::TBWidgetEvent& ev) {
-    const int dpi = tb::TBSystem::GetDPI();
-    switch (ev.key) {
-        case '+':
-            if (dpi < kMaxDPI)
-                g_prefs.SetValue("DPI", std::min(kMaxDPI, static_cast<int>(dpi * 1.5)), true);
-            break;
-        case '-':
-            if (dpi > kMinDPI)
-                g_prefs.SetValue("DPI", std::max(kMinDPI, static_cast<int>(dpi / 1.5)), true);
-            break;
-        case ',': OpenWindow(tb::TBID("Preferences"), false); break;
-        case '.': OpenWindow(tb::TBID("SysParamWindow"), false); break;
-        case '0':
-            for (auto& counter : g_debug_events())
-                counter.second = 0;
-            update_details();
-            break;
-        case '8': ShowDebugSettings(); break;
-        case 'E': OpenWindow(tb::TBID("SequenceExplWindow"), false); break;
-        case 'O': OpenWindow(tb::TBID("OperatorEditWindow"), false); break;
-        case 'P': OpenWindow(tb::TBID("PulseExplWindow"), false); break;
-        case 'd': NegatePreference("Show Details", true); break;
-        case 'e': OpenWindow(tb::TBID("SequenceEditTable"), false); break;
-        case 'f':
-            NegatePreference("Show Pointer", false);
-            if (tb::TBWidget* root = GetParentRoot())
-                root->Invalidate();
-            break;
-        case 'i': OpenWindow(tb::TBID("InfoWindow"), false); break;
-        case 'l': OpenWindow(tb::TBID("List Basis Elems"), false); break;
-        case 'o': OpenWindow(tb::TBID("EditProdOpWindow"), false); break;
-        default: QVLOG(INFO, "unhandled key shortcut, key=", ev.key, "\n"); return false;
-    }
-    return true;
+  const int dpi = tb::TBSystem::GetDPI();
+  switch (ev.key) {
+    case '+':
+      if (dpi < kMaxDPI) g_prefs.SetValue("DPI", std::min(kMaxDPI, static_cast<int>(dpi * 1.5)), true);
+      break;
+    case '-':
+      if (dpi > kMinDPI) g_prefs.SetValue("DPI", std::max(kMinDPI, static_cast<int>(dpi / 1.5)), true);
+      break;
+    case ',':
+      OpenWindow(tb::TBID("Preferences"), false);
+      break;
+    case '.':
+      OpenWindow(tb::TBID("SysParamWindow"), false);
+      break;
+    case '0':
+      for (auto& counter : g_debug_events()) counter.second = 0;
+      update_details();
+      break;
+    case '8':
+      ShowDebugSettings();
+      break;
+    case 'E':
+      OpenWindow(tb::TBID("SequenceExplWindow"), false);
+      break;
+    case 'O':
+      OpenWindow(tb::TBID("OperatorEditWindow"), false);
+      break;
+    case 'P':
+      OpenWindow(tb::TBID("PulseExplWindow"), false);
+      break;
+    case 'd':
+      NegatePreference("Show Details", true);
+      break;
+    case 'e':
+      OpenWindow(tb::TBID("SequenceEditTable"), false);
+      break;
+    case 'f':
+      NegatePreference("Show Pointer", false);
+      if (tb::TBWidget* root = GetParentRoot()) root->Invalidate();
+      break;
+    case 'i':
+      OpenWindow(tb::TBID("InfoWindow"), false);
+      break;
+    case 'l':
+      OpenWindow(tb::TBID("List Basis Elems"), false);
+      break;
+    case 'o':
+      OpenWindow(tb::TBID("EditProdOpWindow"), false);
+      break;
+    default:
+      QVLOG(INFO, "unhandled key shortcut, key=", ev.key, "\n");
+      return false;
+  }
+  return true;
 }
 
 bool MainFrame::HandlePlainKey(const tb::TBWidgetEvent& ev) {
-    switch (ev.key) {
-        case ' ': IsPlaying() ? pause() : run(); break;
-        case '!': g_prefs.SetValue("DropType", (g_prefs.GetInt("DropType", 0, true) + 1) % kDropTypes, true); break;
-        case '*': SetRate(rate_ * 2); break;
-        case '/': SetRate(rate_ / 2); break;
-        case '1': SetCurrentLayout(DropMapRuRU::LAYOUT_1SPIN); break;
-        case '2': SetCurrentLayout(DropMapRuRU::LAYOUT_2SPIN); break;
-        case '3': SetCurrentLayout(DropMapRuRU::LAYOUT_3TRIANGLE); break;
-        case '4': SetCurrentLayout(DropMapRuRU::LAYOUT_3CHAIN); break;
-        case '<': prev(); break;
-        case '>': next(); break;
-        case 'B': StepSequence(-1); break;
-        case 'D': OpenWindow(tb::TBID("Density Op."), false); break;
-        case 'E': OpenWindow(tb::TBID("Eff. Hamiltonian/2π"), false); break;
-        case 'H': OpenWindow(tb::TBID("Hamiltonian/2π"), false); break;
-        case 'N': StepSeparation(-1); break;
-        case 'R':
-            try {
-                g_sim.setRhoInitialExpr("random");
-            } catch (...) {
-                // a state the simulation cannot take leaves the old one
-            }
-            Invalidate();
-            break;
-        case 'U': OpenWindow(tb::TBID("Propagator"), false); break;
-        case '[': g_sim.setTick(0); break;
-        case ']': g_sim.setTick(std::numeric_limits<uint64_t>::max()); break;
-        case 'b': StepSequence(+1); break;
-        case 'l': NextLogLevel(); break;
-        case 'm': ToggleMenus(); break;
-        case 'n': StepSeparation(+1); break;
-        case 'p': DebugDump(); break;
-        case 'r': SetRepeat(!GetRepeat()); break;
-        default:
-            QVLOG(INFO, "unhandled key=", ev.key, " special_key=", static_cast<int>(ev.special_key), "\n");
-            return false;
-    }
-    return true;
+  switch (ev.key) {
+    case ' ':
+      IsPlaying() ? pause() : run();
+      break;
+    case '!':
+      g_prefs.SetValue("DropType", (g_prefs.GetInt("DropType", 0, true) + 1) % kDropTypes, true);
+      break;
+    case '*':
+      SetRate(rate_ * 2);
+      break;
+    case '/':
+      SetRate(rate_ / 2);
+      break;
+    case '1':
+      SetCurrentLayout(DropMapRuRU::LAYOUT_1SPIN);
+      break;
+    case '2':
+      SetCurrentLayout(DropMapRuRU::LAYOUT_2SPIN);
+      break;
+    case '3':
+      SetCurrentLayout(DropMapRuRU::LAYOUT_3TRIANGLE);
+      break;
+    case '4':
+      SetCurrentLayout(DropMapRuRU::LAYOUT_3CHAIN);
+      break;
+    case '<':
+      prev();
+      break;
+    case '>':
+      next();
+      break;
+    case 'B':
+      StepSequence(-1);
+      break;
+    case 'D':
+      OpenWindow(tb::TBID("Density Op."), false);
+      break;
+    case 'E':
+      OpenWindow(tb::TBID("Eff. Hamiltonian/2π"), false);
+      break;
+    case 'H':
+      OpenWindow(tb::TBID("Hamiltonian/2π"), false);
+      break;
+    case 'N':
+      StepSeparation(-1);
+      break;
+    case 'R':
+      try {
+        g_sim.setRhoInitialExpr("random");
+      } catch (...) {
+        // a state the simulation cannot take leaves the old one
+      }
+      Invalidate();
+      break;
+    case 'U':
+      OpenWindow(tb::TBID("Propagator"), false);
+      break;
+    case '[':
+      g_sim.setTick(0);
+      break;
+    case ']':
+      g_sim.setTick(std::numeric_limits<uint64_t>::max());
+      break;
+    case 'b':
+      StepSequence(+1);
+      break;
+    case 'l':
+      NextLogLevel();
+      break;
+    case 'm':
+      ToggleMenus();
+      break;
+    case 'n':
+      StepSeparation(+1);
+      break;
+    case 'p':
+      DebugDump();
+      break;
+    case 'r':
+      SetRepeat(!GetRepeat());
+      break;
+    default:
+      QVLOG(INFO, "unhandled key=", ev.key, " special_key=", static_cast<int>(ev.special_key), "\n");
+      return false;
+  }
+  return true;
 }
 
 void MainFrame::StepSequence(int step) {
-    const uint64_t count = sequence_table_.size();
-    if (count == 0) {
-        nextidx = 0;
-    } else {
-        const auto n = static_cast<int64_t>(count);
-        nextidx = static_cast<uint64_t>(((static_cast<int64_t>(nextidx % count) + step) % n + n) % n);
-    }
-    QVLOG(INFO, "nextidx=", nextidx, "/", count, "\n");
-    if (count == 0)
-        return;
-    // The table's own order (by identifier value), not the menu's.
-    const auto entry = std::next(sequence_table_.begin(), static_cast<std::ptrdiff_t>(nextidx));
-    const std::string fullname = entry->second;
-    TryLoadSequence(fullname);
+  const uint64_t count = sequence_table_.size();
+  if (count == 0) {
+    nextidx = 0;
+  } else {
+    const auto n = static_cast<int64_t>(count);
+    nextidx = static_cast<uint64_t>(((static_cast<int64_t>(nextidx % count) + step) % n + n) % n);
+  }
+  QVLOG(INFO, "nextidx=", nextidx, "/", count, "\n");
+  if (count == 0) return;
+  // The table's own order (by identifier value), not the menu's.
+  const auto entry = std::next(sequence_table_.begin(), static_cast<std::ptrdiff_t>(nextidx));
+  const std::string fullname = entry->second;
+  TryLoadSequence(fullname);
 }
 
 void MainFrame::StepSeparation(int step) {
-    const int current = g_prefs.GetInt("Current Separation", 0, false);
-    const int next = ((current + step) % kSeparationModes + kSeparationModes) % kSeparationModes;
-    g_prefs.SetValue("Current Separation", next, true);
+  const int current = g_prefs.GetInt("Current Separation", 0, false);
+  const int next = ((current + step) % kSeparationModes + kSeparationModes) % kSeparationModes;
+  g_prefs.SetValue("Current Separation", next, true);
 }
 
 void MainFrame::NextLogLevel() {
-    const auto level = static_cast<DebugLevel>((static_cast<int>(g_debug_level) + 1) % kLogLevels);
-    SetDebugLevel(level);
-    QVLOG(WARN, "debug level=", static_cast<int>(level), "\n");
-    update_details();
+  const auto level = static_cast<DebugLevel>((static_cast<int>(g_debug_level) + 1) % kLogLevels);
+  SetDebugLevel(level);
+  QVLOG(WARN, "debug level=", static_cast<int>(level), "\n");
+  update_details();
 }
 
 void MainFrame::ToggleMenus() {
-    for (const char* name : {"menubar", "menu_dropdown"}) {
-        tb::TBWidget* menu = GetWidgetByID(tb::TBID(name));
-        if (!menu)
-            continue;
-        if (menu->GetVisibility() == tb::WIDGET_VISIBILITY_VISIBLE)
-            menu->SetVisibility(tb::WIDGET_VISIBILITY_INVISIBLE);
-        else if (menu->GetVisibility() == tb::WIDGET_VISIBILITY_INVISIBLE)
-            menu->SetVisibility(tb::WIDGET_VISIBILITY_VISIBLE);
-    }
+  for (const char* name : {"menubar", "menu_dropdown"}) {
+    tb::TBWidget* menu = GetWidgetByID(tb::TBID(name));
+    if (!menu) continue;
+    if (menu->GetVisibility() == tb::WIDGET_VISIBILITY_VISIBLE)
+      menu->SetVisibility(tb::WIDGET_VISIBILITY_INVISIBLE);
+    else if (menu->GetVisibility() == tb::WIDGET_VISIBILITY_INVISIBLE)
+      menu->SetVisibility(tb::WIDGET_VISIBILITY_VISIBLE);
+  }
 }
 
 void MainFrame::DebugDump() {
-    if (g_debug_level >= WARN) {
-        // Printed here, where the program's own matrix printer is in scope.
-        std::ostringstream dump;
-        dump << "time=" << static_cast<double>(g_sim.getTick()) * 1e-9 << "\n"
-             << "rho0=\n" << g_sim.getRhoInitialExpr() << "\n"
-             << "rho(t)=" << g_sim.getRhoAt(g_sim.getTick()) << "\n"
-             << "system0=" << g_sim << "\n"
-             << g_sim.timeline() << "\n";
-        QVLOG(WARN, dump.str());
-    }
-    for (tb::TBWidget* panel : panels())
-        if (auto* frame = panel->SafeCastTo<SingleFrame>())
-            if (Field* field = frame->field())
-                field->dump();
+  if (g_debug_level >= WARN) {
+    // Printed here, where the program's own matrix printer is in scope.
+    std::ostringstream dump;
+    dump << "time=" << static_cast<double>(g_sim.getTick()) * 1e-9 << "\n"
+         << "rho0=\n"
+         << g_sim.getRhoInitialExpr() << "\n"
+         << "rho(t)=" << g_sim.getRhoAt(g_sim.getTick()) << "\n"
+         << "system0=" << g_sim << "\n"
+         << g_sim.timeline() << "\n";
+    QVLOG(WARN, dump.str());
+  }
+  for (tb::TBWidget* panel : panels())
+    if (auto* frame = panel->SafeCastTo<SingleFrame>())
+      if (Field* field = frame->field()) field->dump();
 }
 
 void MainFrame::ShowDebugSettings() {
-    tb::TBWidget* root = GetParentRoot();
-    if (!root || root->GetWidgetByID(tb::TBID("DebugSettingsWindow")))
-        return;
-    auto* window = new DebugSettingsWindow;
-    root->AddChild(window);
-    const tb::TBRect fitted = window->GetResizeToFitContentRect();
-    constexpr int kBreathingRoom = 12;  // the longest label otherwise touches the frame
-    window->SetRect(tb::TBRect(GetRect().w / 4, GetRect().h / 4, fitted.w + kBreathingRoom, fitted.h));
-    window->Activate();
+  tb::TBWidget* root = GetParentRoot();
+  if (!root || root->GetWidgetByID(tb::TBID("DebugSettingsWindow"))) return;
+  auto* window = new DebugSettingsWindow;
+  root->AddChild(window);
+  const tb::TBRect fitted = window->GetResizeToFitContentRect();
+  constexpr int kBreathingRoom = 12;  // the longest label otherwise touches the frame
+  window->SetRect(tb::TBRect(GetRect().w / 4, GetRect().h / 4, fitted.w + kBreathingRoom, fitted.h));
+  window->Activate();
 }

@@ -20,53 +20,49 @@ constexpr double kMovieStartDelayMs = 600;
 // After a buffer swap the back buffer's content is undefined, so each image
 // comes from a fresh draw of the window, read back before anything swaps.
 bool CaptureWindow(tb::TBWidget* root, const std::string& filename) {
-    auto* app_root = tb::TBSafeCast<AppRootWidget>(root);
-    auto* app = app_root ? dynamic_cast<QuorvaneApp*>(app_root->GetApplication()) : nullptr;
-    if (!app) {
-        QVLOG(ERROR, "png write failed\n");
-        return false;
-    }
-    root->InvokeProcess();  // the views take up the tick set for this image
-    app->RenderFrame();
-    return app->snapshot(filename);
+  auto* app_root = tb::TBSafeCast<AppRootWidget>(root);
+  auto* app = app_root ? dynamic_cast<QuorvaneApp*>(app_root->GetApplication()) : nullptr;
+  if (!app) {
+    QVLOG(ERROR, "png write failed\n");
+    return false;
+  }
+  root->InvokeProcess();  // the views take up the tick set for this image
+  app->RenderFrame();
+  return app->snapshot(filename);
 }
 
 std::string WorkingDirectory() {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::current_path(error);
-    return error ? std::string("the working directory") : path.string();
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::current_path(error);
+  return error ? std::string("the working directory") : path.string();
 }
 
 }  // namespace
 
 uint64_t MainFrame::MovieTick(int image, uint64_t length) {
-    if (image <= 1 || length == 0)
-        return 0;
-    const double fraction = double(image - 1) / double(kMovieFrames - 1);
-    const auto tick = static_cast<uint64_t>(fraction * double(length));
-    return tick < length ? tick : length - 1;
+  if (image <= 1 || length == 0) return 0;
+  const double fraction = double(image - 1) / double(kMovieFrames - 1);
+  const auto tick = static_cast<uint64_t>(fraction * double(length));
+  return tick < length ? tick : length - 1;
 }
 
 void MainFrame::nextMovieFrame(int n) {
-    QVLOG(INFO, "nextMovieFrame ", n, "\n");
-    if (n < 0)
-        return;
-    // A second chain would set its own ticks between this one's images.
-    if (n == 0 && GetMessageByID(tb::TBID("nextMovieFrame"))) {
-        QVLOG(INFO, "a movie is already being recorded\n");
-        return;
-    }
-    playback_time_ = 0;
-    if (n > 0)
-        CaptureWindow(GetParentRoot(), fmt("frame%03d.png", n));
-    if (n < kMovieFrames) {
-        g_sim.setTick(MovieTick(n + 1, g_sim.timeline().maxFrameTicks()));
-        const double delay = n == 0 ? kMovieStartDelayMs : 0;
-        PostMessageOnTime(tb::TBID("nextMovieFrame"), new tb::TBMessageData(n + 1),
-                          tb::TBSystem::GetTimeMS() + delay);
-    } else {
-        // A finished movie is good news for the user, not an error.
-        QVLOG(MSG, "Movie Finished! Frames saved in ", WorkingDirectory(), "\n");
-    }
-    Invalidate();
+  QVLOG(INFO, "nextMovieFrame ", n, "\n");
+  if (n < 0) return;
+  // A second chain would set its own ticks between this one's images.
+  if (n == 0 && GetMessageByID(tb::TBID("nextMovieFrame"))) {
+    QVLOG(INFO, "a movie is already being recorded\n");
+    return;
+  }
+  playback_time_ = 0;
+  if (n > 0) CaptureWindow(GetParentRoot(), fmt("frame%03d.png", n));
+  if (n < kMovieFrames) {
+    g_sim.setTick(MovieTick(n + 1, g_sim.timeline().maxFrameTicks()));
+    const double delay = n == 0 ? kMovieStartDelayMs : 0;
+    PostMessageOnTime(tb::TBID("nextMovieFrame"), new tb::TBMessageData(n + 1), tb::TBSystem::GetTimeMS() + delay);
+  } else {
+    // A finished movie is good news for the user, not an error.
+    QVLOG(MSG, "Movie Finished! Frames saved in ", WorkingDirectory(), "\n");
+  }
+  Invalidate();
 }

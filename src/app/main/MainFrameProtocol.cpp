@@ -19,214 +19,201 @@ const tb::TBID kLoadSequence("load-sequence");
 const tb::TBID kLoadProject("load-project");
 
 std::string UserFullName(const std::string& name) {
-    return name.find('/') == std::string::npos ? "User/" + name : name;
+  return name.find('/') == std::string::npos ? "User/" + name : name;
 }
 
-tb::TBID PostActionOf(const tb::TBWidget& window) {
-    return tb::TBID(static_cast<uint32_t>(window.data.GetInt()));
-}
+tb::TBID PostActionOf(const tb::TBWidget& window) { return tb::TBID(static_cast<uint32_t>(window.data.GetInt())); }
 
 void StorePostAction(tb::TBWidget& window, tb::TBID post_action) {
-    window.data.SetInt(static_cast<int>(static_cast<uint32_t>(post_action)));
+  window.data.SetInt(static_cast<int>(static_cast<uint32_t>(post_action)));
 }
 
-void ShowQuestion(tb::TBMessageWindow* window, const std::string& title, const std::string& text,
-                  tb::TB_MSG buttons, tb::TBID post_action) {
-    tb::TBMessageWindowSettings settings(buttons);
-    settings.dimmer = true;
-    settings.styling = true;
-    window->Show(title.c_str(), text.c_str(), &settings);
-    StorePostAction(*window, post_action);
-    window->Activate();
+void ShowQuestion(tb::TBMessageWindow* window, const std::string& title, const std::string& text, tb::TB_MSG buttons,
+                  tb::TBID post_action) {
+  tb::TBMessageWindowSettings settings(buttons);
+  settings.dimmer = true;
+  settings.styling = true;
+  window->Show(title.c_str(), text.c_str(), &settings);
+  StorePostAction(*window, post_action);
+  window->Activate();
 }
 
 bool IsSequenceType(ObjectLibraryThing::ObjectType type) {
-    return type == ObjectLibraryThing::OBJ_TABLE || type == ObjectLibraryThing::OBJ_PPG;
+  return type == ObjectLibraryThing::OBJ_TABLE || type == ObjectLibraryThing::OBJ_PPG;
 }
 
 }  // namespace
 
 bool MainFrame::NeedsSave() const {
-    const std::shared_ptr<Sequence> current = g_sim.getSequence();
-    return current && current->is_modified();
+  const std::shared_ptr<Sequence> current = g_sim.getSequence();
+  return current && current->is_modified();
 }
 
 void MainFrame::TryLoadSequence(std::shared_ptr<Sequence> sequence, bool force) {
-    if (!force && NeedsSave() && sequence != g_sim.getSequence()) {
-        pending_sequence_ = std::move(sequence);
-        AskSave(kLoadSequence);
-        return;
-    }
-    g_sim.setSequence(sequence, true);
-    if (sequence && !sequence->spin_system().is_null())
-        SelectLayoutForSpins();
+  if (!force && NeedsSave() && sequence != g_sim.getSequence()) {
+    pending_sequence_ = std::move(sequence);
+    AskSave(kLoadSequence);
+    return;
+  }
+  g_sim.setSequence(sequence, true);
+  if (sequence && !sequence->spin_system().is_null()) SelectLayoutForSpins();
 }
 
 void MainFrame::TryLoadSequence(const std::string& fullname) {
-    TryLoadSequence(g_library.GetSequence(fullname), false);
+  TryLoadSequence(g_library.GetSequence(fullname), false);
 }
 
 void MainFrame::SelectLayoutForSpins() {
-    // The simulation has just taken the sequence's spin system.
-    const int layout = g_prefs.GetInt("Current Layout", DropMapRuRU::LAYOUT_3TRIANGLE, false);
-    const int wanted = LayoutForSpinCount(g_sim.getNumSpins(), layout);
-    if (wanted != layout)
-        SetCurrentLayout(wanted);
+  // The simulation has just taken the sequence's spin system.
+  const int layout = g_prefs.GetInt("Current Layout", DropMapRuRU::LAYOUT_3TRIANGLE, false);
+  const int wanted = LayoutForSpinCount(g_sim.getNumSpins(), layout);
+  if (wanted != layout) SetCurrentLayout(wanted);
 }
 
 void MainFrame::TryLoadProject(const std::string& name, bool force) {
-    if (!force && NeedsSave()) {
-        pending_workspace_ = name;
-        AskSave(kLoadProject);
-        return;
-    }
-    // Leaving a workspace whose state could not be stored would lose it; a
-    // read-only workspace (or none) has nowhere to store it and is left as it is.
-    const std::string current = g_sim.getProjectName();
-    if (g_library.IsOwnerWriteable(current) && !g_sim.saveProject()) {
-        QVLOG(ERROR, "Unable to save workspace '", current, "', '", name, "' not loaded\n");
-        return;
-    }
-    g_sim.loadProject(name);
+  if (!force && NeedsSave()) {
+    pending_workspace_ = name;
+    AskSave(kLoadProject);
+    return;
+  }
+  // Leaving a workspace whose state could not be stored would lose it; a
+  // read-only workspace (or none) has nowhere to store it and is left as it is.
+  const std::string current = g_sim.getProjectName();
+  if (g_library.IsOwnerWriteable(current) && !g_sim.saveProject()) {
+    QVLOG(ERROR, "Unable to save workspace '", current, "', '", name, "' not loaded\n");
+    return;
+  }
+  g_sim.loadProject(name);
 }
 
 void MainFrame::LoadPendingSequence() {
-    // A stale command (its request already answered or replaced) finds nothing kept.
-    if (!pending_sequence_)
-        return;
-    TryLoadSequence(std::exchange(pending_sequence_, nullptr), true);
+  // A stale command (its request already answered or replaced) finds nothing kept.
+  if (!pending_sequence_) return;
+  TryLoadSequence(std::exchange(pending_sequence_, nullptr), true);
 }
 
-void MainFrame::LoadPendingProject() {
-    TryLoadProject(pending_workspace_, true);
-}
+void MainFrame::LoadPendingProject() { TryLoadProject(pending_workspace_, true); }
 
 void MainFrame::AskSave(tb::TBID post_action) {
-    if (!NeedsSave()) {
-        DoPostAction(post_action);
-        return;
-    }
-    auto* question = new tb::TBMessageWindow(this, tb::TBID("confirm-save-seq"));
-    ShowQuestion(question, g_sim.getSequence()->fullname(),
-                 "There are unsaved changes to the current sequence.  Do you want to save them first?",
-                 tb::TB_MSG_YES_NO_CANCEL, post_action);
+  if (!NeedsSave()) {
+    DoPostAction(post_action);
+    return;
+  }
+  auto* question = new tb::TBMessageWindow(this, tb::TBID("confirm-save-seq"));
+  ShowQuestion(question, g_sim.getSequence()->fullname(),
+               "There are unsaved changes to the current sequence.  Do you want to save them first?",
+               tb::TB_MSG_YES_NO_CANCEL, post_action);
 }
 
 void MainFrame::TrySave(tb::TBID post_action) {
-    const std::shared_ptr<Sequence> current = g_sim.getSequence();
-    if (!current) {
-        QVLOG(ERROR, "No sequence to save\n");
-        DoPostAction(post_action);
-        return;
-    }
-    const std::string name = current->fullname();
-    if (name.empty() || !g_library.IsOwnerWriteable(name) || !IsSequenceType(g_library.GetObjectType(name))) {
-        AskSaveAs(post_action);
-        return;
-    }
-    if (!g_library.SaveSequence(name, current, true)) {
-        QVLOG(ERROR, "Unable to save sequence '", name, "'\n");
-        return;
-    }
+  const std::shared_ptr<Sequence> current = g_sim.getSequence();
+  if (!current) {
+    QVLOG(ERROR, "No sequence to save\n");
     DoPostAction(post_action);
+    return;
+  }
+  const std::string name = current->fullname();
+  if (name.empty() || !g_library.IsOwnerWriteable(name) || !IsSequenceType(g_library.GetObjectType(name))) {
+    AskSaveAs(post_action);
+    return;
+  }
+  if (!g_library.SaveSequence(name, current, true)) {
+    QVLOG(ERROR, "Unable to save sequence '", name, "'\n");
+    return;
+  }
+  DoPostAction(post_action);
 }
 
 void MainFrame::AskSaveAs(tb::TBID post_action) {
-    auto* prompt = new GetNameWindow(this, "Save sequence as:");
-    prompt->SetID(tb::TBID("get-saveas-name"));
-    if (tb::TBWidget* edit = prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))) {
-        const std::shared_ptr<Sequence> current = g_sim.getSequence();
-        edit->SetText(current ? current->basename().c_str() : "");
-    }
-    StorePostAction(*prompt, post_action);
-    prompt->Activate();
+  auto* prompt = new GetNameWindow(this, "Save sequence as:");
+  prompt->SetID(tb::TBID("get-saveas-name"));
+  if (tb::TBWidget* edit = prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))) {
+    const std::shared_ptr<Sequence> current = g_sim.getSequence();
+    edit->SetText(current ? current->basename().c_str() : "");
+  }
+  StorePostAction(*prompt, post_action);
+  prompt->Activate();
 }
 
 void MainFrame::AskOverwrite(const std::string& fullname, tb::TBID post_action) {
-    auto* question = new tb::TBMessageWindow(this, tb::TBID("confirm-overwrite-seq"));
-    ShowQuestion(question, fullname,
-                 fmt("A sequence named '%s' already exists.  Do you want to replace it?", fullname.c_str()),
-                 tb::TB_MSG_OK_CANCEL, post_action);
+  auto* question = new tb::TBMessageWindow(this, tb::TBID("confirm-overwrite-seq"));
+  ShowQuestion(question, fullname,
+               fmt("A sequence named '%s' already exists.  Do you want to replace it?", fullname.c_str()),
+               tb::TB_MSG_OK_CANCEL, post_action);
 }
 
 bool MainFrame::DoPostAction(tb::TBID post_action) {
-    if (post_action == tb::TBID())
-        return false;
-    tb::TBWidgetEvent command(tb::EVENT_TYPE_SHORTCUT);
-    command.ref_id = post_action;
-    return InvokeEvent(command);
+  if (post_action == tb::TBID()) return false;
+  tb::TBWidgetEvent command(tb::EVENT_TYPE_SHORTCUT);
+  command.ref_id = post_action;
+  return InvokeEvent(command);
 }
 
 bool MainFrame::HandleSaveAnswer(const tb::TBWidgetEvent& ev) {
-    if (!ev.target)
-        return false;
-    const tb::TBID question = ev.target->GetID();
-    if (question == tb::TBID("confirm-save-seq")) {
-        const tb::TBID post_action = PostActionOf(*ev.target);
-        if (ev.ref_id == tb::TBID("TBMessageWindow.yes") || ev.ref_id == tb::TBID("TBMessageWindow.ok"))
-            TrySave(post_action);
-        else if (ev.ref_id == tb::TBID("TBMessageWindow.no"))
-            DoPostAction(post_action);
-        return true;
-    }
-    if (question == tb::TBID("confirm-overwrite-seq")) {
-        AnswerOverwrite(ev);
-        return true;
-    }
-    if (question == tb::TBID("get-saveas-name") && ev.target->SafeCastTo<GetNameWindow>()) {
-        AnswerSaveAs(ev);
-        return true;
-    }
-    return false;
+  if (!ev.target) return false;
+  const tb::TBID question = ev.target->GetID();
+  if (question == tb::TBID("confirm-save-seq")) {
+    const tb::TBID post_action = PostActionOf(*ev.target);
+    if (ev.ref_id == tb::TBID("TBMessageWindow.yes") || ev.ref_id == tb::TBID("TBMessageWindow.ok"))
+      TrySave(post_action);
+    else if (ev.ref_id == tb::TBID("TBMessageWindow.no"))
+      DoPostAction(post_action);
+    return true;
+  }
+  if (question == tb::TBID("confirm-overwrite-seq")) {
+    AnswerOverwrite(ev);
+    return true;
+  }
+  if (question == tb::TBID("get-saveas-name") && ev.target->SafeCastTo<GetNameWindow>()) {
+    AnswerSaveAs(ev);
+    return true;
+  }
+  return false;
 }
 
 void MainFrame::AnswerOverwrite(const tb::TBWidgetEvent& ev) {
-    if (ev.ref_id != tb::TBID("TBMessageWindow.ok") && ev.ref_id != tb::TBID("TBMessageWindow.yes"))
-        return;
-    const std::string name = ev.target->GetText().CStr();
-    if (!g_library.SaveSequence(name, g_sim.getSequence(), true)) {
-        QVLOG(ERROR, "Unable to save sequence '", name, "'\n");
-        return;
-    }
-    DoPostAction(PostActionOf(*ev.target));
+  if (ev.ref_id != tb::TBID("TBMessageWindow.ok") && ev.ref_id != tb::TBID("TBMessageWindow.yes")) return;
+  const std::string name = ev.target->GetText().CStr();
+  if (!g_library.SaveSequence(name, g_sim.getSequence(), true)) {
+    QVLOG(ERROR, "Unable to save sequence '", name, "'\n");
+    return;
+  }
+  DoPostAction(PostActionOf(*ev.target));
 }
 
 void MainFrame::AnswerSaveAs(const tb::TBWidgetEvent& ev) {
-    tb::TBWidget* prompt = ev.target;
-    tb::TBWidget* edit = prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"));
-    if (ev.ref_id == tb::TBID("GetNameWindow.ok") && edit) {
-        const std::string typed = edit->GetText().CStr();
-        const tb::TBID post_action = PostActionOf(*prompt);
-        const std::string name = UserFullName(typed);
-        std::string object;
-        ObjectLibrary::SplitOwnerName(name, object);
-        if (object.empty()) {
-            QVLOG(ERROR, "Cant save to '", name, "': the name is empty\n");
-        } else if (!g_library.IsOwnerWriteable(name)) {
-            QVLOG(ERROR, "Cant save to '", name, "'\n");
-        } else if (g_library.GetObjectType(name) != ObjectLibraryThing::OBJ_NONE) {
-            AskOverwrite(name, post_action);
-        } else if (const std::shared_ptr<Sequence> current = g_sim.getSequence();
-                   g_library.SaveSequence(name, current, true)) {
-            g_library.SetObjectGroups(name, {"User"});
-            g_library.SetObjectMenuPath(name, {"User Sequences", current->basename()});
-            rebuildSequenceMenu();
-            DoPostAction(post_action);
-        } else {
-            QVLOG(ERROR, "Unknown save error while saving '", name, "'\n");
-            // A failed save can leave the record it began; the name was free before.
-            if (g_library.GetObjectType(name) != ObjectLibraryThing::OBJ_NONE)
-                g_library.DeleteObject(name);
-        }
+  tb::TBWidget* prompt = ev.target;
+  tb::TBWidget* edit = prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"));
+  if (ev.ref_id == tb::TBID("GetNameWindow.ok") && edit) {
+    const std::string typed = edit->GetText().CStr();
+    const tb::TBID post_action = PostActionOf(*prompt);
+    const std::string name = UserFullName(typed);
+    std::string object;
+    ObjectLibrary::SplitOwnerName(name, object);
+    if (object.empty()) {
+      QVLOG(ERROR, "Cant save to '", name, "': the name is empty\n");
+    } else if (!g_library.IsOwnerWriteable(name)) {
+      QVLOG(ERROR, "Cant save to '", name, "'\n");
+    } else if (g_library.GetObjectType(name) != ObjectLibraryThing::OBJ_NONE) {
+      AskOverwrite(name, post_action);
+    } else if (const std::shared_ptr<Sequence> current = g_sim.getSequence();
+               g_library.SaveSequence(name, current, true)) {
+      g_library.SetObjectGroups(name, {"User"});
+      g_library.SetObjectMenuPath(name, {"User Sequences", current->basename()});
+      rebuildSequenceMenu();
+      DoPostAction(post_action);
+    } else {
+      QVLOG(ERROR, "Unknown save error while saving '", name, "'\n");
+      // A failed save can leave the record it began; the name was free before.
+      if (g_library.GetObjectType(name) != ObjectLibraryThing::OBJ_NONE) g_library.DeleteObject(name);
     }
-    prompt->Die();
+  }
+  prompt->Die();
 }
 
 void MainFrame::SaveState() {
-    SaveCamera();
-    g_prefs.SetValue("TimeWarp", rate_, false);
+  SaveCamera();
+  g_prefs.SetValue("TimeWarp", rate_, false);
 }
 
-void MainFrame::OnDie() {
-    SaveState();
-}
+void MainFrame::OnDie() { SaveState(); }

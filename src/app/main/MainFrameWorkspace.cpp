@@ -20,17 +20,15 @@ constexpr char kDefaultWorkspace[] = "User/Default";
 constexpr char kForbiddenNameChars[] = "/\\|;:\"'*?<>";
 
 std::string UserFullName(const std::string& name) {
-    return name.find('/') == std::string::npos ? "User/" + name : name;
+  return name.find('/') == std::string::npos ? "User/" + name : name;
 }
 
-tb::TBWidget* PromptEdit(tb::TBWidget& prompt) {
-    return prompt.GetWidgetByID(tb::TBID("GetNameWindow.edit"));
-}
+tb::TBWidget* PromptEdit(tb::TBWidget& prompt) { return prompt.GetWidgetByID(tb::TBID("GetNameWindow.edit")); }
 
 GetNameWindow* NewPrompt(tb::TBWidget* owner, const char* text) {
-    auto* prompt = new GetNameWindow(owner, text);
-    prompt->SetID(tb::TBID(text));
-    return prompt;
+  auto* prompt = new GetNameWindow(owner, text);
+  prompt->SetID(tb::TBID(text));
+  return prompt;
 }
 
 // What a file's text can be imported as; anything else is refused before the
@@ -39,239 +37,234 @@ enum class ImportKind { Record, Shape, PulseProgram, Unknown };
 
 // Blank lines and ";" comments alone make no pulse program, though they parse as one.
 bool HasStatements(const std::string& text) {
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const size_t first = line.find_first_not_of(" \t\r");
-        if (first != std::string::npos && line[first] != ';')
-            return true;
-    }
-    return false;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first != std::string::npos && line[first] != ';') return true;
+  }
+  return false;
 }
 
 ImportKind ClassifyImport(const std::string& text, const std::string& file_name, json& record) {
+  try {
+    record = json::parse(text);
+  } catch (const std::exception&) {
+    record = json();
+  }
+  if (!record.is_null()) {
+    switch (g_library.GetObjectType(record)) {
+      case ObjectLibraryThing::OBJ_PROJECT:
+      case ObjectLibraryThing::OBJ_TABLE:
+      case ObjectLibraryThing::OBJ_PPG:
+      case ObjectLibraryThing::OBJ_PULSE:
+        return ImportKind::Record;
+      default:
+        return ImportKind::Unknown;
+    }
+  }
+  // Pulse programs first: the shape readers are lenient enough to take one for numbers.
+  if (HasStatements(text)) {
     try {
-        record = json::parse(text);
-    } catch (const std::exception&) {
-        record = json();
+      record = json{{"name", file_name},
+                    {"type", static_cast<int>(ObjectLibraryThing::OBJ_PPG)},
+                    {"ppg", string_to_jsonarray(text)}};
+      const std::unique_ptr<Sequence> program = Sequence::factory(record);
+      if (program && program->get_errors().empty()) return ImportKind::PulseProgram;
+    } catch (const std::exception& e) {
+      QVLOG(INFO, "'", file_name, "' is not a pulse program: ", e.what(), "\n");
     }
-    if (!record.is_null()) {
-        switch (g_library.GetObjectType(record)) {
-            case ObjectLibraryThing::OBJ_PROJECT:
-            case ObjectLibraryThing::OBJ_TABLE:
-            case ObjectLibraryThing::OBJ_PPG:
-            case ObjectLibraryThing::OBJ_PULSE: return ImportKind::Record;
-            default: return ImportKind::Unknown;
-        }
-    }
-    // Pulse programs first: the shape readers are lenient enough to take one for numbers.
-    if (HasStatements(text)) {
-        try {
-            record = json{{"name", file_name},
-                          {"type", static_cast<int>(ObjectLibraryThing::OBJ_PPG)},
-                          {"ppg", string_to_jsonarray(text)}};
-            const std::unique_ptr<Sequence> program = Sequence::factory(record);
-            if (program && program->get_errors().empty())
-                return ImportKind::PulseProgram;
-        } catch (const std::exception& e) {
-            QVLOG(INFO, "'", file_name, "' is not a pulse program: ", e.what(), "\n");
-        }
-    }
-    try {
-        ShapedPulse shape;
-        if (shape.readString(text, file_name))
-            return ImportKind::Shape;
-    } catch (const std::exception&) {
-    }
-    return ImportKind::Unknown;
+  }
+  try {
+    ShapedPulse shape;
+    if (shape.readString(text, file_name)) return ImportKind::Shape;
+  } catch (const std::exception&) {}
+  return ImportKind::Unknown;
 }
 
 }  // namespace
 
 bool MainFrame::HandleFileMenu(const tb::TBWidgetEvent& ev) {
-    if (!ev.target || ev.target->GetID() != tb::TBID("menu_file_popup"))
-        return false;
-    const tb::TBID choice = ev.ref_id;
-    if (choice == tb::TBID("New Workspace...")) {
-        NewWorkspace();
-    } else if (choice == tb::TBID("Export Workspace...")) {
-        ExportWorkspace();
-    } else if (choice == tb::TBID("Delete Workspace...")) {
-        AskDeleteWorkspace();
-    } else if (choice == tb::TBID("Import...")) {
-        ImportFile();
-    } else if (choice == tb::TBID("Preferences...")) {
-        OpenWindow(tb::TBID("Preferences"), false);
-    } else if (choice == tb::TBID("Quit Quorvane")) {
-        tb::TBWidgetEvent quit(tb::EVENT_TYPE_SHORTCUT);
-        quit.ref_id = tb::TBID("quit");
-        return InvokeEvent(quit);
-    } else {
-        return OpenListedWorkspace(choice);
-    }
-    return true;
+  if (!ev.target || ev.target->GetID() != tb::TBID("menu_file_popup")) return false;
+  const tb::TBID choice = ev.ref_id;
+  if (choice == tb::TBID("New Workspace...")) {
+    NewWorkspace();
+  } else if (choice == tb::TBID("Export Workspace...")) {
+    ExportWorkspace();
+  } else if (choice == tb::TBID("Delete Workspace...")) {
+    AskDeleteWorkspace();
+  } else if (choice == tb::TBID("Import...")) {
+    ImportFile();
+  } else if (choice == tb::TBID("Preferences...")) {
+    OpenWindow(tb::TBID("Preferences"), false);
+  } else if (choice == tb::TBID("Quit Quorvane")) {
+    tb::TBWidgetEvent quit(tb::EVENT_TYPE_SHORTCUT);
+    quit.ref_id = tb::TBID("quit");
+    return InvokeEvent(quit);
+  } else {
+    return OpenListedWorkspace(choice);
+  }
+  return true;
 }
 
 bool MainFrame::HandleWorkspaceAnswer(const tb::TBWidgetEvent& ev) {
-    if (!ev.target)
-        return false;
-    const tb::TBID window = ev.target->GetID();
-    if (window == tb::TBID("New Workspace Name")) {
-        AnswerNewWorkspace(ev);
-    } else if (window == tb::TBID("Import Object Name")) {
-        AnswerImport(ev);
-    } else if (window == tb::TBID("delete-proj-confirm")) {
-        AnswerDelete(ev);
-    } else {
-        return false;
-    }
-    return true;
+  if (!ev.target) return false;
+  const tb::TBID window = ev.target->GetID();
+  if (window == tb::TBID("New Workspace Name")) {
+    AnswerNewWorkspace(ev);
+  } else if (window == tb::TBID("Import Object Name")) {
+    AnswerImport(ev);
+  } else if (window == tb::TBID("delete-proj-confirm")) {
+    AnswerDelete(ev);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void MainFrame::NewWorkspace() {
-    GetNameWindow* prompt = NewPrompt(this, "New Workspace Name");
-    if (tb::TBWidget* edit = PromptEdit(*prompt))
-        edit->SetText("");
+  GetNameWindow* prompt = NewPrompt(this, "New Workspace Name");
+  if (tb::TBWidget* edit = PromptEdit(*prompt)) edit->SetText("");
 }
 
 void MainFrame::AnswerNewWorkspace(const tb::TBWidgetEvent& ev) {
-    if (!ev.target->SafeCastTo<GetNameWindow>())
-        return;
-    tb::TBWidget* edit = PromptEdit(*ev.target);
-    if (ev.ref_id == tb::TBID("GetNameWindow.ok") && edit) {
-        const std::string typed = edit->GetText().CStr();
-        if (typed.empty()) {
-            QVLOG(ERROR, "Empty name, project not created.");
-        } else {
-            const std::string name = UserFullName(typed);
-            if (g_sim.saveProjectAs(name)) {
-                g_prefs.SetValue("Project", name, false);
-                rebuildProjectMenu();
-                // Nothing in the simulation changed, so no frame would name the new workspace.
-                update_details();
-            }
-        }
+  if (!ev.target->SafeCastTo<GetNameWindow>()) return;
+  tb::TBWidget* edit = PromptEdit(*ev.target);
+  if (ev.ref_id == tb::TBID("GetNameWindow.ok") && edit) {
+    const std::string typed = edit->GetText().CStr();
+    if (typed.empty()) {
+      QVLOG(ERROR, "Empty name, project not created.");
+    } else {
+      const std::string name = UserFullName(typed);
+      if (g_sim.saveProjectAs(name)) {
+        g_prefs.SetValue("Project", name, false);
+        rebuildProjectMenu();
+        // Nothing in the simulation changed, so no frame would name the new workspace.
+        update_details();
+      }
     }
-    ev.target->Die();
+  }
+  ev.target->Die();
 }
 
 bool MainFrame::OpenListedWorkspace(tb::TBID id) {
-    for (const std::string& owner : g_library.GetOwners()) {
-        for (const std::string& name : g_library.GetOwnerProjects(owner)) {
-            if (tb::TBID(name) == id) {
-                QVLOG(INFO, "Select project ", name, "\n");
-                TryLoadProject(name, false);
-            }
-        }
+  for (const std::string& owner : g_library.GetOwners()) {
+    for (const std::string& name : g_library.GetOwnerProjects(owner)) {
+      if (tb::TBID(name) == id) {
+        QVLOG(INFO, "Select project ", name, "\n");
+        TryLoadProject(name, false);
+      }
     }
-    return false;
+  }
+  return false;
 }
 
 void MainFrame::ExportWorkspace() {
-    std::string path;
-    const std::string name = g_sim.getProjectName();
-    try {
-        g_sim.saveProject();
-        const json& record = g_library.GetObjectJson(name);
-        std::string base;
-        ObjectLibrary::SplitOwnerName(name, base);
-        const std::string text = record.dump();
-        const std::optional<std::string> chosen = dialogs::SaveFile("Export Workspace", base + ".qvw");
-        if (!chosen)
-            return;
-        path = *chosen;
-        std::ofstream file(path, std::ios::out | std::ios::trunc);
-        file << text;
-        file.close();
-        if (!file)
-            throw std::runtime_error("the file could not be written");
-        QVLOG(MSG, "Saved project '", name, "' to file '", path, "'\n");
-    } catch (const std::exception& e) {
-        if (path.empty())
-            QVLOG(ERROR, "Unable to export project '", name, "': ", e.what(), "\n");
-        else
-            QVLOG(ERROR, "Unable to export project '", name, "' to file '", path, "': ", e.what(), "\n");
-    }
+  std::string path;
+  const std::string name = g_sim.getProjectName();
+  try {
+    g_sim.saveProject();
+    const json& record = g_library.GetObjectJson(name);
+    std::string base;
+    ObjectLibrary::SplitOwnerName(name, base);
+    const std::string text = record.dump();
+    const std::optional<std::string> chosen = dialogs::SaveFile("Export Workspace", base + ".qvw");
+    if (!chosen) return;
+    path = *chosen;
+    std::ofstream file(path, std::ios::out | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) throw std::runtime_error("the file could not be written");
+    QVLOG(MSG, "Saved project '", name, "' to file '", path, "'\n");
+  } catch (const std::exception& e) {
+    if (path.empty())
+      QVLOG(ERROR, "Unable to export project '", name, "': ", e.what(), "\n");
+    else
+      QVLOG(ERROR, "Unable to export project '", name, "' to file '", path, "': ", e.what(), "\n");
+  }
 }
 
 void MainFrame::AskDeleteWorkspace() {
-    const std::string name = g_prefs.GetString("Project", kDefaultWorkspace, true);
-    if (name == kDefaultWorkspace) {
-        QVLOG(ERROR, "Can't delete the Default workspace!\n");
-        return;
-    }
-    auto* question = new tb::TBMessageWindow(this, tb::TBID("delete-proj-confirm"));
-    tb::TBMessageWindowSettings settings(tb::TB_MSG_OK_CANCEL);
-    settings.dimmer = true;
-    settings.styling = true;
-    const std::string text = "Really delete workspace '" + name + "?";
-    question->Show(name.c_str(), text.c_str(), &settings);
-    question->Activate();
+  const std::string name = g_prefs.GetString("Project", kDefaultWorkspace, true);
+  if (name == kDefaultWorkspace) {
+    QVLOG(ERROR, "Can't delete the Default workspace!\n");
+    return;
+  }
+  auto* question = new tb::TBMessageWindow(this, tb::TBID("delete-proj-confirm"));
+  tb::TBMessageWindowSettings settings(tb::TB_MSG_OK_CANCEL);
+  settings.dimmer = true;
+  settings.styling = true;
+  const std::string text = "Really delete workspace '" + name + "?";
+  question->Show(name.c_str(), text.c_str(), &settings);
+  question->Activate();
 }
 
 void MainFrame::AnswerDelete(const tb::TBWidgetEvent& ev) {
-    if (ev.ref_id != tb::TBID("TBMessageWindow.ok"))
-        return;
-    const std::string name = ev.target->GetText().CStr();
-    if (name == kDefaultWorkspace)
-        return;
-    if (g_library.DeleteObject(name)) {
-        rebuildProjectMenu();
-        g_sim.loadProject(kDefaultWorkspace);
-    }
+  if (ev.ref_id != tb::TBID("TBMessageWindow.ok")) return;
+  const std::string name = ev.target->GetText().CStr();
+  if (name == kDefaultWorkspace) return;
+  if (g_library.DeleteObject(name)) {
+    rebuildProjectMenu();
+    g_sim.loadProject(kDefaultWorkspace);
+  }
 }
 
 void MainFrame::ImportFile() {
-    const std::optional<std::string> path = dialogs::OpenFile("Select file to import...", "");
-    if (!path)
-        return;
-    std::string text;
-    if (!readFileString(*path, text)) {
-        QVLOG(ERROR, "Unable to read imported file '", *path, "'\n");
-        return;
-    }
-    HandleImportData(text, cxx_basename(*path));
+  const std::optional<std::string> path = dialogs::OpenFile("Select file to import...", "");
+  if (!path) return;
+  std::string text;
+  if (!readFileString(*path, text)) {
+    QVLOG(ERROR, "Unable to read imported file '", *path, "'\n");
+    return;
+  }
+  HandleImportData(text, cxx_basename(*path));
 }
 
 void MainFrame::HandleImportData(const std::string& text, const std::string& file_name) {
-    json record;
-    const ImportKind kind = ClassifyImport(text, file_name, record);
-    if (kind == ImportKind::Unknown) {
-        QVLOG(ERROR, "Unable to import '", file_name,
-              "': it is not a workspace, sequence, pulse program or pulse shape file.\n");
-        return;
-    }
-    GetNameWindow* prompt = NewPrompt(this, "Import Object Name");
-    // A pulse program is imported as the library record that holds its text.
-    prompt->SetValue(tb::TBValue(kind == ImportKind::PulseProgram ? record.dump().c_str() : text.c_str()));
-    tb::TBWidget* edit = PromptEdit(*prompt);
-    if (!edit)
-        return;
-    edit->SetText(file_name.c_str());
-    if (kind == ImportKind::Record && record.is_object() && record.contains("name") && record["name"].is_string())
-        edit->SetText(record["name"].get<std::string>().c_str());
+  json record;
+  const ImportKind kind = ClassifyImport(text, file_name, record);
+  if (kind == ImportKind::Unknown) {
+    QVLOG(ERROR, "Unable to import '", file_name,
+          "': it is not a workspace, sequence, pulse program or pulse shape file.\n");
+    return;
+  }
+  GetNameWindow* prompt = NewPrompt(this, "Import Object Name");
+  // A pulse program is imported as the library record that holds its text.
+  prompt->SetValue(tb::TBValue(kind == ImportKind::PulseProgram ? record.dump().c_str() : text.c_str()));
+  tb::TBWidget* edit = PromptEdit(*prompt);
+  if (!edit) return;
+  edit->SetText(file_name.c_str());
+  if (kind == ImportKind::Record && record.is_object() && record.contains("name") && record["name"].is_string())
+    edit->SetText(record["name"].get<std::string>().c_str());
 }
 
 void MainFrame::AnswerImport(const tb::TBWidgetEvent& ev) {
-    if (!ev.target->SafeCastTo<GetNameWindow>())
-        return;
-    tb::TBWidget* edit = PromptEdit(*ev.target);
-    if (ev.ref_id == tb::TBID("GetNameWindow.ok") && edit) {
-        const std::string typed = edit->GetText().CStr();
-        if (typed.empty() || typed.find_first_of(kForbiddenNameChars) != std::string::npos) {
-            QVLOG(ERROR, "Invalid Name '", typed,
-                  "', names may not contain any of the following characters: / \\ | ; : \" ' * ? < >\n");
-        } else {
-            std::string name = UserFullName(typed);
-            const char* stored = ev.target->GetTBValue().GetString();
-            const std::string text = stored ? stored : "";
-            switch (g_library.ImportObject(text, name)) {
-                case 0: rebuildProjectMenu(); break;
-                case -1: QVLOG(ERROR, "Import failed, name '", name, "' is invalid.\n"); break;
-                case -2: QVLOG(ERROR, "Import failed, object '", name, "' already exists.\n"); break;
-                default: QVLOG(ERROR, "Unable to import '", name, "': Invalid or unrecognized object.\n"); break;
-            }
-        }
+  if (!ev.target->SafeCastTo<GetNameWindow>()) return;
+  tb::TBWidget* edit = PromptEdit(*ev.target);
+  if (ev.ref_id == tb::TBID("GetNameWindow.ok") && edit) {
+    const std::string typed = edit->GetText().CStr();
+    if (typed.empty() || typed.find_first_of(kForbiddenNameChars) != std::string::npos) {
+      QVLOG(ERROR, "Invalid Name '", typed,
+            "', names may not contain any of the following characters: / \\ | ; : \" ' * ? < >\n");
+    } else {
+      std::string name = UserFullName(typed);
+      const char* stored = ev.target->GetTBValue().GetString();
+      const std::string text = stored ? stored : "";
+      switch (g_library.ImportObject(text, name)) {
+        case 0:
+          rebuildProjectMenu();
+          break;
+        case -1:
+          QVLOG(ERROR, "Import failed, name '", name, "' is invalid.\n");
+          break;
+        case -2:
+          QVLOG(ERROR, "Import failed, object '", name, "' already exists.\n");
+          break;
+        default:
+          QVLOG(ERROR, "Unable to import '", name, "': Invalid or unrecognized object.\n");
+          break;
+      }
     }
-    ev.target->Die();
+  }
+  ev.target->Die();
 }

@@ -16,5 +16,5 @@ std::vector<int> FindItemPath(const tb::TBSelectItemSource* source, const tb::TB
 // Inserts an entry labelled with the last element of `path`, the earlier elements
 // naming nested sub-menus that are created at their first use. A sub-menu named
 // "Orphaned" hides the entry. Logs and skips a path through an entry without sub-menu.
-void AddMenuItemAt(tb::TBGenericStringItemSource* source, const std::vector<std::string>& path,
-                   const tb::TBID& id, size_t level, bool selected);
+void AddMenuItemAt(tb::TBGenericStringItemSource* source, const std::vector<std::string>& path, const tb::TBID& id,
+                   size_t level, bool selected);

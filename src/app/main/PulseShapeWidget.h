@@ -8,18 +8,18 @@
 #include "tb/tb_widget.h"
 
 class PulseShapeWidget : public tb::TBWidget {
-public:
-    TBOBJECT_SUBCLASS(PulseShapeWidget, tb::TBWidget);
+ public:
+  TBOBJECT_SUBCLASS(PulseShapeWidget, tb::TBWidget);
 
-    PulseShapeWidget();
+  PulseShapeWidget();
 
-    // Points as x + iy, evenly spaced in time; empty shows only the axis.
-    void SetPoints(std::vector<std::complex<double>> points);
-    const std::vector<std::complex<double>>& GetPoints() const { return points_; }
+  // Points as x + iy, evenly spaced in time; empty shows only the axis.
+  void SetPoints(std::vector<std::complex<double>> points);
+  const std::vector<std::complex<double>>& GetPoints() const { return points_; }
 
-    tb::PreferredSize OnCalculatePreferredContentSize(const tb::SizeConstraints& constraints) override;
-    void OnPaint(const tb::PaintProps& paint_props) override;
+  tb::PreferredSize OnCalculatePreferredContentSize(const tb::SizeConstraints& constraints) override;
+  void OnPaint(const tb::PaintProps& paint_props) override;
 
-private:
-    std::vector<std::complex<double>> points_;
+ private:
+  std::vector<std::complex<double>> points_;
 };

@@ -14,8 +14,8 @@ enum class SETCell { Duration, Unit, Angle, Phase };
 
 // A cell of a slot; `channel` (0-based RF channel) counts for angles and phases only.
 struct SETCellRef {
-    SETCell cell;
-    int channel = 0;
+  SETCell cell;
+  int channel = 0;
 };
 
 // The most RF channels a table slot addresses.

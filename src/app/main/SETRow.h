@@ -13,38 +13,38 @@
 // the slot did not take (not a number, or not allowed there) is replaced by
 // that value when the focus leaves, instead of staying on screen as if it counted.
 class SETNumberCell : public tb::TBEditField {
-public:
-    TBOBJECT_SUBCLASS(SETNumberCell, tb::TBEditField);
+ public:
+  TBOBJECT_SUBCLASS(SETNumberCell, tb::TBEditField);
 
-    explicit SETNumberCell(double held);
+  explicit SETNumberCell(double held);
 
-    double Held() const { return held_; }
-    void SetHeld(double value) { held_ = value; }
+  double Held() const { return held_; }
+  void SetHeld(double value) { held_ = value; }
 
-    void OnFocusChanged(bool focused) override;
+  void OnFocusChanged(bool focused) override;
 
-private:
-    double held_;
+ private:
+  double held_;
 };
 
 class SETRow : public tb::TBLayout {
-public:
-    TBOBJECT_SUBCLASS(SETRow, tb::TBLayout);
+ public:
+  TBOBJECT_SUBCLASS(SETRow, tb::TBLayout);
 
-    // `channels` pulse column pairs (1 to 3); `index` is the 0-based slot.
-    SETRow(const SETElem& elem, int index, int channels);
+  // `channels` pulse column pairs (1 to 3); `index` is the 0-based slot.
+  SETRow(const SETElem& elem, int index, int channels);
 
-    int Index() const { return index_; }
-    void SetSelected(bool selected);
-    bool IsSelected() const;
+  int Index() const { return index_; }
+  void SetSelected(bool selected);
+  bool IsSelected() const;
 
-    // The cell that `widget` edits, when it is a cell of a row.
-    static std::optional<SETCellRef> CellOf(const tb::TBWidget& widget);
-    // The row `widget` belongs to, or null.
-    static SETRow* RowOf(tb::TBWidget* widget);
-    // The column titles, aligned with the rows' cells.
-    static tb::TBLayout* MakeHeader(int channels, bool homonuclear);
+  // The cell that `widget` edits, when it is a cell of a row.
+  static std::optional<SETCellRef> CellOf(const tb::TBWidget& widget);
+  // The row `widget` belongs to, or null.
+  static SETRow* RowOf(tb::TBWidget* widget);
+  // The column titles, aligned with the rows' cells.
+  static tb::TBLayout* MakeHeader(int channels, bool homonuclear);
 
-private:
-    int index_;
+ private:
+  int index_;
 };

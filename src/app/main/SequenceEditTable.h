@@ -18,50 +18,50 @@ class SequenceTable;
 class SETElem;
 
 class SequenceEditTable : public Window {
-public:
-    TBOBJECT_SUBCLASS(SequenceEditTable, Window);
+ public:
+  TBOBJECT_SUBCLASS(SequenceEditTable, Window);
 
-    // An empty `sequence` starts a new table.
-    SequenceEditTable(tb::TBWidget* target, std::shared_ptr<Sequence> sequence);
-    ~SequenceEditTable() override;
+  // An empty `sequence` starts a new table.
+  SequenceEditTable(tb::TBWidget* target, std::shared_ptr<Sequence> sequence);
+  ~SequenceEditTable() override;
 
-    // Shows `sequence`; keeps the rows (and the cell being typed in) when it
-    // is the sequence shown and its slots are the ones shown.
-    void loadSequence(std::shared_ptr<Sequence> sequence);
-    // A new, empty table, handed to the simulation to play.
-    void NewTable();
-    // Inserts after the selected row, or at the end, and selects the new row.
-    void InsertSlot(std::shared_ptr<SETElem> slot);
-    void DeleteSelectedSlot();
-    void SelectRow(int row);
+  // Shows `sequence`; keeps the rows (and the cell being typed in) when it
+  // is the sequence shown and its slots are the ones shown.
+  void loadSequence(std::shared_ptr<Sequence> sequence);
+  // A new, empty table, handed to the simulation to play.
+  void NewTable();
+  // Inserts after the selected row, or at the end, and selects the new row.
+  void InsertSlot(std::shared_ptr<SETElem> slot);
+  void DeleteSelectedSlot();
+  void SelectRow(int row);
 
-    const std::shared_ptr<Sequence>& sequence() const { return sequence_; }
-    // The sequence as a table; null when it is not one.
-    const std::shared_ptr<SequenceTable>& table() const { return table_; }
-    int SelectedRow() const { return selected_; }
-    int RowCount() const;
-    // The note shown instead of rows, one line per line; empty when rows are shown.
-    std::string Note();
+  const std::shared_ptr<Sequence>& sequence() const { return sequence_; }
+  // The sequence as a table; null when it is not one.
+  const std::shared_ptr<SequenceTable>& table() const { return table_; }
+  int SelectedRow() const { return selected_; }
+  int RowCount() const;
+  // The note shown instead of rows, one line per line; empty when rows are shown.
+  std::string Note();
 
-    void OnProcess() override;
-    bool OnEvent(const tb::TBWidgetEvent& ev) override;
+  void OnProcess() override;
+  bool OnEvent(const tb::TBWidgetEvent& ev) override;
 
-private:
-    void Rebuild();
-    // Names the shown sequence in the title whenever its name has changed.
-    void Retitle();
-    // Fits the window to the table, as far as the main window allows.
-    void GrowToShowRows();
-    void ShowNote(const std::vector<std::string>& lines);
-    bool ApplyCell(tb::TBWidget& cell);
-    bool OnClick(const tb::TBWidgetEvent& ev);
+ private:
+  void Rebuild();
+  // Names the shown sequence in the title whenever its name has changed.
+  void Retitle();
+  // Fits the window to the table, as far as the main window allows.
+  void GrowToShowRows();
+  void ShowNote(const std::vector<std::string>& lines);
+  bool ApplyCell(tb::TBWidget& cell);
+  bool OnClick(const tb::TBWidgetEvent& ev);
 
-    std::shared_ptr<Sequence> sequence_;
-    std::shared_ptr<SequenceTable> table_;
-    nlohmann::json shown_;  // the slots as the rows show them
-    int selected_ = -1;
-    int channels_ = 0;  // pulse column pairs the rows were built with
-    std::string titled_name_;  // the sequence name the title shows
-    bool titled_ = false;
-    bool placed_ = false;  // grown only once placed, so the first size is not stored at the origin
+  std::shared_ptr<Sequence> sequence_;
+  std::shared_ptr<SequenceTable> table_;
+  nlohmann::json shown_;  // the slots as the rows show them
+  int selected_ = -1;
+  int channels_ = 0;         // pulse column pairs the rows were built with
+  std::string titled_name_;  // the sequence name the title shows
+  bool titled_ = false;
+  bool placed_ = false;  // grown only once placed, so the first size is not stored at the origin
 };

@@ -7,21 +7,21 @@
 #include "app/main/ExplorerWindow.h"
 
 class SequenceExplWindow : public ExplorerWindow {
-public:
-    TBOBJECT_SUBCLASS(SequenceExplWindow, ExplorerWindow);
+ public:
+  TBOBJECT_SUBCLASS(SequenceExplWindow, ExplorerWindow);
 
-    // Opens on the simulation's sequence when the library lists it.
-    explicit SequenceExplWindow(tb::TBWidget* target);
+  // Opens on the simulation's sequence when the library lists it.
+  explicit SequenceExplWindow(tb::TBWidget* target);
 
-    // A "quit" shortcut closes the explorer unless it holds edits that its
-    // close button should ask about first.
-    bool OnEvent(const tb::TBWidgetEvent& ev) override;
+  // A "quit" shortcut closes the explorer unless it holds edits that its
+  // close button should ask about first.
+  bool OnEvent(const tb::TBWidgetEvent& ev) override;
 
-protected:
-    std::vector<std::string> ListOwner(const std::string& owner) const override;
-    void ShowDetails(const std::string& fullname) override;
-    void Act(const std::string& fullname) override;
+ protected:
+  std::vector<std::string> ListOwner(const std::string& owner) const override;
+  void ShowDetails(const std::string& fullname) override;
+  void Act(const std::string& fullname) override;
 
-private:
-    void OnQuit();
+ private:
+  void OnQuit();
 };

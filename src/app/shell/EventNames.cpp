@@ -20,14 +20,13 @@ EventNames::EventNames()
              {tb::EVENT_TYPE_CONTEXT_MENU, "CMENU"}} {}
 
 const std::string& EventNames::Name(tb::EVENT_TYPE type) const {
-    static const std::string unknown = "Unknown";
-    const auto found = names_.find(type);
-    return found == names_.end() ? unknown : found->second;
+  static const std::string unknown = "Unknown";
+  const auto found = names_.find(type);
+  return found == names_.end() ? unknown : found->second;
 }
 
 int EventNames::Type(const std::string& name) const {
-    for (const auto& [type, text] : names_)
-        if (text == name)
-            return type;
-    return -1;
+  for (const auto& [type, text] : names_)
+    if (text == name) return type;
+  return -1;
 }

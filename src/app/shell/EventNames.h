@@ -6,16 +6,16 @@
 #include "tb/tb_widget_event.h"
 
 class EventNames {
-public:
-    EventNames();
+ public:
+  EventNames();
 
-    // "Unknown" for a type without a name.
-    const std::string& Name(tb::EVENT_TYPE type) const;
-    // -1 when no type has exactly this name.
-    int Type(const std::string& name) const;
+  // "Unknown" for a type without a name.
+  const std::string& Name(tb::EVENT_TYPE type) const;
+  // -1 when no type has exactly this name.
+  int Type(const std::string& name) const;
 
-private:
-    std::map<int, std::string> names_;
+ private:
+  std::map<int, std::string> names_;
 };
 
 extern const EventNames Ev;

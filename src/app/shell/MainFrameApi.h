@@ -4,13 +4,13 @@
 #include "tb/tb_widget.h"
 
 class MainFrameApi : public tb::TBWidget {
-public:
-    TBOBJECT_SUBCLASS(MainFrameApi, tb::TBWidget);
+ public:
+  TBOBJECT_SUBCLASS(MainFrameApi, tb::TBWidget);
 
-    // Opens the tool window of that identifier; false when it is unknown or open.
-    virtual bool OpenWindow(tb::TBID id, bool force) = 0;
-    // Stores the camera and playback rate in the preferences.
-    virtual void SaveState() = 0;
+  // Opens the tool window of that identifier; false when it is unknown or open.
+  virtual bool OpenWindow(tb::TBID id, bool force) = 0;
+  // Stores the camera and playback rate in the preferences.
+  virtual void SaveState() = 0;
 };
 
 // The living main window under `root`, or null.

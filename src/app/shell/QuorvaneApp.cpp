@@ -10,53 +10,48 @@ QuorvaneApp::QuorvaneApp() : Application(0, 0) {}
 QuorvaneApp::~QuorvaneApp() = default;
 
 bool QuorvaneApp::AddAction(const std::string& text) {
-    try {
-        nlohmann::json action = nlohmann::json::parse(text);
-        if (action.is_object())
-            actions_.push_back(std::move(action));
-        else
-            QVLOG(WARN, "Action json is not an object: '", text, "', ignoring\n");
-        return true;
-    } catch (const std::exception&) {
-        QVLOG(ERROR, "Parsing action '", text, "'\n");
-        return false;
-    }
+  try {
+    nlohmann::json action = nlohmann::json::parse(text);
+    if (action.is_object())
+      actions_.push_back(std::move(action));
+    else
+      QVLOG(WARN, "Action json is not an object: '", text, "', ignoring\n");
+    return true;
+  } catch (const std::exception&) {
+    QVLOG(ERROR, "Parsing action '", text, "'\n");
+    return false;
+  }
 }
 
 bool QuorvaneApp::Init(int argc, char** argv) {
-    if (!Application::Init(argc, argv))
-        return false;
-    tb::TBAnimationBlocker blocker;
-    if (actions_.empty()) {
-        std::string project = g_prefs.GetString("Project", "User/Default", false);
-        if (project.empty())
-            project = "User/Default";
-        actions_.push_back({{"action", "MainFrame"}, {"Project", project}});
-        actions_.push_back({{"action", "show"}});
-    }
-    if (!actions_.empty())
-        GetRoot()->Invalidate();
-    prefChanged("Background");
-    return true;
+  if (!Application::Init(argc, argv)) return false;
+  tb::TBAnimationBlocker blocker;
+  if (actions_.empty()) {
+    std::string project = g_prefs.GetString("Project", "User/Default", false);
+    if (project.empty()) project = "User/Default";
+    actions_.push_back({{"action", "MainFrame"}, {"Project", project}});
+    actions_.push_back({{"action", "show"}});
+  }
+  if (!actions_.empty()) GetRoot()->Invalidate();
+  prefChanged("Background");
+  return true;
 }
 
 void QuorvaneApp::OnWillEnterBackground() {
-    if (std::this_thread::get_id() == main_thread_)
-        SaveState();
-    else
-        save_pending_ = true;  // the toolkit, the simulation and the store are main-thread only
+  if (std::this_thread::get_id() == main_thread_)
+    SaveState();
+  else
+    save_pending_ = true;  // the toolkit, the simulation and the store are main-thread only
 }
 
 void QuorvaneApp::SaveState() {
-    save_pending_ = false;
-    if (MainFrameApi* frame = FindMainFrame(GetRoot()))
-        frame->SaveState();
-    g_sim.saveProject();
-    g_prefs.SaveUserPrefs();
-    g_library.SaveUserObjs();
+  save_pending_ = false;
+  if (MainFrameApi* frame = FindMainFrame(GetRoot())) frame->SaveState();
+  g_sim.saveProject();
+  g_prefs.SaveUserPrefs();
+  g_library.SaveUserObjs();
 }
 
 void QuorvaneApp::SendToBackend(AppBackend::APP_EVENT event) {
-    if (AppBackend* backend = GetBackend())
-        backend->OnAppEvent(event);
+  if (AppBackend* backend = GetBackend()) backend->OnAppEvent(event);
 }

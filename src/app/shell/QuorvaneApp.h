@@ -16,56 +16,56 @@
 #include "platform/Application.h"
 
 class QuorvaneApp : public Application, public PrefWatcher {
-public:
-    QuorvaneApp();
-    ~QuorvaneApp() override;
+ public:
+  QuorvaneApp();
+  ~QuorvaneApp() override;
 
-    const char* GetTitle() const override { return "Quorvane"; }
-    void OnBackendAttached(AppBackend* backend, int width, int height) override;
-    // Saves main-window state, project, preferences and library objects. Off
-    // the main thread the saves are deferred to the next step on the main thread.
-    void OnWillEnterBackground() override;
-    bool Init(int argc, char** argv) override;
-    void Process() override;
-    void RenderFrame() override;
-    virtual void InjectEvent(std::string text);
-    void prefChanged(const std::string& name) override;
+  const char* GetTitle() const override { return "Quorvane"; }
+  void OnBackendAttached(AppBackend* backend, int width, int height) override;
+  // Saves main-window state, project, preferences and library objects. Off
+  // the main thread the saves are deferred to the next step on the main thread.
+  void OnWillEnterBackground() override;
+  bool Init(int argc, char** argv) override;
+  void Process() override;
+  void RenderFrame() override;
+  virtual void InjectEvent(std::string text);
+  void prefChanged(const std::string& name) override;
 
-    // Queues a JSON object; false only for text that is not JSON.
-    bool AddAction(const std::string& text);
-    void ReloadSkin();
-    // Writes the current framebuffer as an RGBA PNG; false (with an ERROR
-    // line and no file) when reading or writing fails.
-    bool snapshot(const std::string& filename);
+  // Queues a JSON object; false only for text that is not JSON.
+  bool AddAction(const std::string& text);
+  void ReloadSkin();
+  // Writes the current framebuffer as an RGBA PNG; false (with an ERROR
+  // line and no file) when reading or writing fails.
+  bool snapshot(const std::string& filename);
 
-    const std::deque<nlohmann::json>& PendingActions() const { return actions_; }
-    const glm::vec4& BackgroundColor() const { return background_color_; }
-    const FrameStats& Frames() const { return frames_; }
+  const std::deque<nlohmann::json>& PendingActions() const { return actions_; }
+  const glm::vec4& BackgroundColor() const { return background_color_; }
+  const FrameStats& Frames() const { return frames_; }
 
-private:
-    // Runs the head action; true when it is finished and leaves the queue.
-    bool RunAction(const nlohmann::json& action);
-    bool RunEventAction(const nlohmann::json& action);
-    bool RunOpenWindowAction(const nlohmann::json& action);
-    bool RunSavePngAction(const nlohmann::json& action);
-    void RunMainFrameAction();
-    void RunSizeAction(const nlohmann::json& action);
-    void RunSequenceAction(const nlohmann::json& action);
-    void RunTimeAction(const nlohmann::json& action);
+ private:
+  // Runs the head action; true when it is finished and leaves the queue.
+  bool RunAction(const nlohmann::json& action);
+  bool RunEventAction(const nlohmann::json& action);
+  bool RunOpenWindowAction(const nlohmann::json& action);
+  bool RunSavePngAction(const nlohmann::json& action);
+  void RunMainFrameAction();
+  void RunSizeAction(const nlohmann::json& action);
+  void RunSequenceAction(const nlohmann::json& action);
+  void RunTimeAction(const nlohmann::json& action);
 
-    void SaveState();
-    void SendToBackend(AppBackend::APP_EVENT event);
-    void DrawFrameOverlay();
-    void TakePendingSnapshot();
+  void SaveState();
+  void SendToBackend(AppBackend::APP_EVENT event);
+  void DrawFrameOverlay();
+  void TakePendingSnapshot();
 
-    glm::vec4 background_color_{0, 0, 0, 0};
-    std::deque<nlohmann::json> actions_;
-    FrameStats frames_;
-    // Set while an "event" or "OpenWindow" action waits for this frame count.
-    std::optional<uint32_t> event_wait_until_;
-    std::optional<uint32_t> window_wait_until_;
-    // A "savepng" file written right after the next frame is drawn.
-    std::optional<std::string> pending_snapshot_;
-    const std::thread::id main_thread_ = std::this_thread::get_id();
-    std::atomic<bool> save_pending_{false};
+  glm::vec4 background_color_{0, 0, 0, 0};
+  std::deque<nlohmann::json> actions_;
+  FrameStats frames_;
+  // Set while an "event" or "OpenWindow" action waits for this frame count.
+  std::optional<uint32_t> event_wait_until_;
+  std::optional<uint32_t> window_wait_until_;
+  // A "savepng" file written right after the next frame is drawn.
+  std::optional<std::string> pending_snapshot_;
+  const std::thread::id main_thread_ = std::this_thread::get_id();
+  std::atomic<bool> save_pending_{false};
 };

@@ -18,174 +18,164 @@ constexpr double kTicksPerSecond = 1e9;
 
 // Seconds to ticks; refuses what no tick can hold.
 uint64_t SecondsToTicks(double seconds) {
-    const double ticks = seconds * kTicksPerSecond;
-    // 2^64 itself is the first value that does not fit.
-    if (!std::isfinite(ticks) || ticks < 0 || ticks >= 18446744073709551616.0)
-        throw std::out_of_range("time out of range: " + std::to_string(seconds));
-    return uint64_t(ticks);
+  const double ticks = seconds * kTicksPerSecond;
+  // 2^64 itself is the first value that does not fit.
+  if (!std::isfinite(ticks) || ticks < 0 || ticks >= 18446744073709551616.0)
+    throw std::out_of_range("time out of range: " + std::to_string(seconds));
+  return uint64_t(ticks);
 }
 
 }  // namespace
 
 void QuorvaneApp::Process() {
-    if (save_pending_)
-        SaveState();
-    if (!actions_.empty()) {
-        tb::TBAnimationBlocker blocker;
-        const nlohmann::json action = actions_.front();
-        bool done = true;
-        QVLOG(INFO, "Action: ", action.dump(), " frame: ", frames_.Total(), "\n");
-        try {
-            done = RunAction(action);
-        } catch (const std::exception& ex) {
-            // A bad action never ends the program; it is dropped and the next one runs.
-            QVLOG(ERROR, "invalid action: ", action.dump(2), ":", ex.what(), "\n");
-            event_wait_until_.reset();
-            window_wait_until_.reset();
-            done = true;
-        }
-        if (done) {
-            actions_.pop_front();
-            if (!actions_.empty()) {
-                SendToBackend(AppBackend::EVENT_PAINT_REQUEST);
-                GetRoot()->InvalidateStates();
-            }
-        } else {
-            GetRoot()->Invalidate();
-            SendToBackend(AppBackend::EVENT_PAINT_REQUEST);
-        }
+  if (save_pending_) SaveState();
+  if (!actions_.empty()) {
+    tb::TBAnimationBlocker blocker;
+    const nlohmann::json action = actions_.front();
+    bool done = true;
+    QVLOG(INFO, "Action: ", action.dump(), " frame: ", frames_.Total(), "\n");
+    try {
+      done = RunAction(action);
+    } catch (const std::exception& ex) {
+      // A bad action never ends the program; it is dropped and the next one runs.
+      QVLOG(ERROR, "invalid action: ", action.dump(2), ":", ex.what(), "\n");
+      event_wait_until_.reset();
+      window_wait_until_.reset();
+      done = true;
     }
-    Application::Process();
+    if (done) {
+      actions_.pop_front();
+      if (!actions_.empty()) {
+        SendToBackend(AppBackend::EVENT_PAINT_REQUEST);
+        GetRoot()->InvalidateStates();
+      }
+    } else {
+      GetRoot()->Invalidate();
+      SendToBackend(AppBackend::EVENT_PAINT_REQUEST);
+    }
+  }
+  Application::Process();
 }
 
 bool QuorvaneApp::RunAction(const nlohmann::json& action) {
-    const auto name_entry = action.find("action");
-    if (name_entry == action.end() || !name_entry->is_string())
-        QVLOG(WARN, "Malformed action:", action.dump(2), "\n");
-    const std::string name = action.at("action").get<std::string>();
-    if (action.contains("Project"))
-        g_sim.loadProject(action.at("Project").get<std::string>());
-    if (action.contains("Spin System"))
-        g_sim.from_json(action.at("Spin System"));
+  const auto name_entry = action.find("action");
+  if (name_entry == action.end() || !name_entry->is_string()) QVLOG(WARN, "Malformed action:", action.dump(2), "\n");
+  const std::string name = action.at("action").get<std::string>();
+  if (action.contains("Project")) g_sim.loadProject(action.at("Project").get<std::string>());
+  if (action.contains("Spin System")) g_sim.from_json(action.at("Spin System"));
 
-    if (name == "MainFrame") {
-        RunMainFrameAction();
-    } else if (name == "SingleFrame") {
-        QVLOG(WARN, "SingleFrame: no frame panel available\n");
-    } else if (name == "size") {
-        RunSizeAction(action);
-    } else if (name == "schema") {
-        g_prefs.SetSchema(action.at("schema-name").get<std::string>());
-    } else if (name == "sequence_obj") {
-        RunSequenceAction(action);
-    } else if (name == "time") {
-        RunTimeAction(action);
-    } else if (name == "event") {
-        return RunEventAction(action);
-    } else if (name == "OpenWindow") {
-        return RunOpenWindowAction(action);
-    } else if (name == "savepng") {
-        return RunSavePngAction(action);
-    } else if (name == "show") {
-        SendToBackend(AppBackend::EVENT_SHOW_WINDOW);
-        SendToBackend(AppBackend::EVENT_PAINT_REQUEST);
-    } else if (name == "quit") {
-        SendToBackend(AppBackend::EVENT_QUIT_REQUEST);
-    } else {
-        QVLOG(ERROR, "unknown action:", action.dump(2), "\n");
-    }
-    return true;
+  if (name == "MainFrame") {
+    RunMainFrameAction();
+  } else if (name == "SingleFrame") {
+    QVLOG(WARN, "SingleFrame: no frame panel available\n");
+  } else if (name == "size") {
+    RunSizeAction(action);
+  } else if (name == "schema") {
+    g_prefs.SetSchema(action.at("schema-name").get<std::string>());
+  } else if (name == "sequence_obj") {
+    RunSequenceAction(action);
+  } else if (name == "time") {
+    RunTimeAction(action);
+  } else if (name == "event") {
+    return RunEventAction(action);
+  } else if (name == "OpenWindow") {
+    return RunOpenWindowAction(action);
+  } else if (name == "savepng") {
+    return RunSavePngAction(action);
+  } else if (name == "show") {
+    SendToBackend(AppBackend::EVENT_SHOW_WINDOW);
+    SendToBackend(AppBackend::EVENT_PAINT_REQUEST);
+  } else if (name == "quit") {
+    SendToBackend(AppBackend::EVENT_QUIT_REQUEST);
+  } else {
+    QVLOG(ERROR, "unknown action:", action.dump(2), "\n");
+  }
+  return true;
 }
 
 void QuorvaneApp::RunMainFrameAction() {
-    if (MainFrameApi* old_frame = FindMainFrame(GetRoot())) {
-        old_frame->Die();
-        ReloadSkin();
-    }
-    if (tb::g_widgets_reader)
-        tb::g_widgets_reader->LoadData(GetRoot(), "MainFrame: gravity:all\n");
-    if (!FindMainFrame(GetRoot()))
-        QVLOG(ERROR, "couldn't GetWidgetByIDAndType MainFrame\n");
+  if (MainFrameApi* old_frame = FindMainFrame(GetRoot())) {
+    old_frame->Die();
+    ReloadSkin();
+  }
+  if (tb::g_widgets_reader) tb::g_widgets_reader->LoadData(GetRoot(), "MainFrame: gravity:all\n");
+  if (!FindMainFrame(GetRoot())) QVLOG(ERROR, "couldn't GetWidgetByIDAndType MainFrame\n");
 }
 
 void QuorvaneApp::RunSizeAction(const nlohmann::json& action) {
-    try {
-        const auto size = action.at("size").get<std::vector<int>>();
-        if (size.size() != 2 || size[0] < 0 || size[1] < 0)
-            throw std::invalid_argument("size needs two non-negative integers");
-        OnResized(size[0], size[1]);
-        SendToBackend(AppBackend::EVENT_RESIZE_REQUEST);
-        SendToBackend(AppBackend::EVENT_PAINT_REQUEST);
-    } catch (const std::exception&) {
-        QVLOG(ERROR, "invalid window size: ", action.dump(2), "\n");
-    }
+  try {
+    const auto size = action.at("size").get<std::vector<int>>();
+    if (size.size() != 2 || size[0] < 0 || size[1] < 0)
+      throw std::invalid_argument("size needs two non-negative integers");
+    OnResized(size[0], size[1]);
+    SendToBackend(AppBackend::EVENT_RESIZE_REQUEST);
+    SendToBackend(AppBackend::EVENT_PAINT_REQUEST);
+  } catch (const std::exception&) {
+    QVLOG(ERROR, "invalid window size: ", action.dump(2), "\n");
+  }
 }
 
 void QuorvaneApp::RunSequenceAction(const nlohmann::json& action) {
-    try {
-        std::shared_ptr<Sequence> sequence = Sequence::factory(action.at("Sequence Obj"));
-        g_sim.setSequence(std::move(sequence), true);
-    } catch (const std::exception& ex) {
-        QVLOG(ERROR, "unable to load seq obj: ", ex.what(), "\n");
-    }
+  try {
+    std::shared_ptr<Sequence> sequence = Sequence::factory(action.at("Sequence Obj"));
+    g_sim.setSequence(std::move(sequence), true);
+  } catch (const std::exception& ex) {
+    QVLOG(ERROR, "unable to load seq obj: ", ex.what(), "\n");
+  }
 }
 
 void QuorvaneApp::RunTimeAction(const nlohmann::json& action) {
-    const nlohmann::json& time = action.at("time");
-    if (!time.is_number())
-        throw std::invalid_argument("time is not a number");
-    g_sim.setTick(SecondsToTicks(time.get<double>()));
+  const nlohmann::json& time = action.at("time");
+  if (!time.is_number()) throw std::invalid_argument("time is not a number");
+  g_sim.setTick(SecondsToTicks(time.get<double>()));
 }
 
 bool QuorvaneApp::RunEventAction(const nlohmann::json& action) {
-    if (event_wait_until_) {
-        if (*event_wait_until_ > frames_.Total()) {
-            tb::TBAnimationManager::AbortAllAnimations();
-            return false;
-        }
-        event_wait_until_.reset();
-        return true;
+  if (event_wait_until_) {
+    if (*event_wait_until_ > frames_.Total()) {
+      tb::TBAnimationManager::AbortAllAnimations();
+      return false;
     }
-    event_wait_until_ = frames_.Total() + kEventWaitFrames;
-    try {
-        InjectEvent(action.at("EventStr").get<std::string>());
-    } catch (const std::exception& ex) {
-        // The failed event still waits out its frames, like a sent one.
-        QVLOG(ERROR, "invalid action: ", action.dump(2), ":", ex.what(), "\n");
-    }
-    tb::TBAnimationManager::AbortAllAnimations();
-    return false;
+    event_wait_until_.reset();
+    return true;
+  }
+  event_wait_until_ = frames_.Total() + kEventWaitFrames;
+  try {
+    InjectEvent(action.at("EventStr").get<std::string>());
+  } catch (const std::exception& ex) {
+    // The failed event still waits out its frames, like a sent one.
+    QVLOG(ERROR, "invalid action: ", action.dump(2), ":", ex.what(), "\n");
+  }
+  tb::TBAnimationManager::AbortAllAnimations();
+  return false;
 }
 
 bool QuorvaneApp::RunOpenWindowAction(const nlohmann::json& action) {
-    if (window_wait_until_) {
-        if (*window_wait_until_ > frames_.Total())
-            return false;
-        window_wait_until_.reset();
-        return true;
-    }
-    MainFrameApi* frame = FindMainFrame(GetRoot());
-    if (!frame)
-        return true;
-    try {
-        frame->OpenWindow(tb::TBID(action.at("window").get<std::string>()), false);
-    } catch (const std::exception& ex) {
-        QVLOG(ERROR, "invalid action: ", action.dump(2), ":", ex.what(), "\n");
-        return true;
-    }
-    tb::TBAnimationManager::AbortAllAnimations();
-    window_wait_until_ = frames_.Total() + kEventWaitFrames;
-    return false;
+  if (window_wait_until_) {
+    if (*window_wait_until_ > frames_.Total()) return false;
+    window_wait_until_.reset();
+    return true;
+  }
+  MainFrameApi* frame = FindMainFrame(GetRoot());
+  if (!frame) return true;
+  try {
+    frame->OpenWindow(tb::TBID(action.at("window").get<std::string>()), false);
+  } catch (const std::exception& ex) {
+    QVLOG(ERROR, "invalid action: ", action.dump(2), ":", ex.what(), "\n");
+    return true;
+  }
+  tb::TBAnimationManager::AbortAllAnimations();
+  window_wait_until_ = frames_.Total() + kEventWaitFrames;
+  return false;
 }
 
 bool QuorvaneApp::RunSavePngAction(const nlohmann::json& action) {
-    tb::TBAnimationManager::AbortAllAnimations();
-    if (frames_.Total() < kSnapshotMinFrames) {
-        GetRoot()->InvalidateStates();
-        return false;
-    }
-    // Taken right after the next frame is drawn, before the buffers are swapped.
-    if (action.contains("filename"))
-        pending_snapshot_ = action.at("filename").get<std::string>();
-    return true;
+  tb::TBAnimationManager::AbortAllAnimations();
+  if (frames_.Total() < kSnapshotMinFrames) {
+    GetRoot()->InvalidateStates();
+    return false;
+  }
+  // Taken right after the next frame is drawn, before the buffers are swapped.
+  if (action.contains("filename")) pending_snapshot_ = action.at("filename").get<std::string>();
+  return true;
 }

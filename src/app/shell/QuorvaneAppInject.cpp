@@ -4,25 +4,22 @@
 #include "tb/tb_widget.h"
 
 void QuorvaneApp::InjectEvent(std::string text) {
-    QVLOG(INFO, "InjectEvent '", text, "'\n");
-    tb::TBWidgetEvent ev(tb::EVENT_TYPE_CONTEXT_MENU);
-    if (text.empty() || text[0] != ',')
-        text.insert(0, ",");
-    for (const EventField& field : SplitEventFields(text)) {
-        const tb::TBID widget_id = WidgetIdOfField(field);
-        if (uint32_t(widget_id) != 0) {
-            ev.target = GetRoot()->GetWidgetByID(widget_id);
-            if (!ev.target)
-                QVLOG(ERROR, "InjectEvent unable to find widget id: ", field.value, ":", uint32_t(widget_id), "\n");
-        } else if (!ApplyEventField(ev, field)) {
-            QVLOG(ERROR, "Unknown field: ", field.key, "\n");
-        }
+  QVLOG(INFO, "InjectEvent '", text, "'\n");
+  tb::TBWidgetEvent ev(tb::EVENT_TYPE_CONTEXT_MENU);
+  if (text.empty() || text[0] != ',') text.insert(0, ",");
+  for (const EventField& field : SplitEventFields(text)) {
+    const tb::TBID widget_id = WidgetIdOfField(field);
+    if (uint32_t(widget_id) != 0) {
+      ev.target = GetRoot()->GetWidgetByID(widget_id);
+      if (!ev.target)
+        QVLOG(ERROR, "InjectEvent unable to find widget id: ", field.value, ":", uint32_t(widget_id), "\n");
+    } else if (!ApplyEventField(ev, field)) {
+      QVLOG(ERROR, "Unknown field: ", field.key, "\n");
     }
-    if (!ev.target)
-        return;
-    const tb::TBWidgetSafePointer target(ev.target);
-    const bool handled = ev.target->InvokeEvent(ev);
-    ev.target = target.Get();  // the handler may have deleted the widget
-    if (!handled)
-        QVLOG(WARN, "Event unhandled: ", text, " -> '", PrintEvent(ev), "'\n");
+  }
+  if (!ev.target) return;
+  const tb::TBWidgetSafePointer target(ev.target);
+  const bool handled = ev.target->InvokeEvent(ev);
+  ev.target = target.Get();  // the handler may have deleted the widget
+  if (!handled) QVLOG(WARN, "Event unhandled: ", text, " -> '", PrintEvent(ev), "'\n");
 }

@@ -20,114 +20,109 @@ constexpr int kOverlayFirstLineUp = 150;
 constexpr int kOverlaySecondLineUp = 130;
 
 void AppendBytes(void* context, void* data, int size) {
-    auto* bytes = static_cast<std::vector<unsigned char>*>(context);
-    const auto* begin = static_cast<const unsigned char*>(data);
-    bytes->insert(bytes->end(), begin, begin + size);
+  auto* bytes = static_cast<std::vector<unsigned char>*>(context);
+  const auto* begin = static_cast<const unsigned char*>(data);
+  bytes->insert(bytes->end(), begin, begin + size);
 }
 
 // The whole file or nothing: a failed write leaves no partial image behind.
 bool WriteFileBytes(const std::string& filename, const std::vector<unsigned char>& bytes) {
-    {
-        std::ofstream out(filename, std::ios::binary | std::ios::trunc);
-        if (out && out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())) && out.flush())
-            return true;
-    }
-    std::error_code ignored;
-    std::filesystem::remove(filename, ignored);
-    return false;
+  {
+    std::ofstream out(filename, std::ios::binary | std::ios::trunc);
+    if (out && out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())) && out.flush())
+      return true;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(filename, ignored);
+  return false;
 }
 
 }  // namespace
 
 void QuorvaneApp::RenderFrame() {
-    const double now = tb::TBSystem::GetTimeMS();
-    const int width = GetWidth();
-    const int height = GetHeight();
-    GL_CHECK(glViewport(0, 0, width, height));
-    GL_CHECK(glClearColor(background_color_.r, background_color_.g, background_color_.b, background_color_.a));
-    GL_CHECK(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+  const double now = tb::TBSystem::GetTimeMS();
+  const int width = GetWidth();
+  const int height = GetHeight();
+  GL_CHECK(glViewport(0, 0, width, height));
+  GL_CHECK(glClearColor(background_color_.r, background_color_.g, background_color_.b, background_color_.a));
+  GL_CHECK(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
 
-    const bool continuous = g_prefs.GetBool("Continuous Paint", false, true);
-    if (tb::g_renderer) {
-        tb::g_renderer->BeginPaint(width, height);
-        GetRoot()->InvokePaint(tb::PaintProps());
-    }
-    frames_.CountFrame(now, tb::TBSystem::GetTimeMS() - now);
-    if (tb::g_renderer) {
-        if (continuous)
-            DrawFrameOverlay();
-        tb::g_renderer->EndPaint();
-    }
-    TakePendingSnapshot();
-    if (continuous || tb::TBAnimationManager::HasAnimationsRunning())
-        GetRoot()->Invalidate();
+  const bool continuous = g_prefs.GetBool("Continuous Paint", false, true);
+  if (tb::g_renderer) {
+    tb::g_renderer->BeginPaint(width, height);
+    GetRoot()->InvokePaint(tb::PaintProps());
+  }
+  frames_.CountFrame(now, tb::TBSystem::GetTimeMS() - now);
+  if (tb::g_renderer) {
+    if (continuous) DrawFrameOverlay();
+    tb::g_renderer->EndPaint();
+  }
+  TakePendingSnapshot();
+  if (continuous || tb::TBAnimationManager::HasAnimationsRunning()) GetRoot()->Invalidate();
 }
 
 void QuorvaneApp::DrawFrameOverlay() {
-    tb::TBFontFace* font = GetRoot()->GetFont();
-    if (!font)
-        return;
-    const tb::TBColor color = tb::PaintProps().text_color;
-    char line[64];
-    const int x = GetWidth() - kOverlayRightInset;
-    std::snprintf(line, sizeof line, "FPS: %d Frame %d", frames_.Fps(), int(frames_.Total()));
-    font->DrawString(x, GetHeight() - kOverlayFirstLineUp, color, line);
-    std::snprintf(line, sizeof line, "D:%3.3f", frames_.Dms());
-    font->DrawString(x, GetHeight() - kOverlaySecondLineUp, color, line);
+  tb::TBFontFace* font = GetRoot()->GetFont();
+  if (!font) return;
+  const tb::TBColor color = tb::PaintProps().text_color;
+  char line[64];
+  const int x = GetWidth() - kOverlayRightInset;
+  std::snprintf(line, sizeof line, "FPS: %d Frame %d", frames_.Fps(), int(frames_.Total()));
+  font->DrawString(x, GetHeight() - kOverlayFirstLineUp, color, line);
+  std::snprintf(line, sizeof line, "D:%3.3f", frames_.Dms());
+  font->DrawString(x, GetHeight() - kOverlaySecondLineUp, color, line);
 }
 
 void QuorvaneApp::TakePendingSnapshot() {
-    if (!pending_snapshot_)
-        return;
-    const std::string filename = std::move(*pending_snapshot_);
-    pending_snapshot_.reset();
-    snapshot(filename);
+  if (!pending_snapshot_) return;
+  const std::string filename = std::move(*pending_snapshot_);
+  pending_snapshot_.reset();
+  snapshot(filename);
 }
 
 bool QuorvaneApp::snapshot(const std::string& filename) {
-    const int width = GetWidth();
-    const int height = GetHeight();
-    QVLOG(INFO, "snapshot ", width, "x", height, " -> ", filename, " #", frames_.Total(), "\n");
-    if (width <= 0 || height <= 0) {
-        QVLOG(ERROR, "snapshot of an empty window refused: ", filename, "\n");
-        return false;
-    }
-    if (!gl_has_context()) {
-        QVLOG(ERROR, "snapshot without a GL context refused: ", filename, "\n");
-        return false;
-    }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        QVLOG(INFO, "Error with render buffer, incomplete.\n");
-    GLint binding = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
-    QVLOG(INFO, "GL_FRAMEBUFFER_BINDING = ", binding, "\n");
+  const int width = GetWidth();
+  const int height = GetHeight();
+  QVLOG(INFO, "snapshot ", width, "x", height, " -> ", filename, " #", frames_.Total(), "\n");
+  if (width <= 0 || height <= 0) {
+    QVLOG(ERROR, "snapshot of an empty window refused: ", filename, "\n");
+    return false;
+  }
+  if (!gl_has_context()) {
+    QVLOG(ERROR, "snapshot without a GL context refused: ", filename, "\n");
+    return false;
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    QVLOG(INFO, "Error with render buffer, incomplete.\n");
+  GLint binding = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
+  QVLOG(INFO, "GL_FRAMEBUFFER_BINDING = ", binding, "\n");
 
-    const size_t row_bytes = size_t(width) * 4;
-    std::vector<unsigned char> pixels(row_bytes * size_t(height));
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    bool read_failed = false;
-    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-        QVLOG(WARN, "GL error: ", gl_error_string(error), "\n");
-        read_failed = true;
-    }
-    if (read_failed) {
-        QVLOG(ERROR, "snapshot read failed: ", filename, "\n");
-        return false;
-    }
+  const size_t row_bytes = size_t(width) * 4;
+  std::vector<unsigned char> pixels(row_bytes * size_t(height));
+  while (glGetError() != GL_NO_ERROR) {}
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  bool read_failed = false;
+  for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+    QVLOG(WARN, "GL error: ", gl_error_string(error), "\n");
+    read_failed = true;
+  }
+  if (read_failed) {
+    QVLOG(ERROR, "snapshot read failed: ", filename, "\n");
+    return false;
+  }
 
-    std::vector<unsigned char> image(pixels.size());
-    for (int y = 0; y < height; ++y)
-        std::copy_n(pixels.begin() + std::ptrdiff_t(row_bytes * size_t(height - 1 - y)), row_bytes,
-                    image.begin() + std::ptrdiff_t(row_bytes * size_t(y)));
-    std::vector<unsigned char> png;
-    const bool encoded = stbi_write_png_to_func(AppendBytes, &png, width, height, 4, image.data(), int(row_bytes)) != 0;
-    if (!encoded || !WriteFileBytes(filename, png)) {
-        QVLOG(ERROR, "png write failed\n");
-        return false;
-    }
-    QVLOG(WARN, "Snapshot! saved in ", filename, "\n");
-    return true;
+  std::vector<unsigned char> image(pixels.size());
+  for (int y = 0; y < height; ++y)
+    std::copy_n(pixels.begin() + std::ptrdiff_t(row_bytes * size_t(height - 1 - y)), row_bytes,
+                image.begin() + std::ptrdiff_t(row_bytes * size_t(y)));
+  std::vector<unsigned char> png;
+  const bool encoded = stbi_write_png_to_func(AppendBytes, &png, width, height, 4, image.data(), int(row_bytes)) != 0;
+  if (!encoded || !WriteFileBytes(filename, png)) {
+    QVLOG(ERROR, "png write failed\n");
+    return false;
+  }
+  QVLOG(WARN, "Snapshot! saved in ", filename, "\n");
+  return true;
 }

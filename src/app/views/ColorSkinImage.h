@@ -6,18 +6,18 @@
 #include "tb/tb_widgets_reader.h"
 
 class ColorSkinImage : public tb::TBSkinImage {
-public:
-    TBOBJECT_SUBCLASS(ColorSkinImage, tb::TBSkinImage);
+ public:
+  TBOBJECT_SUBCLASS(ColorSkinImage, tb::TBSkinImage);
 
-    ColorSkinImage() = default;
+  ColorSkinImage() = default;
 
-    void SetColor(const tb::TBColor& color) { color_ = color; }
-    const tb::TBColor& GetColor() const { return color_; }
+  void SetColor(const tb::TBColor& color) { color_ = color; }
+  const tb::TBColor& GetColor() const { return color_; }
 
-    void OnPaint(const tb::PaintProps& paint_props) override;
+  void OnPaint(const tb::PaintProps& paint_props) override;
 
-private:
-    tb::TBColor color_{0, 0, 0, 255};
+ private:
+  tb::TBColor color_{0, 0, 0, 255};
 };
 
 TB_DECLARE_WIDGET_FACTORY(ColorSkinImage);

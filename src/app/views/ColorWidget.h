@@ -5,19 +5,19 @@
 #include "tb/tb_widget.h"
 
 class ColorWidget : public tb::TBWidget {
-public:
-    TBOBJECT_SUBCLASS(ColorWidget, tb::TBWidget);
+ public:
+  TBOBJECT_SUBCLASS(ColorWidget, tb::TBWidget);
 
-    explicit ColorWidget(const tb::TBColor& color);
+  explicit ColorWidget(const tb::TBColor& color);
 
-    void SetColor(const tb::TBColor& color);
-    // With the alpha last given, although the swatch paints opaque.
-    const tb::TBColor& GetColor() const { return color_; }
+  void SetColor(const tb::TBColor& color);
+  // With the alpha last given, although the swatch paints opaque.
+  const tb::TBColor& GetColor() const { return color_; }
 
-    bool OnEvent(const tb::TBWidgetEvent& ev) override;
-    void OnPaint(const tb::PaintProps& paint_props) override;
+  bool OnEvent(const tb::TBWidgetEvent& ev) override;
+  void OnPaint(const tb::PaintProps& paint_props) override;
 
-private:
-    tb::TBColor color_;
-    tb::TBColor shown_color_;
+ private:
+  tb::TBColor color_;
+  tb::TBColor shown_color_;
 };

@@ -14,9 +14,9 @@
 class Simulation;
 
 struct PreviewCamera {
-    glm::mat4 view;
-    glm::vec3 lookat;
-    glm::mat4 world;
+  glm::mat4 view;
+  glm::vec3 lookat;
+  glm::mat4 world;
 };
 
 // The operator views' camera when a layout has no default view stored: the
@@ -28,19 +28,19 @@ glm::mat4 defaultOperatorViewMatrix();
 PreviewCamera previewCamera();
 
 class OperatorPreview {
-public:
-    virtual ~OperatorPreview() = default;
-    virtual void setColors(const glm::vec4& foreground, const glm::vec4& background) = 0;
-    virtual void setCamera(const PreviewCamera& camera) = 0;
-    // Shows `op` of `sim` as droplets, not normalised.
-    virtual void show(const Simulation& sim, const Eigen::MatrixXcd& op) = 0;
-    // Turns the droplets about the vertical screen axis.
-    virtual void turn(float angle) = 0;
-    virtual void resize(int width, int height) = 0;
-    virtual bool needsPaint() const = 0;
-    virtual void paint() = 0;
-    // Draws the last image upright into `dst`.
-    virtual void draw(const tb::TBRect& dst) const = 0;
+ public:
+  virtual ~OperatorPreview() = default;
+  virtual void setColors(const glm::vec4& foreground, const glm::vec4& background) = 0;
+  virtual void setCamera(const PreviewCamera& camera) = 0;
+  // Shows `op` of `sim` as droplets, not normalised.
+  virtual void show(const Simulation& sim, const Eigen::MatrixXcd& op) = 0;
+  // Turns the droplets about the vertical screen axis.
+  virtual void turn(float angle) = 0;
+  virtual void resize(int width, int height) = 0;
+  virtual bool needsPaint() const = 0;
+  virtual void paint() = 0;
+  // Draws the last image upright into `dst`.
+  virtual void draw(const tb::TBRect& dst) const = 0;
 };
 
 // The droplets of a DROPS map on an off-screen 3-D view.

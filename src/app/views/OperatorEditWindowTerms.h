@@ -11,9 +11,9 @@ namespace opedit {
 
 // One term: a letter per spin (e, x, y, z; spin 1 first) and its coefficient.
 struct OperatorElement {
-    OperatorElement(std::string name, std::complex<double> value) : name(std::move(name)), value(value) {}
-    std::string name;
-    std::complex<double> value;
+  OperatorElement(std::string name, std::complex<double> value) : name(std::move(name)), value(value) {}
+  std::string name;
+  std::complex<double> value;
 };
 
 // Coefficients of smaller magnitude are left out of a decomposition.

@@ -6,8 +6,8 @@
 #include <string>
 
 struct MatrixCellText {
-    std::string real;  // empty when the part is too small to show
-    std::string imag;
+  std::string real;  // empty when the part is too small to show
+  std::string imag;
 };
 
 // Decimals of a part of magnitude |x|: 2 below 10, 1 below 100, else 0.

@@ -8,21 +8,21 @@
 #include "app/views/OperatorWidget.h"
 
 class OperatorWindow : public Window {
-public:
-    TBOBJECT_SUBCLASS(OperatorWindow, Window);
+ public:
+  TBOBJECT_SUBCLASS(OperatorWindow, Window);
 
-    OperatorWindow(tb::TBWidget* parent, tb::TBID id);
+  OperatorWindow(tb::TBWidget* parent, tb::TBID id);
 
-    OperatorWidget* GetOpWidget();
-    void set_title();
+  OperatorWidget* GetOpWidget();
+  void set_title();
 
-    // Square for the matrix pictures, as wide as the list for the basis list.
-    void SetRect(const tb::TBRect& rect) override;
-    bool OnEvent(const tb::TBWidgetEvent& ev) override;
+  // Square for the matrix pictures, as wide as the list for the basis list.
+  void SetRect(const tb::TBRect& rect) override;
+  bool OnEvent(const tb::TBWidgetEvent& ev) override;
 
-private:
-    // Window width at which the title gets its preferred width.
-    int TitleFitWidth();
+ private:
+  // Window width at which the title gets its preferred width.
+  int TitleFitWidth();
 
-    bool placed_ = false;  // its remembered rectangle has been applied
+  bool placed_ = false;  // its remembered rectangle has been applied
 };

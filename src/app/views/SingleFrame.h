@@ -9,39 +9,39 @@ class Field;
 class Timeline;
 
 class SingleFrame : public tb::TBWidget {
-public:
-    TBOBJECT_SUBCLASS(SingleFrame, tb::TBWidget);
+ public:
+  TBOBJECT_SUBCLASS(SingleFrame, tb::TBWidget);
 
-    // Marks a panel that fills an empty place of the grid.
-    static constexpr int kFillerFrame = int(0xdeadbeefu);
+  // Marks a panel that fills an empty place of the grid.
+  static constexpr int kFillerFrame = int(0xdeadbeefu);
 
-    SingleFrame(tb::TBWidget* parent, int frame);
-    ~SingleFrame() override;
+  SingleFrame(tb::TBWidget* parent, int frame);
+  ~SingleFrame() override;
 
-    int GetFrame() const { return frame_; }
-    // The scene of the operator view; a panel without one shares a default scene.
-    Field* field();
-    void updateTimeline();
+  int GetFrame() const { return frame_; }
+  // The scene of the operator view; a panel without one shares a default scene.
+  Field* field();
+  void updateTimeline();
 
-    void OnProcess() override;
-    void OnPaint(const tb::PaintProps& paint_props) override;
-    // The indicator's text takes a colour that stands out on its disc.
-    void OnPaintChildren(const tb::PaintProps& paint_props) override;
-    void OnResized(int old_w, int old_h) override;
-    // A skin load resets the paddings this panel sets in the shared skin elements.
-    void OnSkinChanged() override;
+  void OnProcess() override;
+  void OnPaint(const tb::PaintProps& paint_props) override;
+  // The indicator's text takes a colour that stands out on its disc.
+  void OnPaintChildren(const tb::PaintProps& paint_props) override;
+  void OnResized(int old_w, int old_h) override;
+  // A skin load resets the paddings this panel sets in the shared skin elements.
+  void OnSkinChanged() override;
 
-private:
-    void BuildStrip();
-    void PlaceChildren();
-    void UpdateCursorLine();
-    void UpdatePhaseIndicator();
-    int LabelPadding();
-    void ApplyLabelPadding();
+ private:
+  void BuildStrip();
+  void PlaceChildren();
+  void UpdateCursorLine();
+  void UpdatePhaseIndicator();
+  int LabelPadding();
+  void ApplyLabelPadding();
 
-    int frame_;
-    tb::TBColor indicator_ink_{255, 255, 255, 255};
-    bool skin_reloaded_ = false;
+  int frame_;
+  tb::TBColor indicator_ink_{255, 255, 255, 255};
+  bool skin_reloaded_ = false;
 };
 
 // Text colour legible on a disc of `disc` colour: dark on light discs, white on dark ones.

@@ -20,9 +20,9 @@ std::ostream& operator<<(std::ostream& out, const TBColor& color);
 }  // namespace tb
 
 struct EventField {
-    std::string key;  // with its colon, e.g. "tx:"; ":" for a numeric widget id
-    std::string value;
-    bool operator==(const EventField&) const = default;
+  std::string key;  // with its colon, e.g. "tx:"; ":" for a numeric widget id
+  std::string value;
+  bool operator==(const EventField&) const = default;
 };
 
 // A leading comma is added when missing; a field runs from a comma through the

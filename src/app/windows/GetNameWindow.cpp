@@ -16,25 +16,23 @@ constexpr const char* kLayout =
 
 GetNameWindow::GetNameWindow(tb::TBWidget* target, const char* prompt)
     : Window(target, kToolWindowSettings | kModalFlag) {
-    SetID(tb::TBID("GetNameWindow"));
-    tb::TBNode node;
-    LoadResourceData(kLayout, node);
-    FinalizeSetup(node);
-    if (prompt)
-        if (tb::TBWidget* prompt_field = GetWidgetByID(tb::TBID("prompt")))
-            prompt_field->SetText(prompt);
+  SetID(tb::TBID("GetNameWindow"));
+  tb::TBNode node;
+  LoadResourceData(kLayout, node);
+  FinalizeSetup(node);
+  if (prompt)
+    if (tb::TBWidget* prompt_field = GetWidgetByID(tb::TBID("prompt"))) prompt_field->SetText(prompt);
 }
 
 bool GetNameWindow::OnEvent(const tb::TBWidgetEvent& ev) {
-    if (ev.type == tb::EVENT_TYPE_SHORTCUT)
-        return true;
-    // Enter in the entry field, which leaves it to its window, presses Ok.
-    const bool enter = ev.type == tb::EVENT_TYPE_KEY_DOWN && ev.special_key == tb::TB_KEY_ENTER &&
-                       ev.modifierkeys == tb::TB_MODIFIER_NONE;
-    if (tb::TBWidget* ok = enter ? GetWidgetByID(tb::TBID("GetNameWindow.ok")) : nullptr) {
-        tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
-        ok->InvokeEvent(click);
-        return true;
-    }
-    return Window::OnEvent(ev);
+  if (ev.type == tb::EVENT_TYPE_SHORTCUT) return true;
+  // Enter in the entry field, which leaves it to its window, presses Ok.
+  const bool enter = ev.type == tb::EVENT_TYPE_KEY_DOWN && ev.special_key == tb::TB_KEY_ENTER &&
+                     ev.modifierkeys == tb::TB_MODIFIER_NONE;
+  if (tb::TBWidget* ok = enter ? GetWidgetByID(tb::TBID("GetNameWindow.ok")) : nullptr) {
+    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+    ok->InvokeEvent(click);
+    return true;
+  }
+  return Window::OnEvent(ev);
 }

@@ -6,13 +6,13 @@
 #include "app/windows/Window.h"
 
 class GetNameWindow : public Window {
-public:
-    TBOBJECT_SUBCLASS(GetNameWindow, Window);
+ public:
+  TBOBJECT_SUBCLASS(GetNameWindow, Window);
 
-    // A null `prompt` keeps "Save Sequence As:".
-    GetNameWindow(tb::TBWidget* target, const char* prompt);
+  // A null `prompt` keeps "Save Sequence As:".
+  GetNameWindow(tb::TBWidget* target, const char* prompt);
 
-    // Consumes every shortcut, so none reaches the owner while the prompt is
-    // open; Enter that the entry field leaves unhandled presses Ok.
-    bool OnEvent(const tb::TBWidgetEvent& ev) override;
+  // Consumes every shortcut, so none reaches the owner while the prompt is
+  // open; Enter that the entry field leaves unhandled presses Ok.
+  bool OnEvent(const tb::TBWidgetEvent& ev) override;
 };

@@ -31,8 +31,8 @@ constexpr int kInfoVirtualWidthDp = 420;
 constexpr int kKeyColumnWidth = 11;
 
 struct KeyHelp {
-    const char* keys;
-    const char* description;
+  const char* keys;
+  const char* description;
 };
 
 constexpr KeyHelp kKeyboardHelp[] = {
@@ -68,95 +68,93 @@ constexpr KeyHelp kKeyboardHelp[] = {
 
 // The build block: an empty line follows the product line.
 std::string VersionBlock() {
-    std::string text = VersionText();
-    const size_t first_line_end = text.find('\n');
-    if (first_line_end != std::string::npos)
-        text.insert(first_line_end + 1, "\n");
-    return text;
+  std::string text = VersionText();
+  const size_t first_line_end = text.find('\n');
+  if (first_line_end != std::string::npos) text.insert(first_line_end + 1, "\n");
+  return text;
 }
 
 int GLInteger(GLenum name) {
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    gl_check_errors(QV_GL_LOCATION);
-    return value;
+  GLint value = 0;
+  glGetIntegerv(name, &value);
+  gl_check_errors(QV_GL_LOCATION);
+  return value;
 }
 
 std::string GraphicsLines() {
-    const bool have_gl = gl_has_context();
-    const auto* version = have_gl ? reinterpret_cast<const char*>(glGetString(GL_VERSION)) : nullptr;
-    const auto* renderer = have_gl ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
-    std::string text;
-    if (version)
-        text += fmt("OpenGL Version : %s\n", version);
-    else
-        text += fmt("OpenGL Version : %d.%d\n", have_gl ? GLInteger(GL_MAJOR_VERSION) : 0,
-                    have_gl ? GLInteger(GL_MINOR_VERSION) : 0);
-    if (renderer)
-        text += fmt("OpenGL Renderer: %s\n", renderer);
-    text += fmt("GL_MAX_VERTEX_ATTRIBS : %d\n", have_gl ? GLInteger(GL_MAX_VERTEX_ATTRIBS) : 0);
-    text += fmt("GL_MAX_INTEGER_SAMPLES: %d\n", have_gl ? GLInteger(GL_MAX_INTEGER_SAMPLES) : 0);
-    text += fmt("GL_MAX_SAMPLES        : %d\n", have_gl ? GLInteger(GL_MAX_SAMPLES) : 0);
-    return text;
+  const bool have_gl = gl_has_context();
+  const auto* version = have_gl ? reinterpret_cast<const char*>(glGetString(GL_VERSION)) : nullptr;
+  const auto* renderer = have_gl ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
+  std::string text;
+  if (version)
+    text += fmt("OpenGL Version : %s\n", version);
+  else
+    text += fmt("OpenGL Version : %d.%d\n", have_gl ? GLInteger(GL_MAJOR_VERSION) : 0,
+                have_gl ? GLInteger(GL_MINOR_VERSION) : 0);
+  if (renderer) text += fmt("OpenGL Renderer: %s\n", renderer);
+  text += fmt("GL_MAX_VERTEX_ATTRIBS : %d\n", have_gl ? GLInteger(GL_MAX_VERTEX_ATTRIBS) : 0);
+  text += fmt("GL_MAX_INTEGER_SAMPLES: %d\n", have_gl ? GLInteger(GL_MAX_INTEGER_SAMPLES) : 0);
+  text += fmt("GL_MAX_SAMPLES        : %d\n", have_gl ? GLInteger(GL_MAX_SAMPLES) : 0);
+  return text;
 }
 
 std::string DisplayLines() {
-    std::string text = fmt("Platform DPI          : %d\n", GetPlatformDPI());
-    const int msaa = g_prefs.GetInt("MSAA", 1, true);
-    const int dpi = g_prefs.GetInt("DPI", -1, true);
-    const int default_dpi = g_prefs.GetInt("DefaultDPI", -1, false);
-    text += fmt("Current MSAA Samples  : %d, DPI: %d, DefaultDPI: %d\n", msaa, dpi, default_dpi);
-    float ddpi = 0, hdpi = 0, vdpi = 0;
-    if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0)
-        text += fmt("SDL              ddpi : %f, hdpi: %f, vdpi: %f\n", ddpi, hdpi, vdpi);
-    text += fmt("Drop Type             : %d\n", g_prefs.GetInt("DropType", 1, true));
-    const int dst_dpi = tb::g_tb_skin ? tb::g_tb_skin->GetDimensionConverter()->GetDstDPI() : 0;
-    text += fmt("TB                DPI : %d -> %d\n", tb::TBSystem::GetDPI(), dst_dpi);
-    SDL_version compiled, linked;
-    SDL_VERSION(&compiled);
-    SDL_GetVersion(&linked);
-    text += fmt("Compiled against SDL version %d.%d.%d, linking against %d.%d.%d.", compiled.major, compiled.minor,
-                compiled.patch, linked.major, linked.minor, linked.patch);
-    return text;
+  std::string text = fmt("Platform DPI          : %d\n", GetPlatformDPI());
+  const int msaa = g_prefs.GetInt("MSAA", 1, true);
+  const int dpi = g_prefs.GetInt("DPI", -1, true);
+  const int default_dpi = g_prefs.GetInt("DefaultDPI", -1, false);
+  text += fmt("Current MSAA Samples  : %d, DPI: %d, DefaultDPI: %d\n", msaa, dpi, default_dpi);
+  float ddpi = 0, hdpi = 0, vdpi = 0;
+  if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0)
+    text += fmt("SDL              ddpi : %f, hdpi: %f, vdpi: %f\n", ddpi, hdpi, vdpi);
+  text += fmt("Drop Type             : %d\n", g_prefs.GetInt("DropType", 1, true));
+  const int dst_dpi = tb::g_tb_skin ? tb::g_tb_skin->GetDimensionConverter()->GetDstDPI() : 0;
+  text += fmt("TB                DPI : %d -> %d\n", tb::TBSystem::GetDPI(), dst_dpi);
+  SDL_version compiled, linked;
+  SDL_VERSION(&compiled);
+  SDL_GetVersion(&linked);
+  text += fmt("Compiled against SDL version %d.%d.%d, linking against %d.%d.%d.", compiled.major, compiled.minor,
+              compiled.patch, linked.major, linked.minor, linked.patch);
+  return text;
 }
 
 std::string HelpLines() {
-    std::string text = "\nKeyboard shortcuts:\n";
-    for (const KeyHelp& row : kKeyboardHelp)
-        text += fmt(" %-*s- %s\n", kKeyColumnWidth, row.keys, row.description);
-    text += "\n"
-            "Double-click background - reset viewpoint\n"
-            "Double-click sequence   - open sequence editor\n"
-            "Long-click operator     - show values\n";
-    return text;
+  std::string text = "\nKeyboard shortcuts:\n";
+  for (const KeyHelp& row : kKeyboardHelp) text += fmt(" %-*s- %s\n", kKeyColumnWidth, row.keys, row.description);
+  text +=
+      "\n"
+      "Double-click background - reset viewpoint\n"
+      "Double-click sequence   - open sequence editor\n"
+      "Long-click operator     - show values\n";
+  return text;
 }
 
 }  // namespace
 
 std::string InfoText() {
-    return VersionBlock() + "Install path: " + app_install_path() + "\n" + "Storage path: " + app_pref_path() +
-           "\n" + GraphicsLines() + DisplayLines() + HelpLines();
+  return VersionBlock() + "Install path: " + app_install_path() + "\n" + "Storage path: " + app_pref_path() + "\n" +
+         GraphicsLines() + DisplayLines() + HelpLines();
 }
 
 InfoWindow::InfoWindow(tb::TBWidget* target) : Window(target, kToolWindowSettings) {
-    SetID(tb::TBIDC("InfoWindow"));
-    tb::TBNode node;
-    LoadResourceData(kLayout, node);
-    if (auto* info = GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("info"))) {
-        info->SetText(InfoText().c_str());
-        info->SetVirtualWidth(tb::TBGetDimensionConverter().DpToPx(kInfoVirtualWidthDp));
-        // The field asks for the width of its text alone, but the text is
-        // taller than most screens: room for the scroll bar keeps the line
-        // ends from hiding under it.
-        tb::LayoutParams lp = info->GetLayoutParams() ? *info->GetLayoutParams() : tb::LayoutParams();
-        const int scroll_bar = tb::TBGetDimensionConverter().DpToPx(tb::tuning::kScrollBarThicknessDp);
-        lp.min_w = info->GetPreferredSize().pref_w + scroll_bar;
-        info->SetLayoutParams(lp);
-    }
-    if (auto* licenses = GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("licenses")))
-        licenses->SetText(LicenseText().c_str());
-    SetText("About");
-    FinalizeSetup(node);
+  SetID(tb::TBIDC("InfoWindow"));
+  tb::TBNode node;
+  LoadResourceData(kLayout, node);
+  if (auto* info = GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("info"))) {
+    info->SetText(InfoText().c_str());
+    info->SetVirtualWidth(tb::TBGetDimensionConverter().DpToPx(kInfoVirtualWidthDp));
+    // The field asks for the width of its text alone, but the text is
+    // taller than most screens: room for the scroll bar keeps the line
+    // ends from hiding under it.
+    tb::LayoutParams lp = info->GetLayoutParams() ? *info->GetLayoutParams() : tb::LayoutParams();
+    const int scroll_bar = tb::TBGetDimensionConverter().DpToPx(tb::tuning::kScrollBarThicknessDp);
+    lp.min_w = info->GetPreferredSize().pref_w + scroll_bar;
+    info->SetLayoutParams(lp);
+  }
+  if (auto* licenses = GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("licenses")))
+    licenses->SetText(LicenseText().c_str());
+  SetText("About");
+  FinalizeSetup(node);
 }
 
 InfoWindow::~InfoWindow() = default;

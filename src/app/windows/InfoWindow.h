@@ -7,11 +7,11 @@
 #include "app/windows/Window.h"
 
 class InfoWindow : public Window {
-public:
-    TBOBJECT_SUBCLASS(InfoWindow, Window);
+ public:
+  TBOBJECT_SUBCLASS(InfoWindow, Window);
 
-    explicit InfoWindow(tb::TBWidget* target);
-    ~InfoWindow() override;
+  explicit InfoWindow(tb::TBWidget* target);
+  ~InfoWindow() override;
 };
 
 // The text of the "info" field; needs the main window's GL context for the

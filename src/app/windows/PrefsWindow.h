@@ -9,33 +9,33 @@
 #include "app/windows/Window.h"
 
 class PrefsWindow : public Window {
-public:
-    TBOBJECT_SUBCLASS(PrefsWindow, Window);
+ public:
+  TBOBJECT_SUBCLASS(PrefsWindow, Window);
 
-    explicit PrefsWindow(tb::TBWidget* target);
-    ~PrefsWindow() override;
+  explicit PrefsWindow(tb::TBWidget* target);
+  ~PrefsWindow() override;
 
-    // Rebuilds every setting row for the active schema.
-    void UpdateSchema();
-    // The row of one setting; the value widget carries `index` as its data.
-    void AddSetting(int index, const std::string& name, const std::string& group);
+  // Rebuilds every setting row for the active schema.
+  void UpdateSchema();
+  // The row of one setting; the value widget carries `index` as its data.
+  void AddSetting(int index, const std::string& name, const std::string& group);
 
-    bool OnEvent(const tb::TBWidgetEvent& ev) override;
-    tb::PreferredSize OnCalculatePreferredContentSize(const tb::SizeConstraints& constraints) override;
+  bool OnEvent(const tb::TBWidgetEvent& ev) override;
+  tb::PreferredSize OnCalculatePreferredContentSize(const tb::SizeConstraints& constraints) override;
 
-    // Row index to preference name.
-    const std::map<int, std::string>& Rows() const { return rows_; }
+  // Row index to preference name.
+  const std::map<int, std::string>& Rows() const { return rows_; }
 
-private:
-    bool HandleEvent(const tb::TBWidgetEvent& ev);
-    void CreateSchema();
-    void RemoveSchema();
-    tb::TBWidget* MakeValueWidget(const std::string& name);
-    tb::TBWidget* FindOrMakeSection(const std::string& group);
-    const std::string* RowName(const tb::TBWidget* value_widget) const;
+ private:
+  bool HandleEvent(const tb::TBWidgetEvent& ev);
+  void CreateSchema();
+  void RemoveSchema();
+  tb::TBWidget* MakeValueWidget(const std::string& name);
+  tb::TBWidget* FindOrMakeSection(const std::string& group);
+  const std::string* RowName(const tb::TBWidget* value_widget) const;
 
-    std::map<int, std::string> rows_;
-    bool busy_ = false;
+  std::map<int, std::string> rows_;
+  bool busy_ = false;
 };
 
 // Opens the preferences window for the target; the toolkit owns it.

@@ -15,42 +15,42 @@
 class Simulation;
 
 class SysParamWindow : public Window {
-public:
-    TBOBJECT_SUBCLASS(SysParamWindow, Window);
+ public:
+  TBOBJECT_SUBCLASS(SysParamWindow, Window);
 
-    explicit SysParamWindow(tb::TBWidget* target);
-    ~SysParamWindow() override;
+  explicit SysParamWindow(tb::TBWidget* target);
+  ~SysParamWindow() override;
 
-    // Shows the controls of the spins that exist and lists the RF channels
-    // 0..max_rf_channel.
-    void setNumSpins(unsigned spins, int max_rf_channel);
-    // Shows every spin's type in its dropdown.
-    void paramsChanged(const Simulation& sim);
-    // Selects entry `type` in the dropdown of the 0-based spin.
-    void setSpinType(unsigned spin, int type);
+  // Shows the controls of the spins that exist and lists the RF channels
+  // 0..max_rf_channel.
+  void setNumSpins(unsigned spins, int max_rf_channel);
+  // Shows every spin's type in its dropdown.
+  void paramsChanged(const Simulation& sim);
+  // Selects entry `type` in the dropdown of the 0-based spin.
+  void setSpinType(unsigned spin, int type);
 
-    void OnProcess() override;
-    bool OnEvent(const tb::TBWidgetEvent& ev) override;
+  void OnProcess() override;
+  bool OnEvent(const tb::TBWidgetEvent& ev) override;
 
-    const tb::TBGenericStringItemSource& RFChannels() const { return rf_channels_; }
+  const tb::TBGenericStringItemSource& RFChannels() const { return rf_channels_; }
 
-private:
-    void SetSliderRange(const char* slider_id, double range);
-    void ShowIf(const char* widget_id, bool shown);
-    // The preferred size, kept wholly inside the parent.
-    void FitContent();
-    // Writes changed global values into the number fields not being typed in.
-    void ShowNumbers();
-    // A typed finite number goes to its global value; false for other widgets.
-    bool TakeNumber(const tb::TBWidget& field);
-    void FollowIdealPulses();
+ private:
+  void SetSliderRange(const char* slider_id, double range);
+  void ShowIf(const char* widget_id, bool shown);
+  // The preferred size, kept wholly inside the parent.
+  void FitContent();
+  // Writes changed global values into the number fields not being typed in.
+  void ShowNumbers();
+  // A typed finite number goes to its global value; false for other widgets.
+  bool TakeNumber(const tb::TBWidget& field);
+  void FollowIdealPulses();
 
-    struct NumberFieldState {
-        std::optional<double> shown;  // the value the field's text stands for
-        bool focused = false;
-    };
+  struct NumberFieldState {
+    std::optional<double> shown;  // the value the field's text stands for
+    bool focused = false;
+  };
 
-    tb::TBGenericStringItemSource rf_channels_;
-    std::array<NumberFieldState, 6> number_states_;
-    bool showing_numbers_ = false;
+  tb::TBGenericStringItemSource rf_channels_;
+  std::array<NumberFieldState, 6> number_states_;
+  bool showing_numbers_ = false;
 };

@@ -5,18 +5,18 @@
 #include "tb/tb_widget.h"
 
 class WidgetAnimationGeneric : public tb::TBWidgetAnimationObject {
-public:
-    TBOBJECT_SUBCLASS(WidgetAnimationGeneric, tb::TBWidgetAnimationObject);
+ public:
+  TBOBJECT_SUBCLASS(WidgetAnimationGeneric, tb::TBWidgetAnimationObject);
 
-    // With `die_at_end`, a normal end removes and deletes the widget.
-    WidgetAnimationGeneric(tb::TBWidget* widget, tb::EVENT_TYPE type, tb::TBID ref_id, bool die_at_end);
+  // With `die_at_end`, a normal end removes and deletes the widget.
+  WidgetAnimationGeneric(tb::TBWidget* widget, tb::EVENT_TYPE type, tb::TBID ref_id, bool die_at_end);
 
-    void OnAnimationStart() override;
-    // The event goes straight to the widget's OnEvent; its count numbers the frames from 0.
-    void OnAnimationUpdate(float progress) override;
-    void OnAnimationStop(bool aborted) override;
+  void OnAnimationStart() override;
+  // The event goes straight to the widget's OnEvent; its count numbers the frames from 0.
+  void OnAnimationUpdate(float progress) override;
+  void OnAnimationStop(bool aborted) override;
 
-private:
-    tb::TBWidgetEvent event_;
-    bool die_at_end_;
+ private:
+  tb::TBWidgetEvent event_;
+  bool die_at_end_;
 };

@@ -13,33 +13,31 @@ namespace {
 int ClampTo(int v, int lo, int hi) { return v > hi ? hi : v < lo ? lo : v; }
 
 tb::TBRect MovedInto(tb::TBRect r, const tb::TBRect& bounds) {
-    if (r.x + r.w > bounds.w)
-        r.x = bounds.w - r.w;
-    if (r.y + r.h > bounds.h)
-        r.y = bounds.h - r.h;
-    r.x = std::max(r.x, 0);
-    r.y = std::max(r.y, 0);
-    return r;
+  if (r.x + r.w > bounds.w) r.x = bounds.w - r.w;
+  if (r.y + r.h > bounds.h) r.y = bounds.h - r.h;
+  r.x = std::max(r.x, 0);
+  r.y = std::max(r.y, 0);
+  return r;
 }
 
 tb::TBRect ParentBounds(const tb::TBWidget* widget) {
-    const tb::TBWidget* parent = widget->GetParent();
-    return parent ? tb::TBRect(0, 0, parent->GetRect().w, parent->GetRect().h) : tb::TBRect();
+  const tb::TBWidget* parent = widget->GetParent();
+  return parent ? tb::TBRect(0, 0, parent->GetRect().w, parent->GetRect().h) : tb::TBRect();
 }
 
 }  // namespace
 
 Window::Window(tb::TBWidget* target, int settings) : target_(target) {
-    if (settings & kModalFlag) {
-        tb::TBWidget* root = target->GetParentRoot();
-        auto* dimmer = new tb::TBDimmer;
-        root->AddChild(dimmer);
-        dimmer_.Set(dimmer);
-        root->AddChild(this);
-    } else {
-        target->AddChild(this);
-    }
-    SetSettings(tb::WINDOW_SETTINGS(settings & ~kModalFlag));
+  if (settings & kModalFlag) {
+    tb::TBWidget* root = target->GetParentRoot();
+    auto* dimmer = new tb::TBDimmer;
+    root->AddChild(dimmer);
+    dimmer_.Set(dimmer);
+    root->AddChild(this);
+  } else {
+    target->AddChild(this);
+  }
+  SetSettings(tb::WINDOW_SETTINGS(settings & ~kModalFlag));
 }
 
 Window::~Window() = default;
@@ -47,107 +45,102 @@ Window::~Window() = default;
 std::string Window::GeometryKey() const { return "w" + std::to_string(uint32_t(GetID())) + ".size"; }
 
 bool Window::LoadResourceFile(const char* filename, tb::TBNode& node) {
-    if (!node.ReadFile(filename))
-        return false;
-    tb::g_widgets_reader->LoadNodeTree(this, &node);
-    return true;
+  if (!node.ReadFile(filename)) return false;
+  tb::g_widgets_reader->LoadNodeTree(this, &node);
+  return true;
 }
 
 void Window::LoadResourceData(const char* data, tb::TBNode& node) {
-    node.ReadData(data);
-    tb::g_widgets_reader->LoadNodeTree(this, &node);
+  node.ReadData(data);
+  tb::g_widgets_reader->LoadNodeTree(this, &node);
 }
 
 tb::TBRect Window::InitialRect(tb::TBNode& node) {
-    tb::TBRect rect = GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED);
-    if (const tb::TBNode* size = node.GetNode("WindowInfo>size"))
-        if (const tb::TBValueArray* values = size->GetValue().GetArray(); values && values->GetLength() == 2) {
-            const tb::TBDimensionConverter& dims = tb::TBGetDimensionConverter();
-            rect.w = dims.GetPxFromValue(values->GetValue(0), rect.w);
-            rect.h = dims.GetPxFromValue(values->GetValue(1), rect.h);
-        }
-    if (const tb::TBNode* opacity = node.GetNode("WindowInfo>opacity"); opacity && opacity->GetValue().IsFloat())
-        SetOpacity(float(opacity->GetValue().GetFloat()));
-    const tb::TBRect bounds = ParentBounds(this);
-    rect.x = bounds.w - rect.w;
-    rect.y = (bounds.h - rect.h) / 3;
-    return rect;
+  tb::TBRect rect = GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED);
+  if (const tb::TBNode* size = node.GetNode("WindowInfo>size"))
+    if (const tb::TBValueArray* values = size->GetValue().GetArray(); values && values->GetLength() == 2) {
+      const tb::TBDimensionConverter& dims = tb::TBGetDimensionConverter();
+      rect.w = dims.GetPxFromValue(values->GetValue(0), rect.w);
+      rect.h = dims.GetPxFromValue(values->GetValue(1), rect.h);
+    }
+  if (const tb::TBNode* opacity = node.GetNode("WindowInfo>opacity"); opacity && opacity->GetValue().IsFloat())
+    SetOpacity(float(opacity->GetValue().GetFloat()));
+  const tb::TBRect bounds = ParentBounds(this);
+  rect.x = bounds.w - rect.w;
+  rect.y = (bounds.h - rect.h) / 3;
+  return rect;
 }
 
 void Window::FinalizeSetup(tb::TBNode& node) {
-    tb::TBRect rect = InitialRect(node);
-    const std::string key = GeometryKey();
-    if (g_prefs.IsSet(key.c_str())) {
-        const std::vector<int> stored =
-            g_prefs.GetValue<std::vector<int>>(key.c_str(), {rect.x, rect.y, rect.w, rect.h}, false);
-        if (stored.size() == 4)
-            rect = tb::TBRect(stored[0], stored[1], stored[2], stored[3]);
-        else
-            QVLOG(WARN, "Misshapen window size entry:", key, "\n");
-    }
-    const tb::TBRect bounds = ParentBounds(this);
-    if (IsModal()) {
-        rect.x = (bounds.w - rect.w) / 2;
-        rect.y = (bounds.h - rect.h) / 2;
-    }
-    rect = MovedInto(rect, bounds).Clip(bounds);
-    SetRect(rect);
+  tb::TBRect rect = InitialRect(node);
+  const std::string key = GeometryKey();
+  if (g_prefs.IsSet(key.c_str())) {
+    const std::vector<int> stored =
+        g_prefs.GetValue<std::vector<int>>(key.c_str(), {rect.x, rect.y, rect.w, rect.h}, false);
+    if (stored.size() == 4)
+      rect = tb::TBRect(stored[0], stored[1], stored[2], stored[3]);
+    else
+      QVLOG(WARN, "Misshapen window size entry:", key, "\n");
+  }
+  const tb::TBRect bounds = ParentBounds(this);
+  if (IsModal()) {
+    rect.x = (bounds.w - rect.w) / 2;
+    rect.y = (bounds.h - rect.h) / 2;
+  }
+  rect = MovedInto(rect, bounds).Clip(bounds);
+  SetRect(rect);
 
-    if (!EnsureFocus()) {
-        QVLOG(WARN, "Unable to focus new window '", GetClassName(), "' (", GetDisabled() ? 1 : 0, ",",
-              GetVisibilityCombined() ? 1 : 0, ",", IsActive() ? 1 : 0, ")\n");
-        EnsureFocus();
-    }
+  if (!EnsureFocus()) {
+    QVLOG(WARN, "Unable to focus new window '", GetClassName(), "' (", GetDisabled() ? 1 : 0, ",",
+          GetVisibilityCombined() ? 1 : 0, ",", IsActive() ? 1 : 0, ")\n");
+    EnsureFocus();
+  }
 }
 
 void Window::GrowToFitContent() {
-    tb::TBRect fit = GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED);
-    if (const tb::TBWidget* parent = GetParent())
-        fit = fit.Clip(parent->GetRect());
-    SetRect(fit.Union(GetRect()));
+  tb::TBRect fit = GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED);
+  if (const tb::TBWidget* parent = GetParent()) fit = fit.Clip(parent->GetRect());
+  SetRect(fit.Union(GetRect()));
 }
 
 void Window::SetRect(const tb::TBRect& requested) {
-    const tb::TBRect bounds = ParentBounds(this);
-    tb::TBRect r = requested;
-    if (height_clamped_)
-        r.h = std::min(bounds.h, GetPreferredSize().pref_h);
-    r.h = std::max(std::min(r.h, bounds.h), kMinVisible);
-    height_clamped_ = r.h != requested.h;
-    r.x = ClampTo(r.x, kMinVisible - r.w, bounds.w - kMinVisible);
-    r.y = ClampTo(r.y, 0, bounds.h - kMinVisible);
-    if (uint32_t(GetID()) != 0) {
-        const std::string key = GeometryKey();
-        g_prefs.SetValue(key.c_str(), nlohmann::json{r.x, r.y, r.w, r.h}, false);
-        g_prefs.SetNote(key.c_str(), GetText().CStr());
-    }
-    tb::TBWindow::SetRect(r);
+  const tb::TBRect bounds = ParentBounds(this);
+  tb::TBRect r = requested;
+  if (height_clamped_) r.h = std::min(bounds.h, GetPreferredSize().pref_h);
+  r.h = std::max(std::min(r.h, bounds.h), kMinVisible);
+  height_clamped_ = r.h != requested.h;
+  r.x = ClampTo(r.x, kMinVisible - r.w, bounds.w - kMinVisible);
+  r.y = ClampTo(r.y, 0, bounds.h - kMinVisible);
+  if (uint32_t(GetID()) != 0) {
+    const std::string key = GeometryKey();
+    g_prefs.SetValue(key.c_str(), nlohmann::json{r.x, r.y, r.w, r.h}, false);
+    g_prefs.SetNote(key.c_str(), GetText().CStr());
+  }
+  tb::TBWindow::SetRect(r);
 }
 
 bool Window::OnEvent(const tb::TBWidgetEvent& ev) {
-    if (ev.type == tb::EVENT_TYPE_KEY_DOWN && ev.special_key == tb::TB_KEY_ESC) {
-        tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
-        GetCloseButton()->InvokeEvent(click);
-        return true;
-    }
-    if (ev.type == tb::EVENT_TYPE_CLICK && ev.target && ev.target->IsOfType<tb::TBButton>() && IsModal()) {
-        tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
-        click.ref_id = ev.target->GetID();
-        return InvokeEvent(click);
-    }
-    if (ev.type == tb::EVENT_TYPE_SHORTCUT && ev.ref_id == tb::TBID("close")) {
-        Die();
-        return true;
-    }
-    if (tb::TBWindow::OnEvent(ev))
-        return true;
-    // Modal: keys the window leaves alone stop here instead of reaching the
-    // target behind the dimmer.
-    return dimmer_.Get() && (ev.IsKeyEvent() || ev.type == tb::EVENT_TYPE_SHORTCUT);
+  if (ev.type == tb::EVENT_TYPE_KEY_DOWN && ev.special_key == tb::TB_KEY_ESC) {
+    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+    GetCloseButton()->InvokeEvent(click);
+    return true;
+  }
+  if (ev.type == tb::EVENT_TYPE_CLICK && ev.target && ev.target->IsOfType<tb::TBButton>() && IsModal()) {
+    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+    click.ref_id = ev.target->GetID();
+    return InvokeEvent(click);
+  }
+  if (ev.type == tb::EVENT_TYPE_SHORTCUT && ev.ref_id == tb::TBID("close")) {
+    Die();
+    return true;
+  }
+  if (tb::TBWindow::OnEvent(ev)) return true;
+  // Modal: keys the window leaves alone stop here instead of reaching the
+  // target behind the dimmer.
+  return dimmer_.Get() && (ev.IsKeyEvent() || ev.type == tb::EVENT_TYPE_SHORTCUT);
 }
 
 void Window::OnDie() {
-    if (tb::TBWidget* dimmer = dimmer_.Get())
-        dimmer->Die();
-    tb::TBWindow::OnDie();
+  if (tb::TBWidget* dimmer = dimmer_.Get()) dimmer->Die();
+  tb::TBWindow::OnDie();
 }

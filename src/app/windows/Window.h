@@ -9,41 +9,41 @@
 #include "tb/tb_window.h"
 
 class Window : public tb::TBWindow {
-public:
-    TBOBJECT_SUBCLASS(Window, tb::TBWindow);
+ public:
+  TBOBJECT_SUBCLASS(Window, tb::TBWindow);
 
-    // Not a toolkit setting: the window sits on the target's root over a dimmer.
-    static constexpr int kModalFlag = 0x10;
-    static constexpr int kToolWindowSettings = tb::WINDOW_SETTINGS_DEFAULT;
-    static constexpr int kMinVisible = 50;
+  // Not a toolkit setting: the window sits on the target's root over a dimmer.
+  static constexpr int kModalFlag = 0x10;
+  static constexpr int kToolWindowSettings = tb::WINDOW_SETTINGS_DEFAULT;
+  static constexpr int kMinVisible = 50;
 
-    // Adds the window to the tree at once: to `target`, or to its root when modal.
-    Window(tb::TBWidget* target, int settings);
-    ~Window() override;
+  // Adds the window to the tree at once: to `target`, or to its root when modal.
+  Window(tb::TBWidget* target, int settings);
+  ~Window() override;
 
-    // Paths are relative to the toolkit's resource root; false when unreadable.
-    bool LoadResourceFile(const char* filename, tb::TBNode& node);
-    void LoadResourceData(const char* data, tb::TBNode& node);
-    // Places, sizes and focuses the window once its content exists.
-    void FinalizeSetup(tb::TBNode& node);
-    // Enlarges the window to fit its content; never shrinks it.
-    void GrowToFitContent();
+  // Paths are relative to the toolkit's resource root; false when unreadable.
+  bool LoadResourceFile(const char* filename, tb::TBNode& node);
+  void LoadResourceData(const char* data, tb::TBNode& node);
+  // Places, sizes and focuses the window once its content exists.
+  void FinalizeSetup(tb::TBNode& node);
+  // Enlarges the window to fit its content; never shrinks it.
+  void GrowToFitContent();
 
-    // Keeps the window reachable inside its parent and remembers its geometry.
-    void SetRect(const tb::TBRect& rect) override;
-    bool OnEvent(const tb::TBWidgetEvent& ev) override;
-    void OnDie() override;
-    tb::TBWidget* GetEventDestination() override { return target_.Get(); }
+  // Keeps the window reachable inside its parent and remembers its geometry.
+  void SetRect(const tb::TBRect& rect) override;
+  bool OnEvent(const tb::TBWidgetEvent& ev) override;
+  void OnDie() override;
+  tb::TBWidget* GetEventDestination() override { return target_.Get(); }
 
-    tb::TBWidget* GetTarget() const { return target_.Get(); }
-    bool IsModal() const { return GetParent() != target_.Get(); }
-    // The preference key of the window's geometry, "w<id>.size".
-    std::string GeometryKey() const;
+  tb::TBWidget* GetTarget() const { return target_.Get(); }
+  bool IsModal() const { return GetParent() != target_.Get(); }
+  // The preference key of the window's geometry, "w<id>.size".
+  std::string GeometryKey() const;
 
-private:
-    tb::TBRect InitialRect(tb::TBNode& node);
+ private:
+  tb::TBRect InitialRect(tb::TBNode& node);
 
-    tb::TBWidgetSafePointer target_;
-    bool height_clamped_ = false;
-    tb::TBWidgetSafePointer dimmer_;
+  tb::TBWidgetSafePointer target_;
+  bool height_clamped_ = false;
+  tb::TBWidgetSafePointer dimmer_;
 };

@@ -12,77 +12,77 @@
 namespace {
 
 DetailInputs Shown() {
-    DetailInputs in;
-    in.show_details = true;
-    in.schema = "Default";
-    in.separation = "Standard";
-    in.workspace = "User/Default";
-    in.hamiltonian = "H";
-    in.rho0 = "I1z";
-    return in;
+  DetailInputs in;
+  in.show_details = true;
+  in.schema = "Default";
+  in.separation = "Standard";
+  in.workspace = "User/Default";
+  in.hamiltonian = "H";
+  in.rho0 = "I1z";
+  return in;
 }
 
 TEST(DetailText, SequenceLineAndDescription) {
-    DetailInputs in = Shown();
-    in.sequence = "User/Test";
-    in.modified = true;
-    in.ideal_pulses = false;
-    in.description = "one line";
-    const std::string text = BuildDetailText(in);
-    EXPECT_NE(text.find("Sequence: User/Test* [non-ideal pulses]\none line\nTimeWarp = 2^-3 x\n"), std::string::npos)
-        << text;
-    in = Shown();
-    in.description = "ends\n";
-    EXPECT_NE(BuildDetailText(in).find("Sequence: - [ideal pulses]\nends\nTimeWarp"), std::string::npos);
-    EXPECT_EQ(BuildDetailText(in).find("\n\nDebug Level"), std::string::npos);
+  DetailInputs in = Shown();
+  in.sequence = "User/Test";
+  in.modified = true;
+  in.ideal_pulses = false;
+  in.description = "one line";
+  const std::string text = BuildDetailText(in);
+  EXPECT_NE(text.find("Sequence: User/Test* [non-ideal pulses]\none line\nTimeWarp = 2^-3 x\n"), std::string::npos)
+      << text;
+  in = Shown();
+  in.description = "ends\n";
+  EXPECT_NE(BuildDetailText(in).find("Sequence: - [ideal pulses]\nends\nTimeWarp"), std::string::npos);
+  EXPECT_EQ(BuildDetailText(in).find("\n\nDebug Level"), std::string::npos);
 }
 
 TEST(DetailText, PiecesFollowTheirSwitches) {
-    DetailInputs in;
-    EXPECT_EQ(BuildDetailText(in), "");
-    in.magnetization_only = true;
-    EXPECT_EQ(BuildDetailText(in), "<color #f00>[Only showing magnetization]</color>\n");
-    in = Shown();
-    in.debug_level = INFO2;
-    in.counters = {{"MAIN OnProcess", 12}};
-    const std::string text = BuildDetailText(in);
-    EXPECT_NE(text.find("ρ(0) = I1z\n\nDebug Level=4\nMAIN OnProcess =       12\n"), std::string::npos) << text;
+  DetailInputs in;
+  EXPECT_EQ(BuildDetailText(in), "");
+  in.magnetization_only = true;
+  EXPECT_EQ(BuildDetailText(in), "<color #f00>[Only showing magnetization]</color>\n");
+  in = Shown();
+  in.debug_level = INFO2;
+  in.counters = {{"MAIN OnProcess", 12}};
+  const std::string text = BuildDetailText(in);
+  EXPECT_NE(text.find("ρ(0) = I1z\n\nDebug Level=4\nMAIN OnProcess =       12\n"), std::string::npos) << text;
 }
 
 TEST(DetailText, RateExponentTruncatesTowardZero) {
-    EXPECT_EQ(RateExponent(0.125), -3);
-    EXPECT_EQ(RateExponent(0.3), -1);
-    EXPECT_EQ(RateExponent(4096), 12);
+  EXPECT_EQ(RateExponent(0.125), -3);
+  EXPECT_EQ(RateExponent(0.3), -1);
+  EXPECT_EQ(RateExponent(4096), 12);
 }
 
 TEST(DetailText, TimeFieldAndFraction) {
-    EXPECT_EQ(TimeFieldText(1'500'000'000, 3'000'000'000), "1.500 s / 3.000 s ");
-    EXPECT_DOUBLE_EQ(TimeFraction(1'500'000'000, 3'000'000'000), 5000.0);
-    EXPECT_EQ(TickAtFraction(5000.0, 3'000'000'000), 1'500'000'000u);
+  EXPECT_EQ(TimeFieldText(1'500'000'000, 3'000'000'000), "1.500 s / 3.000 s ");
+  EXPECT_DOUBLE_EQ(TimeFraction(1'500'000'000, 3'000'000'000), 5000.0);
+  EXPECT_EQ(TickAtFraction(5000.0, 3'000'000'000), 1'500'000'000u);
 }
 
 TEST(DetailText, AnEmptyTimelineNeverGivesNaN) {
-    const double fraction = TimeFraction(0, 0);
-    EXPECT_TRUE(std::isfinite(fraction));
-    EXPECT_EQ(fraction, 0.0);
-    EXPECT_EQ(TickAtFraction(std::numeric_limits<double>::quiet_NaN(), 1000), 0u);
-    EXPECT_EQ(TickAtFraction(std::numeric_limits<double>::infinity(), 1000), 0u);
-    EXPECT_EQ(TickAtFraction(-5.0, 1000), 0u);
-    EXPECT_EQ(TickAtFraction(5000.0, 0), 0u);
+  const double fraction = TimeFraction(0, 0);
+  EXPECT_TRUE(std::isfinite(fraction));
+  EXPECT_EQ(fraction, 0.0);
+  EXPECT_EQ(TickAtFraction(std::numeric_limits<double>::quiet_NaN(), 1000), 0u);
+  EXPECT_EQ(TickAtFraction(std::numeric_limits<double>::infinity(), 1000), 0u);
+  EXPECT_EQ(TickAtFraction(-5.0, 1000), 0u);
+  EXPECT_EQ(TickAtFraction(5000.0, 0), 0u);
 }
 
 TEST(DetailText, DescriptionOfAnUnknownObjectIsEmpty) {
-    EXPECT_NO_THROW(EXPECT_EQ(SafeDescription("NoSuchOwner/Thing"), ""));
-    EXPECT_NO_THROW(EXPECT_EQ(SafeDescription("not a full name"), ""));
+  EXPECT_NO_THROW(EXPECT_EQ(SafeDescription("NoSuchOwner/Thing"), ""));
+  EXPECT_NO_THROW(EXPECT_EQ(SafeDescription("not a full name"), ""));
 }
 
 TEST(DetailText, ErrorListIsCommaJoined) {
-    std::ostringstream out;
-    out << std::vector<std::string>{"a", "b c"};
-    EXPECT_EQ(out.str(), "a,b c");
-    std::ostringstream none;
-    none << std::vector<std::string>{};
-    EXPECT_EQ(none.str(), "");
+  std::ostringstream out;
+  out << std::vector<std::string>{"a", "b c"};
+  EXPECT_EQ(out.str(), "a,b c");
+  std::ostringstream none;
+  none << std::vector<std::string>{};
+  EXPECT_EQ(none.str(), "");
 }
 
 }  // namespace

@@ -19,74 +19,73 @@ namespace {
 constexpr int kWidth = 1100, kHeight = 760;
 
 class ExplorerFrame : public MainFrameApi {
-public:
-    ExplorerFrame() { SetID(tb::TBIDC("MainFrame")); }
-    bool OpenWindow(tb::TBID id, bool) override {
-        if (id == tb::TBIDC("PulseExplWindow"))
-            new PulseExplWindow(this);
-        else if (id == tb::TBIDC("SequenceExplWindow"))
-            new SequenceExplWindow(this);
-        else
-            return false;
-        return true;
-    }
-    void SaveState() override {}
+ public:
+  ExplorerFrame() { SetID(tb::TBIDC("MainFrame")); }
+  bool OpenWindow(tb::TBID id, bool) override {
+    if (id == tb::TBIDC("PulseExplWindow"))
+      new PulseExplWindow(this);
+    else if (id == tb::TBIDC("SequenceExplWindow"))
+      new SequenceExplWindow(this);
+    else
+      return false;
+    return true;
+  }
+  void SaveState() override {}
 };
 
 struct Page {
-    const char* name;
-    const char* window;
-    std::function<void(ExplorerWindow*)> arrange;
+  const char* name;
+  const char* window;
+  std::function<void(ExplorerWindow*)> arrange;
 };
 
 class ExplorerRender : public ::testing::TestWithParam<int> {
-protected:
-    static void SetUpTestSuite() {
-        SequenceTable::registerKind();
-        ppg::registerSequenceKind();
-        g_library.RegisterPulseClass<ShapedPulse>();
-        for (const auto& [file, owner] : {std::pair{"sequences.json", "Standard"}, {"ppgseqs.json", "Industrial"}})
-            if (g_library.GetOwnerType(owner) == ObjectLibrary::OWNER_NONE)
-                g_library.AddLibraryFile(std::string(QV_SOURCE_DIR) + "/x/resources/" + file, owner, false);
-    }
-    void Render(const Page& page) {
-        apptest::WindowShot shot;
-        shot.dpi = GetParam();
-        shot.width = kWidth;
-        shot.height = kHeight;
-        shot.make_frame = [] { return new ExplorerFrame; };
-        shot.window = page.window;
-        shot.id = tb::TBID(page.window);
-        shot.png = std::string("explorers/") + page.name + "_" + std::to_string(GetParam()) + ".png";
-        shot.arrange = [&page](tb::TBWidget* window) {
-            auto* explorer = tb::TBSafeCast<ExplorerWindow>(window);
-            ASSERT_NE(explorer, nullptr);
-            if (page.arrange)
-                page.arrange(explorer);
-        };
-        // Text, list and preview make many colours inside the window.
-        shot.check = [](const std::string& png, const tb::TBRect& r) {
-            EXPECT_GT(apptest::ColoursInside(png, r), 20u) << png;
-        };
-        apptest::ShootWindow(shot);
-    }
+ protected:
+  static void SetUpTestSuite() {
+    SequenceTable::registerKind();
+    ppg::registerSequenceKind();
+    g_library.RegisterPulseClass<ShapedPulse>();
+    for (const auto& [file, owner] : {std::pair{"sequences.json", "Standard"}, {"ppgseqs.json", "Industrial"}})
+      if (g_library.GetOwnerType(owner) == ObjectLibrary::OWNER_NONE)
+        g_library.AddLibraryFile(std::string(QV_SOURCE_DIR) + "/x/resources/" + file, owner, false);
+  }
+  void Render(const Page& page) {
+    apptest::WindowShot shot;
+    shot.dpi = GetParam();
+    shot.width = kWidth;
+    shot.height = kHeight;
+    shot.make_frame = [] { return new ExplorerFrame; };
+    shot.window = page.window;
+    shot.id = tb::TBID(page.window);
+    shot.png = std::string("explorers/") + page.name + "_" + std::to_string(GetParam()) + ".png";
+    shot.arrange = [&page](tb::TBWidget* window) {
+      auto* explorer = tb::TBSafeCast<ExplorerWindow>(window);
+      ASSERT_NE(explorer, nullptr);
+      if (page.arrange) page.arrange(explorer);
+    };
+    // Text, list and preview make many colours inside the window.
+    shot.check = [](const std::string& png, const tb::TBRect& r) {
+      EXPECT_GT(apptest::ColoursInside(png, r), 20u) << png;
+    };
+    apptest::ShootWindow(shot);
+  }
 };
 
 }  // namespace
 
 TEST_P(ExplorerRender, SequenceExplorer) {
-    Render({"sequences", "SequenceExplWindow",
-            [](ExplorerWindow* window) { EXPECT_TRUE(window->SelectEntry("Standard/2Spin-INEPT")); }});
+  Render({"sequences", "SequenceExplWindow",
+          [](ExplorerWindow* window) { EXPECT_TRUE(window->SelectEntry("Standard/2Spin-INEPT")); }});
 }
 
 TEST_P(ExplorerRender, SequenceExplorerWithAPulseProgram) {
-    Render({"pulse_program", "SequenceExplWindow",
-            [](ExplorerWindow* window) { EXPECT_TRUE(window->SelectEntry("Industrial/HSQC")); }});
+  Render({"pulse_program", "SequenceExplWindow",
+          [](ExplorerWindow* window) { EXPECT_TRUE(window->SelectEntry("Industrial/HSQC")); }});
 }
 
 TEST_P(ExplorerRender, PulseExplorer) {
-    Render({"pulses", "PulseExplWindow",
-            [](ExplorerWindow* window) { EXPECT_TRUE(window->SelectEntry("Standard/Gauss90")); }});
+  Render({"pulses", "PulseExplWindow",
+          [](ExplorerWindow* window) { EXPECT_TRUE(window->SelectEntry("Standard/Gauss90")); }});
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ExplorerRender, ::testing::Values(96, 192));

@@ -24,215 +24,213 @@ namespace {
 std::vector<std::string> g_opened_urls;
 
 int RecordUrl(const char* url) {
-    g_opened_urls.push_back(url);
-    return 1;
+  g_opened_urls.push_back(url);
+  return 1;
 }
 
 class MainFrameCommandsTest : public apptest::AppTest {
-protected:
-    MainFrameCommandsTest() {
-        tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-        apptest::EnsureStandardLibrary();
-        Attach(1280, 800);
-        g_opened_urls.clear();
-    }
-    ~MainFrameCommandsTest() override {
-        delete frame;
-    }
-    MainFrame* Build() {
-        frame = new MainFrame;
-        app.GetRoot()->AddChild(frame);
-        frame->SetRect(tb::TBRect(0, 0, 1280, 800));
-        frame->SetUrlOpener(RecordUrl);
-        return frame;
-    }
-    // A choice in the pop-up `popup`: a click whose target carries the pop-up's id.
-    bool Choose(const char* popup, const tb::TBID& entry) {
-        tb::TBWidget stand_in;
-        stand_in.SetID(tb::TBID(popup));
-        return Click(&stand_in, entry);
-    }
-    bool Click(tb::TBWidget* target, const tb::TBID& ref) {
-        tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
-        click.target = target;
-        click.ref_id = ref;
-        return frame->OnEvent(click);
-    }
-    int CountChildren(const char* id) const {
-        int count = 0;
-        for (tb::TBWidget* child = frame->GetFirstChild(); child; child = child->GetNext())
-            count += child->GetID() == tb::TBID(id);
-        return count;
-    }
-    MainFrame* frame = nullptr;
+ protected:
+  MainFrameCommandsTest() {
+    tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
+    apptest::EnsureStandardLibrary();
+    Attach(1280, 800);
+    g_opened_urls.clear();
+  }
+  ~MainFrameCommandsTest() override { delete frame; }
+  MainFrame* Build() {
+    frame = new MainFrame;
+    app.GetRoot()->AddChild(frame);
+    frame->SetRect(tb::TBRect(0, 0, 1280, 800));
+    frame->SetUrlOpener(RecordUrl);
+    return frame;
+  }
+  // A choice in the pop-up `popup`: a click whose target carries the pop-up's id.
+  bool Choose(const char* popup, const tb::TBID& entry) {
+    tb::TBWidget stand_in;
+    stand_in.SetID(tb::TBID(popup));
+    return Click(&stand_in, entry);
+  }
+  bool Click(tb::TBWidget* target, const tb::TBID& ref) {
+    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+    click.target = target;
+    click.ref_id = ref;
+    return frame->OnEvent(click);
+  }
+  int CountChildren(const char* id) const {
+    int count = 0;
+    for (tb::TBWidget* child = frame->GetFirstChild(); child; child = child->GetNext())
+      count += child->GetID() == tb::TBID(id);
+    return count;
+  }
+  MainFrame* frame = nullptr;
 
-private:
-    apptest::SimulationKeeper keeper_;
+ private:
+  apptest::SimulationKeeper keeper_;
 };
 
 TEST_F(MainFrameCommandsTest, SpinSystemEntriesChooseTheLayoutAndItsSpins) {
-    struct Case {
-        const char* entry;
-        int layout;
-        unsigned spins;
-    };
-    const Case cases[] = {
-        {"1-Spin", 1, 1}, {"2-Spin", 2, 2}, {"3-Spin Chain", 3, 3}, {"3-Spin Triangle", 4, 3}, {"1-Spin", 1, 1},
-    };
-    Build();
-    for (const Case& c : cases) {
-        EXPECT_TRUE(Choose("menu_spin_system_popup", tb::TBID(c.entry))) << c.entry;
-        EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), c.layout) << c.entry;
-        EXPECT_EQ(g_sim.getNumSpins(), c.spins) << c.entry;
-    }
-    EXPECT_TRUE(Choose("menu_spin_system_popup", tb::TBID("Parameters...")));
-    EXPECT_EQ(CountChildren("SysParamWindow"), 1);
-    EXPECT_FALSE(Choose("menu_spin_system_popup", tb::TBID("no such entry")));
+  struct Case {
+    const char* entry;
+    int layout;
+    unsigned spins;
+  };
+  const Case cases[] = {
+      {"1-Spin", 1, 1}, {"2-Spin", 2, 2}, {"3-Spin Chain", 3, 3}, {"3-Spin Triangle", 4, 3}, {"1-Spin", 1, 1},
+  };
+  Build();
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Choose("menu_spin_system_popup", tb::TBID(c.entry))) << c.entry;
+    EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), c.layout) << c.entry;
+    EXPECT_EQ(g_sim.getNumSpins(), c.spins) << c.entry;
+  }
+  EXPECT_TRUE(Choose("menu_spin_system_popup", tb::TBID("Parameters...")));
+  EXPECT_EQ(CountChildren("SysParamWindow"), 1);
+  EXPECT_FALSE(Choose("menu_spin_system_popup", tb::TBID("no such entry")));
 }
 
 TEST_F(MainFrameCommandsTest, InitialStateEntriesSetTheExpressionEvenTwice) {
-    g_sim.setNumSpins(2);
-    Build();
-    g_sim.setRhoInitialExpr("I1z");
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(Choose("menu_initial_state_popup", tb::TBID("I1x")));
-        EXPECT_EQ(g_sim.getRhoInitialExpr(), "I1x");
-    }
-    EXPECT_TRUE(Choose("menu_initial_state_popup", tb::TBID("Textual Edit...")));
-    EXPECT_EQ(CountChildren("EditProdOpWindow"), 1);
-    EXPECT_FALSE(Choose("menu_initial_state_popup", tb::TBID("no such state")));
+  g_sim.setNumSpins(2);
+  Build();
+  g_sim.setRhoInitialExpr("I1z");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(Choose("menu_initial_state_popup", tb::TBID("I1x")));
+    EXPECT_EQ(g_sim.getRhoInitialExpr(), "I1x");
+  }
+  EXPECT_TRUE(Choose("menu_initial_state_popup", tb::TBID("Textual Edit...")));
+  EXPECT_EQ(CountChildren("EditProdOpWindow"), 1);
+  EXPECT_FALSE(Choose("menu_initial_state_popup", tb::TBID("no such state")));
 }
 
 TEST_F(MainFrameCommandsTest, PulseSequenceEntriesLoadTheirSequence) {
-    g_sim.setNumSpins(2);
-    g_prefs.SetValue("Current Layout", 2, true);
-    Build();
-    frame->rebuildSequenceMenu();
-    const std::string name = "Standard/2Spin-INEPT";
-    ASSERT_EQ(frame->SequenceTable().count(tb::TBID(name.c_str())), 1u);
-    EXPECT_TRUE(Choose("menu_pulse_sequence_popup", tb::TBID(name.c_str())));
-    ASSERT_NE(g_sim.getSequence(), nullptr);
-    EXPECT_EQ(g_sim.getSequence()->fullname(), name);
-    EXPECT_FALSE(Choose("menu_pulse_sequence_popup", tb::TBID("no such sequence")));
+  g_sim.setNumSpins(2);
+  g_prefs.SetValue("Current Layout", 2, true);
+  Build();
+  frame->rebuildSequenceMenu();
+  const std::string name = "Standard/2Spin-INEPT";
+  ASSERT_EQ(frame->SequenceTable().count(tb::TBID(name.c_str())), 1u);
+  EXPECT_TRUE(Choose("menu_pulse_sequence_popup", tb::TBID(name.c_str())));
+  ASSERT_NE(g_sim.getSequence(), nullptr);
+  EXPECT_EQ(g_sim.getSequence()->fullname(), name);
+  EXPECT_FALSE(Choose("menu_pulse_sequence_popup", tb::TBID("no such sequence")));
 }
 
 TEST_F(MainFrameCommandsTest, NewSequencePromptRefusesAnEmptyNameAndCloses) {
-    Build();
-    EXPECT_TRUE(Choose("menu_pulse_sequence_popup", tb::TBID("New Sequence...")));
-    auto* prompt = app.GetRoot()->GetWidgetByIDAndType<GetNameWindow>(tb::TBID("New Sequence Name"));
-    ASSERT_NE(prompt, nullptr);
-    tb::TBWidget* edit = prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"));
-    ASSERT_NE(edit, nullptr);
-    EXPECT_TRUE(edit->GetText().IsEmpty());
-    tb::TBWidgetSafePointer watch(prompt);
-    apptest::LogCapture log;
-    EXPECT_TRUE(Click(prompt, tb::TBID("GetNameWindow.ok")));
-    EXPECT_TRUE(log.Contains("Empty name, sequence not created."));
-    EXPECT_TRUE(!watch.Get() || watch.Get()->GetIsDying()) << "the prompt closes";
+  Build();
+  EXPECT_TRUE(Choose("menu_pulse_sequence_popup", tb::TBID("New Sequence...")));
+  auto* prompt = app.GetRoot()->GetWidgetByIDAndType<GetNameWindow>(tb::TBID("New Sequence Name"));
+  ASSERT_NE(prompt, nullptr);
+  tb::TBWidget* edit = prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->GetText().IsEmpty());
+  tb::TBWidgetSafePointer watch(prompt);
+  apptest::LogCapture log;
+  EXPECT_TRUE(Click(prompt, tb::TBID("GetNameWindow.ok")));
+  EXPECT_TRUE(log.Contains("Empty name, sequence not created."));
+  EXPECT_TRUE(!watch.Get() || watch.Get()->GetIsDying()) << "the prompt closes";
 
-    tb::TBWidget not_a_prompt;
-    not_a_prompt.SetID(tb::TBID("New Sequence Name"));
-    EXPECT_TRUE(Click(&not_a_prompt, tb::TBID("GetNameWindow.ok")));
+  tb::TBWidget not_a_prompt;
+  not_a_prompt.SetID(tb::TBID("New Sequence Name"));
+  EXPECT_TRUE(Click(&not_a_prompt, tb::TBID("GetNameWindow.ok")));
 }
 
 TEST_F(MainFrameCommandsTest, ViewEntriesOpenOperatorWindowsOnceOrAgain) {
-    struct Case {
-        const char* entry;
-        const char* window;
-        int after_two;
-    };
-    const Case cases[] = {
-        {"Density Operator...", "Density Op.", 2},
-        {"Phase Color Ref...", "PhaseColorWindow", 1},
-        {"Propagator...", "Propagator", 2},
-    };
-    Build();
-    for (const Case& c : cases) {
-        EXPECT_TRUE(Choose("menu_view_popup", tb::TBID(c.entry)));
-        EXPECT_TRUE(Choose("menu_view_popup", tb::TBID(c.entry)));
-        EXPECT_EQ(CountChildren(c.window), c.after_two) << c.entry;
-    }
-    EXPECT_FALSE(Choose("menu_view_popup", tb::TBID("no such entry")));
+  struct Case {
+    const char* entry;
+    const char* window;
+    int after_two;
+  };
+  const Case cases[] = {
+      {"Density Operator...", "Density Op.", 2},
+      {"Phase Color Ref...", "PhaseColorWindow", 1},
+      {"Propagator...", "Propagator", 2},
+  };
+  Build();
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Choose("menu_view_popup", tb::TBID(c.entry)));
+    EXPECT_TRUE(Choose("menu_view_popup", tb::TBID(c.entry)));
+    EXPECT_EQ(CountChildren(c.window), c.after_two) << c.entry;
+  }
+  EXPECT_FALSE(Choose("menu_view_popup", tb::TBID("no such entry")));
 }
 
 TEST_F(MainFrameCommandsTest, SeparationEntriesStoreTheirMode) {
-    Build();
-    for (int position = 0; position < frame->SeparationMenu()->GetNumItems(); ++position) {
-        g_prefs.SetValue("Current Separation", -1, false);
-        EXPECT_TRUE(Choose("menu_view_popup", frame->SeparationMenu()->GetItemID(position)));
-        EXPECT_EQ(g_prefs.GetInt("Current Separation", -1, false), position);
-    }
-    EXPECT_EQ(frame->SeparationMenu()->GetItemState(4), 0u);
-    EXPECT_EQ(frame->SeparationMenu()->GetItemState(6), uint32_t(tb::WIDGET_STATE_SELECTED))
-        << "the menu's mark follows the stored mode";
+  Build();
+  for (int position = 0; position < frame->SeparationMenu()->GetNumItems(); ++position) {
+    g_prefs.SetValue("Current Separation", -1, false);
+    EXPECT_TRUE(Choose("menu_view_popup", frame->SeparationMenu()->GetItemID(position)));
+    EXPECT_EQ(g_prefs.GetInt("Current Separation", -1, false), position);
+  }
+  EXPECT_EQ(frame->SeparationMenu()->GetItemState(4), 0u);
+  EXPECT_EQ(frame->SeparationMenu()->GetItemState(6), uint32_t(tb::WIDGET_STATE_SELECTED))
+      << "the menu's mark follows the stored mode";
 }
 
 TEST_F(MainFrameCommandsTest, ZoomEntriesStoreTheirDpiAndDefaultFollowsTheDefaultDpi) {
-    Build();
-    const tb::TBGenericStringItemSource* zoom = frame->ZoomMenu();
-    for (int i = 1; i < zoom->GetNumItems(); ++i) {
-        EXPECT_TRUE(Choose("menu_view_popup", zoom->GetItemID(i)));
-        EXPECT_EQ(g_prefs.GetInt("DPI", 0, false), zoom->GetItem(i)->tag.GetInt()) << zoom->GetItemString(i);
-    }
-    const tb::TBID default_entry = zoom->GetItemID(0);
-    ASSERT_EQ(default_entry, tb::TBID("Default"));
-    EXPECT_TRUE(Choose("menu_view_popup", default_entry));
-    EXPECT_EQ(g_prefs.GetInt("DPI", 0, false), -1) << "no DefaultDPI: the shell asks for a restart";
-    g_prefs.SetValue("DefaultDPI", 192, false);
-    EXPECT_TRUE(Choose("menu_view_popup", default_entry));
-    EXPECT_EQ(g_prefs.GetInt("DPI", 0, false), 192);
+  Build();
+  const tb::TBGenericStringItemSource* zoom = frame->ZoomMenu();
+  for (int i = 1; i < zoom->GetNumItems(); ++i) {
+    EXPECT_TRUE(Choose("menu_view_popup", zoom->GetItemID(i)));
+    EXPECT_EQ(g_prefs.GetInt("DPI", 0, false), zoom->GetItem(i)->tag.GetInt()) << zoom->GetItemString(i);
+  }
+  const tb::TBID default_entry = zoom->GetItemID(0);
+  ASSERT_EQ(default_entry, tb::TBID("Default"));
+  EXPECT_TRUE(Choose("menu_view_popup", default_entry));
+  EXPECT_EQ(g_prefs.GetInt("DPI", 0, false), -1) << "no DefaultDPI: the shell asks for a restart";
+  g_prefs.SetValue("DefaultDPI", 192, false);
+  EXPECT_TRUE(Choose("menu_view_popup", default_entry));
+  EXPECT_EQ(g_prefs.GetInt("DPI", 0, false), 192);
 }
 
 TEST_F(MainFrameCommandsTest, SaveDefaultViewWritesTheCameraOfTheLayout) {
-    g_sim.setNumSpins(3);
-    g_prefs.SetValue("Current Layout", 4, true);
-    Build();
-    ASSERT_FALSE(frame->panels().empty());
-    EXPECT_TRUE(Choose("menu_view_popup", tb::TBID("Save Default View")));
-    for (const char* name : {"Default Lookat 4", "Default View 4", "Default World 4"})
-        EXPECT_TRUE(g_prefs.IsSet(name)) << name;
-    EXPECT_FALSE(g_prefs.IsSet("Default View 3"));
+  g_sim.setNumSpins(3);
+  g_prefs.SetValue("Current Layout", 4, true);
+  Build();
+  ASSERT_FALSE(frame->panels().empty());
+  EXPECT_TRUE(Choose("menu_view_popup", tb::TBID("Save Default View")));
+  for (const char* name : {"Default Lookat 4", "Default View 4", "Default World 4"})
+    EXPECT_TRUE(g_prefs.IsSet(name)) << name;
+  EXPECT_FALSE(g_prefs.IsSet("Default View 3"));
 }
 
 TEST_F(MainFrameCommandsTest, HelpEntriesOpenTheirLocalPage) {
-    Build();
-    const tb::TBGenericStringItemSource* help = frame->HelpMenu();
-    for (int i = 1; i < help->GetNumItems(); ++i) {
-        g_opened_urls.clear();
-        const std::string page = help->GetItem(i)->tag.GetString();
-        EXPECT_TRUE(Choose("menu_help_popup", help->GetItemID(i)));
-        ASSERT_EQ(g_opened_urls.size(), 1u) << page;
-        EXPECT_EQ(g_opened_urls.front(), MainFrame::HelpPageUrl(page));
-        const std::string prefix = "file://";
-        ASSERT_EQ(g_opened_urls.front().rfind(prefix, 0), 0u);
-        const std::filesystem::path file = g_opened_urls.front().substr(prefix.size());
-        EXPECT_EQ(file.filename(), page + ".html");
-        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
-    }
+  Build();
+  const tb::TBGenericStringItemSource* help = frame->HelpMenu();
+  for (int i = 1; i < help->GetNumItems(); ++i) {
     g_opened_urls.clear();
-    EXPECT_TRUE(Choose("menu_help_popup", tb::TBID("no such page")));
-    EXPECT_TRUE(Choose("menu_help_popup", tb::TBID("About Quorvane...")));
-    EXPECT_TRUE(g_opened_urls.empty());
-    EXPECT_EQ(CountChildren("InfoWindow"), 1);
+    const std::string page = help->GetItem(i)->tag.GetString();
+    EXPECT_TRUE(Choose("menu_help_popup", help->GetItemID(i)));
+    ASSERT_EQ(g_opened_urls.size(), 1u) << page;
+    EXPECT_EQ(g_opened_urls.front(), MainFrame::HelpPageUrl(page));
+    const std::string prefix = "file://";
+    ASSERT_EQ(g_opened_urls.front().rfind(prefix, 0), 0u);
+    const std::filesystem::path file = g_opened_urls.front().substr(prefix.size());
+    EXPECT_EQ(file.filename(), page + ".html");
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+  }
+  g_opened_urls.clear();
+  EXPECT_TRUE(Choose("menu_help_popup", tb::TBID("no such page")));
+  EXPECT_TRUE(Choose("menu_help_popup", tb::TBID("About Quorvane...")));
+  EXPECT_TRUE(g_opened_urls.empty());
+  EXPECT_EQ(CountChildren("InfoWindow"), 1);
 }
 
 TEST_F(MainFrameCommandsTest, HelpAddressesEscapeTheirPath) {
-    tb::TBSystem::SetRoot("/tmp/a b%c/");
-    EXPECT_EQ(MainFrame::HelpPageUrl("faq"), "file:///tmp/a%20b%25c/x/resources/help/faq.html");
-    tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
+  tb::TBSystem::SetRoot("/tmp/a b%c/");
+  EXPECT_EQ(MainFrame::HelpPageUrl("faq"), "file:///tmp/a%20b%25c/x/resources/help/faq.html");
+  tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
 }
 
 TEST_F(MainFrameCommandsTest, DropDownChoicesAreRoutedToTheirMenu) {
-    Build();
-    tb::TBWidget dropdown;
-    dropdown.SetID(tb::TBID("menu_dropdown_popup"));
-    EXPECT_TRUE(Click(&dropdown, tb::TBID("Parameters...")));
-    EXPECT_EQ(CountChildren("SysParamWindow"), 1);
-    EXPECT_TRUE(Click(&dropdown, tb::TBID("Phase Color Ref...")));
-    EXPECT_EQ(CountChildren("PhaseColorWindow"), 1);
-    EXPECT_TRUE(Click(&dropdown, tb::TBID("help_faq")));
-    ASSERT_EQ(g_opened_urls.size(), 1u);
-    EXPECT_EQ(g_opened_urls.front(), MainFrame::HelpPageUrl("faq"));
+  Build();
+  tb::TBWidget dropdown;
+  dropdown.SetID(tb::TBID("menu_dropdown_popup"));
+  EXPECT_TRUE(Click(&dropdown, tb::TBID("Parameters...")));
+  EXPECT_EQ(CountChildren("SysParamWindow"), 1);
+  EXPECT_TRUE(Click(&dropdown, tb::TBID("Phase Color Ref...")));
+  EXPECT_EQ(CountChildren("PhaseColorWindow"), 1);
+  EXPECT_TRUE(Click(&dropdown, tb::TBID("help_faq")));
+  ASSERT_EQ(g_opened_urls.size(), 1u);
+  EXPECT_EQ(g_opened_urls.front(), MainFrame::HelpPageUrl("faq"));
 }
 
 }  // namespace

@@ -27,133 +27,135 @@
 namespace {
 
 TEST(MovieTick, SpreadsTheImagesEvenlyFromTheFirstToTheLastTick) {
-    struct Case {
-        int image;
-        uint64_t length;
-        uint64_t tick;
-    };
-    const Case cases[] = {
-        {1, 10'000'000, 0},           {2, 10'000'000, 50'251},    {3, 10'000'000, 100'502},
-        {199, 10'000'000, 9'949'748}, {200, 10'000'000, 9'999'999},  // the last tick, not the length
-        {100, 199, 99},               {200, 1, 0},                {1, 0, 0},
-        {200, 0, 0},  // an empty timeline shows tick 0 throughout
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(MainFrame::MovieTick(c.image, c.length), c.tick) << "image " << c.image << " of " << c.length;
+  struct Case {
+    int image;
+    uint64_t length;
+    uint64_t tick;
+  };
+  const Case cases[] = {
+      {1, 10'000'000, 0},
+      {2, 10'000'000, 50'251},
+      {3, 10'000'000, 100'502},
+      {199, 10'000'000, 9'949'748},
+      {200, 10'000'000, 9'999'999},  // the last tick, not the length
+      {100, 199, 99},
+      {200, 1, 0},
+      {1, 0, 0},
+      {200, 0, 0},  // an empty timeline shows tick 0 throughout
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MainFrame::MovieTick(c.image, c.length), c.tick) << "image " << c.image << " of " << c.length;
 }
 
 // Works in a fresh folder while it lives: the movie writes its images into the
 // working folder, which must not be the one the tests run in.
 class InTempFolder {
-public:
-    InTempFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(folder_.path()); }
-    ~InTempFolder() { std::filesystem::current_path(previous_); }
-    InTempFolder(const InTempFolder&) = delete;
-    InTempFolder& operator=(const InTempFolder&) = delete;
+ public:
+  InTempFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(folder_.path()); }
+  ~InTempFolder() { std::filesystem::current_path(previous_); }
+  InTempFolder(const InTempFolder&) = delete;
+  InTempFolder& operator=(const InTempFolder&) = delete;
 
-private:
-    TempDir folder_;
-    std::filesystem::path previous_;
+ private:
+  TempDir folder_;
+  std::filesystem::path previous_;
 };
 
 // A main window over the recording toolkit with the standard pulse-delay
 // sequence; the simulation is global, so it is put back afterwards.
 class MovieChain : public apptest::AppTest {
-protected:
-    MovieChain() {
-        tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-        apptest::EnsureStandardLibrary();
-        Attach(1280, 800);
-        frame = new MainFrame;
-        app.GetRoot()->AddChild(frame);
-        frame->SetRect(tb::TBRect(0, 0, 1280, 800));
-        g_sim.setSequence("Standard/PulDel100msec", false);
-        Step();  // the window takes up the new sequence
-    }
-    ~MovieChain() override {
-        delete frame;
-    }
-    const tb::TBMessage* PendingStep() const { return frame->GetMessageByID(tb::TBID("nextMovieFrame")); }
-    std::string PlayImage() const {
-        auto* play = frame->GetWidgetByIDAndType<tb::TBImageWidget>(tb::TBID("play_btn"));
-        return play ? play->GetImagePath() : std::string();
-    }
+ protected:
+  MovieChain() {
+    tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
+    apptest::EnsureStandardLibrary();
+    Attach(1280, 800);
+    frame = new MainFrame;
+    app.GetRoot()->AddChild(frame);
+    frame->SetRect(tb::TBRect(0, 0, 1280, 800));
+    g_sim.setSequence("Standard/PulDel100msec", false);
+    Step();  // the window takes up the new sequence
+  }
+  ~MovieChain() override { delete frame; }
+  const tb::TBMessage* PendingStep() const { return frame->GetMessageByID(tb::TBID("nextMovieFrame")); }
+  std::string PlayImage() const {
+    auto* play = frame->GetWidgetByIDAndType<tb::TBImageWidget>(tb::TBID("play_btn"));
+    return play ? play->GetImagePath() : std::string();
+  }
 
-    MainFrame* frame = nullptr;
+  MainFrame* frame = nullptr;
 
-private:
-    InTempFolder folder_;
-    apptest::SimulationKeeper keeper_;
+ private:
+  InTempFolder folder_;
+  apptest::SimulationKeeper keeper_;
 };
 
 TEST_F(MovieChain, StartStopsPlaybackAtTickZeroAndTakesTheFirstImageLater) {
-    g_sim.setTick(0);
-    frame->run();
-    ASSERT_TRUE(frame->IsPlaying());
-    ASSERT_NE(PlayImage().find("Icon_pause.png"), std::string::npos);
-    env.now = 5000;
-    frame->nextMovieFrame(0);
-    EXPECT_FALSE(frame->IsPlaying());
-    EXPECT_NE(PlayImage().find("Icon_pause.png"), std::string::npos) << "the player controls stay as they were";
-    EXPECT_EQ(g_sim.getTick(), 0u);
-    const tb::TBMessage* step = PendingStep();
-    ASSERT_NE(step, nullptr);
-    EXPECT_EQ(step->GetFireTime(), 5600.0);
-    EXPECT_EQ(step->data->GetInt(), 1);
+  g_sim.setTick(0);
+  frame->run();
+  ASSERT_TRUE(frame->IsPlaying());
+  ASSERT_NE(PlayImage().find("Icon_pause.png"), std::string::npos);
+  env.now = 5000;
+  frame->nextMovieFrame(0);
+  EXPECT_FALSE(frame->IsPlaying());
+  EXPECT_NE(PlayImage().find("Icon_pause.png"), std::string::npos) << "the player controls stay as they were";
+  EXPECT_EQ(g_sim.getTick(), 0u);
+  const tb::TBMessage* step = PendingStep();
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->GetFireTime(), 5600.0);
+  EXPECT_EQ(step->data->GetInt(), 1);
 }
 
 TEST_F(MovieChain, ASecondStartWhileAMovieIsRecordedLeavesItAlone) {
-    frame->nextMovieFrame(0);
-    env.now += 600;
-    tb::TBMessageHandler::ProcessMessages();
-    const uint64_t tick = g_sim.getTick();
-    frame->nextMovieFrame(0);
-    EXPECT_EQ(g_sim.getTick(), tick);
-    const tb::TBMessage* step = PendingStep();
-    ASSERT_NE(step, nullptr);
-    EXPECT_EQ(step->data->GetInt(), 2);
-    EXPECT_EQ(step->GetFireTime(), env.now);
+  frame->nextMovieFrame(0);
+  env.now += 600;
+  tb::TBMessageHandler::ProcessMessages();
+  const uint64_t tick = g_sim.getTick();
+  frame->nextMovieFrame(0);
+  EXPECT_EQ(g_sim.getTick(), tick);
+  const tb::TBMessage* step = PendingStep();
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->data->GetInt(), 2);
+  EXPECT_EQ(step->GetFireTime(), env.now);
 }
 
 TEST_F(MovieChain, EachStepSetsTheNextImagesTickAndPostsItAtOnce) {
-    const uint64_t length = g_sim.timeline().maxFrameTicks();
-    ASSERT_GT(length, 0u);
-    struct Case {
-        int step;
-        uint64_t tick;
-    };
-    for (const Case c : {Case{1, MainFrame::MovieTick(2, length)}, Case{100, MainFrame::MovieTick(101, length)},
-                         Case{199, length - 1}}) {
-        frame->DeleteAllMessages();
-        frame->nextMovieFrame(c.step);
-        EXPECT_EQ(g_sim.getTick(), c.tick) << "step " << c.step;
-        const tb::TBMessage* step = PendingStep();
-        ASSERT_NE(step, nullptr) << "step " << c.step;
-        EXPECT_EQ(step->GetFireTime(), env.now);
-        EXPECT_EQ(step->data->GetInt(), c.step + 1);
-    }
+  const uint64_t length = g_sim.timeline().maxFrameTicks();
+  ASSERT_GT(length, 0u);
+  struct Case {
+    int step;
+    uint64_t tick;
+  };
+  for (const Case c : {Case{1, MainFrame::MovieTick(2, length)}, Case{100, MainFrame::MovieTick(101, length)},
+                       Case{199, length - 1}}) {
+    frame->DeleteAllMessages();
+    frame->nextMovieFrame(c.step);
+    EXPECT_EQ(g_sim.getTick(), c.tick) << "step " << c.step;
+    const tb::TBMessage* step = PendingStep();
+    ASSERT_NE(step, nullptr) << "step " << c.step;
+    EXPECT_EQ(step->GetFireTime(), env.now);
+    EXPECT_EQ(step->data->GetInt(), c.step + 1);
+  }
 }
 
 TEST_F(MovieChain, TheLastStepEndsTheChainWithAMessageNotAnError) {
-    g_sim.setTick(g_sim.maxTick());
-    apptest::LogCapture log;
-    frame->nextMovieFrame(MainFrame::kMovieFrames);
-    const std::string text = log.Text();
-    EXPECT_EQ(PendingStep(), nullptr);
-    EXPECT_EQ(g_sim.getTick(), g_sim.maxTick());
-    EXPECT_TRUE(log.Has("MSG", "Movie Finished! Frames saved in " + std::filesystem::current_path().string()))
-        << text;
-    EXPECT_FALSE(log.Has("ERROR", "Movie Finished!"));
+  g_sim.setTick(g_sim.maxTick());
+  apptest::LogCapture log;
+  frame->nextMovieFrame(MainFrame::kMovieFrames);
+  const std::string text = log.Text();
+  EXPECT_EQ(PendingStep(), nullptr);
+  EXPECT_EQ(g_sim.getTick(), g_sim.maxTick());
+  EXPECT_TRUE(log.Has("MSG", "Movie Finished! Frames saved in " + std::filesystem::current_path().string())) << text;
+  EXPECT_FALSE(log.Has("ERROR", "Movie Finished!"));
 }
 
 TEST_F(MovieChain, TheMessageHandlerRunsTheStepCarriedByTheMessage) {
-    frame->nextMovieFrame(0);
-    env.now += 600;
-    tb::TBMessageHandler::ProcessMessages();
-    const tb::TBMessage* step = PendingStep();
-    ASSERT_NE(step, nullptr);
-    EXPECT_EQ(step->data->GetInt(), 2);
-    EXPECT_EQ(g_sim.getTick(), MainFrame::MovieTick(2, g_sim.timeline().maxFrameTicks()));
+  frame->nextMovieFrame(0);
+  env.now += 600;
+  tb::TBMessageHandler::ProcessMessages();
+  const tb::TBMessage* step = PendingStep();
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->data->GetInt(), 2);
+  EXPECT_EQ(g_sim.getTick(), MainFrame::MovieTick(2, g_sim.timeline().maxFrameTicks()));
 }
 
 }  // namespace
@@ -163,107 +165,103 @@ TEST_F(MovieChain, TheMessageHandlerRunsTheStepCarriedByTheMessage) {
 namespace {
 
 std::string FrameName(int n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame%03d.png", n);
-    return name;
+  char name[32];
+  std::snprintf(name, sizeof name, "frame%03d.png", n);
+  return name;
 }
 
 struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
 
-    explicit Image(const std::string& path) {
-        int channels = 0;
-        if (unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4)) {
-            rgba.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
-            stbi_image_free(pixels);
-        }
+  explicit Image(const std::string& path) {
+    int channels = 0;
+    if (unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4)) {
+      rgba.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
+      stbi_image_free(pixels);
     }
-    size_t DistinctColours() const {
-        std::set<uint32_t> colours;
-        for (size_t i = 0; i + 3 < rgba.size(); i += 4 * 7)
-            colours.insert(uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
-        return colours.size();
-    }
-    size_t PixelsDifferingFrom(const Image& other) const {
-        size_t differing = 0;
-        for (size_t i = 0; i + 3 < rgba.size() && i + 3 < other.rgba.size(); i += 4)
-            differing += rgba[i] != other.rgba[i] || rgba[i + 1] != other.rgba[i + 1] || rgba[i + 2] != other.rgba[i + 2];
-        return differing;
-    }
+  }
+  size_t DistinctColours() const {
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4 * 7)
+      colours.insert(uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
+    return colours.size();
+  }
+  size_t PixelsDifferingFrom(const Image& other) const {
+    size_t differing = 0;
+    for (size_t i = 0; i + 3 < rgba.size() && i + 3 < other.rgba.size(); i += 4)
+      differing += rgba[i] != other.rgba[i] || rgba[i + 1] != other.rgba[i + 1] || rgba[i + 2] != other.rgba[i + 2];
+    return differing;
+  }
 };
 
 class MovieProgram : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display";
-        std::filesystem::create_directories(prefs);
-        std::filesystem::create_directories(movie_dir);
-    }
-    // The program runs in the movie folder, where the images land; once the last
-    // one is there it is asked to quit.
-    apptest::ProgramResult RunMovie() {
-        const std::vector<std::string> args{
-            "-p", prefs, "--noaudio", "--size", "640x400", "-v",
-            "-a", R"({"action":"MainFrame","Project":"User/Default"})",
-            // The movie command comes as a choice of the View menu.
-            "-a", R"({"action":"event","EventStr":"e:CLICK,id:menu_view"})",
-            "-a", R"({"action":"event","EventStr":"e:CLICK,id:menu_view_popup,r:menu_make_movie"})",
-            "-a", R"({"action":"event","EventStr":"e:KDOWN,id:menu_view_popup,sk:14"})"};  // Escape
-        apptest::RunOptions options;
-        options.timeout_seconds = 90;
-        options.workdir = movie_dir;
-        const std::string last = movie_dir + "/" + FrameName(MainFrame::kMovieFrames);
-        options.quit_when = [this, last] { return last_file_written = std::filesystem::exists(last); };
-        return apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt", options);
-    }
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    std::filesystem::create_directories(prefs);
+    std::filesystem::create_directories(movie_dir);
+  }
+  // The program runs in the movie folder, where the images land; once the last
+  // one is there it is asked to quit.
+  apptest::ProgramResult RunMovie() {
+    const std::vector<std::string> args{
+        "-p", prefs, "--noaudio", "--size", "640x400", "-v", "-a", R"({"action":"MainFrame","Project":"User/Default"})",
+        // The movie command comes as a choice of the View menu.
+        "-a", R"({"action":"event","EventStr":"e:CLICK,id:menu_view"})", "-a",
+        R"({"action":"event","EventStr":"e:CLICK,id:menu_view_popup,r:menu_make_movie"})", "-a",
+        R"({"action":"event","EventStr":"e:KDOWN,id:menu_view_popup,sk:14"})"};  // Escape
+    apptest::RunOptions options;
+    options.timeout_seconds = 90;
+    options.workdir = movie_dir;
+    const std::string last = movie_dir + "/" + FrameName(MainFrame::kMovieFrames);
+    options.quit_when = [this, last] { return last_file_written = std::filesystem::exists(last); };
+    return apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt", options);
+  }
 
-    TempDir dir;
-    std::string prefs = dir / "prefs";
-    std::string movie_dir = dir / "movie";
-    bool last_file_written = false;
+  TempDir dir;
+  std::string prefs = dir / "prefs";
+  std::string movie_dir = dir / "movie";
+  bool last_file_written = false;
 };
 
 TEST_F(MovieProgram, WritesTwoHundredDistinctImagesOfTheWindowAndReportsTheFolder) {
-    const apptest::ProgramResult run = RunMovie();
-    ASSERT_TRUE(last_file_written) << run.log;
-    EXPECT_EQ(run.exit_code, 0) << run.log;
+  const apptest::ProgramResult run = RunMovie();
+  ASSERT_TRUE(last_file_written) << run.log;
+  EXPECT_EQ(run.exit_code, 0) << run.log;
 
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(movie_dir))
-        names.insert(entry.path().filename().string());
-    std::set<std::string> expected;
-    for (int n = 1; n <= MainFrame::kMovieFrames; ++n)
-        expected.insert(FrameName(n));
-    EXPECT_EQ(names, expected);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(movie_dir))
+    names.insert(entry.path().filename().string());
+  std::set<std::string> expected;
+  for (int n = 1; n <= MainFrame::kMovieFrames; ++n) expected.insert(FrameName(n));
+  EXPECT_EQ(names, expected);
 
-    // Every image is a picture of the window at a tick of its own: read from
-    // the frame just drawn, never a stale or undefined buffer.
-    std::optional<Image> previous;
-    for (int n = 1; n <= MainFrame::kMovieFrames; ++n) {
-        Image image(movie_dir + "/" + FrameName(n));
-        ASSERT_EQ(image.width, 640) << FrameName(n);
-        ASSERT_EQ(image.height, 400) << FrameName(n);
-        EXPECT_GT(image.DistinctColours(), 20u) << FrameName(n);
-        if (previous) {
-            EXPECT_GT(image.PixelsDifferingFrom(*previous), 0u) << FrameName(n) << " repeats its predecessor";
-        }
-        previous = std::move(image);
+  // Every image is a picture of the window at a tick of its own: read from
+  // the frame just drawn, never a stale or undefined buffer.
+  std::optional<Image> previous;
+  for (int n = 1; n <= MainFrame::kMovieFrames; ++n) {
+    Image image(movie_dir + "/" + FrameName(n));
+    ASSERT_EQ(image.width, 640) << FrameName(n);
+    ASSERT_EQ(image.height, 400) << FrameName(n);
+    EXPECT_GT(image.DistinctColours(), 20u) << FrameName(n);
+    if (previous) {
+      EXPECT_GT(image.PixelsDifferingFrom(*previous), 0u) << FrameName(n) << " repeats its predecessor";
     }
-    const Image first(movie_dir + "/" + FrameName(1));
-    const Image middle(movie_dir + "/" + FrameName(100));
-    EXPECT_GT(middle.PixelsDifferingFrom(first), size_t(640 * 400 / 200)) << "the droplets should have moved";
+    previous = std::move(image);
+  }
+  const Image first(movie_dir + "/" + FrameName(1));
+  const Image middle(movie_dir + "/" + FrameName(100));
+  EXPECT_GT(middle.PixelsDifferingFrom(first), size_t(640 * 400 / 200)) << "the droplets should have moved";
 
-    EXPECT_EQ(run.log.find("png write failed"), std::string::npos) << run.log;
-    const std::string finished =
-        "Movie Finished! Frames saved in " + std::filesystem::canonical(movie_dir).string();
-    const size_t at = run.log.find(finished);
-    ASSERT_NE(at, std::string::npos) << run.log;
-    const size_t line_start = run.log.rfind('\n', at) + 1;
-    EXPECT_EQ(run.log.compare(line_start, 7, "\033[mMSG:"), 0)
-        << "reported as: " << run.log.substr(line_start, at - line_start);
+  EXPECT_EQ(run.log.find("png write failed"), std::string::npos) << run.log;
+  const std::string finished = "Movie Finished! Frames saved in " + std::filesystem::canonical(movie_dir).string();
+  const size_t at = run.log.find(finished);
+  ASSERT_NE(at, std::string::npos) << run.log;
+  const size_t line_start = run.log.rfind('\n', at) + 1;
+  EXPECT_EQ(run.log.compare(line_start, 7, "\033[mMSG:"), 0)
+      << "reported as: " << run.log.substr(line_start, at - line_start);
 }
 
 }  // namespace

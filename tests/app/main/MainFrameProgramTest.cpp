@@ -17,121 +17,119 @@ namespace {
 using apptest::DistinctColours;
 
 class MainFrameProgram : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display";
-        std::filesystem::create_directories(prefs);
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    std::filesystem::create_directories(prefs);
+  }
+  std::string Run(const std::vector<std::string>& actions) {
+    std::vector<std::string> args{"-p", prefs, "--noaudio", "--size", "1280x800", "-v"};
+    for (const std::string& action : actions) {
+      args.push_back("-a");
+      args.push_back(action);
     }
-    std::string Run(const std::vector<std::string>& actions) {
-        std::vector<std::string> args{"-p", prefs, "--noaudio", "--size", "1280x800", "-v"};
-        for (const std::string& action : actions) {
-            args.push_back("-a");
-            args.push_back(action);
-        }
-        const apptest::ProgramResult run = apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
-        EXPECT_EQ(run.exit_code, 0) << run.log;
-        return run.log;
-    }
-    std::string SavePng(const std::string& path) { return apptest::SavePngAction(path); }
+    const apptest::ProgramResult run = apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    return run.log;
+  }
+  std::string SavePng(const std::string& path) { return apptest::SavePngAction(path); }
 
-    TempDir dir;
-    std::string prefs = dir / "prefs";
+  TempDir dir;
+  std::string prefs = dir / "prefs";
 };
 
 TEST_F(MainFrameProgram, DefaultStartShowsTheMainWindowWithTheDefaultSequence) {
-    const std::string shot = dir / "start.png";
-    const std::string log = Run({R"({"action":"MainFrame","Project":"User/Default"})", SavePng(shot),
-                                 R"({"action":"quit"})"});
-    EXPECT_EQ(log.find("couldn't GetWidgetByIDAndType MainFrame"), std::string::npos) << log;
-    EXPECT_EQ(log.find("unable to load mainframe.tb.txt"), std::string::npos) << log;
-    EXPECT_NE(log.find("SetVizLayout "), std::string::npos) << log;
-    EXPECT_GT(DistinctColours(shot), 20u);
-    std::ifstream saved(prefs + "/prefs.json");
-    std::ostringstream text;
-    text << saved.rdbuf();
-    EXPECT_NE(text.str().find("User/Default"), std::string::npos);
+  const std::string shot = dir / "start.png";
+  const std::string log =
+      Run({R"({"action":"MainFrame","Project":"User/Default"})", SavePng(shot), R"({"action":"quit"})"});
+  EXPECT_EQ(log.find("couldn't GetWidgetByIDAndType MainFrame"), std::string::npos) << log;
+  EXPECT_EQ(log.find("unable to load mainframe.tb.txt"), std::string::npos) << log;
+  EXPECT_NE(log.find("SetVizLayout "), std::string::npos) << log;
+  EXPECT_GT(DistinctColours(shot), 20u);
+  std::ifstream saved(prefs + "/prefs.json");
+  std::ostringstream text;
+  text << saved.rdbuf();
+  EXPECT_NE(text.str().find("User/Default"), std::string::npos);
 }
 
 TEST_F(MainFrameProgram, ToolWindowsOpenByNameAndUnknownNamesAreReported) {
-    const std::string log = Run({R"({"action":"MainFrame","Project":"User/Default"})",
-                                 R"({"action":"OpenWindow","window":"InfoWindow"})",
-                                 R"({"action":"OpenWindow","window":"NoSuchWindow"})",
-                                 SavePng(dir / "windows.png"), R"({"action":"quit"})"});
-    EXPECT_NE(log.find("Trying to open unknown window:"), std::string::npos) << log;
-    EXPECT_TRUE(std::filesystem::exists(dir / "windows.png"));
+  const std::string log =
+      Run({R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"OpenWindow","window":"InfoWindow"})",
+           R"({"action":"OpenWindow","window":"NoSuchWindow"})", SavePng(dir / "windows.png"), R"({"action":"quit"})"});
+  EXPECT_NE(log.find("Trying to open unknown window:"), std::string::npos) << log;
+  EXPECT_TRUE(std::filesystem::exists(dir / "windows.png"));
 }
 
 // Every droplet layout in every separation the View menu offers, with the details and
 // the group labels shown, written to the build folder for people to look at.
 TEST_F(MainFrameProgram, EachLayoutInEachSeparationDraws) {
-    const std::filesystem::path folder =
-        std::filesystem::path(QV_PROGRAM_PATH).parent_path().parent_path() / "png" / "mainframe";
-    std::filesystem::create_directories(folder);
-    struct Workspace {
-        const char* name;
-        int layout;
-        const char* tag;
-    };
-    const Workspace workspaces[] = {
-        {"Standard/Workspace-1Spin-Echo", 1, "1spin"},
-        {"Standard/Workspace-2Spin-WeakHomo", 2, "2spin"},
-        {"Standard/Workspace-3Chain", 3, "3chain"},
-        {"Standard/Workspace-3Triangle", 4, "3triangle"},
-    };
-    const char* separations[] = {"Separation::NONE", "Separation::PLANE", "Separation::ABS_P", "Separation::P",
-                                 "Separation::J",    "Separation::J_ABS_P", "Separation::J_P"};
-    for (const Workspace& workspace : workspaces) {
-        SCOPED_TRACE(workspace.name);
-        std::filesystem::remove_all(prefs);
-        std::filesystem::create_directories(prefs);
-        std::ofstream(prefs + "/prefs.json")
-            << R"({"Default":{"Show Details":{"edit":true,"value":true},)"
-            << R"("Extra Droplet Labels":{"edit":true,"value":true}},"active_schema":"Default","version":16})";
-        std::vector<std::string> actions{std::string(R"({"action":"MainFrame","Project":")") + workspace.name + "\"}",
-                                         R"({"action":"time","time":0.02})"};
-        std::vector<std::string> shots;
-        for (int mode = 0; mode < 7; ++mode) {
-            const std::string event = std::string(R"({"action":"event","EventStr":")");
-            actions.push_back(event + R"(e:CLICK,id:menu_view"})");
-            actions.push_back(event + "e:CLICK,id:menu_view_popup,ri:" + separations[mode] + "\"}");
-            actions.push_back(event + R"(e:CMENU,id:frame-cols"})");
-            shots.push_back(folder / (std::string(workspace.tag) + "-separation" + std::to_string(mode) + ".png"));
-            std::filesystem::remove(shots.back());
-            actions.push_back(SavePng(shots.back()));
-        }
-        actions.push_back(R"({"action":"quit"})");
-        const std::string log = Run(actions);
-        for (int mode = 0; mode < 7; ++mode) {
-            const std::string built = "-> " + std::to_string(workspace.layout) + "." + std::to_string(mode) + ")";
-            EXPECT_NE(log.find(built), std::string::npos) << built;
-            EXPECT_GT(DistinctColours(shots[static_cast<size_t>(mode)]), 20u) << shots[static_cast<size_t>(mode)];
-        }
+  const std::filesystem::path folder =
+      std::filesystem::path(QV_PROGRAM_PATH).parent_path().parent_path() / "png" / "mainframe";
+  std::filesystem::create_directories(folder);
+  struct Workspace {
+    const char* name;
+    int layout;
+    const char* tag;
+  };
+  const Workspace workspaces[] = {
+      {"Standard/Workspace-1Spin-Echo", 1, "1spin"},
+      {"Standard/Workspace-2Spin-WeakHomo", 2, "2spin"},
+      {"Standard/Workspace-3Chain", 3, "3chain"},
+      {"Standard/Workspace-3Triangle", 4, "3triangle"},
+  };
+  const char* separations[] = {"Separation::NONE", "Separation::PLANE",   "Separation::ABS_P", "Separation::P",
+                               "Separation::J",    "Separation::J_ABS_P", "Separation::J_P"};
+  for (const Workspace& workspace : workspaces) {
+    SCOPED_TRACE(workspace.name);
+    std::filesystem::remove_all(prefs);
+    std::filesystem::create_directories(prefs);
+    std::ofstream(prefs + "/prefs.json")
+        << R"({"Default":{"Show Details":{"edit":true,"value":true},)"
+        << R"("Extra Droplet Labels":{"edit":true,"value":true}},"active_schema":"Default","version":16})";
+    std::vector<std::string> actions{std::string(R"({"action":"MainFrame","Project":")") + workspace.name + "\"}",
+                                     R"({"action":"time","time":0.02})"};
+    std::vector<std::string> shots;
+    for (int mode = 0; mode < 7; ++mode) {
+      const std::string event = std::string(R"({"action":"event","EventStr":")");
+      actions.push_back(event + R"(e:CLICK,id:menu_view"})");
+      actions.push_back(event + "e:CLICK,id:menu_view_popup,ri:" + separations[mode] + "\"}");
+      actions.push_back(event + R"(e:CMENU,id:frame-cols"})");
+      shots.push_back(folder / (std::string(workspace.tag) + "-separation" + std::to_string(mode) + ".png"));
+      std::filesystem::remove(shots.back());
+      actions.push_back(SavePng(shots.back()));
     }
+    actions.push_back(R"({"action":"quit"})");
+    const std::string log = Run(actions);
+    for (int mode = 0; mode < 7; ++mode) {
+      const std::string built = "-> " + std::to_string(workspace.layout) + "." + std::to_string(mode) + ")";
+      EXPECT_NE(log.find(built), std::string::npos) << built;
+      EXPECT_GT(DistinctColours(shots[static_cast<size_t>(mode)]), 20u) << shots[static_cast<size_t>(mode)];
+    }
+  }
 }
 
 // The same scenes with the interface at 96 and 192 DPI, for people to compare the labels.
 TEST_F(MainFrameProgram, LayoutsDrawAtNormalAndDoubleDpi) {
-    const std::filesystem::path folder =
-        std::filesystem::path(QV_PROGRAM_PATH).parent_path().parent_path() / "png" / "mainframe";
-    std::filesystem::create_directories(folder);
-    for (const int dpi : {96, 192}) {
-        for (const char* workspace : {"Workspace-1Spin-Echo", "Workspace-3Triangle"}) {
-            SCOPED_TRACE(testing::Message() << workspace << " at " << dpi);
-            std::filesystem::remove_all(prefs);
-            std::filesystem::create_directories(prefs);
-            std::ofstream(prefs + "/prefs.json") << R"({"Default":{"Show Details":{"edit":true,"value":true},)"
-                                                 << R"("DefaultDPI":{"edit":true,"value":96},)"
-                                                 << R"("DPI":{"edit":false,"value":)" << dpi
-                                                 << R"(}},"active_schema":"Default","version":16})";
-            const std::string shot = folder / (std::string(workspace) + "-dpi" + std::to_string(dpi) + ".png");
-            std::filesystem::remove(shot);
-            const std::string log = Run({std::string(R"({"action":"MainFrame","Project":"Standard/)") + workspace + "\"}",
-                                         R"({"action":"time","time":0.02})", SavePng(shot), R"({"action":"quit"})"});
-            EXPECT_NE(log.find("dpi: " + std::to_string(dpi)), std::string::npos) << log;
-            EXPECT_GT(DistinctColours(shot), 20u);
-        }
+  const std::filesystem::path folder =
+      std::filesystem::path(QV_PROGRAM_PATH).parent_path().parent_path() / "png" / "mainframe";
+  std::filesystem::create_directories(folder);
+  for (const int dpi : {96, 192}) {
+    for (const char* workspace : {"Workspace-1Spin-Echo", "Workspace-3Triangle"}) {
+      SCOPED_TRACE(testing::Message() << workspace << " at " << dpi);
+      std::filesystem::remove_all(prefs);
+      std::filesystem::create_directories(prefs);
+      std::ofstream(prefs + "/prefs.json")
+          << R"({"Default":{"Show Details":{"edit":true,"value":true},)"
+          << R"("DefaultDPI":{"edit":true,"value":96},)"
+          << R"("DPI":{"edit":false,"value":)" << dpi << R"(}},"active_schema":"Default","version":16})";
+      const std::string shot = folder / (std::string(workspace) + "-dpi" + std::to_string(dpi) + ".png");
+      std::filesystem::remove(shot);
+      const std::string log = Run({std::string(R"({"action":"MainFrame","Project":"Standard/)") + workspace + "\"}",
+                                   R"({"action":"time","time":0.02})", SavePng(shot), R"({"action":"quit"})"});
+      EXPECT_NE(log.find("dpi: " + std::to_string(dpi)), std::string::npos) << log;
+      EXPECT_GT(DistinctColours(shot), 20u);
     }
+  }
 }
 
 }  // namespace

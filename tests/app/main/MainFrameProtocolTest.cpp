@@ -24,354 +24,348 @@ constexpr char kTriangle[] = "Standard/3Tri-DQF";
 
 // A table sequence whose record cannot be written: every save of it fails.
 class UnsavableSequence : public Sequence {
-public:
-    UnsavableSequence() { set_name("User/Unsavable"); }
-    ObjectType type() const override { return OBJ_TABLE; }
-    void to_json(json&) const override { throw std::runtime_error("disk full"); }
-    void from_json(const json&) override {}
-    void compile(Simulation&) override {}
-    std::set<std::string> dependent_vars() const override { return {}; }
+ public:
+  UnsavableSequence() { set_name("User/Unsavable"); }
+  ObjectType type() const override { return OBJ_TABLE; }
+  void to_json(json&) const override { throw std::runtime_error("disk full"); }
+  void from_json(const json&) override {}
+  void compile(Simulation&) override {}
+  std::set<std::string> dependent_vars() const override { return {}; }
 };
 
 // The user's library is shared by the tests of this program: each starts without user sequences.
 void EnsureLibrary(const std::string& user_file) {
-    std::ofstream(user_file) << "[]";
-    RegisterProgramKinds();
-    apptest::AddOwnerOnce(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
-    apptest::AddOwnerOnce(user_file, "User", true);
-    for (const auto& list : {g_library.GetOwnerSequences("User"), g_library.GetOwnerProjects("User")})
-        for (const std::string& name : list)
-            g_library.DeleteObject(name);
+  std::ofstream(user_file) << "[]";
+  RegisterProgramKinds();
+  apptest::AddOwnerOnce(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
+  apptest::AddOwnerOnce(user_file, "User", true);
+  for (const auto& list : {g_library.GetOwnerSequences("User"), g_library.GetOwnerProjects("User")})
+    for (const std::string& name : list) g_library.DeleteObject(name);
 }
 
 class ProtocolTest : public apptest::AppTest {
-protected:
-    ProtocolTest() {
-        tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-        EnsureLibrary(dir / "user-sequences.json");
-        Attach(1280, 800);
-        frame = new MainFrame;
-        app.GetRoot()->AddChild(frame);
-        frame->SetRect(tb::TBRect(0, 0, 1280, 800));
-        g_prefs.SetValue("Current Layout", 1, false);
-    }
-    ~ProtocolTest() override {
-        delete frame;
-    }
+ protected:
+  ProtocolTest() {
+    tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
+    EnsureLibrary(dir / "user-sequences.json");
+    Attach(1280, 800);
+    frame = new MainFrame;
+    app.GetRoot()->AddChild(frame);
+    frame->SetRect(tb::TBRect(0, 0, 1280, 800));
+    g_prefs.SetValue("Current Layout", 1, false);
+  }
+  ~ProtocolTest() override { delete frame; }
 
-    // Makes `name` current and gives it unsaved changes.
-    std::shared_ptr<Sequence> CurrentModified(const std::string& name) {
-        std::shared_ptr<Sequence> sequence = g_library.GetSequence(name);
-        frame->TryLoadSequence(sequence, true);
-        sequence->set_modified(true);
-        return sequence;
-    }
-    std::shared_ptr<Sequence> UserCopy(const std::string& source, const std::string& name) {
-        std::shared_ptr<Sequence> sequence = g_library.GetSequence(source);
-        EXPECT_TRUE(g_library.SaveSequence(name, sequence, false));
-        return sequence;
-    }
-    tb::TBWidget* Window(const char* id) { return app.GetRoot()->GetWidgetByID(tb::TBID(id)); }
-    // Presses `button` of the open window `id`, as the user would.
-    void Press(const char* id, const char* button) {
-        tb::TBWidget* window = Window(id);
-        ASSERT_NE(window, nullptr) << id;
-        tb::TBWidget* widget = window->GetWidgetByID(tb::TBID(button));
-        ASSERT_NE(widget, nullptr) << button;
-        tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
-        widget->InvokeEvent(click);
-        Step();
-    }
-    void TypeName(const std::string& text) {
-        tb::TBWidget* prompt = Window("get-saveas-name");
-        ASSERT_NE(prompt, nullptr);
-        prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->SetText(text.c_str());
-    }
-    std::string SaveAsField() {
-        tb::TBWidget* prompt = Window("get-saveas-name");
-        return prompt ? prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->GetText().CStr() : "<no prompt>";
-    }
-    bool Current(const std::shared_ptr<Sequence>& sequence) const { return g_sim.getSequence() == sequence; }
+  // Makes `name` current and gives it unsaved changes.
+  std::shared_ptr<Sequence> CurrentModified(const std::string& name) {
+    std::shared_ptr<Sequence> sequence = g_library.GetSequence(name);
+    frame->TryLoadSequence(sequence, true);
+    sequence->set_modified(true);
+    return sequence;
+  }
+  std::shared_ptr<Sequence> UserCopy(const std::string& source, const std::string& name) {
+    std::shared_ptr<Sequence> sequence = g_library.GetSequence(source);
+    EXPECT_TRUE(g_library.SaveSequence(name, sequence, false));
+    return sequence;
+  }
+  tb::TBWidget* Window(const char* id) { return app.GetRoot()->GetWidgetByID(tb::TBID(id)); }
+  // Presses `button` of the open window `id`, as the user would.
+  void Press(const char* id, const char* button) {
+    tb::TBWidget* window = Window(id);
+    ASSERT_NE(window, nullptr) << id;
+    tb::TBWidget* widget = window->GetWidgetByID(tb::TBID(button));
+    ASSERT_NE(widget, nullptr) << button;
+    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+    widget->InvokeEvent(click);
+    Step();
+  }
+  void TypeName(const std::string& text) {
+    tb::TBWidget* prompt = Window("get-saveas-name");
+    ASSERT_NE(prompt, nullptr);
+    prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->SetText(text.c_str());
+  }
+  std::string SaveAsField() {
+    tb::TBWidget* prompt = Window("get-saveas-name");
+    return prompt ? prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->GetText().CStr() : "<no prompt>";
+  }
+  bool Current(const std::shared_ptr<Sequence>& sequence) const { return g_sim.getSequence() == sequence; }
 
-    MainFrame* frame = nullptr;
+  MainFrame* frame = nullptr;
 
-private:
-    apptest::SimulationKeeper keeper_;
+ private:
+  apptest::SimulationKeeper keeper_;
 };
 
 TEST_F(ProtocolTest, AsksOnlyWhenAnotherSequenceWouldReplaceUnsavedChanges) {
-    const std::shared_ptr<Sequence> current = CurrentModified(kEcho);
-    EXPECT_TRUE(frame->NeedsSave());
+  const std::shared_ptr<Sequence> current = CurrentModified(kEcho);
+  EXPECT_TRUE(frame->NeedsSave());
 
-    frame->TryLoadSequence(current, false);  // the same object: no question
-    EXPECT_EQ(Window("confirm-save-seq"), nullptr);
-    EXPECT_TRUE(Current(current));
-    EXPECT_TRUE(current->is_modified());
+  frame->TryLoadSequence(current, false);  // the same object: no question
+  EXPECT_EQ(Window("confirm-save-seq"), nullptr);
+  EXPECT_TRUE(Current(current));
+  EXPECT_TRUE(current->is_modified());
 
-    const std::shared_ptr<Sequence> other = g_library.GetSequence(kOneSpin);
-    frame->TryLoadSequence(other, true);  // forced: no question
-    EXPECT_EQ(Window("confirm-save-seq"), nullptr);
-    EXPECT_TRUE(Current(other));
-    EXPECT_FALSE(frame->NeedsSave());
+  const std::shared_ptr<Sequence> other = g_library.GetSequence(kOneSpin);
+  frame->TryLoadSequence(other, true);  // forced: no question
+  EXPECT_EQ(Window("confirm-save-seq"), nullptr);
+  EXPECT_TRUE(Current(other));
+  EXPECT_FALSE(frame->NeedsSave());
 
-    frame->TryLoadSequence(kEcho);  // nothing unsaved: no question
-    EXPECT_EQ(Window("confirm-save-seq"), nullptr);
-    EXPECT_EQ(g_sim.getSequence()->fullname(), kEcho);
+  frame->TryLoadSequence(kEcho);  // nothing unsaved: no question
+  EXPECT_EQ(Window("confirm-save-seq"), nullptr);
+  EXPECT_EQ(g_sim.getSequence()->fullname(), kEcho);
 }
 
 TEST_F(ProtocolTest, SaveQuestionShowsTheSequenceAndItsText) {
-    CurrentModified(kEcho);
-    frame->TryLoadSequence(kOneSpin);
-    tb::TBWidget* question = Window("confirm-save-seq");
-    ASSERT_NE(question, nullptr);
-    EXPECT_STREQ(question->GetText().CStr(), kEcho);
-    EXPECT_EQ(tb::TBID(static_cast<uint32_t>(question->data.GetInt())), tb::TBID("load-sequence"));
-    for (const char* button : {"TBMessageWindow.yes", "TBMessageWindow.no", "TBMessageWindow.cancel"})
-        EXPECT_NE(question->GetWidgetByID(tb::TBID(button)), nullptr) << button;
+  CurrentModified(kEcho);
+  frame->TryLoadSequence(kOneSpin);
+  tb::TBWidget* question = Window("confirm-save-seq");
+  ASSERT_NE(question, nullptr);
+  EXPECT_STREQ(question->GetText().CStr(), kEcho);
+  EXPECT_EQ(tb::TBID(static_cast<uint32_t>(question->data.GetInt())), tb::TBID("load-sequence"));
+  for (const char* button : {"TBMessageWindow.yes", "TBMessageWindow.no", "TBMessageWindow.cancel"})
+    EXPECT_NE(question->GetWidgetByID(tb::TBID(button)), nullptr) << button;
 }
 
 // Each answer to the save question, for a sequence that can be saved in place.
 TEST_F(ProtocolTest, AnswersToTheSaveQuestion) {
-    struct Case {
-        const char* button;
-        bool loads;
-        bool saved;
-    };
-    const Case cases[] = {
-        {"TBMessageWindow.yes", true, true},
-        {"TBMessageWindow.no", true, false},
-        {"TBMessageWindow.cancel", false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        const std::shared_ptr<Sequence> mine = UserCopy(kEcho, "User/Mine");
-        frame->TryLoadSequence(mine, true);
-        mine->set_modified(true);
-        frame->TryLoadSequence(kTwoSpin);
-        EXPECT_TRUE(Current(mine));
-        Press("confirm-save-seq", c.button);
-        EXPECT_EQ(Window("confirm-save-seq"), nullptr);
-        EXPECT_EQ(Window("get-saveas-name"), nullptr);
-        EXPECT_EQ(g_sim.getSequence()->fullname(), c.loads ? kTwoSpin : "User/Mine");
-        EXPECT_EQ(mine->is_modified(), !c.saved);
-        g_library.DeleteObject("User/Mine");
-    }
+  struct Case {
+    const char* button;
+    bool loads;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"TBMessageWindow.yes", true, true},
+      {"TBMessageWindow.no", true, false},
+      {"TBMessageWindow.cancel", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    const std::shared_ptr<Sequence> mine = UserCopy(kEcho, "User/Mine");
+    frame->TryLoadSequence(mine, true);
+    mine->set_modified(true);
+    frame->TryLoadSequence(kTwoSpin);
+    EXPECT_TRUE(Current(mine));
+    Press("confirm-save-seq", c.button);
+    EXPECT_EQ(Window("confirm-save-seq"), nullptr);
+    EXPECT_EQ(Window("get-saveas-name"), nullptr);
+    EXPECT_EQ(g_sim.getSequence()->fullname(), c.loads ? kTwoSpin : "User/Mine");
+    EXPECT_EQ(mine->is_modified(), !c.saved);
+    g_library.DeleteObject("User/Mine");
+  }
 }
 
 TEST_F(ProtocolTest, CancelKeepsTheRequestSoALaterLoadCommandStillRunsIt) {
-    const std::shared_ptr<Sequence> current = CurrentModified(kEcho);
-    frame->TryLoadSequence(kTwoSpin);
-    Press("confirm-save-seq", "TBMessageWindow.cancel");
-    EXPECT_TRUE(Current(current));
-    EXPECT_TRUE(current->is_modified());
-    frame->DoPostAction(tb::TBID("load-sequence"));
-    EXPECT_EQ(g_sim.getSequence()->fullname(), kTwoSpin);
+  const std::shared_ptr<Sequence> current = CurrentModified(kEcho);
+  frame->TryLoadSequence(kTwoSpin);
+  Press("confirm-save-seq", "TBMessageWindow.cancel");
+  EXPECT_TRUE(Current(current));
+  EXPECT_TRUE(current->is_modified());
+  frame->DoPostAction(tb::TBID("load-sequence"));
+  EXPECT_EQ(g_sim.getSequence()->fullname(), kTwoSpin);
 }
 
 TEST_F(ProtocolTest, StaleLoadCommandWithNothingPendingChangesNothing) {
-    const std::shared_ptr<Sequence> current = CurrentModified(kEcho);
-    EXPECT_TRUE(frame->DoPostAction(tb::TBID("load-sequence")));
-    EXPECT_TRUE(Current(current));
-    frame->TryLoadSequence(kTwoSpin);
-    Press("confirm-save-seq", "TBMessageWindow.no");
-    EXPECT_EQ(g_sim.getSequence()->fullname(), kTwoSpin);
-    const std::shared_ptr<Sequence> loaded = g_sim.getSequence();
-    frame->DoPostAction(tb::TBID("load-sequence"));  // delivered twice
-    EXPECT_TRUE(Current(loaded));
+  const std::shared_ptr<Sequence> current = CurrentModified(kEcho);
+  EXPECT_TRUE(frame->DoPostAction(tb::TBID("load-sequence")));
+  EXPECT_TRUE(Current(current));
+  frame->TryLoadSequence(kTwoSpin);
+  Press("confirm-save-seq", "TBMessageWindow.no");
+  EXPECT_EQ(g_sim.getSequence()->fullname(), kTwoSpin);
+  const std::shared_ptr<Sequence> loaded = g_sim.getSequence();
+  frame->DoPostAction(tb::TBID("load-sequence"));  // delivered twice
+  EXPECT_TRUE(Current(loaded));
 }
 
 TEST_F(ProtocolTest, YesForAReadOnlySequenceSavesUnderTheUserOwnerThenLoads) {
-    CurrentModified(kEcho);
-    frame->TryLoadSequence(kTwoSpin);
-    Press("confirm-save-seq", "TBMessageWindow.yes");
-    EXPECT_EQ(SaveAsField(), "1Spin-SpinEcho");
-    Press("get-saveas-name", "GetNameWindow.ok");
-    EXPECT_EQ(Window("get-saveas-name"), nullptr);
-    EXPECT_EQ(g_library.GetObjectType("User/1Spin-SpinEcho"), ObjectLibraryThing::OBJ_TABLE);
-    EXPECT_EQ(g_library.GetObjectGroups("User/1Spin-SpinEcho"), std::vector<std::string>{"User"});
-    EXPECT_EQ(g_library.GetObjectMenuPath("User/1Spin-SpinEcho"),
-              (std::vector<std::string>{"User Sequences", "1Spin-SpinEcho"}));
-    EXPECT_EQ(g_sim.getSequence()->fullname(), kTwoSpin);
+  CurrentModified(kEcho);
+  frame->TryLoadSequence(kTwoSpin);
+  Press("confirm-save-seq", "TBMessageWindow.yes");
+  EXPECT_EQ(SaveAsField(), "1Spin-SpinEcho");
+  Press("get-saveas-name", "GetNameWindow.ok");
+  EXPECT_EQ(Window("get-saveas-name"), nullptr);
+  EXPECT_EQ(g_library.GetObjectType("User/1Spin-SpinEcho"), ObjectLibraryThing::OBJ_TABLE);
+  EXPECT_EQ(g_library.GetObjectGroups("User/1Spin-SpinEcho"), std::vector<std::string>{"User"});
+  EXPECT_EQ(g_library.GetObjectMenuPath("User/1Spin-SpinEcho"),
+            (std::vector<std::string>{"User Sequences", "1Spin-SpinEcho"}));
+  EXPECT_EQ(g_sim.getSequence()->fullname(), kTwoSpin);
 }
 
 // Names typed into the save-as prompt that cannot be saved: an error, and the
 // load that waited for the save does not happen.
 TEST_F(ProtocolTest, RefusedSaveAsNamesKeepTheModifiedSequence) {
-    struct Case {
-        const char* typed;
-        const char* logged;
-    };
-    const Case cases[] = {
-        {"Standard/Mine", "ERROR:Cant save to 'Standard/Mine'"},
-        {"Nowhere/Mine", "ERROR:Cant save to 'Nowhere/Mine'"},
-        {"", "ERROR:Cant save to 'User/'"},
-        {"User/a/b", "ERROR:Unknown save error while saving 'User/a/b'"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        apptest::LogCapture log;
-        const std::shared_ptr<Sequence> current = CurrentModified(kEcho);
-        frame->TryLoadSequence(kTwoSpin);
-        Press("confirm-save-seq", "TBMessageWindow.yes");
-        TypeName(c.typed);
-        Press("get-saveas-name", "GetNameWindow.ok");
-        EXPECT_TRUE(log.Logged(c.logged)) << log.Text();
-        EXPECT_EQ(Window("get-saveas-name"), nullptr);
-        EXPECT_TRUE(Current(current));
-        EXPECT_TRUE(current->is_modified());
-    }
+  struct Case {
+    const char* typed;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"Standard/Mine", "ERROR:Cant save to 'Standard/Mine'"},
+      {"Nowhere/Mine", "ERROR:Cant save to 'Nowhere/Mine'"},
+      {"", "ERROR:Cant save to 'User/'"},
+      {"User/a/b", "ERROR:Unknown save error while saving 'User/a/b'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    apptest::LogCapture log;
+    const std::shared_ptr<Sequence> current = CurrentModified(kEcho);
+    frame->TryLoadSequence(kTwoSpin);
+    Press("confirm-save-seq", "TBMessageWindow.yes");
+    TypeName(c.typed);
+    Press("get-saveas-name", "GetNameWindow.ok");
+    EXPECT_TRUE(log.Logged(c.logged)) << log.Text();
+    EXPECT_EQ(Window("get-saveas-name"), nullptr);
+    EXPECT_TRUE(Current(current));
+    EXPECT_TRUE(current->is_modified());
+  }
 }
 
 TEST_F(ProtocolTest, SaveAsOverAnExistingNameAsksToReplaceIt) {
-    for (const char* button : {"TBMessageWindow.ok", "TBMessageWindow.cancel"}) {
-        SCOPED_TRACE(button);
-        const bool replace = std::string(button) == "TBMessageWindow.ok";
-        UserCopy(kOneSpin, "User/Taken");
-        const std::shared_ptr<Sequence> current = CurrentModified(kEcho);
-        frame->TryLoadSequence(kTwoSpin);
-        Press("confirm-save-seq", "TBMessageWindow.yes");
-        TypeName("Taken");
-        Press("get-saveas-name", "GetNameWindow.ok");
-        EXPECT_EQ(Window("get-saveas-name"), nullptr);
-        tb::TBWidget* question = Window("confirm-overwrite-seq");
-        ASSERT_NE(question, nullptr);
-        EXPECT_STREQ(question->GetText().CStr(), "User/Taken");
-        Press("confirm-overwrite-seq", button);
-        EXPECT_EQ(g_sim.getSequence()->fullname(), replace ? kTwoSpin : kEcho);
-        EXPECT_EQ(g_library.GetSequence("User/Taken")->spin_system(), g_library.GetSequence(replace ? kEcho : kOneSpin)->spin_system());
-        g_library.DeleteObject("User/Taken");
-    }
+  for (const char* button : {"TBMessageWindow.ok", "TBMessageWindow.cancel"}) {
+    SCOPED_TRACE(button);
+    const bool replace = std::string(button) == "TBMessageWindow.ok";
+    UserCopy(kOneSpin, "User/Taken");
+    const std::shared_ptr<Sequence> current = CurrentModified(kEcho);
+    frame->TryLoadSequence(kTwoSpin);
+    Press("confirm-save-seq", "TBMessageWindow.yes");
+    TypeName("Taken");
+    Press("get-saveas-name", "GetNameWindow.ok");
+    EXPECT_EQ(Window("get-saveas-name"), nullptr);
+    tb::TBWidget* question = Window("confirm-overwrite-seq");
+    ASSERT_NE(question, nullptr);
+    EXPECT_STREQ(question->GetText().CStr(), "User/Taken");
+    Press("confirm-overwrite-seq", button);
+    EXPECT_EQ(g_sim.getSequence()->fullname(), replace ? kTwoSpin : kEcho);
+    EXPECT_EQ(g_library.GetSequence("User/Taken")->spin_system(),
+              g_library.GetSequence(replace ? kEcho : kOneSpin)->spin_system());
+    g_library.DeleteObject("User/Taken");
+  }
 }
 
 // Every way of saving fails for this sequence: each says so and none loads.
 TEST_F(ProtocolTest, FailedSavesAreReportedAndNeverFollowedByTheLoad) {
-    struct Case {
-        const char* name;
-        bool record_exists;  // the sequence's own record: saved in place
-        const char* typed;   // the save-as name otherwise
-        const char* logged;
-    };
-    const Case cases[] = {
-        {"in place", true, nullptr, "ERROR:Unable to save sequence 'User/Unsavable'"},
-        {"new name", false, "Fresh", "ERROR:Unknown save error while saving 'User/Fresh'"},
-        {"replace", false, "Other", "ERROR:Unable to save sequence 'User/Other'"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (std::string name : {"User/Unsavable", "User/Other"}) {
-            if (g_library.GetObjectType(name) != ObjectLibraryThing::OBJ_NONE)
-                g_library.DeleteObject(name);
-            if (name == "User/Other" || c.record_exists) {
-                ASSERT_EQ(g_library.ImportObject(std::string(R"({"table":[]})"), name), 0);
-            }
-        }
-        apptest::LogCapture log;
-        auto broken = std::make_shared<UnsavableSequence>();
-        frame->TryLoadSequence(broken, true);
-        broken->set_modified(true);
-        frame->TryLoadSequence(kTwoSpin);
-        Press("confirm-save-seq", "TBMessageWindow.yes");
-        if (c.typed) {
-            TypeName(c.typed);
-            Press("get-saveas-name", "GetNameWindow.ok");
-            if (Window("confirm-overwrite-seq"))
-                Press("confirm-overwrite-seq", "TBMessageWindow.ok");
-        }
-        EXPECT_TRUE(log.Logged(c.logged)) << log.Text();
-        EXPECT_TRUE(Current(broken));
-        EXPECT_TRUE(broken->is_modified());
-        EXPECT_EQ(g_library.GetObjectType("User/Fresh"), ObjectLibraryThing::OBJ_NONE);
+  struct Case {
+    const char* name;
+    bool record_exists;  // the sequence's own record: saved in place
+    const char* typed;   // the save-as name otherwise
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"in place", true, nullptr, "ERROR:Unable to save sequence 'User/Unsavable'"},
+      {"new name", false, "Fresh", "ERROR:Unknown save error while saving 'User/Fresh'"},
+      {"replace", false, "Other", "ERROR:Unable to save sequence 'User/Other'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::string name : {"User/Unsavable", "User/Other"}) {
+      if (g_library.GetObjectType(name) != ObjectLibraryThing::OBJ_NONE) g_library.DeleteObject(name);
+      if (name == "User/Other" || c.record_exists) {
+        ASSERT_EQ(g_library.ImportObject(std::string(R"({"table":[]})"), name), 0);
+      }
     }
+    apptest::LogCapture log;
+    auto broken = std::make_shared<UnsavableSequence>();
+    frame->TryLoadSequence(broken, true);
+    broken->set_modified(true);
+    frame->TryLoadSequence(kTwoSpin);
+    Press("confirm-save-seq", "TBMessageWindow.yes");
+    if (c.typed) {
+      TypeName(c.typed);
+      Press("get-saveas-name", "GetNameWindow.ok");
+      if (Window("confirm-overwrite-seq")) Press("confirm-overwrite-seq", "TBMessageWindow.ok");
+    }
+    EXPECT_TRUE(log.Logged(c.logged)) << log.Text();
+    EXPECT_TRUE(Current(broken));
+    EXPECT_TRUE(broken->is_modified());
+    EXPECT_EQ(g_library.GetObjectType("User/Fresh"), ObjectLibraryThing::OBJ_NONE);
+  }
 }
 
 TEST_F(ProtocolTest, SaveCommandsWithoutASequence) {
-    frame->TryLoadSequence(nullptr, true);
-    EXPECT_FALSE(frame->NeedsSave());
-    {
-        apptest::LogCapture log;
-        frame->TrySave(tb::TBID("nothing"));
-        EXPECT_TRUE(log.Logged("ERROR:No sequence to save"));
-    }
-    EXPECT_EQ(Window("get-saveas-name"), nullptr);
-
+  frame->TryLoadSequence(nullptr, true);
+  EXPECT_FALSE(frame->NeedsSave());
+  {
     apptest::LogCapture log;
-    frame->AskSaveAs(tb::TBID("nothing"));
-    EXPECT_EQ(SaveAsField(), "");
-    TypeName("Orphan");
-    Press("get-saveas-name", "GetNameWindow.ok");
-    EXPECT_TRUE(log.Logged("ERROR:Unknown save error while saving 'User/Orphan'"));
+    frame->TrySave(tb::TBID("nothing"));
+    EXPECT_TRUE(log.Logged("ERROR:No sequence to save"));
+  }
+  EXPECT_EQ(Window("get-saveas-name"), nullptr);
+
+  apptest::LogCapture log;
+  frame->AskSaveAs(tb::TBID("nothing"));
+  EXPECT_EQ(SaveAsField(), "");
+  TypeName("Orphan");
+  Press("get-saveas-name", "GetNameWindow.ok");
+  EXPECT_TRUE(log.Logged("ERROR:Unknown save error while saving 'User/Orphan'"));
 }
 
 TEST_F(ProtocolTest, DoPostActionOfTheEmptyIdDeliversNothing) {
-    EXPECT_FALSE(frame->DoPostAction(tb::TBID()));
-    EXPECT_TRUE(frame->DoPostAction(tb::TBID("nothing")));
+  EXPECT_FALSE(frame->DoPostAction(tb::TBID()));
+  EXPECT_TRUE(frame->DoPostAction(tb::TBID("nothing")));
 }
 
 TEST_F(ProtocolTest, LoadedSequenceChoosesTheLayoutForItsSpins) {
-    struct Case {
-        const char* sequence;
-        int layout_before;
-        int layout_after;
-    };
-    const Case cases[] = {
-        {kOneSpin, 4, 1}, {kTwoSpin, 1, 2}, {kTriangle, 2, 4}, {kChain, 3, 3}, {kTriangle, 3, 3}, {kChain, 4, 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.sequence);
-        g_prefs.SetValue("Current Layout", c.layout_before, true);
-        frame->TryLoadSequence(c.sequence);
-        EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), c.layout_after);
-    }
+  struct Case {
+    const char* sequence;
+    int layout_before;
+    int layout_after;
+  };
+  const Case cases[] = {
+      {kOneSpin, 4, 1}, {kTwoSpin, 1, 2}, {kTriangle, 2, 4}, {kChain, 3, 3}, {kTriangle, 3, 3}, {kChain, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sequence);
+    g_prefs.SetValue("Current Layout", c.layout_before, true);
+    frame->TryLoadSequence(c.sequence);
+    EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), c.layout_after);
+  }
 }
 
 TEST_F(ProtocolTest, WorkspaceLoadAsksFirstOnlyForUnsavedSequenceChanges) {
-    struct Case {
-        const char* button;  // nullptr: nothing unsaved, no question
-        bool loads;
-    };
-    const Case cases[] = {
-        {nullptr, true},
-        {"TBMessageWindow.yes", true},
-        {"TBMessageWindow.no", true},
-        {"TBMessageWindow.cancel", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button ? c.button : "unmodified");
-        g_library.DeleteObject("User/Mine");
-        const std::shared_ptr<Sequence> current = UserCopy(kEcho, "User/Mine");
-        frame->TryLoadSequence(current, true);
-        ASSERT_TRUE(g_sim.saveProjectAs("User/Here"));
-        if (c.button)
-            current->set_modified(true);
-        frame->TryLoadProject("Standard/Workspace-2Spin-WeakHomo", false);
-        EXPECT_EQ(Window("confirm-save-seq") != nullptr, c.button != nullptr);
-        if (c.button)
-            Press("confirm-save-seq", c.button);
-        EXPECT_EQ(g_sim.getProjectName(), c.loads ? "Standard/Workspace-2Spin-WeakHomo" : "User/Here");
-        EXPECT_EQ(current->is_modified(), c.button && std::string(c.button) != "TBMessageWindow.yes");
-        // Leaving a read-only workspace stores nothing and still switches.
-        frame->TryLoadProject("User/Here", true);
-        EXPECT_EQ(g_sim.getProjectName(), "User/Here");
-    }
+  struct Case {
+    const char* button;  // nullptr: nothing unsaved, no question
+    bool loads;
+  };
+  const Case cases[] = {
+      {nullptr, true},
+      {"TBMessageWindow.yes", true},
+      {"TBMessageWindow.no", true},
+      {"TBMessageWindow.cancel", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button ? c.button : "unmodified");
+    g_library.DeleteObject("User/Mine");
+    const std::shared_ptr<Sequence> current = UserCopy(kEcho, "User/Mine");
+    frame->TryLoadSequence(current, true);
+    ASSERT_TRUE(g_sim.saveProjectAs("User/Here"));
+    if (c.button) current->set_modified(true);
+    frame->TryLoadProject("Standard/Workspace-2Spin-WeakHomo", false);
+    EXPECT_EQ(Window("confirm-save-seq") != nullptr, c.button != nullptr);
+    if (c.button) Press("confirm-save-seq", c.button);
+    EXPECT_EQ(g_sim.getProjectName(), c.loads ? "Standard/Workspace-2Spin-WeakHomo" : "User/Here");
+    EXPECT_EQ(current->is_modified(), c.button && std::string(c.button) != "TBMessageWindow.yes");
+    // Leaving a read-only workspace stores nothing and still switches.
+    frame->TryLoadProject("User/Here", true);
+    EXPECT_EQ(g_sim.getProjectName(), "User/Here");
+  }
 }
 
 TEST_F(ProtocolTest, FailedWorkspaceSaveDoesNotSwitchWorkspaces) {
-    ASSERT_TRUE(g_sim.saveProjectAs("User/Target"));
-    ASSERT_TRUE(g_sim.saveProjectAs("User/Blocked"));
-    // A sequence now holds the current workspace's name: its state cannot be stored.
-    g_library.DeleteObject("User/Blocked");
-    std::string name = "User/Blocked";
-    ASSERT_EQ(g_library.ImportObject(std::string(R"({"table":[]})"), name), 0);
-    apptest::LogCapture log;
-    frame->TryLoadProject("User/Target", true);
-    EXPECT_TRUE(log.Logged("ERROR:Unable to save workspace 'User/Blocked', 'User/Target' not loaded")) << log.Text();
-    EXPECT_EQ(g_sim.getProjectName(), "User/Blocked");
+  ASSERT_TRUE(g_sim.saveProjectAs("User/Target"));
+  ASSERT_TRUE(g_sim.saveProjectAs("User/Blocked"));
+  // A sequence now holds the current workspace's name: its state cannot be stored.
+  g_library.DeleteObject("User/Blocked");
+  std::string name = "User/Blocked";
+  ASSERT_EQ(g_library.ImportObject(std::string(R"({"table":[]})"), name), 0);
+  apptest::LogCapture log;
+  frame->TryLoadProject("User/Target", true);
+  EXPECT_TRUE(log.Logged("ERROR:Unable to save workspace 'User/Blocked', 'User/Target' not loaded")) << log.Text();
+  EXPECT_EQ(g_sim.getProjectName(), "User/Blocked");
 }
 
 TEST_F(ProtocolTest, SaveStateStoresTheRate) {
-    frame->SetRate(0.5);
-    frame->SaveState();
-    EXPECT_EQ(g_prefs.GetFloat("TimeWarp", 0.0f, false), 0.5f);
+  frame->SetRate(0.5);
+  frame->SaveState();
+  EXPECT_EQ(g_prefs.GetFloat("TimeWarp", 0.0f, false), 0.5f);
 }
 
 }  // namespace

@@ -16,37 +16,36 @@ namespace apptest {
 
 // Adds the library file under `owner` unless that owner is loaded already.
 inline void AddOwnerOnce(const std::string& path, const std::string& owner, bool writeable) {
-    const std::vector<std::string> owners = g_library.GetOwners();
-    if (std::find(owners.begin(), owners.end(), owner) == owners.end())
-        g_library.AddLibraryFile(path, owner, writeable);
+  const std::vector<std::string> owners = g_library.GetOwners();
+  if (std::find(owners.begin(), owners.end(), owner) == owners.end()) g_library.AddLibraryFile(path, owner, writeable);
 }
 
 // The table and pulse-program kinds, and the "Standard" library.
 inline void EnsureStandardLibrary() {
-    SequenceTable::registerKind();
-    ppg::registerSequenceKind();
-    AddOwnerOnce(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
+  SequenceTable::registerKind();
+  ppg::registerSequenceKind();
+  AddOwnerOnce(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
 }
 
 // Puts back the simulation's sequence, spin count, initial state and time when it goes.
 class SimulationKeeper {
-public:
-    SimulationKeeper() = default;
-    SimulationKeeper(const SimulationKeeper&) = delete;
-    SimulationKeeper& operator=(const SimulationKeeper&) = delete;
-    ~SimulationKeeper() {
-        g_sim.setSequence(sequence_, false);
-        g_sim.setNumSpins(spins_);
-        g_sim.setRhoInitialExpr(rho0_);
-        g_sim.setTick(tick_);
-        g_sim.reset_changed();
-    }
+ public:
+  SimulationKeeper() = default;
+  SimulationKeeper(const SimulationKeeper&) = delete;
+  SimulationKeeper& operator=(const SimulationKeeper&) = delete;
+  ~SimulationKeeper() {
+    g_sim.setSequence(sequence_, false);
+    g_sim.setNumSpins(spins_);
+    g_sim.setRhoInitialExpr(rho0_);
+    g_sim.setTick(tick_);
+    g_sim.reset_changed();
+  }
 
-private:
-    std::shared_ptr<Sequence> sequence_ = g_sim.getSequence();
-    unsigned spins_ = g_sim.getNumSpins();
-    std::string rho0_ = g_sim.getRhoInitialExpr();
-    uint64_t tick_ = g_sim.getTick();
+ private:
+  std::shared_ptr<Sequence> sequence_ = g_sim.getSequence();
+  unsigned spins_ = g_sim.getNumSpins();
+  std::string rho0_ = g_sim.getRhoInitialExpr();
+  uint64_t tick_ = g_sim.getTick();
 };
 
 }  // namespace apptest

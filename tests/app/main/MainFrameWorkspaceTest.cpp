@@ -51,336 +51,329 @@ constexpr char kShape[] =
     "##END=\n";
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 class WorkspaceTest : public apptest::AppTest {
-protected:
-    WorkspaceTest() {
-        tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-        RegisterProgramKinds();
-        apptest::AddOwnerOnce(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
-        WriteFile(dir / "user-sequences.json", "[]");
-        apptest::AddOwnerOnce(dir / "user-sequences.json", "User", true);
-        // The user's library is shared by the tests of this program: each starts empty.
-        for (const auto& list : {g_library.GetOwnerProjects("User"), g_library.GetOwnerSequences("User"),
-                                 g_library.GetOwnerPulses("User")})
-            for (const std::string& name : list)
-                g_library.DeleteObject(name);
-        Attach(1280, 800);
-        frame = new MainFrame;
-        app.GetRoot()->AddChild(frame);
-        frame->SetRect(tb::TBRect(0, 0, 1280, 800));
-        g_sim.setSequence(g_library.GetSequence("Standard/1Spin-SpinEcho"), true);
-        g_sim.saveProjectAs("User/Default");
-        g_prefs.SetValue("Project", "User/Default", false);
-        setenv("QV_DIALOGS_SCRIPT", (dir / "dialogs.txt").c_str(), 1);
-    }
-    ~WorkspaceTest() override {
-        unsetenv("QV_DIALOGS_SCRIPT");
-        delete frame;
-    }
+ protected:
+  WorkspaceTest() {
+    tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
+    RegisterProgramKinds();
+    apptest::AddOwnerOnce(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
+    WriteFile(dir / "user-sequences.json", "[]");
+    apptest::AddOwnerOnce(dir / "user-sequences.json", "User", true);
+    // The user's library is shared by the tests of this program: each starts empty.
+    for (const auto& list :
+         {g_library.GetOwnerProjects("User"), g_library.GetOwnerSequences("User"), g_library.GetOwnerPulses("User")})
+      for (const std::string& name : list) g_library.DeleteObject(name);
+    Attach(1280, 800);
+    frame = new MainFrame;
+    app.GetRoot()->AddChild(frame);
+    frame->SetRect(tb::TBRect(0, 0, 1280, 800));
+    g_sim.setSequence(g_library.GetSequence("Standard/1Spin-SpinEcho"), true);
+    g_sim.saveProjectAs("User/Default");
+    g_prefs.SetValue("Project", "User/Default", false);
+    setenv("QV_DIALOGS_SCRIPT", (dir / "dialogs.txt").c_str(), 1);
+  }
+  ~WorkspaceTest() override {
+    unsetenv("QV_DIALOGS_SCRIPT");
+    delete frame;
+  }
 
-    // The answers of the file panels, in order ("cancel" cancels).
-    void ScriptDialogs(const std::string& lines) { WriteFile(dir / "dialogs.txt", lines); }
-    // A choice in the File menu, as the pop-up menu reports it.
-    bool ChooseFile(const char* entry) {
-        tb::TBWidget popup;
-        popup.SetID(tb::TBID("menu_file_popup"));
-        tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
-        click.target = &popup;
-        click.ref_id = tb::TBID(entry);
-        const bool handled = frame->OnEvent(click);
-        Step();
-        return handled;
-    }
-    std::vector<tb::TBWidget*> Windows(const char* id) {
-        std::vector<tb::TBWidget*> found;
-        for (tb::TBWidget* child = app.GetRoot()->GetFirstChild(); child; child = child->GetNext())
-            if (child->GetID() == tb::TBID(id))
-                found.push_back(child);
-        return found;
-    }
-    tb::TBWidget* Window(const char* id) { return app.GetRoot()->GetWidgetByID(tb::TBID(id)); }
-    static std::string Field(tb::TBWidget* prompt) {
-        return prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->GetText().CStr();
-    }
-    void Answer(tb::TBWidget* window, const char* button, const std::string& name = {}) {
-        if (!name.empty())
-            window->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->SetText(name.c_str());
-        tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
-        window->GetWidgetByID(tb::TBID(button))->InvokeEvent(click);
-        Step();
-    }
-    void NewWorkspace(const std::string& name) {
-        ChooseFile("New Workspace...");
-        Answer(Window("New Workspace Name"), "GetNameWindow.ok", name);
-    }
-    void Drop(const std::vector<std::string>& files) {
-        tb::TBWidgetEventFileDrop drop;
-        drop.target = frame;
-        drop.files = files;
-        frame->InvokeEvent(drop);
-        Step();
-    }
-    bool Listed(const std::string& workspace) {
-        const std::vector<std::string> names = g_library.GetOwnerProjects("User");
-        return std::find(names.begin(), names.end(), workspace) != names.end();
-    }
+  // The answers of the file panels, in order ("cancel" cancels).
+  void ScriptDialogs(const std::string& lines) { WriteFile(dir / "dialogs.txt", lines); }
+  // A choice in the File menu, as the pop-up menu reports it.
+  bool ChooseFile(const char* entry) {
+    tb::TBWidget popup;
+    popup.SetID(tb::TBID("menu_file_popup"));
+    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+    click.target = &popup;
+    click.ref_id = tb::TBID(entry);
+    const bool handled = frame->OnEvent(click);
+    Step();
+    return handled;
+  }
+  std::vector<tb::TBWidget*> Windows(const char* id) {
+    std::vector<tb::TBWidget*> found;
+    for (tb::TBWidget* child = app.GetRoot()->GetFirstChild(); child; child = child->GetNext())
+      if (child->GetID() == tb::TBID(id)) found.push_back(child);
+    return found;
+  }
+  tb::TBWidget* Window(const char* id) { return app.GetRoot()->GetWidgetByID(tb::TBID(id)); }
+  static std::string Field(tb::TBWidget* prompt) {
+    return prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->GetText().CStr();
+  }
+  void Answer(tb::TBWidget* window, const char* button, const std::string& name = {}) {
+    if (!name.empty()) window->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->SetText(name.c_str());
+    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+    window->GetWidgetByID(tb::TBID(button))->InvokeEvent(click);
+    Step();
+  }
+  void NewWorkspace(const std::string& name) {
+    ChooseFile("New Workspace...");
+    Answer(Window("New Workspace Name"), "GetNameWindow.ok", name);
+  }
+  void Drop(const std::vector<std::string>& files) {
+    tb::TBWidgetEventFileDrop drop;
+    drop.target = frame;
+    drop.files = files;
+    frame->InvokeEvent(drop);
+    Step();
+  }
+  bool Listed(const std::string& workspace) {
+    const std::vector<std::string> names = g_library.GetOwnerProjects("User");
+    return std::find(names.begin(), names.end(), workspace) != names.end();
+  }
 
-    MainFrame* frame = nullptr;
+  MainFrame* frame = nullptr;
 
-private:
-    apptest::SimulationKeeper keeper_;
+ private:
+  apptest::SimulationKeeper keeper_;
 };
 
 TEST_F(WorkspaceTest, NewWorkspacePromptNames) {
-    struct Case {
-        const char* typed;
-        const char* created;  // nullptr: none
-        const char* logged;
-    };
-    const Case cases[] = {
-        {"Spin Echo", "User/Spin Echo", nullptr},
-        {"User/Second", "User/Second", nullptr},
-        {"", nullptr, "Empty name, project not created."},
-        {"Nowhere/Third", nullptr, "ERROR:Unable to save project 'Nowhere/Third'"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        apptest::LogCapture log;
-        const std::string project_before = g_prefs.GetString("Project", "", false);
-        ChooseFile("New Workspace...");
-        tb::TBWidget* prompt = Window("New Workspace Name");
-        ASSERT_NE(prompt, nullptr);
-        EXPECT_EQ(Field(prompt), "");
-        if (*c.typed)
-            Answer(prompt, "GetNameWindow.ok", c.typed);
-        else
-            Answer(prompt, "GetNameWindow.ok");
-        EXPECT_EQ(Window("New Workspace Name"), nullptr);
-        EXPECT_EQ(g_prefs.GetString("Project", "", false), c.created ? c.created : project_before);
-        if (c.created) {
-            EXPECT_TRUE(Listed(c.created));
-        }
-        if (c.logged) {
-            EXPECT_TRUE(log.Logged(c.logged)) << log.Text();
-        }
-    }
+  struct Case {
+    const char* typed;
+    const char* created;  // nullptr: none
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"Spin Echo", "User/Spin Echo", nullptr},
+      {"User/Second", "User/Second", nullptr},
+      {"", nullptr, "Empty name, project not created."},
+      {"Nowhere/Third", nullptr, "ERROR:Unable to save project 'Nowhere/Third'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    apptest::LogCapture log;
+    const std::string project_before = g_prefs.GetString("Project", "", false);
     ChooseFile("New Workspace...");
-    Answer(Window("New Workspace Name"), "GetNameWindow.cancel", "Cancelled");
+    tb::TBWidget* prompt = Window("New Workspace Name");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(Field(prompt), "");
+    if (*c.typed)
+      Answer(prompt, "GetNameWindow.ok", c.typed);
+    else
+      Answer(prompt, "GetNameWindow.ok");
     EXPECT_EQ(Window("New Workspace Name"), nullptr);
-    EXPECT_FALSE(Listed("User/Cancelled"));
+    EXPECT_EQ(g_prefs.GetString("Project", "", false), c.created ? c.created : project_before);
+    if (c.created) {
+      EXPECT_TRUE(Listed(c.created));
+    }
+    if (c.logged) {
+      EXPECT_TRUE(log.Logged(c.logged)) << log.Text();
+    }
+  }
+  ChooseFile("New Workspace...");
+  Answer(Window("New Workspace Name"), "GetNameWindow.cancel", "Cancelled");
+  EXPECT_EQ(Window("New Workspace Name"), nullptr);
+  EXPECT_FALSE(Listed("User/Cancelled"));
 }
 
 TEST_F(WorkspaceTest, TheDetailTextNamesTheNewWorkspaceAtOnce) {
-    g_prefs.SetValue("Show Details", true, false);
-    frame->update_details();
-    NewWorkspace("Lesson One");
-    const std::string details = frame->GetWidgetByID(tb::TBID("sim_details"))->GetText().CStr();
-    EXPECT_NE(details.find("Workspace: User/Lesson One\n"), std::string::npos) << details;
-    g_prefs.SetValue("Show Details", false, false);
+  g_prefs.SetValue("Show Details", true, false);
+  frame->update_details();
+  NewWorkspace("Lesson One");
+  const std::string details = frame->GetWidgetByID(tb::TBID("sim_details"))->GetText().CStr();
+  EXPECT_NE(details.find("Workspace: User/Lesson One\n"), std::string::npos) << details;
+  g_prefs.SetValue("Show Details", false, false);
 }
 
 TEST_F(WorkspaceTest, ExportDeleteAndImportRoundTrip) {
-    NewWorkspace("Round Trip");
-    const std::string path = dir / "round.qvw";
-    ScriptDialogs(path + "\n" + path + "\n");
-    {
-        apptest::LogCapture log;
-        EXPECT_TRUE(ChooseFile("Export Workspace..."));
-        EXPECT_TRUE(log.Logged("MSG:Saved project 'User/Round Trip' to file '" + path + "'")) << log.Text();
-    }
-    const std::string exported = ReadAll(path);
-    EXPECT_EQ(exported.find('\n'), std::string::npos);
-    const json record = json::parse(exported);
-    EXPECT_EQ(record, g_library.GetObjectJson("User/Round Trip"));
+  NewWorkspace("Round Trip");
+  const std::string path = dir / "round.qvw";
+  ScriptDialogs(path + "\n" + path + "\n");
+  {
+    apptest::LogCapture log;
+    EXPECT_TRUE(ChooseFile("Export Workspace..."));
+    EXPECT_TRUE(log.Logged("MSG:Saved project 'User/Round Trip' to file '" + path + "'")) << log.Text();
+  }
+  const std::string exported = ReadAll(path);
+  EXPECT_EQ(exported.find('\n'), std::string::npos);
+  const json record = json::parse(exported);
+  EXPECT_EQ(record, g_library.GetObjectJson("User/Round Trip"));
 
-    ChooseFile("Delete Workspace...");
-    tb::TBWidget* question = Window("delete-proj-confirm");
-    ASSERT_NE(question, nullptr);
-    EXPECT_STREQ(question->GetText().CStr(), "User/Round Trip");
-    Answer(question, "TBMessageWindow.ok");
-    EXPECT_FALSE(Listed("User/Round Trip"));
-    EXPECT_EQ(g_sim.getProjectName(), "User/Default");
+  ChooseFile("Delete Workspace...");
+  tb::TBWidget* question = Window("delete-proj-confirm");
+  ASSERT_NE(question, nullptr);
+  EXPECT_STREQ(question->GetText().CStr(), "User/Round Trip");
+  Answer(question, "TBMessageWindow.ok");
+  EXPECT_FALSE(Listed("User/Round Trip"));
+  EXPECT_EQ(g_sim.getProjectName(), "User/Default");
 
-    ChooseFile("Import...");
-    tb::TBWidget* prompt = Window("Import Object Name");
-    ASSERT_NE(prompt, nullptr);
-    EXPECT_EQ(Field(prompt), "Round Trip");
-    Answer(prompt, "GetNameWindow.ok");
-    ASSERT_TRUE(Listed("User/Round Trip"));
-    json imported = g_library.GetObjectJson("User/Round Trip");
-    imported.erase("type");  // the library records the kind it recognised
-    EXPECT_EQ(imported, record);
+  ChooseFile("Import...");
+  tb::TBWidget* prompt = Window("Import Object Name");
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(Field(prompt), "Round Trip");
+  Answer(prompt, "GetNameWindow.ok");
+  ASSERT_TRUE(Listed("User/Round Trip"));
+  json imported = g_library.GetObjectJson("User/Round Trip");
+  imported.erase("type");  // the library records the kind it recognised
+  EXPECT_EQ(imported, record);
 }
 
 TEST_F(WorkspaceTest, DeleteAsksAndNeverDeletesTheDefault) {
-    {
-        apptest::LogCapture log;
-        ChooseFile("Delete Workspace...");
-        EXPECT_TRUE(log.Logged("ERROR:Can't delete the Default workspace!"));
-    }
-    EXPECT_EQ(Window("delete-proj-confirm"), nullptr);
-    NewWorkspace("Kept");
+  {
+    apptest::LogCapture log;
     ChooseFile("Delete Workspace...");
-    Answer(Window("delete-proj-confirm"), "TBMessageWindow.cancel");
-    EXPECT_TRUE(Listed("User/Kept"));
-    EXPECT_EQ(g_sim.getProjectName(), "User/Kept");
+    EXPECT_TRUE(log.Logged("ERROR:Can't delete the Default workspace!"));
+  }
+  EXPECT_EQ(Window("delete-proj-confirm"), nullptr);
+  NewWorkspace("Kept");
+  ChooseFile("Delete Workspace...");
+  Answer(Window("delete-proj-confirm"), "TBMessageWindow.cancel");
+  EXPECT_TRUE(Listed("User/Kept"));
+  EXPECT_EQ(g_sim.getProjectName(), "User/Kept");
 }
 
 TEST_F(WorkspaceTest, FailedExportsSayWhere) {
-    struct Case {
-        const char* name;
-        const char* logged;  // nullptr: nothing
-    };
-    const std::string unwritable = dir / "missing-folder/out.qvw";
-    const Case cases[] = {
-        {"cancelled", nullptr},
-        {"unwritable", "ERROR:Unable to export project 'User/Default' to file '"},
-    };
-    ScriptDialogs("cancel\n" + unwritable + "\n");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        apptest::LogCapture log;
-        ChooseFile("Export Workspace...");
-        EXPECT_FALSE(log.Contains("Saved project")) << log.Text();
-        if (c.logged) {
-            EXPECT_TRUE(log.Logged(c.logged)) << log.Text();
-            EXPECT_TRUE(log.Contains(unwritable)) << log.Text();
-        } else {
-            EXPECT_FALSE(log.Contains("ERROR")) << log.Text();
-        }
+  struct Case {
+    const char* name;
+    const char* logged;  // nullptr: nothing
+  };
+  const std::string unwritable = dir / "missing-folder/out.qvw";
+  const Case cases[] = {
+      {"cancelled", nullptr},
+      {"unwritable", "ERROR:Unable to export project 'User/Default' to file '"},
+  };
+  ScriptDialogs("cancel\n" + unwritable + "\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    apptest::LogCapture log;
+    ChooseFile("Export Workspace...");
+    EXPECT_FALSE(log.Contains("Saved project")) << log.Text();
+    if (c.logged) {
+      EXPECT_TRUE(log.Logged(c.logged)) << log.Text();
+      EXPECT_TRUE(log.Contains(unwritable)) << log.Text();
+    } else {
+      EXPECT_FALSE(log.Contains("ERROR")) << log.Text();
     }
+  }
 }
 
 TEST_F(WorkspaceTest, ImportNames) {
-    const std::string file = dir / "echo.json";
-    WriteFile(file, R"({"table":[],"name":"Proposed"})");
-    struct Case {
-        const char* typed;
-        const char* logged;
-    };
-    const Case cases[] = {
-        {"Echo", nullptr},
-        {"Echo", "ERROR:Import failed, object 'User/Echo' already exists."},
-        {"a:b", "ERROR:Invalid Name 'a:b', names may not contain"},
-        {"a;b", "ERROR:Invalid Name 'a;b'"},
-        {"User/Echo2", "ERROR:Invalid Name 'User/Echo2'"},
-        {"", "ERROR:Invalid Name ''"},
-    };
-    std::string script;
-    for (size_t i = 0; i < std::size(cases); ++i)
-        script += file + "\n";
-    ScriptDialogs(script);
-    json first_import;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        apptest::LogCapture log;
-        ChooseFile("Import...");
-        tb::TBWidget* prompt = Window("Import Object Name");
-        ASSERT_NE(prompt, nullptr);
-        EXPECT_EQ(Field(prompt), "Proposed");
-        prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->SetText(c.typed);
-        Answer(prompt, "GetNameWindow.ok");
-        EXPECT_EQ(Window("Import Object Name"), nullptr);
-        if (c.logged) {
-            EXPECT_TRUE(log.Logged(c.logged)) << log.Text();
-        } else {
-            EXPECT_FALSE(log.Contains("ERROR")) << log.Text();
-        }
-        // Refused imports leave the object of the first one as it was.
-        if (first_import.is_null())
-            first_import = g_library.GetObjectJson("User/Echo");
-        EXPECT_EQ(g_library.GetObjectJson("User/Echo"), first_import);
+  const std::string file = dir / "echo.json";
+  WriteFile(file, R"({"table":[],"name":"Proposed"})");
+  struct Case {
+    const char* typed;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"Echo", nullptr},
+      {"Echo", "ERROR:Import failed, object 'User/Echo' already exists."},
+      {"a:b", "ERROR:Invalid Name 'a:b', names may not contain"},
+      {"a;b", "ERROR:Invalid Name 'a;b'"},
+      {"User/Echo2", "ERROR:Invalid Name 'User/Echo2'"},
+      {"", "ERROR:Invalid Name ''"},
+  };
+  std::string script;
+  for (size_t i = 0; i < std::size(cases); ++i) script += file + "\n";
+  ScriptDialogs(script);
+  json first_import;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    apptest::LogCapture log;
+    ChooseFile("Import...");
+    tb::TBWidget* prompt = Window("Import Object Name");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(Field(prompt), "Proposed");
+    prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->SetText(c.typed);
+    Answer(prompt, "GetNameWindow.ok");
+    EXPECT_EQ(Window("Import Object Name"), nullptr);
+    if (c.logged) {
+      EXPECT_TRUE(log.Logged(c.logged)) << log.Text();
+    } else {
+      EXPECT_FALSE(log.Contains("ERROR")) << log.Text();
     }
+    // Refused imports leave the object of the first one as it was.
+    if (first_import.is_null()) first_import = g_library.GetObjectJson("User/Echo");
+    EXPECT_EQ(g_library.GetObjectJson("User/Echo"), first_import);
+  }
 }
 
 TEST_F(WorkspaceTest, DroppedPulseProgramAndShapeAreImportedAndUsable) {
-    const std::string program = dir / "onepulse";
-    const std::string shape = dir / "rect.shape";
-    WriteFile(program, kPulseProgram);
-    WriteFile(shape, kShape);
-    Drop({program, dir / "missing", shape});
-    const std::vector<tb::TBWidget*> prompts = Windows("Import Object Name");
-    ASSERT_EQ(prompts.size(), 2u);
-    EXPECT_EQ(Field(prompts[0]), "onepulse");
-    EXPECT_EQ(Field(prompts[1]), "rect.shape");
-    Answer(prompts[1], "GetNameWindow.ok", "Rect");
-    EXPECT_EQ(Windows("Import Object Name").size(), 1u);
-    Answer(prompts[0], "GetNameWindow.ok");
+  const std::string program = dir / "onepulse";
+  const std::string shape = dir / "rect.shape";
+  WriteFile(program, kPulseProgram);
+  WriteFile(shape, kShape);
+  Drop({program, dir / "missing", shape});
+  const std::vector<tb::TBWidget*> prompts = Windows("Import Object Name");
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(Field(prompts[0]), "onepulse");
+  EXPECT_EQ(Field(prompts[1]), "rect.shape");
+  Answer(prompts[1], "GetNameWindow.ok", "Rect");
+  EXPECT_EQ(Windows("Import Object Name").size(), 1u);
+  Answer(prompts[0], "GetNameWindow.ok");
 
-    const std::shared_ptr<Sequence> sequence = g_library.GetSequence("User/onepulse");
-    ASSERT_NE(sequence, nullptr);
-    EXPECT_TRUE(sequence->get_errors().empty());
-    frame->TryLoadSequence("User/onepulse");
-    ASSERT_NE(g_sim.getSequence(), nullptr);
-    EXPECT_EQ(g_sim.getSequence()->fullname(), "User/onepulse");
-    EXPECT_GT(g_sim.timeline().numFrames(), 0u);
-    EXPECT_NE(g_library.GetPulse("User/Rect"), nullptr);
+  const std::shared_ptr<Sequence> sequence = g_library.GetSequence("User/onepulse");
+  ASSERT_NE(sequence, nullptr);
+  EXPECT_TRUE(sequence->get_errors().empty());
+  frame->TryLoadSequence("User/onepulse");
+  ASSERT_NE(g_sim.getSequence(), nullptr);
+  EXPECT_EQ(g_sim.getSequence()->fullname(), "User/onepulse");
+  EXPECT_GT(g_sim.timeline().numFrames(), 0u);
+  EXPECT_NE(g_library.GetPulse("User/Rect"), nullptr);
 }
 
 // Real shape files of both formats are offered for import and land as pulses.
 TEST_F(WorkspaceTest, DroppedCorpusShapesAreImportedAsPulses) {
-    QV_SKIP_WITHOUT_CORPUS();
-    for (const char* file : {"shapes/Rect100.1", "shapes/Crp60,1,20.1", "rf/gauss.RF", "rf/hard.RF"}) {
-        SCOPED_TRACE(file);
-        Drop({corpus_test::corpusDir() + "/" + file});
-        const std::vector<tb::TBWidget*> prompts = Windows("Import Object Name");
-        ASSERT_EQ(prompts.size(), 1u);
-        const std::string name = "User/" + Field(prompts[0]);
-        Answer(prompts[0], "GetNameWindow.ok");
-        EXPECT_EQ(g_library.GetObjectType(name), ObjectLibraryThing::OBJ_PULSE);
-        EXPECT_NE(g_library.GetPulse(name), nullptr);
-    }
+  QV_SKIP_WITHOUT_CORPUS();
+  for (const char* file : {"shapes/Rect100.1", "shapes/Crp60,1,20.1", "rf/gauss.RF", "rf/hard.RF"}) {
+    SCOPED_TRACE(file);
+    Drop({corpus_test::corpusDir() + "/" + file});
+    const std::vector<tb::TBWidget*> prompts = Windows("Import Object Name");
+    ASSERT_EQ(prompts.size(), 1u);
+    const std::string name = "User/" + Field(prompts[0]);
+    Answer(prompts[0], "GetNameWindow.ok");
+    EXPECT_EQ(g_library.GetObjectType(name), ObjectLibraryThing::OBJ_PULSE);
+    EXPECT_NE(g_library.GetPulse(name), nullptr);
+  }
 }
 
 // Files that are none of the importable kinds are refused before any prompt,
 // and what the library holds stays as it was.
 TEST_F(WorkspaceTest, DroppedFilesOfOtherKindsAreRefused) {
-    struct Case {
-        const char* file;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"notes.txt", "Shopping list: eggs, milk\n"},
-        {"numbers.json", "[1, 2, 3]"},
-        {"other.json", R"({"colour":"red"})"},
-        {"empty", ""},
-        {"comments.ppg", ";only a comment\n\n"},
-    };
-    const json before = g_library.GetObjectJson("User/Default");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        WriteFile(dir / c.file, c.text);
-        apptest::LogCapture log;
-        Drop({dir / c.file});
-        EXPECT_TRUE(Windows("Import Object Name").empty());
-        EXPECT_TRUE(log.Logged(std::string("ERROR:Unable to import '") + c.file +
-                               "': it is not a workspace, sequence, pulse program or pulse shape file."))
-            << log.Text();
-    }
-    EXPECT_EQ(g_library.GetOwnerSequences("User").size(), 0u);
-    EXPECT_EQ(g_library.GetObjectJson("User/Default"), before);
+  struct Case {
+    const char* file;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"notes.txt", "Shopping list: eggs, milk\n"}, {"numbers.json", "[1, 2, 3]"},
+      {"other.json", R"({"colour":"red"})"},        {"empty", ""},
+      {"comments.ppg", ";only a comment\n\n"},
+  };
+  const json before = g_library.GetObjectJson("User/Default");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile(dir / c.file, c.text);
+    apptest::LogCapture log;
+    Drop({dir / c.file});
+    EXPECT_TRUE(Windows("Import Object Name").empty());
+    EXPECT_TRUE(log.Logged(std::string("ERROR:Unable to import '") + c.file +
+                           "': it is not a workspace, sequence, pulse program or pulse shape file."))
+        << log.Text();
+  }
+  EXPECT_EQ(g_library.GetOwnerSequences("User").size(), 0u);
+  EXPECT_EQ(g_library.GetObjectJson("User/Default"), before);
 }
 
 TEST_F(WorkspaceTest, PreferencesAndQuitEntries) {
-    EXPECT_TRUE(ChooseFile("Preferences..."));
-    EXPECT_NE(frame->GetWidgetByID(tb::TBID("Preferences")), nullptr);
-    ChooseFile("Quit Quorvane");
-    EXPECT_EQ(backend.Count(AppBackend::EVENT_QUIT_REQUEST), 1);
+  EXPECT_TRUE(ChooseFile("Preferences..."));
+  EXPECT_NE(frame->GetWidgetByID(tb::TBID("Preferences")), nullptr);
+  ChooseFile("Quit Quorvane");
+  EXPECT_EQ(backend.Count(AppBackend::EVENT_QUIT_REQUEST), 1);
 }
 
 TEST_F(WorkspaceTest, OpeningAListedWorkspaceLoadsItAndIsNotHandled) {
-    NewWorkspace("Other");
-    g_sim.loadProject("User/Default");
-    EXPECT_FALSE(ChooseFile("User/Other"));
-    EXPECT_EQ(g_sim.getProjectName(), "User/Other");
+  NewWorkspace("Other");
+  g_sim.loadProject("User/Default");
+  EXPECT_FALSE(ChooseFile("User/Other"));
+  EXPECT_EQ(g_sim.getProjectName(), "User/Other");
 }
 
 #ifdef QV_PROGRAM_PATH
@@ -388,70 +381,70 @@ TEST_F(WorkspaceTest, OpeningAListedWorkspaceLoadsItAndIsNotHandled) {
 // The built program under the X server, its file panels answered by a script:
 // a workspace exported, imported back, exported again and deleted.
 class WorkspaceProgram : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display";
-        std::filesystem::create_directories(prefs);
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    std::filesystem::create_directories(prefs);
+  }
+  void TearDown() override { unsetenv("QV_DIALOGS_SCRIPT"); }
+  std::string Run(const std::string& workspace, const std::vector<std::string>& events, const std::string& answers,
+                  const std::string& png = {}) {
+    const std::string script = dir / ("dialogs" + std::to_string(++runs_) + ".txt");
+    WriteFile(script, answers);
+    setenv("QV_DIALOGS_SCRIPT", script.c_str(), 1);
+    std::vector<std::string> args{
+        "-p",       prefs, "--noaudio", "--size",
+        "1280x800", "-v",  "-a",        R"({"action":"MainFrame","Project":")" + workspace + R"("})"};
+    for (const std::string& event : events) {
+      args.push_back("-a");
+      args.push_back(R"({"action":"event","EventStr":")" + event + R"("})");
     }
-    void TearDown() override { unsetenv("QV_DIALOGS_SCRIPT"); }
-    std::string Run(const std::string& workspace, const std::vector<std::string>& events, const std::string& answers,
-                    const std::string& png = {}) {
-        const std::string script = dir / ("dialogs" + std::to_string(++runs_) + ".txt");
-        WriteFile(script, answers);
-        setenv("QV_DIALOGS_SCRIPT", script.c_str(), 1);
-        std::vector<std::string> args{"-p", prefs, "--noaudio", "--size", "1280x800", "-v", "-a",
-                                      R"({"action":"MainFrame","Project":")" + workspace + R"("})"};
-        for (const std::string& event : events) {
-            args.push_back("-a");
-            args.push_back(R"({"action":"event","EventStr":")" + event + R"("})");
-        }
-        if (!png.empty()) {
-            args.push_back("-a");
-            args.push_back(apptest::SavePngAction(png));
-        }
-        args.push_back("-a");
-        args.push_back(R"({"action":"quit"})");
-        const apptest::ProgramResult run = apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
-        EXPECT_EQ(run.exit_code, 0) << run.log;
-        return run.log;
+    if (!png.empty()) {
+      args.push_back("-a");
+      args.push_back(apptest::SavePngAction(png));
     }
-    static std::vector<std::string> FileMenu(const char* entry) {
-        return {"e:CLICK,id:menu_file", std::string("e:CLICK,id:menu_file_popup,ri:") + entry};
-    }
-    static json Project(const std::string& path) { return json::parse(ReadAll(path)).at("project"); }
+    args.push_back("-a");
+    args.push_back(R"({"action":"quit"})");
+    const apptest::ProgramResult run = apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    return run.log;
+  }
+  static std::vector<std::string> FileMenu(const char* entry) {
+    return {"e:CLICK,id:menu_file", std::string("e:CLICK,id:menu_file_popup,ri:") + entry};
+  }
+  static json Project(const std::string& path) { return json::parse(ReadAll(path)).at("project"); }
 
-    TempDir dir;
-    std::string prefs = dir / "prefs";
+  TempDir dir;
+  std::string prefs = dir / "prefs";
 
-private:
-    int runs_ = 0;
+ private:
+  int runs_ = 0;
 };
 
 TEST_F(WorkspaceProgram, ExportImportAndDeleteRoundTrip) {
-    const std::string first = dir / "first.qvw";
-    std::string log = Run("Standard/Workspace-2Spin-WeakHomo", FileMenu("Export Workspace..."), first + "\n");
-    ASSERT_TRUE(std::filesystem::exists(first)) << log;
+  const std::string first = dir / "first.qvw";
+  std::string log = Run("Standard/Workspace-2Spin-WeakHomo", FileMenu("Export Workspace..."), first + "\n");
+  ASSERT_TRUE(std::filesystem::exists(first)) << log;
 
-    std::vector<std::string> import = FileMenu("Import...");
-    const std::string prompt_png = dir / "import-prompt.png";
-    log = Run("User/Default", import, first + "\n", prompt_png);
-    EXPECT_GT(apptest::DistinctColours(prompt_png), 20u);
-    import.push_back("e:CLICK,id:GetNameWindow.ok");
-    log = Run("User/Default", import, first + "\n");
-    EXPECT_EQ(log.find("Import failed"), std::string::npos) << log;
+  std::vector<std::string> import = FileMenu("Import...");
+  const std::string prompt_png = dir / "import-prompt.png";
+  log = Run("User/Default", import, first + "\n", prompt_png);
+  EXPECT_GT(apptest::DistinctColours(prompt_png), 20u);
+  import.push_back("e:CLICK,id:GetNameWindow.ok");
+  log = Run("User/Default", import, first + "\n");
+  EXPECT_EQ(log.find("Import failed"), std::string::npos) << log;
 
-    const json library = json::parse(ReadAll(prefs + "/sequences.json"));
-    const auto imported = std::find_if(library.begin(), library.end(), [](const json& record) {
-        return record.value("name", "") == "Workspace-2Spin-WeakHomo";
-    });
-    ASSERT_NE(imported, library.end()) << library.dump(1);
-    EXPECT_EQ(imported->at("project"), Project(first));
+  const json library = json::parse(ReadAll(prefs + "/sequences.json"));
+  const auto imported = std::find_if(library.begin(), library.end(), [](const json& record) {
+    return record.value("name", "") == "Workspace-2Spin-WeakHomo";
+  });
+  ASSERT_NE(imported, library.end()) << library.dump(1);
+  EXPECT_EQ(imported->at("project"), Project(first));
 
-    std::vector<std::string> remove = FileMenu("Delete Workspace...");
-    remove.push_back("e:CLICK,id:TBMessageWindow.ok");
-    log = Run("User/Workspace-2Spin-WeakHomo", remove, "");
-    EXPECT_EQ(ReadAll(prefs + "/sequences.json").find("Workspace-2Spin-WeakHomo"), std::string::npos) << log;
+  std::vector<std::string> remove = FileMenu("Delete Workspace...");
+  remove.push_back("e:CLICK,id:TBMessageWindow.ok");
+  log = Run("User/Workspace-2Spin-WeakHomo", remove, "");
+  EXPECT_EQ(ReadAll(prefs + "/sequences.json").find("Workspace-2Spin-WeakHomo"), std::string::npos) << log;
 }
 
 #endif  // QV_PROGRAM_PATH

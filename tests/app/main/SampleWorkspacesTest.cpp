@@ -29,15 +29,15 @@ namespace {
 enum class Coupling { None, Weak, Strong };
 
 struct Sample {
-    const char* name;
-    const char* group;  // the File menu's sub-menu, the layout's group
-    unsigned spins;
-    int layout;
-    bool heteronuclear;
-    Coupling coupling;
-    const char* initial_state;
-    bool j13;  // three spins: whether the end spins couple (triangle) or not (chain)
-    double shot_time;  // seconds into the sequence where the picture is taken
+  const char* name;
+  const char* group;  // the File menu's sub-menu, the layout's group
+  unsigned spins;
+  int layout;
+  bool heteronuclear;
+  Coupling coupling;
+  const char* initial_state;
+  bool j13;          // three spins: whether the end spins couple (triangle) or not (chain)
+  double shot_time;  // seconds into the sequence where the picture is taken
 };
 
 constexpr Sample kSamples[] = {
@@ -52,152 +52,148 @@ constexpr Sample kSamples[] = {
 std::string FullName(const Sample& sample) { return std::string("Standard/") + sample.name; }
 
 class SampleWorkspaces : public apptest::AppTest {
-protected:
-    SampleWorkspaces() {
-        SequenceTable::registerKind();
-        ppg::registerSequenceKind();
-        g_library.RegisterPulseClass<ShapedPulse>();
-        if (g_library.GetOwnerType("Standard") == ObjectLibrary::OWNER_NONE)
-            g_library.AddLibraryFile(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
-    }
-    ~SampleWorkspaces() override {
-        delete frame;
-    }
+ protected:
+  SampleWorkspaces() {
+    SequenceTable::registerKind();
+    ppg::registerSequenceKind();
+    g_library.RegisterPulseClass<ShapedPulse>();
+    if (g_library.GetOwnerType("Standard") == ObjectLibrary::OWNER_NONE)
+      g_library.AddLibraryFile(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
+  }
+  ~SampleWorkspaces() override { delete frame; }
 
-    static Eigen::MatrixXcd Op(const std::string& text, unsigned spins) {
-        return Ieval(text, static_cast<int>(spins), false, op_globals());
-    }
-    // Coefficient of rho along B: trace(rho B^+) / trace(B B^+).
-    static double Coefficient(const Eigen::MatrixXcd& rho, const Eigen::MatrixXcd& B) {
-        return expectation(rho, B).real() / expectation(B, B).real();
-    }
+  static Eigen::MatrixXcd Op(const std::string& text, unsigned spins) {
+    return Ieval(text, static_cast<int>(spins), false, op_globals());
+  }
+  // Coefficient of rho along B: trace(rho B^+) / trace(B B^+).
+  static double Coefficient(const Eigen::MatrixXcd& rho, const Eigen::MatrixXcd& B) {
+    return expectation(rho, B).real() / expectation(B, B).real();
+  }
 
-    MainFrame* frame = nullptr;
+  MainFrame* frame = nullptr;
 
-private:
-    apptest::SimulationKeeper keeper_;
+ private:
+  apptest::SimulationKeeper keeper_;
 };
 
 TEST_F(SampleWorkspaces, EachLoadsWithItsSpinsLayoutStateAndSequence) {
-    for (const Sample& sample : kSamples) {
-        SCOPED_TRACE(sample.name);
-        ASSERT_EQ(g_library.GetObjectType(FullName(sample)), ObjectLibraryThing::OBJ_PROJECT);
-        std::string description;
-        EXPECT_TRUE(g_library.GetObjectDescription(FullName(sample), description));
-        EXPECT_GT(description.size(), 80u);
+  for (const Sample& sample : kSamples) {
+    SCOPED_TRACE(sample.name);
+    ASSERT_EQ(g_library.GetObjectType(FullName(sample)), ObjectLibraryThing::OBJ_PROJECT);
+    std::string description;
+    EXPECT_TRUE(g_library.GetObjectDescription(FullName(sample), description));
+    EXPECT_GT(description.size(), 80u);
 
-        ASSERT_TRUE(g_sim.loadProject(FullName(sample)));
-        EXPECT_EQ(g_sim.getProjectName(), FullName(sample));
-        EXPECT_EQ(g_sim.getNumSpins(), sample.spins);
-        EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), sample.layout);
-        EXPECT_EQ(g_sim.getRhoInitialExpr(), sample.initial_state);
-        const std::shared_ptr<Sequence> sequence = g_sim.getSequence();
-        ASSERT_TRUE(sequence);
-        EXPECT_TRUE(sequence->is_instance<SequenceTable>());
-        EXPECT_TRUE(g_sim.timeline().isValid());
-        EXPECT_TRUE(sequence->get_errors().empty());
-        EXPECT_GT(g_sim.maxTick(), 0u);
+    ASSERT_TRUE(g_sim.loadProject(FullName(sample)));
+    EXPECT_EQ(g_sim.getProjectName(), FullName(sample));
+    EXPECT_EQ(g_sim.getNumSpins(), sample.spins);
+    EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), sample.layout);
+    EXPECT_EQ(g_sim.getRhoInitialExpr(), sample.initial_state);
+    const std::shared_ptr<Sequence> sequence = g_sim.getSequence();
+    ASSERT_TRUE(sequence);
+    EXPECT_TRUE(sequence->is_instance<SequenceTable>());
+    EXPECT_TRUE(g_sim.timeline().isValid());
+    EXPECT_TRUE(sequence->get_errors().empty());
+    EXPECT_GT(g_sim.maxTick(), 0u);
 
-        for (unsigned a = 0; a < sample.spins; ++a)
-            for (unsigned b = a + 1; b < sample.spins; ++b) {
-                const double j = g_sim.getJCoupling(a, b);
-                const bool ends_of_chain = a == 0 && b == 2;
-                if (ends_of_chain && !sample.j13) {
-                    EXPECT_EQ(j, 0.0);
-                    continue;
-                }
-                ASSERT_NE(j, 0.0) << a << "-" << b;
-                EXPECT_EQ(g_sim.getJCouplingStrength(a, b), sample.coupling == Coupling::Strong) << a << "-" << b;
-                const double shift = std::abs(g_sim.getSpinOffset(a) - g_sim.getSpinOffset(b));
-                const bool same_kind = g_sim.getSpinType(a) == g_sim.getSpinType(b);
-                EXPECT_EQ(same_kind, !sample.heteronuclear);
-                // Weak coupling needs a shift difference many times J, strong one comparable to it.
-                if (sample.coupling == Coupling::Weak && same_kind) {
-                    EXPECT_GE(shift, 5 * std::abs(j)) << a << "-" << b;
-                }
-                if (sample.coupling == Coupling::Strong) {
-                    EXPECT_LT(shift, 3 * std::abs(j)) << a << "-" << b;
-                }
-            }
-    }
+    for (unsigned a = 0; a < sample.spins; ++a)
+      for (unsigned b = a + 1; b < sample.spins; ++b) {
+        const double j = g_sim.getJCoupling(a, b);
+        const bool ends_of_chain = a == 0 && b == 2;
+        if (ends_of_chain && !sample.j13) {
+          EXPECT_EQ(j, 0.0);
+          continue;
+        }
+        ASSERT_NE(j, 0.0) << a << "-" << b;
+        EXPECT_EQ(g_sim.getJCouplingStrength(a, b), sample.coupling == Coupling::Strong) << a << "-" << b;
+        const double shift = std::abs(g_sim.getSpinOffset(a) - g_sim.getSpinOffset(b));
+        const bool same_kind = g_sim.getSpinType(a) == g_sim.getSpinType(b);
+        EXPECT_EQ(same_kind, !sample.heteronuclear);
+        // Weak coupling needs a shift difference many times J, strong one comparable to it.
+        if (sample.coupling == Coupling::Weak && same_kind) {
+          EXPECT_GE(shift, 5 * std::abs(j)) << a << "-" << b;
+        }
+        if (sample.coupling == Coupling::Strong) {
+          EXPECT_LT(shift, 3 * std::abs(j)) << a << "-" << b;
+        }
+      }
+  }
 }
 
 TEST_F(SampleWorkspaces, TheHeteronuclearPairHasTheOneBondCouplingOfCH) {
-    ASSERT_TRUE(g_sim.loadProject("Standard/Workspace-2Spin-WeakHetero"));
-    EXPECT_EQ(g_sim.getJCoupling(0, 1), 140.0);
-    EXPECT_NE(g_sim.getSpinType(0), g_sim.getSpinType(1));
+  ASSERT_TRUE(g_sim.loadProject("Standard/Workspace-2Spin-WeakHetero"));
+  EXPECT_EQ(g_sim.getJCoupling(0, 1), 140.0);
+  EXPECT_NE(g_sim.getSpinType(0), g_sim.getSpinType(1));
 }
 
 // The two samples whose sequences end in a closed-form state reach it exactly.
 TEST_F(SampleWorkspaces, EchoAndINEPTEndInTheirTextbookStates) {
-    const struct {
-        const char* project;
-        const char* expected;
-    } cases[] = {
-        {"Standard/Workspace-1Spin-Echo", "-I1y"},
-        {"Standard/Workspace-2Spin-WeakHetero", "-2I1zI2y"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.project);
-        ASSERT_TRUE(g_sim.loadProject(c.project));
-        const unsigned spins = g_sim.getNumSpins();
-        const Eigen::MatrixXcd rho = g_sim.getRhoAt(g_sim.timeline().frameEnd(0));
-        const Eigen::MatrixXcd expected = Op(c.expected, spins);
-        EXPECT_NEAR(Coefficient(rho, expected), 1, 1e-9);
-        EXPECT_NEAR(expectation(rho, rho).real() / expectation(expected, expected).real(), 1, 1e-9);
-    }
+  const struct {
+    const char* project;
+    const char* expected;
+  } cases[] = {
+      {"Standard/Workspace-1Spin-Echo", "-I1y"},
+      {"Standard/Workspace-2Spin-WeakHetero", "-2I1zI2y"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.project);
+    ASSERT_TRUE(g_sim.loadProject(c.project));
+    const unsigned spins = g_sim.getNumSpins();
+    const Eigen::MatrixXcd rho = g_sim.getRhoAt(g_sim.timeline().frameEnd(0));
+    const Eigen::MatrixXcd expected = Op(c.expected, spins);
+    EXPECT_NEAR(Coefficient(rho, expected), 1, 1e-9);
+    EXPECT_NEAR(expectation(rho, rho).real() / expectation(expected, expected).real(), 1, 1e-9);
+  }
 }
 
 TEST_F(SampleWorkspaces, TheFileMenuListsEachUnderItsLayoutAndTheWindowKeepsItsSpins) {
-    tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-    Attach(1280, 800);
-    for (const Sample& sample : kSamples) {
-        SCOPED_TRACE(sample.name);
-        ASSERT_TRUE(g_sim.loadProject(FullName(sample)));
-        delete frame;
-        frame = new MainFrame;
-        app.GetRoot()->AddChild(frame);
-        frame->SetRect(tb::TBRect(0, 0, 1280, 800));
-        EXPECT_EQ(g_sim.getNumSpins(), sample.spins);
-        const std::vector<std::string> path = g_library.GetObjectMenuPath(FullName(sample));
-        ASSERT_EQ(path.size(), 2u);
-        EXPECT_EQ(path[0], sample.group);
-        const tb::TBGenericStringItem* group = FindItemByName(frame->WorkspaceMenu(), sample.group);
-        ASSERT_NE(group, nullptr);
-        const auto* entries = static_cast<const tb::TBGenericStringItemSource*>(group->sub_source);
-        ASSERT_NE(entries, nullptr);
-        const tb::TBGenericStringItem* entry = FindItemByName(entries, path[1]);
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->id, tb::TBID(FullName(sample).c_str()));
-    }
+  tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
+  Attach(1280, 800);
+  for (const Sample& sample : kSamples) {
+    SCOPED_TRACE(sample.name);
+    ASSERT_TRUE(g_sim.loadProject(FullName(sample)));
+    delete frame;
+    frame = new MainFrame;
+    app.GetRoot()->AddChild(frame);
+    frame->SetRect(tb::TBRect(0, 0, 1280, 800));
+    EXPECT_EQ(g_sim.getNumSpins(), sample.spins);
+    const std::vector<std::string> path = g_library.GetObjectMenuPath(FullName(sample));
+    ASSERT_EQ(path.size(), 2u);
+    EXPECT_EQ(path[0], sample.group);
+    const tb::TBGenericStringItem* group = FindItemByName(frame->WorkspaceMenu(), sample.group);
+    ASSERT_NE(group, nullptr);
+    const auto* entries = static_cast<const tb::TBGenericStringItemSource*>(group->sub_source);
+    ASSERT_NE(entries, nullptr);
+    const tb::TBGenericStringItem* entry = FindItemByName(entries, path[1]);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->id, tb::TBID(FullName(sample).c_str()));
+  }
 }
 
 #ifdef QV_PROGRAM_PATH
 // The main window with each sample, part way into its sequence.
 TEST(SampleWorkspacesProgram, TheProgramShowsEachSample) {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no X display";
-    const std::filesystem::path out = std::filesystem::absolute("sample_workspaces");
-    std::filesystem::create_directories(out);
-    for (const Sample& sample : kSamples) {
-        SCOPED_TRACE(sample.name);
-        TempDir dir;
-        std::filesystem::create_directories(dir / "prefs");
-        const std::string shot = (out / (std::string(sample.name) + ".png")).string();
-        std::filesystem::remove(shot);
-        std::vector<std::string> args{"-p", dir / "prefs", "--noaudio", "--size", "1280x800", "-v"};
-        for (const std::string& action :
-             {R"({"action":"MainFrame","Project":")" + FullName(sample) + "\"}",
-              R"({"action":"time","time":)" + std::to_string(sample.shot_time) + "}", apptest::SavePngAction(shot),
-              std::string(R"({"action":"quit"})")}) {
-            args.push_back("-a");
-            args.push_back(action);
-        }
-        const apptest::ProgramResult run = apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
-        EXPECT_EQ(run.exit_code, 0) << run.log;
-        EXPECT_EQ(run.log.find("Unable to load project"), std::string::npos) << run.log;
-        EXPECT_GT(apptest::DistinctColours(shot), 20u);
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  const std::filesystem::path out = std::filesystem::absolute("sample_workspaces");
+  std::filesystem::create_directories(out);
+  for (const Sample& sample : kSamples) {
+    SCOPED_TRACE(sample.name);
+    TempDir dir;
+    std::filesystem::create_directories(dir / "prefs");
+    const std::string shot = (out / (std::string(sample.name) + ".png")).string();
+    std::filesystem::remove(shot);
+    std::vector<std::string> args{"-p", dir / "prefs", "--noaudio", "--size", "1280x800", "-v"};
+    for (const std::string& action : {R"({"action":"MainFrame","Project":")" + FullName(sample) + "\"}",
+                                      R"({"action":"time","time":)" + std::to_string(sample.shot_time) + "}",
+                                      apptest::SavePngAction(shot), std::string(R"({"action":"quit"})")}) {
+      args.push_back("-a");
+      args.push_back(action);
     }
+    const apptest::ProgramResult run = apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    EXPECT_EQ(run.log.find("Unable to load project"), std::string::npos) << run.log;
+    EXPECT_GT(apptest::DistinctColours(shot), 20u);
+  }
 }
 #endif
 

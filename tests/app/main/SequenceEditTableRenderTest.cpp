@@ -22,101 +22,96 @@ constexpr int kWidth = 900, kHeight = 600;
 
 // Opens the editor on the simulation's sequence, as the main window does.
 class EditorFrame : public MainFrameApi {
-public:
-    EditorFrame() { SetID(tb::TBIDC("MainFrame")); }
-    bool OpenWindow(tb::TBID id, bool) override {
-        if (id != tb::TBIDC("SequenceEditTable"))
-            return false;
-        new SequenceEditTable(this, g_sim.getSequence());
-        return true;
-    }
-    void SaveState() override {}
+ public:
+  EditorFrame() { SetID(tb::TBIDC("MainFrame")); }
+  bool OpenWindow(tb::TBID id, bool) override {
+    if (id != tb::TBIDC("SequenceEditTable")) return false;
+    new SequenceEditTable(this, g_sim.getSequence());
+    return true;
+  }
+  void SaveState() override {}
 };
 
 std::shared_ptr<Sequence> HeteronuclearTable() {
-    return std::make_shared<SequenceTable>(json{
-        {"name", "User/INEPT"},
-        {"table", json::array({{{"f1", {{"angle", 90}, {"phase", 0}}}},
-                               {{"delay", {{"duration", 0.25}, {"unit", 3}}}},
-                               {{"f1", {{"angle", 180}, {"phase", 0}}}, {"f2", {{"angle", 180}, {"phase", 0}}}},
-                               {{"delay", {{"duration", 0.25}, {"unit", 3}}}},
-                               {{"f1", {{"angle", 90}, {"phase", 90}}}, {"f2", {{"angle", 90}, {"phase", 0}}}},
-                               {{"qfilter", {{"order", {1, -1}}}}},
-                               {{"delay", {{"duration", 125}, {"unit", 1}}}}})}});
+  return std::make_shared<SequenceTable>(
+      json{{"name", "User/INEPT"},
+           {"table", json::array({{{"f1", {{"angle", 90}, {"phase", 0}}}},
+                                  {{"delay", {{"duration", 0.25}, {"unit", 3}}}},
+                                  {{"f1", {{"angle", 180}, {"phase", 0}}}, {"f2", {{"angle", 180}, {"phase", 0}}}},
+                                  {{"delay", {{"duration", 0.25}, {"unit", 3}}}},
+                                  {{"f1", {{"angle", 90}, {"phase", 90}}}, {"f2", {{"angle", 90}, {"phase", 0}}}},
+                                  {{"qfilter", {{"order", {1, -1}}}}},
+                                  {{"delay", {{"duration", 125}, {"unit", 1}}}}})}});
 }
 
 std::shared_ptr<Sequence> PulseProgram() {
-    auto program = std::make_shared<ppg::Bseq>();
-    program->set_name("Standard/hahn-echo");
-    return program;
+  auto program = std::make_shared<ppg::Bseq>();
+  program->set_name("Standard/hahn-echo");
+  return program;
 }
 
 // 120 delays: row numbers up to three digits.
 std::shared_ptr<Sequence> LongTable() {
-    json slots = json::array();
-    for (int i = 0; i < 120; ++i)
-        slots.push_back({{"delay", {{"duration", 1}, {"unit", 1}}}});
-    return std::make_shared<SequenceTable>(json{{"name", "User/long"}, {"table", slots}});
+  json slots = json::array();
+  for (int i = 0; i < 120; ++i) slots.push_back({{"delay", {{"duration", 1}, {"unit", 1}}}});
+  return std::make_shared<SequenceTable>(json{{"name", "User/long"}, {"table", slots}});
 }
 
 // With the real skin and font, each row number has the width its text needs.
 void ExpectRowNumbersFit(tb::TBWidget* editor) {
-    editor->InvalidateLayout(tb::INVALIDATE_LAYOUT_RECURSIVE);
-    editor->InvokeProcess();
-    tb::TBWidget* rows = editor->GetWidgetByID(tb::TBIDC("SETRows"));
-    ASSERT_NE(rows, nullptr);
-    int checked = 0;
-    for (tb::TBWidget* row = rows->GetFirstChild(); row; row = row->GetNext()) {
-        auto* number = row->GetWidgetByIDAndType<tb::TBButton>(tb::TBIDC("SETSelect"));
-        ASSERT_NE(number, nullptr);
-        tb::TBTextField* text = number->GetTextField();
-        // The button's content is clipped to its padding rect.
-        EXPECT_GE(number->GetPaddingRect().w, text->GetPreferredSize().pref_w) << number->GetText().CStr();
-        ++checked;
-    }
-    EXPECT_EQ(checked, 120);
+  editor->InvalidateLayout(tb::INVALIDATE_LAYOUT_RECURSIVE);
+  editor->InvokeProcess();
+  tb::TBWidget* rows = editor->GetWidgetByID(tb::TBIDC("SETRows"));
+  ASSERT_NE(rows, nullptr);
+  int checked = 0;
+  for (tb::TBWidget* row = rows->GetFirstChild(); row; row = row->GetNext()) {
+    auto* number = row->GetWidgetByIDAndType<tb::TBButton>(tb::TBIDC("SETSelect"));
+    ASSERT_NE(number, nullptr);
+    tb::TBTextField* text = number->GetTextField();
+    // The button's content is clipped to its padding rect.
+    EXPECT_GE(number->GetPaddingRect().w, text->GetPreferredSize().pref_w) << number->GetText().CStr();
+    ++checked;
+  }
+  EXPECT_EQ(checked, 120);
 }
 
 class SequenceEditTableRender : public ::testing::TestWithParam<int> {
-protected:
-    void Render(const char* name, std::shared_ptr<Sequence> sequence,
-                std::function<void(tb::TBWidget*)> expect = nullptr) {
-        REQUIRE_APP_GL();
-        const unsigned spins = g_sim.getNumSpins();
-        std::vector<int> types;
-        for (unsigned spin = 0; spin < spins; ++spin)
-            types.push_back(int(g_sim.getSpinType(spin)));
-        const std::shared_ptr<Sequence> saved = g_sim.getSequence();
-        g_sim.setNumSpins(2);
-        g_sim.setSpinType(0, 1);
-        g_sim.setSpinType(1, 2);
-        g_sim.setSequence(std::move(sequence), false);
-        apptest::WindowShot shot;
-        shot.dpi = GetParam();
-        shot.width = kWidth * GetParam() / 96;
-        shot.height = kHeight * GetParam() / 96;
-        shot.make_frame = [] { return new EditorFrame; };
-        shot.window = "SequenceEditTable";
-        shot.id = tb::TBIDC("SequenceEditTable");
-        shot.png = std::string("editor/") + name + "_" + std::to_string(GetParam()) + ".png";
-        shot.arrange = [expect](tb::TBWidget* window) {
-            auto* editor = tb::TBSafeCast<SequenceEditTable>(window);
-            ASSERT_NE(editor, nullptr);
-            editor->SelectRow(2);
-            if (expect)
-                expect(window);
-        };
-        // Something is drawn inside the window: not every pixel has one colour.
-        shot.check = [](const std::string& png, const tb::TBRect& r) {
-            EXPECT_GT(apptest::PixelsDifferingFromCorner(png, r), r.w * r.h / 50) << png;
-        };
-        apptest::ShootWindow(shot);
-        g_sim.setSequence(saved, false);
-        g_sim.setNumSpins(spins);
-        for (unsigned spin = 0; spin < spins; ++spin)
-            g_sim.setSpinType(spin, types[spin]);
-        g_sim.reset_changed();
-    }
+ protected:
+  void Render(const char* name, std::shared_ptr<Sequence> sequence,
+              std::function<void(tb::TBWidget*)> expect = nullptr) {
+    REQUIRE_APP_GL();
+    const unsigned spins = g_sim.getNumSpins();
+    std::vector<int> types;
+    for (unsigned spin = 0; spin < spins; ++spin) types.push_back(int(g_sim.getSpinType(spin)));
+    const std::shared_ptr<Sequence> saved = g_sim.getSequence();
+    g_sim.setNumSpins(2);
+    g_sim.setSpinType(0, 1);
+    g_sim.setSpinType(1, 2);
+    g_sim.setSequence(std::move(sequence), false);
+    apptest::WindowShot shot;
+    shot.dpi = GetParam();
+    shot.width = kWidth * GetParam() / 96;
+    shot.height = kHeight * GetParam() / 96;
+    shot.make_frame = [] { return new EditorFrame; };
+    shot.window = "SequenceEditTable";
+    shot.id = tb::TBIDC("SequenceEditTable");
+    shot.png = std::string("editor/") + name + "_" + std::to_string(GetParam()) + ".png";
+    shot.arrange = [expect](tb::TBWidget* window) {
+      auto* editor = tb::TBSafeCast<SequenceEditTable>(window);
+      ASSERT_NE(editor, nullptr);
+      editor->SelectRow(2);
+      if (expect) expect(window);
+    };
+    // Something is drawn inside the window: not every pixel has one colour.
+    shot.check = [](const std::string& png, const tb::TBRect& r) {
+      EXPECT_GT(apptest::PixelsDifferingFromCorner(png, r), r.w * r.h / 50) << png;
+    };
+    apptest::ShootWindow(shot);
+    g_sim.setSequence(saved, false);
+    g_sim.setNumSpins(spins);
+    for (unsigned spin = 0; spin < spins; ++spin) g_sim.setSpinType(spin, types[spin]);
+    g_sim.reset_changed();
+  }
 };
 
 }  // namespace

@@ -9,30 +9,30 @@
 namespace apptest {
 
 class FakeMainFrame : public MainFrameApi {
-public:
-    TBOBJECT_SUBCLASS(FakeMainFrame, MainFrameApi);
-    FakeMainFrame() { SetID(tb::TBID("MainFrame")); }
+ public:
+  TBOBJECT_SUBCLASS(FakeMainFrame, MainFrameApi);
+  FakeMainFrame() { SetID(tb::TBID("MainFrame")); }
 
-    bool OpenWindow(tb::TBID id, bool force) override {
-        opened.push_back(uint32_t(id));
-        forced.push_back(force);
-        return true;
-    }
-    void SaveState() override { ++saves; }
+  bool OpenWindow(tb::TBID id, bool force) override {
+    opened.push_back(uint32_t(id));
+    forced.push_back(force);
+    return true;
+  }
+  void SaveState() override { ++saves; }
 
-    std::vector<uint32_t> opened;
-    std::vector<bool> forced;
-    int saves = 0;
+  std::vector<uint32_t> opened;
+  std::vector<bool> forced;
+  int saves = 0;
 };
 
 class ScopedMainFrameFactory : public tb::TBWidgetFactory {
-public:
-    ScopedMainFrameFactory() : tb::TBWidgetFactory("MainFrame", tb::TBValue::TYPE_NULL) {}
-    tb::TBWidget* Create(tb::INFLATE_INFO*) override {
-        ++created;
-        return new FakeMainFrame;
-    }
-    int created = 0;
+ public:
+  ScopedMainFrameFactory() : tb::TBWidgetFactory("MainFrame", tb::TBValue::TYPE_NULL) {}
+  tb::TBWidget* Create(tb::INFLATE_INFO*) override {
+    ++created;
+    return new FakeMainFrame;
+  }
+  int created = 0;
 };
 
 }  // namespace apptest

@@ -12,203 +12,203 @@ using apptest::ScopedMainFrameFactory;
 namespace {
 
 class Actions : public AppTest {
-protected:
-    // Queues the actions and steps until the queue is empty (at most `limit` steps).
-    int RunAll(std::initializer_list<const char*> actions, int limit = 50) {
-        for (const char* action : actions)
-            EXPECT_TRUE(app.AddAction(action)) << action;
-        int steps = 0;
-        while (!app.PendingActions().empty() && steps < limit) {
-            Step();
-            ++steps;
-        }
-        return steps;
+ protected:
+  // Queues the actions and steps until the queue is empty (at most `limit` steps).
+  int RunAll(std::initializer_list<const char*> actions, int limit = 50) {
+    for (const char* action : actions) EXPECT_TRUE(app.AddAction(action)) << action;
+    int steps = 0;
+    while (!app.PendingActions().empty() && steps < limit) {
+      Step();
+      ++steps;
     }
+    return steps;
+  }
 };
 
 }  // namespace
 
 TEST_F(Actions, AddActionQueuesObjectsOnly) {
-    struct Case {
-        const char* text;
-        bool result;
-        size_t queued;
-        const char* log;
-    };
-    const Case cases[] = {
-        {R"({"action":"show"})", true, 1, ""},
-        {R"([{"action":"show"}])", true, 0, "WARN:Action json is not an object: '[{\"action\":\"show\"}]', ignoring"},
-        {"3", true, 0, "WARN:Action json is not an object: '3', ignoring"},
-        {"{action", false, 0, "ERROR:Parsing action '{action'"},
-        {"", false, 0, "ERROR:Parsing action ''"},
-    };
-    for (const Case& c : cases) {
-        QuorvaneApp fresh;
-        LogCapture log;
-        EXPECT_EQ(fresh.AddAction(c.text), c.result) << c.text;
-        EXPECT_EQ(fresh.PendingActions().size(), c.queued) << c.text;
-        EXPECT_TRUE(log.Logged(c.log)) << log.Text();
-    }
+  struct Case {
+    const char* text;
+    bool result;
+    size_t queued;
+    const char* log;
+  };
+  const Case cases[] = {
+      {R"({"action":"show"})", true, 1, ""},
+      {R"([{"action":"show"}])", true, 0, "WARN:Action json is not an object: '[{\"action\":\"show\"}]', ignoring"},
+      {"3", true, 0, "WARN:Action json is not an object: '3', ignoring"},
+      {"{action", false, 0, "ERROR:Parsing action '{action'"},
+      {"", false, 0, "ERROR:Parsing action ''"},
+  };
+  for (const Case& c : cases) {
+    QuorvaneApp fresh;
+    LogCapture log;
+    EXPECT_EQ(fresh.AddAction(c.text), c.result) << c.text;
+    EXPECT_EQ(fresh.PendingActions().size(), c.queued) << c.text;
+    EXPECT_TRUE(log.Logged(c.log)) << log.Text();
+  }
 }
 
 TEST_F(Actions, InitQueuesTheDefaultActionsOnlyWithoutOthers) {
-    g_prefs.SetValue("Project", "", false);
-    ASSERT_TRUE(app.Init(0, nullptr));
-    ASSERT_EQ(app.PendingActions().size(), 2u);
-    EXPECT_EQ(app.PendingActions()[0], (nlohmann::json{{"action", "MainFrame"}, {"Project", "User/Default"}}));
-    EXPECT_EQ(app.PendingActions()[1], (nlohmann::json{{"action", "show"}}));
-    app.ShutDown();
+  g_prefs.SetValue("Project", "", false);
+  ASSERT_TRUE(app.Init(0, nullptr));
+  ASSERT_EQ(app.PendingActions().size(), 2u);
+  EXPECT_EQ(app.PendingActions()[0], (nlohmann::json{{"action", "MainFrame"}, {"Project", "User/Default"}}));
+  EXPECT_EQ(app.PendingActions()[1], (nlohmann::json{{"action", "show"}}));
+  app.ShutDown();
 
-    QuorvaneApp scripted;
-    scripted.AddAction(R"({"action":"quit"})");
-    ASSERT_TRUE(scripted.Init(0, nullptr));
-    EXPECT_EQ(scripted.PendingActions().size(), 1u);
-    scripted.ShutDown();
+  QuorvaneApp scripted;
+  scripted.AddAction(R"({"action":"quit"})");
+  ASSERT_TRUE(scripted.Init(0, nullptr));
+  EXPECT_EQ(scripted.PendingActions().size(), 1u);
+  scripted.ShutDown();
 }
 
 TEST_F(Actions, MalformedActionsAreLoggedDroppedAndTheNextOneRuns) {
-    struct Case {
-        const char* action;
-        std::vector<std::string> log;
-    };
-    const Case cases[] = {
-        {R"({"EventStr":"e:CLICK"})", {"WARN:Malformed action:{\n  \"EventStr\": \"e:CLICK\"\n}", "ERROR:invalid action: {"}},
-        {R"({"action":7})", {"WARN:Malformed action:", "ERROR:invalid action: {\n  \"action\": 7\n}:"}},
-        {R"({"action":"schema","schema-name":3})", {"ERROR:invalid action: "}},
-        {R"({"action":"schema"})", {"ERROR:invalid action: "}},
-        {R"({"action":"time","time":"soon"})", {"ERROR:invalid action: "}},
-        {R"({"action":"time","time":-1})", {"ERROR:invalid action: ", "time out of range"}},
-        {R"({"action":"time","time":1e300})", {"ERROR:invalid action: ", "time out of range"}},
-        {R"({"action":"time","time":18446744074})", {"ERROR:invalid action: ", "time out of range"}},
-        {R"({"action":"show","Project":5})", {"ERROR:invalid action: "}},
-        {R"({"action":"Show"})", {"ERROR:unknown action:{\n  \"action\": \"Show\"\n}"}},
-        {R"({"action":"size","size":[640]})", {"ERROR:invalid window size: {\n  \"action\": \"size\",\n  \"size\": [\n    640\n  ]\n}"}},
-        {R"({"action":"size","size":[-5, 10]})", {"ERROR:invalid window size: "}},
-        {R"({"action":"sequence_obj","Sequence Obj":{"type":"unknown-kind"}})", {}},
-    };
-    Attach();
-    for (const Case& c : cases) {
-        backend.events.clear();
-        LogCapture log;
-        EXPECT_EQ(RunAll({c.action, R"({"action":"show"})"}), 2) << c.action;
-        for (const std::string& line : c.log)
-            EXPECT_TRUE(log.Logged(line)) << c.action << "\n" << log.Text();
-        EXPECT_EQ(backend.Count(AppBackend::EVENT_SHOW_WINDOW), 1) << c.action;
-    }
-    EXPECT_EQ(app.GetWidth(), 320);
+  struct Case {
+    const char* action;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {R"({"EventStr":"e:CLICK"})",
+       {"WARN:Malformed action:{\n  \"EventStr\": \"e:CLICK\"\n}", "ERROR:invalid action: {"}},
+      {R"({"action":7})", {"WARN:Malformed action:", "ERROR:invalid action: {\n  \"action\": 7\n}:"}},
+      {R"({"action":"schema","schema-name":3})", {"ERROR:invalid action: "}},
+      {R"({"action":"schema"})", {"ERROR:invalid action: "}},
+      {R"({"action":"time","time":"soon"})", {"ERROR:invalid action: "}},
+      {R"({"action":"time","time":-1})", {"ERROR:invalid action: ", "time out of range"}},
+      {R"({"action":"time","time":1e300})", {"ERROR:invalid action: ", "time out of range"}},
+      {R"({"action":"time","time":18446744074})", {"ERROR:invalid action: ", "time out of range"}},
+      {R"({"action":"show","Project":5})", {"ERROR:invalid action: "}},
+      {R"({"action":"Show"})", {"ERROR:unknown action:{\n  \"action\": \"Show\"\n}"}},
+      {R"({"action":"size","size":[640]})",
+       {"ERROR:invalid window size: {\n  \"action\": \"size\",\n  \"size\": [\n    640\n  ]\n}"}},
+      {R"({"action":"size","size":[-5, 10]})", {"ERROR:invalid window size: "}},
+      {R"({"action":"sequence_obj","Sequence Obj":{"type":"unknown-kind"}})", {}},
+  };
+  Attach();
+  for (const Case& c : cases) {
+    backend.events.clear();
+    LogCapture log;
+    EXPECT_EQ(RunAll({c.action, R"({"action":"show"})"}), 2) << c.action;
+    for (const std::string& line : c.log) EXPECT_TRUE(log.Logged(line)) << c.action << "\n" << log.Text();
+    EXPECT_EQ(backend.Count(AppBackend::EVENT_SHOW_WINDOW), 1) << c.action;
+  }
+  EXPECT_EQ(app.GetWidth(), 320);
 }
 
 TEST_F(Actions, TimeSetsTheTickInNanoseconds) {
-    struct Case {
-        const char* action;
-        uint64_t tick_before_clamping;
-    };
-    for (const Case& c : {Case{R"({"action":"time","time":0})", 0}, Case{R"({"action":"time","time":0.5})", 500000000}}) {
-        g_sim.setTick(12345);
-        RunAll({c.action});
-        EXPECT_LE(g_sim.getTick(), c.tick_before_clamping) << c.action;
-    }
+  struct Case {
+    const char* action;
+    uint64_t tick_before_clamping;
+  };
+  for (const Case& c : {Case{R"({"action":"time","time":0})", 0}, Case{R"({"action":"time","time":0.5})", 500000000}}) {
+    g_sim.setTick(12345);
+    RunAll({c.action});
+    EXPECT_LE(g_sim.getTick(), c.tick_before_clamping) << c.action;
+  }
 }
 
 TEST_F(Actions, SizeResizesTheRootAndAsksTheBackend) {
-    Attach();
-    RunAll({R"({"action":"size","size":[640,480]})"});
-    EXPECT_EQ(app.GetWidth(), 640);
-    EXPECT_EQ(app.GetHeight(), 480);
-    EXPECT_EQ(backend.Count(AppBackend::EVENT_RESIZE_REQUEST), 1);
+  Attach();
+  RunAll({R"({"action":"size","size":[640,480]})"});
+  EXPECT_EQ(app.GetWidth(), 640);
+  EXPECT_EQ(app.GetHeight(), 480);
+  EXPECT_EQ(backend.Count(AppBackend::EVENT_RESIZE_REQUEST), 1);
 }
 
 TEST_F(Actions, EventActionsWaitThreeFramesEvenAsTheFirstAction) {
-    Attach();
-    auto* button = new tb::TBWidget;
-    button->SetID(tb::TBID("probe"));
-    app.GetRoot()->AddChild(button);
-    LogCapture log;
-    app.AddAction(R"({"action":"event","EventStr":"e:CLICK,id:probe"})");
-    app.AddAction(R"({"action":"quit"})");
-    ASSERT_EQ(app.Frames().Total(), 0u);
-    Step();  // injects at frame 0, mark 3
-    EXPECT_TRUE(log.Logged("WARN:Event unhandled: ,e:CLICK,id:probe -> 'e:CLICK,id:probe,tx:0,ty:0'"));
-    EXPECT_EQ(app.PendingActions().size(), 2u);
-    Steps(3);  // frames 1 to 3: the wait ends when the counter reaches the mark
-    EXPECT_EQ(app.PendingActions().size(), 1u);
-    EXPECT_EQ(backend.Count(AppBackend::EVENT_QUIT_REQUEST), 0);
-    Step();
-    EXPECT_EQ(backend.Count(AppBackend::EVENT_QUIT_REQUEST), 1);
-    EXPECT_EQ(log.CountOf("InjectEvent"), 0);  // INFO is not shown at WARN
+  Attach();
+  auto* button = new tb::TBWidget;
+  button->SetID(tb::TBID("probe"));
+  app.GetRoot()->AddChild(button);
+  LogCapture log;
+  app.AddAction(R"({"action":"event","EventStr":"e:CLICK,id:probe"})");
+  app.AddAction(R"({"action":"quit"})");
+  ASSERT_EQ(app.Frames().Total(), 0u);
+  Step();  // injects at frame 0, mark 3
+  EXPECT_TRUE(log.Logged("WARN:Event unhandled: ,e:CLICK,id:probe -> 'e:CLICK,id:probe,tx:0,ty:0'"));
+  EXPECT_EQ(app.PendingActions().size(), 2u);
+  Steps(3);  // frames 1 to 3: the wait ends when the counter reaches the mark
+  EXPECT_EQ(app.PendingActions().size(), 1u);
+  EXPECT_EQ(backend.Count(AppBackend::EVENT_QUIT_REQUEST), 0);
+  Step();
+  EXPECT_EQ(backend.Count(AppBackend::EVENT_QUIT_REQUEST), 1);
+  EXPECT_EQ(log.CountOf("InjectEvent"), 0);  // INFO is not shown at WARN
 }
 
 TEST_F(Actions, AFailedEventStillWaitsItsFrames) {
-    Attach();
-    LogCapture log;
-    app.AddAction(R"({"action":"event","EventStr":"e:CLICK,c:1e12,id:x"})");
-    Step();
-    EXPECT_TRUE(log.Logged("ERROR:invalid action: {"));
-    Steps(2);
-    EXPECT_EQ(app.PendingActions().size(), 1u);
-    Step();
-    EXPECT_TRUE(app.PendingActions().empty());
+  Attach();
+  LogCapture log;
+  app.AddAction(R"({"action":"event","EventStr":"e:CLICK,c:1e12,id:x"})");
+  Step();
+  EXPECT_TRUE(log.Logged("ERROR:invalid action: {"));
+  Steps(2);
+  EXPECT_EQ(app.PendingActions().size(), 1u);
+  Step();
+  EXPECT_TRUE(app.PendingActions().empty());
 }
 
 TEST_F(Actions, SavePngWaitsForFiveFrames) {
-    Attach();
-    LogCapture log;
-    app.AddAction(R"({"action":"savepng"})");
-    app.AddAction(R"({"action":"quit"})");
-    for (int i = 0; i < 5; ++i) {
-        Step();
-        EXPECT_EQ(app.PendingActions().size(), 2u) << i;
-    }
+  Attach();
+  LogCapture log;
+  app.AddAction(R"({"action":"savepng"})");
+  app.AddAction(R"({"action":"quit"})");
+  for (int i = 0; i < 5; ++i) {
     Step();
-    EXPECT_EQ(app.PendingActions().size(), 1u);
-    EXPECT_FALSE(log.Contains("snapshot"));
+    EXPECT_EQ(app.PendingActions().size(), 2u) << i;
+  }
+  Step();
+  EXPECT_EQ(app.PendingActions().size(), 1u);
+  EXPECT_FALSE(log.Contains("snapshot"));
 }
 
 TEST_F(Actions, MainFrameWithoutFactoryFailsGracefully) {
-    Attach();
-    LogCapture log;
-    EXPECT_EQ(RunAll({R"({"action":"MainFrame"})", R"({"action":"OpenWindow","window":"InfoWindow"})",
-                      R"({"action":"show"})"}),
-              3);
-    EXPECT_TRUE(log.Logged("ERROR:couldn't GetWidgetByIDAndType MainFrame"));
-    EXPECT_EQ(backend.Count(AppBackend::EVENT_SHOW_WINDOW), 1);
+  Attach();
+  LogCapture log;
+  EXPECT_EQ(
+      RunAll({R"({"action":"MainFrame"})", R"({"action":"OpenWindow","window":"InfoWindow"})", R"({"action":"show"})"}),
+      3);
+  EXPECT_TRUE(log.Logged("ERROR:couldn't GetWidgetByIDAndType MainFrame"));
+  EXPECT_EQ(backend.Count(AppBackend::EVENT_SHOW_WINDOW), 1);
 }
 
 TEST_F(Actions, MainFrameIsReplacedAndOpensWindows) {
-    ScopedMainFrameFactory factory;
-    Attach();
-    RunAll({R"({"action":"MainFrame"})", R"({"action":"MainFrame"})"});
-    EXPECT_EQ(factory.created, 2);
-    auto* frame = app.GetRoot()->GetWidgetByIDAndType<FakeMainFrame>(tb::TBID("MainFrame"));
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->GetRect(), app.GetRoot()->GetRect());
+  ScopedMainFrameFactory factory;
+  Attach();
+  RunAll({R"({"action":"MainFrame"})", R"({"action":"MainFrame"})"});
+  EXPECT_EQ(factory.created, 2);
+  auto* frame = app.GetRoot()->GetWidgetByIDAndType<FakeMainFrame>(tb::TBID("MainFrame"));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetRect(), app.GetRoot()->GetRect());
 
-    app.AddAction(R"({"action":"OpenWindow","window":"InfoWindow"})");
-    Step();
-    ASSERT_EQ(frame->opened, std::vector<uint32_t>{uint32_t(tb::TBID("InfoWindow"))});
-    EXPECT_FALSE(frame->forced[0]);
-    Steps(3);
-    EXPECT_TRUE(app.PendingActions().empty());
-    EXPECT_EQ(frame->opened.size(), 1u);
+  app.AddAction(R"({"action":"OpenWindow","window":"InfoWindow"})");
+  Step();
+  ASSERT_EQ(frame->opened, std::vector<uint32_t>{uint32_t(tb::TBID("InfoWindow"))});
+  EXPECT_FALSE(frame->forced[0]);
+  Steps(3);
+  EXPECT_TRUE(app.PendingActions().empty());
+  EXPECT_EQ(frame->opened.size(), 1u);
 
-    LogCapture log;
-    RunAll({R"({"action":"OpenWindow","window":4})"});
-    EXPECT_TRUE(log.Logged("ERROR:invalid action: "));
+  LogCapture log;
+  RunAll({R"({"action":"OpenWindow","window":4})"});
+  EXPECT_TRUE(log.Logged("ERROR:invalid action: "));
 
-    app.OnWillEnterBackground();
-    EXPECT_EQ(frame->saves, 1);
+  app.OnWillEnterBackground();
+  EXPECT_EQ(frame->saves, 1);
 }
 
 TEST_F(Actions, BackgroundSavesFromAnotherThreadRunOnTheMainThread) {
-    ScopedMainFrameFactory factory;
-    Attach();
-    RunAll({R"({"action":"MainFrame"})"});
-    auto* frame = app.GetRoot()->GetWidgetByIDAndType<FakeMainFrame>(tb::TBID("MainFrame"));
-    ASSERT_NE(frame, nullptr);
-    std::thread([this] { app.OnWillEnterBackground(); }).join();
-    EXPECT_EQ(frame->saves, 0);
-    Step();
-    EXPECT_EQ(frame->saves, 1);
-    Step();
-    EXPECT_EQ(frame->saves, 1);
+  ScopedMainFrameFactory factory;
+  Attach();
+  RunAll({R"({"action":"MainFrame"})"});
+  auto* frame = app.GetRoot()->GetWidgetByIDAndType<FakeMainFrame>(tb::TBID("MainFrame"));
+  ASSERT_NE(frame, nullptr);
+  std::thread([this] { app.OnWillEnterBackground(); }).join();
+  EXPECT_EQ(frame->saves, 0);
+  Step();
+  EXPECT_EQ(frame->saves, 1);
+  Step();
+  EXPECT_EQ(frame->saves, 1);
 }

@@ -27,75 +27,70 @@ constexpr int kWidth = 900, kHeight = 900;
 
 // Counts the pixels of the rectangle that differ from its top-left one.
 int DifferingPixels(const char* png, const tb::TBRect& r) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(png, &w, &h, &n, 4);
-    if (!pixels)
-        return -1;
-    const unsigned char* first = pixels + (size_t(r.y + 1) * size_t(w) + size_t(r.x + 1)) * 4;
-    int differing = 0;
-    for (int y = r.y; y < r.y + r.h && y < h; ++y)
-        for (int x = r.x; x < r.x + r.w && x < w; ++x)
-            differing += std::memcmp(pixels + (size_t(y) * size_t(w) + size_t(x)) * 4, first, 3) != 0;
-    stbi_image_free(pixels);
-    return differing;
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels = stbi_load(png, &w, &h, &n, 4);
+  if (!pixels) return -1;
+  const unsigned char* first = pixels + (size_t(r.y + 1) * size_t(w) + size_t(r.x + 1)) * 4;
+  int differing = 0;
+  for (int y = r.y; y < r.y + r.h && y < h; ++y)
+    for (int x = r.x; x < r.x + r.w && x < w; ++x)
+      differing += std::memcmp(pixels + (size_t(y) * size_t(w) + size_t(x)) * 4, first, 3) != 0;
+  stbi_image_free(pixels);
+  return differing;
 }
 
 // Mean and brightest grey level of a rectangle: the cell's tone and its text's.
 struct Tone {
-    double mean = 0;
-    int brightest = 0;
+  double mean = 0;
+  int brightest = 0;
 };
 
 Tone ToneOf(const char* png, const tb::TBRect& r) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(png, &w, &h, &n, 4);
-    Tone tone;
-    if (!pixels)
-        return tone;
-    long sum = 0, count = 0;
-    for (int y = std::max(r.y, 0); y < r.y + r.h && y < h; ++y)
-        for (int x = std::max(r.x, 0); x < r.x + r.w && x < w; ++x) {
-            const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 4;
-            const int grey = (p[0] + p[1] + p[2]) / 3;
-            sum += grey;
-            ++count;
-            tone.brightest = std::max(tone.brightest, grey);
-        }
-    stbi_image_free(pixels);
-    tone.mean = count ? double(sum) / double(count) : 0;
-    return tone;
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels = stbi_load(png, &w, &h, &n, 4);
+  Tone tone;
+  if (!pixels) return tone;
+  long sum = 0, count = 0;
+  for (int y = std::max(r.y, 0); y < r.y + r.h && y < h; ++y)
+    for (int x = std::max(r.x, 0); x < r.x + r.w && x < w; ++x) {
+      const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 4;
+      const int grey = (p[0] + p[1] + p[2]) / 3;
+      sum += grey;
+      ++count;
+      tone.brightest = std::max(tone.brightest, grey);
+    }
+  stbi_image_free(pixels);
+  tone.mean = count ? double(sum) / double(count) : 0;
+  return tone;
 }
 
 // The first shown widget below `root` drawn with the skin element `skin`.
 tb::TBWidget* FirstWithSkin(tb::TBWidget* root, const char* skin) {
-    if (root->GetVisibility() != tb::WIDGET_VISIBILITY_VISIBLE)
-        return nullptr;
-    if (root->GetSkinBg() == tb::TBID(skin))
-        return root;
-    for (tb::TBWidget* child = root->GetFirstChild(); child; child = child->GetNext())
-        if (tb::TBWidget* found = FirstWithSkin(child, skin))
-            return found;
-    return nullptr;
+  if (root->GetVisibility() != tb::WIDGET_VISIBILITY_VISIBLE) return nullptr;
+  if (root->GetSkinBg() == tb::TBID(skin)) return root;
+  for (tb::TBWidget* child = root->GetFirstChild(); child; child = child->GetNext())
+    if (tb::TBWidget* found = FirstWithSkin(child, skin)) return found;
+  return nullptr;
 }
 
 // The operator letters (x, y, z, α, β, +, −) must read stronger than the identity e.
 void ExpectLettersOutshineTheIdentity(tb::TBWidget* window, const std::string& png) {
-    tb::TBWidget* letter = FirstWithSkin(window, "Square90");
-    tb::TBWidget* identity = FirstWithSkin(window, "Square200W");
-    ASSERT_NE(letter, nullptr);
-    ASSERT_NE(identity, nullptr);
-    auto in_root = [](tb::TBWidget* cell) {
-        int x = 0, y = 0;
-        cell->ConvertToRoot(x, y);
-        return tb::TBRect(x, y, cell->GetRect().w, cell->GetRect().h);
-    };
-    const Tone strong = ToneOf(png.c_str(), in_root(letter));
-    const Tone quiet = ToneOf(png.c_str(), in_root(identity));
-    EXPECT_GT(strong.mean, quiet.mean) << letter->GetText().CStr() << " against " << identity->GetText().CStr();
-    EXPECT_GE(strong.brightest, 230);
-    EXPECT_LT(quiet.brightest, strong.brightest - 60);
-    // Still legible: the quiet letter stands well clear of its cell.
-    EXPECT_GT(quiet.brightest, quiet.mean + 40);
+  tb::TBWidget* letter = FirstWithSkin(window, "Square90");
+  tb::TBWidget* identity = FirstWithSkin(window, "Square200W");
+  ASSERT_NE(letter, nullptr);
+  ASSERT_NE(identity, nullptr);
+  auto in_root = [](tb::TBWidget* cell) {
+    int x = 0, y = 0;
+    cell->ConvertToRoot(x, y);
+    return tb::TBRect(x, y, cell->GetRect().w, cell->GetRect().h);
+  };
+  const Tone strong = ToneOf(png.c_str(), in_root(letter));
+  const Tone quiet = ToneOf(png.c_str(), in_root(identity));
+  EXPECT_GT(strong.mean, quiet.mean) << letter->GetText().CStr() << " against " << identity->GetText().CStr();
+  EXPECT_GE(strong.brightest, 230);
+  EXPECT_LT(quiet.brightest, strong.brightest - 60);
+  // Still legible: the quiet letter stands well clear of its cell.
+  EXPECT_GT(quiet.brightest, quiet.mean + 40);
 }
 
 // Opens one editor in a fresh application at `dpi` and saves its picture;
@@ -103,95 +98,99 @@ void ExpectLettersOutshineTheIdentity(tb::TBWidget* window, const std::string& p
 template <typename OpenEditor>
 void RenderEditor(int dpi, const std::string& png, OpenEditor open,
                   const std::function<void(tb::TBWidget*, const std::string&)>& check = {}) {
-    TempDir dir;
-    apptest::UsePrivatePreferences(dir.path());
-    g_prefs.SetValue("DPI", dpi, false);
-    tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-    set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
-    tb::TBRendererGL renderer;
-    ASSERT_TRUE(tb::tb_core_init(&renderer));
-    const unsigned spins = g_sim.getNumSpins();
-    const std::string expression = g_sim.getRhoInitialExpr();
+  TempDir dir;
+  apptest::UsePrivatePreferences(dir.path());
+  g_prefs.SetValue("DPI", dpi, false);
+  tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
+  set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
+  tb::TBRendererGL renderer;
+  ASSERT_TRUE(tb::tb_core_init(&renderer));
+  const unsigned spins = g_sim.getNumSpins();
+  const std::string expression = g_sim.getRhoInitialExpr();
+  {
+    apptest::OffscreenFrame frame(kWidth, kHeight);
+    apptest::RecordingBackend backend;
+    QuorvaneApp app;
+    app.OnBackendAttached(&backend, kWidth, kHeight);
+    ASSERT_TRUE(app.Init(0, nullptr));
+    auto* owner = new tb::TBWidget;
+    owner->SetRect(tb::TBRect(0, 0, kWidth, kHeight));
+    app.GetRoot()->AddChild(owner);
+    tb::TBWidget* editor = nullptr;
     {
-        apptest::OffscreenFrame frame(kWidth, kHeight);
-        apptest::RecordingBackend backend;
-        QuorvaneApp app;
-        app.OnBackendAttached(&backend, kWidth, kHeight);
-        ASSERT_TRUE(app.Init(0, nullptr));
-        auto* owner = new tb::TBWidget;
-        owner->SetRect(tb::TBRect(0, 0, kWidth, kHeight));
-        app.GetRoot()->AddChild(owner);
-        tb::TBWidget* editor = nullptr;
-        {
-            tb::TBAnimationBlocker no_fade_in;
-            editor = open(owner);
-        }
-        editor->SetRect(tb::TBRect(20, 20, editor->GetRect().w, editor->GetRect().h));
-        for (int i = 0; i < 3; ++i) {
-            app.GetRoot()->InvokeProcessStates(true);
-            app.GetRoot()->InvokeProcess();
-            app.RenderFrame();
-        }
-        ASSERT_TRUE(app.snapshot(png.c_str()));
-        EXPECT_GT(DifferingPixels(png.c_str(), editor->GetRect()), editor->GetRect().w * editor->GetRect().h / 50);
-        if (check)
-            check(editor, png);
-        tb::TBAnimationManager::AbortAllAnimations();
-        editor->Die();
-        app.GetRoot()->InvokeProcess();
-        app.ShutDown();
+      tb::TBAnimationBlocker no_fade_in;
+      editor = open(owner);
     }
-    g_sim.setNumSpins(spins);
-    g_sim.setRhoInitialExpr(expression);
-    g_sim.reset_changed();
-    tb::tb_core_shutdown();
-    tb::g_renderer = nullptr;
-    tb::TBSystem::SetRoot("");
+    editor->SetRect(tb::TBRect(20, 20, editor->GetRect().w, editor->GetRect().h));
+    for (int i = 0; i < 3; ++i) {
+      app.GetRoot()->InvokeProcessStates(true);
+      app.GetRoot()->InvokeProcess();
+      app.RenderFrame();
+    }
+    ASSERT_TRUE(app.snapshot(png.c_str()));
+    EXPECT_GT(DifferingPixels(png.c_str(), editor->GetRect()), editor->GetRect().w * editor->GetRect().h / 50);
+    if (check) check(editor, png);
+    tb::TBAnimationManager::AbortAllAnimations();
+    editor->Die();
+    app.GetRoot()->InvokeProcess();
+    app.ShutDown();
+  }
+  g_sim.setNumSpins(spins);
+  g_sim.setRhoInitialExpr(expression);
+  g_sim.reset_changed();
+  tb::tb_core_shutdown();
+  tb::g_renderer = nullptr;
+  tb::TBSystem::SetRoot("");
 }
 
 }  // namespace
 
 TEST(EditorRender, OperatorEditWindowAtTwoDensities) {
-    REQUIRE_APP_GL();
-    for (int dpi : {96, 192}) {
-        SCOPED_TRACE(dpi);
-        RenderEditor(dpi, "OperatorEditWindow-" + std::to_string(dpi) + ".png", [](tb::TBWidget* owner) {
-            g_sim.setNumSpins(2);
-            g_sim.setRhoInitialExpr("0.5*I1x + 2I1xI2z - 0.25*i*I2y");
-            return new OperatorEditWindow(owner);
-        }, ExpectLettersOutshineTheIdentity);
-    }
+  REQUIRE_APP_GL();
+  for (int dpi : {96, 192}) {
+    SCOPED_TRACE(dpi);
+    RenderEditor(
+        dpi, "OperatorEditWindow-" + std::to_string(dpi) + ".png",
+        [](tb::TBWidget* owner) {
+          g_sim.setNumSpins(2);
+          g_sim.setRhoInitialExpr("0.5*I1x + 2I1xI2z - 0.25*i*I2y");
+          return new OperatorEditWindow(owner);
+        },
+        ExpectLettersOutshineTheIdentity);
+  }
 }
 
 TEST(EditorRender, EditProdOpWindowAtTwoDensities) {
-    REQUIRE_APP_GL();
-    for (int dpi : {96, 192}) {
-        SCOPED_TRACE(dpi);
-        RenderEditor(dpi, "EditProdOpWindow-" + std::to_string(dpi) + ".png", [](tb::TBWidget* owner) {
-            g_sim.setNumSpins(2);
-            g_sim.setRhoInitialExpr("I1x + 2I1yI2z");
-            auto* window = new EditProdOpWindow(owner, g_sim);
-            window->SetRect(tb::TBRect(0, 0, 360 * tb::TBSystem::GetDPI() / 96, 420 * tb::TBSystem::GetDPI() / 96));
-            return window;
-        });
-    }
+  REQUIRE_APP_GL();
+  for (int dpi : {96, 192}) {
+    SCOPED_TRACE(dpi);
+    RenderEditor(dpi, "EditProdOpWindow-" + std::to_string(dpi) + ".png", [](tb::TBWidget* owner) {
+      g_sim.setNumSpins(2);
+      g_sim.setRhoInitialExpr("I1x + 2I1yI2z");
+      auto* window = new EditProdOpWindow(owner, g_sim);
+      window->SetRect(tb::TBRect(0, 0, 360 * tb::TBSystem::GetDPI() / 96, 420 * tb::TBSystem::GetDPI() / 96));
+      return window;
+    });
+  }
 }
 
 TEST(EditorRender, BasisListAtTwoDensities) {
-    REQUIRE_APP_GL();
-    for (int dpi : {96, 192}) {
-        SCOPED_TRACE(dpi);
-        RenderEditor(dpi, "BasisList-" + std::to_string(dpi) + ".png", [](tb::TBWidget* owner) {
-            RegisterAppWidgetFactories();
-            g_sim.setNumSpins(2);
-            g_sim.setRhoInitialExpr("I1x + 2I1yI2z");
-            // Opened as the main window opens it.
-            auto* window = new OperatorWindow(owner, tb::TBID("List Basis Elems"));
-            EXPECT_NE(window->GetOpWidget(), nullptr);
-            if (OperatorWidget* view = window->GetOpWidget())
-                view->SetDrawMode(OperatorWidget::LIST);
-            window->SetRect(window->GetRect());
-            return window;
-        }, ExpectLettersOutshineTheIdentity);
-    }
+  REQUIRE_APP_GL();
+  for (int dpi : {96, 192}) {
+    SCOPED_TRACE(dpi);
+    RenderEditor(
+        dpi, "BasisList-" + std::to_string(dpi) + ".png",
+        [](tb::TBWidget* owner) {
+          RegisterAppWidgetFactories();
+          g_sim.setNumSpins(2);
+          g_sim.setRhoInitialExpr("I1x + 2I1yI2z");
+          // Opened as the main window opens it.
+          auto* window = new OperatorWindow(owner, tb::TBID("List Basis Elems"));
+          EXPECT_NE(window->GetOpWidget(), nullptr);
+          if (OperatorWidget* view = window->GetOpWidget()) view->SetDrawMode(OperatorWidget::LIST);
+          window->SetRect(window->GetRect());
+          return window;
+        },
+        ExpectLettersOutshineTheIdentity);
+  }
 }

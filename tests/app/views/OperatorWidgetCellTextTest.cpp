@@ -11,48 +11,48 @@
 namespace {
 
 struct CellCase {
-    std::complex<double> value;
-    const char* real;
-    const char* imag;
+  std::complex<double> value;
+  const char* real;
+  const char* imag;
 };
 
 TEST(MatrixCellText, PartsGetFewerDecimalsAsTheyGrow) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const CellCase cases[] = {
-        {{0.25, 0.0}, "0.25", ""},
-        {{-0.25, 0.0}, "-0.25", ""},
-        {{0.004, 0.5}, "", "0.50i"},
-        {{0.0, -0.01}, "", ""},  // a part of 0.01 is not shown
-        {{9.994, -9.996}, "9.99", "-10.0i"},
-        {{12.345, 99.94}, "12.3", "99.9i"},
-        {{99.96, -417.0}, "100", "-417i"},
-        {{1249.89, -417.004}, "1250", "-417i"},
-        {{-83333.3, 0.02}, "-83333", "0.02i"},
-        {{nan, nan}, "", ""},
-    };
-    for (const CellCase& c : cases) {
-        const MatrixCellText text = FormatMatrixCell(c.value);
-        EXPECT_EQ(text.real, c.real) << c.value;
-        EXPECT_EQ(text.imag, c.imag) << c.value;
-    }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const CellCase cases[] = {
+      {{0.25, 0.0}, "0.25", ""},
+      {{-0.25, 0.0}, "-0.25", ""},
+      {{0.004, 0.5}, "", "0.50i"},
+      {{0.0, -0.01}, "", ""},  // a part of 0.01 is not shown
+      {{9.994, -9.996}, "9.99", "-10.0i"},
+      {{12.345, 99.94}, "12.3", "99.9i"},
+      {{99.96, -417.0}, "100", "-417i"},
+      {{1249.89, -417.004}, "1250", "-417i"},
+      {{-83333.3, 0.02}, "-83333", "0.02i"},
+      {{nan, nan}, "", ""},
+  };
+  for (const CellCase& c : cases) {
+    const MatrixCellText text = FormatMatrixCell(c.value);
+    EXPECT_EQ(text.real, c.real) << c.value;
+    EXPECT_EQ(text.imag, c.imag) << c.value;
+  }
 }
 
 // What a student reads is the simulation's number, rounded only in its last digit.
 TEST(MatrixCellText, EveryShownPartReadsBackAsTheElement) {
-    for (double magnitude = 0.011; magnitude < 1e6; magnitude *= 1.37) {
-        for (const double sign : {1.0, -1.0}) {
-            const double part = sign * magnitude;
-            const MatrixCellText text = FormatMatrixCell({part, part});
-            ASSERT_FALSE(text.real.empty()) << part;
-            ASSERT_EQ(text.imag, text.real + "i");
-            const double half_unit = 0.5 * std::pow(10.0, -MatrixCellDecimals(part));
-            EXPECT_NEAR(std::stod(text.real), part, half_unit * (1 + 1e-9)) << text.real;
-            // At most three digits after the leading ones of a value below 1000.
-            if (magnitude < 999.5) {
-                EXPECT_LE(text.real.size(), sign < 0 ? 5u : 4u) << text.real;
-            }
-        }
+  for (double magnitude = 0.011; magnitude < 1e6; magnitude *= 1.37) {
+    for (const double sign : {1.0, -1.0}) {
+      const double part = sign * magnitude;
+      const MatrixCellText text = FormatMatrixCell({part, part});
+      ASSERT_FALSE(text.real.empty()) << part;
+      ASSERT_EQ(text.imag, text.real + "i");
+      const double half_unit = 0.5 * std::pow(10.0, -MatrixCellDecimals(part));
+      EXPECT_NEAR(std::stod(text.real), part, half_unit * (1 + 1e-9)) << text.real;
+      // At most three digits after the leading ones of a value below 1000.
+      if (magnitude < 999.5) {
+        EXPECT_LE(text.real.size(), sign < 0 ? 5u : 4u) << text.real;
+      }
     }
+  }
 }
 
 }  // namespace

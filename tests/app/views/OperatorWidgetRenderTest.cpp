@@ -34,138 +34,137 @@ int Px(int size_at_96_dpi, int dpi) { return size_at_96_dpi * dpi / 96; }
 
 // A pulse on every spin's channel, then a delay, so that every operator is busy.
 json PulseDelay() {
-    return json::array({json::array({"par", 5000, {{std::to_string(CH_RFnx(1)), 30000.0},
-                                                   {std::to_string(CH_RFny(1)), 10000.0}}}),
-                        json::array({CH_RFnx(1), 100000, 0}), json::array({"frame", 1, 0, 0}),
-                        json::array({CH_RFnx(1), 50000, 0}), json::array({"frame", 0, 1, 0})});
+  return json::array(
+      {json::array({"par", 5000, {{std::to_string(CH_RFnx(1)), 30000.0}, {std::to_string(CH_RFny(1)), 10000.0}}}),
+       json::array({CH_RFnx(1), 100000, 0}), json::array({"frame", 1, 0, 0}), json::array({CH_RFnx(1), 50000, 0}),
+       json::array({"frame", 0, 1, 0})});
 }
 
 // Distinct colours in the image: a blank or one-colour picture has very few.
 int DistinctColours(const std::string& file) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
-    if (!pixels) return 0;
-    std::set<uint32_t> colours;
-    for (int i = 0; i < w * h; i += 7) {
-        uint32_t c = 0;
-        std::memcpy(&c, pixels + size_t(i) * 4, 4);
-        colours.insert(c);
-    }
-    stbi_image_free(pixels);
-    return int(colours.size());
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
+  if (!pixels) return 0;
+  std::set<uint32_t> colours;
+  for (int i = 0; i < w * h; i += 7) {
+    uint32_t c = 0;
+    std::memcpy(&c, pixels + size_t(i) * 4, 4);
+    colours.insert(c);
+  }
+  stbi_image_free(pixels);
+  return int(colours.size());
 }
 
 class OperatorViewRender : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        if (!apptest::HaveGLContext()) GTEST_SKIP() << "no GL context";
-        apptest::UsePrivatePreferences(dir.path());
-        g_prefs.SetValue("DPI", GetParam(), false);
-        tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-        renderer = std::make_unique<tb::TBRendererGL>();  // needs the context made above
-        ASSERT_TRUE(tb::tb_core_init(renderer.get()));
-        RegisterAppWidgetFactories();
-        saved_spins = g_sim.getNumSpins();
-        saved_expr = g_sim.getRhoInitialExpr();
-        saved_sequence = g_sim.getSequence();
+ protected:
+  void SetUp() override {
+    if (!apptest::HaveGLContext()) GTEST_SKIP() << "no GL context";
+    apptest::UsePrivatePreferences(dir.path());
+    g_prefs.SetValue("DPI", GetParam(), false);
+    tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
+    renderer = std::make_unique<tb::TBRendererGL>();  // needs the context made above
+    ASSERT_TRUE(tb::tb_core_init(renderer.get()));
+    RegisterAppWidgetFactories();
+    saved_spins = g_sim.getNumSpins();
+    saved_expr = g_sim.getRhoInitialExpr();
+    saved_sequence = g_sim.getSequence();
+  }
+  void TearDown() override {
+    if (!apptest::HaveGLContext()) return;
+    g_sim.setSequence(saved_sequence, false);
+    g_sim.setNumSpins(saved_spins);
+    g_sim.setRhoInitialExpr(saved_expr);
+    g_sim.setTick(0);
+    g_sim.reset_changed();
+    tb::tb_core_shutdown();
+    tb::g_renderer = nullptr;
+    tb::TBSystem::SetRoot("");
+  }
+  static void UseSystem(unsigned spins) {
+    static const char* const states[] = {"", "I1x", "I1x + 0.5*I2y", "I1z + I1xI2z + 0.5*I3y"};
+    g_sim.setNumSpins(spins);
+    g_sim.setRhoInitialExpr(states[spins]);
+    g_sim.setSequence(sim_test::scripted(PulseDelay()), false);
+    g_sim.setTick(60000);
+    g_sim.getRhoInitial();
+  }
+  // Some frames, as the application runs them, then a snapshot.
+  std::string Shoot(QuorvaneApp& app, const std::string& name) {
+    for (int i = 0; i < 6; ++i) {
+      app.GetRoot()->InvokeProcessStates(true);
+      app.GetRoot()->InvokeProcess();
+      g_sim.reset_changed();
+      app.RenderFrame();
     }
-    void TearDown() override {
-        if (!apptest::HaveGLContext()) return;
-        g_sim.setSequence(saved_sequence, false);
-        g_sim.setNumSpins(saved_spins);
-        g_sim.setRhoInitialExpr(saved_expr);
-        g_sim.setTick(0);
-        g_sim.reset_changed();
-        tb::tb_core_shutdown();
-        tb::g_renderer = nullptr;
-        tb::TBSystem::SetRoot("");
-    }
-    static void UseSystem(unsigned spins) {
-        static const char* const states[] = {"", "I1x", "I1x + 0.5*I2y", "I1z + I1xI2z + 0.5*I3y"};
-        g_sim.setNumSpins(spins);
-        g_sim.setRhoInitialExpr(states[spins]);
-        g_sim.setSequence(sim_test::scripted(PulseDelay()), false);
-        g_sim.setTick(60000);
-        g_sim.getRhoInitial();
-    }
-    // Some frames, as the application runs them, then a snapshot.
-    std::string Shoot(QuorvaneApp& app, const std::string& name) {
-        for (int i = 0; i < 6; ++i) {
-            app.GetRoot()->InvokeProcessStates(true);
-            app.GetRoot()->InvokeProcess();
-            g_sim.reset_changed();
-            app.RenderFrame();
-        }
-        const std::string file = name + "-" + std::to_string(GetParam()) + "dpi.png";
-        EXPECT_TRUE(app.snapshot(file));
-        return file;
-    }
+    const std::string file = name + "-" + std::to_string(GetParam()) + "dpi.png";
+    EXPECT_TRUE(app.snapshot(file));
+    return file;
+  }
 
-    TempDir dir;
-    std::unique_ptr<tb::TBRendererGL> renderer;
-    unsigned saved_spins = 1;
-    std::string saved_expr;
-    std::shared_ptr<Sequence> saved_sequence;
+  TempDir dir;
+  std::unique_ptr<tb::TBRendererGL> renderer;
+  unsigned saved_spins = 1;
+  std::string saved_expr;
+  std::shared_ptr<Sequence> saved_sequence;
 };
 
 }  // namespace
 
 TEST_P(OperatorViewRender, EveryModeAndOperatorForOneTwoAndThreeSpins) {
-    const int side = Px(kViewSide, GetParam()), width = 4 * side, height = side;
-    apptest::OffscreenFrame frame(width, height);
-    apptest::RecordingBackend backend;
-    QuorvaneApp app;
-    app.OnBackendAttached(&backend, width, height);
-    ASSERT_TRUE(app.Init(0, nullptr));
-    for (unsigned spins = 1; spins <= 3; ++spins) {
-        UseSystem(spins);
-        for (int mode = 0; mode <= 5; ++mode) {
-            auto* row = new tb::TBWidget;
-            row->SetRect(tb::TBRect(0, 0, width, height));
-            app.GetRoot()->AddChild(row);
-            for (int op = 0; op < 4; ++op) {
-                ASSERT_TRUE(tb::g_widgets_reader->LoadData(row, "OperatorWidget: connection: CView\n"));
-                tb::TBWidget* last = row->GetFirstChild();
-                while (last->GetNext()) last = last->GetNext();
-                auto* view = tb::TBSafeCast<OperatorWidget>(last);
-                ASSERT_NE(view, nullptr);
-                view->SetRect(tb::TBRect(op * side, 0, side, side));
-                view->SetWhichOp(op);
-                view->SetDrawMode(mode);
-            }
-            const std::string file =
-                Shoot(app, "opview-" + std::to_string(spins) + "spin-mode" + std::to_string(mode));
-            EXPECT_GT(DistinctColours(file), 8) << file;
-            row->Die();
-            app.GetRoot()->InvokeProcess();
-        }
+  const int side = Px(kViewSide, GetParam()), width = 4 * side, height = side;
+  apptest::OffscreenFrame frame(width, height);
+  apptest::RecordingBackend backend;
+  QuorvaneApp app;
+  app.OnBackendAttached(&backend, width, height);
+  ASSERT_TRUE(app.Init(0, nullptr));
+  for (unsigned spins = 1; spins <= 3; ++spins) {
+    UseSystem(spins);
+    for (int mode = 0; mode <= 5; ++mode) {
+      auto* row = new tb::TBWidget;
+      row->SetRect(tb::TBRect(0, 0, width, height));
+      app.GetRoot()->AddChild(row);
+      for (int op = 0; op < 4; ++op) {
+        ASSERT_TRUE(tb::g_widgets_reader->LoadData(row, "OperatorWidget: connection: CView\n"));
+        tb::TBWidget* last = row->GetFirstChild();
+        while (last->GetNext()) last = last->GetNext();
+        auto* view = tb::TBSafeCast<OperatorWidget>(last);
+        ASSERT_NE(view, nullptr);
+        view->SetRect(tb::TBRect(op * side, 0, side, side));
+        view->SetWhichOp(op);
+        view->SetDrawMode(mode);
+      }
+      const std::string file = Shoot(app, "opview-" + std::to_string(spins) + "spin-mode" + std::to_string(mode));
+      EXPECT_GT(DistinctColours(file), 8) << file;
+      row->Die();
+      app.GetRoot()->InvokeProcess();
     }
-    app.ShutDown();
+  }
+  app.ShutDown();
 }
 
 TEST_P(OperatorViewRender, FramePanelsWithTheirStripAndPhaseIndicator) {
-    const int width = Px(kWidth, GetParam()), height = Px(kHeight * 2, GetParam());
-    apptest::OffscreenFrame frame(width, height);
-    apptest::RecordingBackend backend;
-    QuorvaneApp app;
-    app.OnBackendAttached(&backend, width, height);
-    ASSERT_TRUE(app.Init(0, nullptr));
-    for (unsigned spins = 1; spins <= 3; ++spins) {
-        UseSystem(spins);
-        auto* grid = new tb::TBWidget;
-        grid->SetRect(tb::TBRect(0, 0, width, height));
-        app.GetRoot()->AddChild(grid);
-        const int frames[] = {0, 1, -1};
-        for (int i = 0; i < 3; ++i) {
-            auto* panel = new SingleFrame(grid, frames[i]);
-            panel->SetRect(tb::TBRect(i * width / 3, 0, width / 3, height));
-        }
-        const std::string file = Shoot(app, "singleframe-" + std::to_string(spins) + "spin");
-        EXPECT_GT(DistinctColours(file), 8) << file;
-        grid->Die();
-        app.GetRoot()->InvokeProcess();
+  const int width = Px(kWidth, GetParam()), height = Px(kHeight * 2, GetParam());
+  apptest::OffscreenFrame frame(width, height);
+  apptest::RecordingBackend backend;
+  QuorvaneApp app;
+  app.OnBackendAttached(&backend, width, height);
+  ASSERT_TRUE(app.Init(0, nullptr));
+  for (unsigned spins = 1; spins <= 3; ++spins) {
+    UseSystem(spins);
+    auto* grid = new tb::TBWidget;
+    grid->SetRect(tb::TBRect(0, 0, width, height));
+    app.GetRoot()->AddChild(grid);
+    const int frames[] = {0, 1, -1};
+    for (int i = 0; i < 3; ++i) {
+      auto* panel = new SingleFrame(grid, frames[i]);
+      panel->SetRect(tb::TBRect(i * width / 3, 0, width / 3, height));
     }
-    app.ShutDown();
+    const std::string file = Shoot(app, "singleframe-" + std::to_string(spins) + "spin");
+    EXPECT_GT(DistinctColours(file), 8) << file;
+    grid->Die();
+    app.GetRoot()->InvokeProcess();
+  }
+  app.ShutDown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, OperatorViewRender, ::testing::Values(96, 192));

@@ -21,51 +21,51 @@ const uint32_t kPickerId = tb::TBGetHash("PhaseColorWindow") + 6;
 
 // Opens the tool windows by identifier, as the main window does.
 class ToolWindowFrame : public MainFrameApi {
-public:
-    ToolWindowFrame() { SetID(tb::TBIDC("MainFrame")); }
-    bool OpenWindow(tb::TBID id, bool) override {
-        if (id == tb::TBIDC("InfoWindow"))
-            new InfoWindow(this);
-        else if (id == tb::TBIDC("Preferences"))
-            ShowPrefsWindow(this);
-        else if (id == tb::TBIDC("SysParamWindow"))
-            new SysParamWindow(this);
-        else if (id == tb::TBIDC("PhaseColorWindow"))
-            new PhaseColorWindow(this, false, PhaseColorWindow::PHASE_WHEEL);
-        else if (id == tb::TBIDC("ColorPicker"))  // the picker a swatch opens
-            new PhaseColorWindow(this, true, PhaseColorWindow::HUE_LIGHTNESS);
-        else
-            return false;
-        return true;
-    }
-    void SaveState() override {}
+ public:
+  ToolWindowFrame() { SetID(tb::TBIDC("MainFrame")); }
+  bool OpenWindow(tb::TBID id, bool) override {
+    if (id == tb::TBIDC("InfoWindow"))
+      new InfoWindow(this);
+    else if (id == tb::TBIDC("Preferences"))
+      ShowPrefsWindow(this);
+    else if (id == tb::TBIDC("SysParamWindow"))
+      new SysParamWindow(this);
+    else if (id == tb::TBIDC("PhaseColorWindow"))
+      new PhaseColorWindow(this, false, PhaseColorWindow::PHASE_WHEEL);
+    else if (id == tb::TBIDC("ColorPicker"))  // the picker a swatch opens
+      new PhaseColorWindow(this, true, PhaseColorWindow::HUE_LIGHTNESS);
+    else
+      return false;
+    return true;
+  }
+  void SaveState() override {}
 };
 
 struct Page {
-    const char* name;
-    std::string window;
-    uint32_t id;
-    std::function<void(tb::TBWidget*)> arrange;  // after opening, before the snapshot
+  const char* name;
+  std::string window;
+  uint32_t id;
+  std::function<void(tb::TBWidget*)> arrange;  // after opening, before the snapshot
 };
 
 class ToolWindowsRender : public ::testing::TestWithParam<int> {
-protected:
-    void Render(const Page& page) {
-        apptest::WindowShot shot;
-        shot.dpi = GetParam();
-        shot.width = kWidth;
-        shot.height = kHeight;
-        shot.make_frame = [] { return new ToolWindowFrame; };
-        shot.window = page.window;
-        shot.id = tb::TBID(page.id);
-        shot.png = std::string("toolwindows/") + page.name + "_" + std::to_string(GetParam()) + ".png";
-        shot.arrange = page.arrange;
-        // Something is drawn inside the window: not every pixel has one colour.
-        shot.check = [](const std::string& png, const tb::TBRect& r) {
-            EXPECT_GT(apptest::PixelsDifferingFromCorner(png, r), r.w * r.h / 50) << png;
-        };
-        apptest::ShootWindow(shot);
-    }
+ protected:
+  void Render(const Page& page) {
+    apptest::WindowShot shot;
+    shot.dpi = GetParam();
+    shot.width = kWidth;
+    shot.height = kHeight;
+    shot.make_frame = [] { return new ToolWindowFrame; };
+    shot.window = page.window;
+    shot.id = tb::TBID(page.id);
+    shot.png = std::string("toolwindows/") + page.name + "_" + std::to_string(GetParam()) + ".png";
+    shot.arrange = page.arrange;
+    // Something is drawn inside the window: not every pixel has one colour.
+    shot.check = [](const std::string& png, const tb::TBRect& r) {
+      EXPECT_GT(apptest::PixelsDifferingFromCorner(png, r), r.w * r.h / 50) << png;
+    };
+    apptest::ShootWindow(shot);
+  }
 };
 
 }  // namespace
@@ -73,28 +73,24 @@ protected:
 TEST_P(ToolWindowsRender, About) { Render({"about", "InfoWindow", tb::TBGetHash("InfoWindow"), nullptr}); }
 
 TEST_P(ToolWindowsRender, Preferences) {
-    Render({"preferences", "Preferences", tb::TBGetHash("Preferences"), [](tb::TBWidget* window) {
-                if (auto* colors = window->GetWidgetByIDAndType<tb::TBSection>(tb::TBIDC("Colors")))
-                    colors->SetValue(1);
-            }});
+  Render({"preferences", "Preferences", tb::TBGetHash("Preferences"), [](tb::TBWidget* window) {
+            if (auto* colors = window->GetWidgetByIDAndType<tb::TBSection>(tb::TBIDC("Colors"))) colors->SetValue(1);
+          }});
 }
 
 TEST_P(ToolWindowsRender, SystemParameters) {
-    const unsigned spins = g_sim.getNumSpins();
-    g_sim.setNumSpins(3);
-    Render({"sysparams", "SysParamWindow", tb::TBGetHash("SysParamWindow"), nullptr});
-    g_sim.setNumSpins(spins);
-    g_sim.reset_changed();
+  const unsigned spins = g_sim.getNumSpins();
+  g_sim.setNumSpins(3);
+  Render({"sysparams", "SysParamWindow", tb::TBGetHash("SysParamWindow"), nullptr});
+  g_sim.setNumSpins(spins);
+  g_sim.reset_changed();
 }
 
 TEST_P(ToolWindowsRender, ColourLegend) {
-    Render({"legend", "PhaseColorWindow", tb::TBGetHash("PhaseColorWindow"), [](tb::TBWidget* window) {
-                window->SetRect(tb::TBRect(500, 60, 260, 260));
-            }});
+  Render({"legend", "PhaseColorWindow", tb::TBGetHash("PhaseColorWindow"),
+          [](tb::TBWidget* window) { window->SetRect(tb::TBRect(500, 60, 260, 260)); }});
 }
 
-TEST_P(ToolWindowsRender, ColourPicker) {
-    Render({"picker", "ColorPicker", kPickerId, nullptr});
-}
+TEST_P(ToolWindowsRender, ColourPicker) { Render({"picker", "ColorPicker", kPickerId, nullptr}); }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ToolWindowsRender, ::testing::Values(96, 192));

@@ -11,178 +11,175 @@ namespace {
 
 // A window whose content is given as layout text.
 class TestWindow : public Window {
-public:
-    TestWindow(tb::TBWidget* target, int settings, const char* id, const char* layout) : Window(target, settings) {
-        if (id)
-            SetID(tb::TBID(id));
-        tb::TBNode node;
-        LoadResourceData(layout, node);
-        FinalizeSetup(node);
-    }
+ public:
+  TestWindow(tb::TBWidget* target, int settings, const char* id, const char* layout) : Window(target, settings) {
+    if (id) SetID(tb::TBID(id));
+    tb::TBNode node;
+    LoadResourceData(layout, node);
+    FinalizeSetup(node);
+  }
 };
 
 // Records the reference ids of the clicks sent by a window.
 class Owner : public tb::TBWidget {
-public:
-    bool OnEvent(const tb::TBWidgetEvent& ev) override {
-        if (ev.type == tb::EVENT_TYPE_CLICK && ev.target && ev.target->IsOfType<Window>())
-            clicks.push_back(uint32_t(ev.ref_id));
-        if (ev.type == tb::EVENT_TYPE_KEY_DOWN || ev.type == tb::EVENT_TYPE_SHORTCUT)
-            ++keys;
-        return false;
-    }
-    std::vector<uint32_t> clicks;
-    int keys = 0;
+ public:
+  bool OnEvent(const tb::TBWidgetEvent& ev) override {
+    if (ev.type == tb::EVENT_TYPE_CLICK && ev.target && ev.target->IsOfType<Window>())
+      clicks.push_back(uint32_t(ev.ref_id));
+    if (ev.type == tb::EVENT_TYPE_KEY_DOWN || ev.type == tb::EVENT_TYPE_SHORTCUT) ++keys;
+    return false;
+  }
+  std::vector<uint32_t> clicks;
+  int keys = 0;
 };
 
 constexpr const char* kSized = "WindowInfo\n\tsize: 200 150\nTBButton: id:go, text:Go\n";
 constexpr int kModal = Window::kToolWindowSettings | Window::kModalFlag;
 
 class WindowTest : public apptest::AppTest {
-protected:
-    WindowTest() {
-        Attach(800, 600);
-        app.GetRoot()->AddChild(owner);
-        owner->SetRect(tb::TBRect(0, 0, 800, 600));
-    }
-    tb::TBWidget* Root() { return app.GetRoot(); }
-    Owner* owner = new Owner;
+ protected:
+  WindowTest() {
+    Attach(800, 600);
+    app.GetRoot()->AddChild(owner);
+    owner->SetRect(tb::TBRect(0, 0, 800, 600));
+  }
+  tb::TBWidget* Root() { return app.GetRoot(); }
+  Owner* owner = new Owner;
 };
 
 }  // namespace
 
 TEST_F(WindowTest, NonModalWindowsLiveInTheirTargetRightAligned) {
-    auto* window = new TestWindow(owner, Window::kToolWindowSettings, "Probe", kSized);
-    EXPECT_EQ(window->GetParent(), owner);
-    EXPECT_EQ(window->GetRect(), tb::TBRect(600, 150, 200, 150));  // top at a third of the free height
-    EXPECT_EQ(int(window->GetSettings()), 15);
-    EXPECT_EQ(g_prefs.GetValue<std::vector<int>>(window->GeometryKey().c_str(), {}, false),
-              (std::vector<int>{600, 150, 200, 150}));
+  auto* window = new TestWindow(owner, Window::kToolWindowSettings, "Probe", kSized);
+  EXPECT_EQ(window->GetParent(), owner);
+  EXPECT_EQ(window->GetRect(), tb::TBRect(600, 150, 200, 150));  // top at a third of the free height
+  EXPECT_EQ(int(window->GetSettings()), 15);
+  EXPECT_EQ(g_prefs.GetValue<std::vector<int>>(window->GeometryKey().c_str(), {}, false),
+            (std::vector<int>{600, 150, 200, 150}));
 }
 
 TEST_F(WindowTest, ModalWindowsSitOverADimmerOnTheRootCentred) {
-    auto* window = new TestWindow(owner, kModal, "Probe", kSized);
-    EXPECT_EQ(window->GetParent(), Root());
-    ASSERT_NE(window->GetPrev(), nullptr);
-    EXPECT_TRUE(window->GetPrev()->IsOfType<tb::TBDimmer>());
-    EXPECT_EQ(int(window->GetSettings()), 15);
-    EXPECT_EQ(window->GetRect(), tb::TBRect(300, 225, 200, 150));
+  auto* window = new TestWindow(owner, kModal, "Probe", kSized);
+  EXPECT_EQ(window->GetParent(), Root());
+  ASSERT_NE(window->GetPrev(), nullptr);
+  EXPECT_TRUE(window->GetPrev()->IsOfType<tb::TBDimmer>());
+  EXPECT_EQ(int(window->GetSettings()), 15);
+  EXPECT_EQ(window->GetRect(), tb::TBRect(300, 225, 200, 150));
 
-    tb::TBWidgetSafePointer dimmer(window->GetPrev());
-    window->Die();
-    EXPECT_EQ(dimmer.Get(), nullptr);
+  tb::TBWidgetSafePointer dimmer(window->GetPrev());
+  window->Die();
+  EXPECT_EQ(dimmer.Get(), nullptr);
 }
 
 TEST_F(WindowTest, StoredGeometryIsUsedAndModalWindowsKeepOnlyTheSize) {
-    const std::string key = "w" + std::to_string(uint32_t(tb::TBID("Probe"))) + ".size";
-    g_prefs.SetValue(key.c_str(), nlohmann::json{10, 20, 300, 400}, false);
-    auto* plain = new TestWindow(owner, Window::kToolWindowSettings, "Probe", kSized);
-    EXPECT_EQ(plain->GetRect(), tb::TBRect(10, 20, 300, 400));
-    plain->Die();
-    auto* modal = new TestWindow(owner, kModal, "Probe", kSized);
-    EXPECT_EQ(modal->GetRect(), tb::TBRect(250, 100, 300, 400));
+  const std::string key = "w" + std::to_string(uint32_t(tb::TBID("Probe"))) + ".size";
+  g_prefs.SetValue(key.c_str(), nlohmann::json{10, 20, 300, 400}, false);
+  auto* plain = new TestWindow(owner, Window::kToolWindowSettings, "Probe", kSized);
+  EXPECT_EQ(plain->GetRect(), tb::TBRect(10, 20, 300, 400));
+  plain->Die();
+  auto* modal = new TestWindow(owner, kModal, "Probe", kSized);
+  EXPECT_EQ(modal->GetRect(), tb::TBRect(250, 100, 300, 400));
 }
 
 TEST_F(WindowTest, MisshapenGeometryIsReportedAndRewritten) {
-    const std::string key = "w" + std::to_string(uint32_t(tb::TBID("Probe"))) + ".size";
-    struct Case {
-        nlohmann::json stored;
-        std::string log;
-    };
-    // The store itself refuses a list shorter than the default.
-    for (const Case& c : {Case{{1, 2, 3, 4, 5}, "WARN:Misshapen window size entry:" + key},
-                          Case{{300, 400}, "WARN:Prefs::GetValue for '" + key}}) {
-        g_prefs.SetValue(key.c_str(), c.stored, false);
-        LogCapture log;
-        auto* window = new TestWindow(owner, Window::kToolWindowSettings, "Probe", kSized);
-        EXPECT_TRUE(log.Logged(c.log)) << log.Text();
-        EXPECT_EQ(window->GetRect(), tb::TBRect(600, 150, 200, 150));
-        EXPECT_EQ(g_prefs.GetValue<std::vector<int>>(key.c_str(), {}, false), (std::vector<int>{600, 150, 200, 150}));
-        delete window;
-    }
+  const std::string key = "w" + std::to_string(uint32_t(tb::TBID("Probe"))) + ".size";
+  struct Case {
+    nlohmann::json stored;
+    std::string log;
+  };
+  // The store itself refuses a list shorter than the default.
+  for (const Case& c : {Case{{1, 2, 3, 4, 5}, "WARN:Misshapen window size entry:" + key},
+                        Case{{300, 400}, "WARN:Prefs::GetValue for '" + key}}) {
+    g_prefs.SetValue(key.c_str(), c.stored, false);
+    LogCapture log;
+    auto* window = new TestWindow(owner, Window::kToolWindowSettings, "Probe", kSized);
+    EXPECT_TRUE(log.Logged(c.log)) << log.Text();
+    EXPECT_EQ(window->GetRect(), tb::TBRect(600, 150, 200, 150));
+    EXPECT_EQ(g_prefs.GetValue<std::vector<int>>(key.c_str(), {}, false), (std::vector<int>{600, 150, 200, 150}));
+    delete window;
+  }
 }
 
 TEST_F(WindowTest, WindowsWithoutIdRememberNothing) {
-    auto* window = new TestWindow(owner, Window::kToolWindowSettings, nullptr, kSized);
-    window->SetRect(tb::TBRect(5, 5, 100, 100));
-    EXPECT_FALSE(g_prefs.IsSet(window->GeometryKey().c_str()));
+  auto* window = new TestWindow(owner, Window::kToolWindowSettings, nullptr, kSized);
+  window->SetRect(tb::TBRect(5, 5, 100, 100));
+  EXPECT_FALSE(g_prefs.IsSet(window->GeometryKey().c_str()));
 }
 
 TEST_F(WindowTest, OpacityIsTakenOnlyFromAFloatingPointValue) {
-    auto* whole = new TestWindow(owner, Window::kToolWindowSettings, "A", "WindowInfo\n\topacity: 1\n");
-    auto* half = new TestWindow(owner, Window::kToolWindowSettings, "B", "WindowInfo\n\topacity: 0.5\n");
-    whole->SetOpacity(0.25f);
-    EXPECT_FLOAT_EQ(whole->GetOpacity(), 0.25f);
-    EXPECT_FLOAT_EQ(half->GetOpacity(), 0.5f);
+  auto* whole = new TestWindow(owner, Window::kToolWindowSettings, "A", "WindowInfo\n\topacity: 1\n");
+  auto* half = new TestWindow(owner, Window::kToolWindowSettings, "B", "WindowInfo\n\topacity: 0.5\n");
+  whole->SetOpacity(0.25f);
+  EXPECT_FLOAT_EQ(whole->GetOpacity(), 0.25f);
+  EXPECT_FLOAT_EQ(half->GetOpacity(), 0.5f);
 }
 
 TEST_F(WindowTest, SetRectKeepsTheWindowReachable) {
-    auto* window = new TestWindow(owner, Window::kToolWindowSettings, "Probe", kSized);
-    struct Case {
-        tb::TBRect requested, placed;
-    };
-    for (const Case& c : {Case{{-1000, 10, 300, 200}, {-250, 10, 300, 200}},
-                          Case{{10, -5, 300, 200}, {10, 0, 300, 200}},
-                          Case{{10, 590, 300, 200}, {10, 550, 300, 200}},
-                          Case{{790, 10, 300, 200}, {750, 10, 300, 200}}}) {
-        window->SetRect(c.requested);
-        EXPECT_EQ(window->GetRect(), c.placed);
-    }
-    window->SetRect(tb::TBRect(10, 10, 300, 20));
-    EXPECT_EQ(window->GetRect().h, 50);
-    window->SetRect(tb::TBRect(10, 10, 300, 20));  // clamped before: the preferred height comes back
-    EXPECT_EQ(window->GetRect().h, std::max(50, std::min(600, window->GetPreferredSize().pref_h)));
+  auto* window = new TestWindow(owner, Window::kToolWindowSettings, "Probe", kSized);
+  struct Case {
+    tb::TBRect requested, placed;
+  };
+  for (const Case& c :
+       {Case{{-1000, 10, 300, 200}, {-250, 10, 300, 200}}, Case{{10, -5, 300, 200}, {10, 0, 300, 200}},
+        Case{{10, 590, 300, 200}, {10, 550, 300, 200}}, Case{{790, 10, 300, 200}, {750, 10, 300, 200}}}) {
+    window->SetRect(c.requested);
+    EXPECT_EQ(window->GetRect(), c.placed);
+  }
+  window->SetRect(tb::TBRect(10, 10, 300, 20));
+  EXPECT_EQ(window->GetRect().h, 50);
+  window->SetRect(tb::TBRect(10, 10, 300, 20));  // clamped before: the preferred height comes back
+  EXPECT_EQ(window->GetRect().h, std::max(50, std::min(600, window->GetPreferredSize().pref_h)));
 }
 
 TEST_F(WindowTest, ClampingInATinyParentFollowsTheBoundsRule) {
-    owner->SetRect(tb::TBRect(0, 0, 80, 30));
-    auto* window = new TestWindow(owner, Window::kToolWindowSettings, nullptr, kSized);
-    window->SetRect(tb::TBRect(35, 10, 10, 50));
-    EXPECT_EQ(window->GetRect().x, 30);
-    window->SetRect(tb::TBRect(0, -100, 10, 50));
-    EXPECT_EQ(window->GetRect().x, 40);
-    EXPECT_EQ(window->GetRect().y, 0);
-    window->SetRect(tb::TBRect(0, 5, 10, 50));
-    EXPECT_EQ(window->GetRect().y, -20);
+  owner->SetRect(tb::TBRect(0, 0, 80, 30));
+  auto* window = new TestWindow(owner, Window::kToolWindowSettings, nullptr, kSized);
+  window->SetRect(tb::TBRect(35, 10, 10, 50));
+  EXPECT_EQ(window->GetRect().x, 30);
+  window->SetRect(tb::TBRect(0, -100, 10, 50));
+  EXPECT_EQ(window->GetRect().x, 40);
+  EXPECT_EQ(window->GetRect().y, 0);
+  window->SetRect(tb::TBRect(0, 5, 10, 50));
+  EXPECT_EQ(window->GetRect().y, -20);
 }
 
 TEST_F(WindowTest, EscAndTheCloseShortcutCloseTheWindow) {
-    tb::TBWidgetSafePointer by_key(new TestWindow(owner, kModal, "A", kSized));
-    tb::TBWidgetEvent esc(tb::EVENT_TYPE_KEY_DOWN);
-    esc.special_key = tb::TB_KEY_ESC;
-    EXPECT_TRUE(by_key.Get()->InvokeEvent(esc));
-    EXPECT_TRUE(by_key.Get() == nullptr || by_key.Get()->GetIsDying());
-    EXPECT_EQ(Root()->GetWidgetByIDAndType<tb::TBDimmer>(tb::TBID()), nullptr);
+  tb::TBWidgetSafePointer by_key(new TestWindow(owner, kModal, "A", kSized));
+  tb::TBWidgetEvent esc(tb::EVENT_TYPE_KEY_DOWN);
+  esc.special_key = tb::TB_KEY_ESC;
+  EXPECT_TRUE(by_key.Get()->InvokeEvent(esc));
+  EXPECT_TRUE(by_key.Get() == nullptr || by_key.Get()->GetIsDying());
+  EXPECT_EQ(Root()->GetWidgetByIDAndType<tb::TBDimmer>(tb::TBID()), nullptr);
 
-    tb::TBWidgetSafePointer by_shortcut(new TestWindow(owner, Window::kToolWindowSettings, "B", kSized));
-    tb::TBWidgetEvent close(tb::EVENT_TYPE_SHORTCUT);
-    close.ref_id = tb::TBID("close");
-    EXPECT_TRUE(by_shortcut.Get()->InvokeEvent(close));
-    EXPECT_TRUE(by_shortcut.Get() == nullptr || by_shortcut.Get()->GetIsDying());
-    EXPECT_TRUE(owner->clicks.empty());
+  tb::TBWidgetSafePointer by_shortcut(new TestWindow(owner, Window::kToolWindowSettings, "B", kSized));
+  tb::TBWidgetEvent close(tb::EVENT_TYPE_SHORTCUT);
+  close.ref_id = tb::TBID("close");
+  EXPECT_TRUE(by_shortcut.Get()->InvokeEvent(close));
+  EXPECT_TRUE(by_shortcut.Get() == nullptr || by_shortcut.Get()->GetIsDying());
+  EXPECT_TRUE(owner->clicks.empty());
 }
 
 TEST_F(WindowTest, ModalButtonClicksReachTheTargetAsReferenceIds) {
-    auto* window = new TestWindow(owner, kModal, "A", kSized);
-    auto* go = window->GetWidgetByIDAndType<tb::TBButton>(tb::TBID("go"));
-    ASSERT_NE(go, nullptr);
-    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
-    go->InvokeEvent(click);
-    EXPECT_EQ(owner->clicks, std::vector<uint32_t>{uint32_t(tb::TBID("go"))});
+  auto* window = new TestWindow(owner, kModal, "A", kSized);
+  auto* go = window->GetWidgetByIDAndType<tb::TBButton>(tb::TBID("go"));
+  ASSERT_NE(go, nullptr);
+  tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+  go->InvokeEvent(click);
+  EXPECT_EQ(owner->clicks, std::vector<uint32_t>{uint32_t(tb::TBID("go"))});
 }
 
 TEST_F(WindowTest, OnlyAModalWindowKeepsItsKeysFromTheTarget) {
-    for (const int settings : {kModal, Window::kToolWindowSettings}) {
-        SCOPED_TRACE(settings);
-        owner->keys = 0;
-        auto* window = new TestWindow(owner, settings, "Probe", kSized);
-        window->GetWidgetByID(tb::TBID("go"))->SetFocus(tb::WIDGET_FOCUS_REASON_UNKNOWN);
-        tbtest::PressKey(*Root(), 'r');
-        tbtest::PressKey(*Root(), 0, tb::TB_KEY_F1);
-        tb::TBWidgetEvent save(tb::EVENT_TYPE_SHORTCUT);
-        save.ref_id = tb::TBID("save");
-        tb::TBWidget::focused_widget->InvokeEvent(save);
-        EXPECT_EQ(owner->keys, settings == kModal ? 0 : 3);
-        window->Die();
-    }
+  for (const int settings : {kModal, Window::kToolWindowSettings}) {
+    SCOPED_TRACE(settings);
+    owner->keys = 0;
+    auto* window = new TestWindow(owner, settings, "Probe", kSized);
+    window->GetWidgetByID(tb::TBID("go"))->SetFocus(tb::WIDGET_FOCUS_REASON_UNKNOWN);
+    tbtest::PressKey(*Root(), 'r');
+    tbtest::PressKey(*Root(), 0, tb::TB_KEY_F1);
+    tb::TBWidgetEvent save(tb::EVENT_TYPE_SHORTCUT);
+    save.ref_id = tb::TBID("save");
+    tb::TBWidget::focused_widget->InvokeEvent(save);
+    EXPECT_EQ(owner->keys, settings == kModal ? 0 : 3);
+    window->Die();
+  }
 }

@@ -15,76 +15,74 @@ namespace fs = std::filesystem;
 
 // Points the scripted back-end at a fresh answer file for one test.
 class ScriptedDialogs : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("dlg_script_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        log_ = dir_ / "asked.log";
-        setenv("QV_DIALOGS_LOG", log_.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("QV_DIALOGS_SCRIPT");
-        unsetenv("QV_DIALOGS_LOG");
-        fs::remove_all(dir_);
-    }
-    void Answers(const std::string& lines) {
-        const fs::path script = dir_ / "answers.txt";
-        std::ofstream(script) << lines;
-        setenv("QV_DIALOGS_SCRIPT", script.c_str(), 1);
-    }
-    std::string Asked() const {
-        std::ifstream in(log_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("dlg_script_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    log_ = dir_ / "asked.log";
+    setenv("QV_DIALOGS_LOG", log_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("QV_DIALOGS_SCRIPT");
+    unsetenv("QV_DIALOGS_LOG");
+    fs::remove_all(dir_);
+  }
+  void Answers(const std::string& lines) {
+    const fs::path script = dir_ / "answers.txt";
+    std::ofstream(script) << lines;
+    setenv("QV_DIALOGS_SCRIPT", script.c_str(), 1);
+  }
+  std::string Asked() const {
+    std::ifstream in(log_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
 
-    fs::path dir_;
-    fs::path log_;
+  fs::path dir_;
+  fs::path log_;
 };
 
 TEST_F(ScriptedDialogs, AnswersInOrderThenCancels) {
-    Answers("/tmp/a b.qvw\ncancel\n/tmp/in.json\n");
-    EXPECT_EQ(dialogs::ActiveBackend(), dialogs::Backend::Script);
-    EXPECT_EQ(dialogs::SaveFile("Export Workspace", "Default.qvw"), "/tmp/a b.qvw");
-    EXPECT_EQ(dialogs::OpenFile("Select file to import...", ""), std::nullopt);
-    EXPECT_EQ(dialogs::OpenFile("Select file to import...", ""), "/tmp/in.json");
-    EXPECT_EQ(dialogs::OpenFile("Select file to import...", ""), std::nullopt) << "no lines left";
-    EXPECT_EQ(Asked(),
-              "save\tExport Workspace\nopen\tSelect file to import...\nopen\tSelect file to import...\n"
-              "open\tSelect file to import...\n");
+  Answers("/tmp/a b.qvw\ncancel\n/tmp/in.json\n");
+  EXPECT_EQ(dialogs::ActiveBackend(), dialogs::Backend::Script);
+  EXPECT_EQ(dialogs::SaveFile("Export Workspace", "Default.qvw"), "/tmp/a b.qvw");
+  EXPECT_EQ(dialogs::OpenFile("Select file to import...", ""), std::nullopt);
+  EXPECT_EQ(dialogs::OpenFile("Select file to import...", ""), "/tmp/in.json");
+  EXPECT_EQ(dialogs::OpenFile("Select file to import...", ""), std::nullopt) << "no lines left";
+  EXPECT_EQ(Asked(),
+            "save\tExport Workspace\nopen\tSelect file to import...\nopen\tSelect file to import...\n"
+            "open\tSelect file to import...\n");
 }
 
 TEST_F(ScriptedDialogs, MessageInputAndColour) {
-    Answers("yes\nno\nNew name\n#10ff80\nnot a colour\n");
-    EXPECT_TRUE(dialogs::Message("Q", "Really?", dialogs::Icon::Question, dialogs::Buttons::YesNo));
-    EXPECT_FALSE(dialogs::Message("Q", "Really?", dialogs::Icon::Question, dialogs::Buttons::YesNo));
-    EXPECT_EQ(dialogs::Input("Name", "Workspace name", "x"), "New name");
-    EXPECT_EQ(dialogs::Color("Colour", {}), (dialogs::Rgb{0x10, 0xff, 0x80}));
-    EXPECT_EQ(dialogs::Color("Colour", {}), std::nullopt);
+  Answers("yes\nno\nNew name\n#10ff80\nnot a colour\n");
+  EXPECT_TRUE(dialogs::Message("Q", "Really?", dialogs::Icon::Question, dialogs::Buttons::YesNo));
+  EXPECT_FALSE(dialogs::Message("Q", "Really?", dialogs::Icon::Question, dialogs::Buttons::YesNo));
+  EXPECT_EQ(dialogs::Input("Name", "Workspace name", "x"), "New name");
+  EXPECT_EQ(dialogs::Color("Colour", {}), (dialogs::Rgb{0x10, 0xff, 0x80}));
+  EXPECT_EQ(dialogs::Color("Colour", {}), std::nullopt);
 }
 
 TEST(ParseColor, AcceptsTheHelperFormsOnly) {
-    struct Case {
-        const char* text;
-        std::optional<dialogs::Rgb> expected;
-    };
-    const Case cases[] = {
-        {"#000000", dialogs::Rgb{0, 0, 0}},
-        {"#FfA001", dialogs::Rgb{255, 160, 1}},
-        {"rgb(1,2,3)", dialogs::Rgb{1, 2, 3}},
-        {"rgba(255,0,7,0.5)", dialogs::Rgb{255, 0, 7}},
-        {"#12345", std::nullopt},
-        {"#1234567", std::nullopt},
-        {"rgb(256,0,0)", std::nullopt},
-        {"rgb(1,2,3) trailing", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(dialogs::ParseColor(c.text), c.expected) << c.text;
-    EXPECT_EQ(dialogs::FormatColor({255, 160, 1}), "#ffa001");
+  struct Case {
+    const char* text;
+    std::optional<dialogs::Rgb> expected;
+  };
+  const Case cases[] = {
+      {"#000000", dialogs::Rgb{0, 0, 0}},
+      {"#FfA001", dialogs::Rgb{255, 160, 1}},
+      {"rgb(1,2,3)", dialogs::Rgb{1, 2, 3}},
+      {"rgba(255,0,7,0.5)", dialogs::Rgb{255, 0, 7}},
+      {"#12345", std::nullopt},
+      {"#1234567", std::nullopt},
+      {"rgb(256,0,0)", std::nullopt},
+      {"rgb(1,2,3) trailing", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dialogs::ParseColor(c.text), c.expected) << c.text;
+  EXPECT_EQ(dialogs::FormatColor({255, 160, 1}), "#ffa001");
 }
 
 }  // namespace

@@ -27,59 +27,59 @@
 namespace tbtest {
 
 class ImageFolder {
-public:
-    explicit ImageFolder(const std::string& tag)
-        : path_(std::filesystem::temp_directory_path() / ("tb_images_" + tag + "_" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~ImageFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ImageFolder(const ImageFolder&) = delete;
-    ImageFolder& operator=(const ImageFolder&) = delete;
+ public:
+  explicit ImageFolder(const std::string& tag)
+      : path_(std::filesystem::temp_directory_path() / ("tb_images_" + tag + "_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~ImageFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ImageFolder(const ImageFolder&) = delete;
+  ImageFolder& operator=(const ImageFolder&) = delete;
 
-    // Absolute path of `name` in the folder, ending without "/".
-    std::string Path(const std::string& name = "") const { return (path_ / name).string(); }
+  // Absolute path of `name` in the folder, ending without "/".
+  std::string Path(const std::string& name = "") const { return (path_ / name).string(); }
 
-    // A w x h PNG of one RGBA colour; returns its path.
-    std::string WritePng(const std::string& name, int w, int h, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255,
-                         uint8_t a = 255) const {
-        std::vector<uint8_t> pixels;
-        for (int i = 0; i < w * h; ++i)
-            pixels.insert(pixels.end(), {r, g, b, a});
-        const std::string path = Path(name);
-        stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4);
-        return path;
-    }
+  // A w x h PNG of one RGBA colour; returns its path.
+  std::string WritePng(const std::string& name, int w, int h, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255,
+                       uint8_t a = 255) const {
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {r, g, b, a});
+    const std::string path = Path(name);
+    stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4);
+    return path;
+  }
 
-    std::string WriteText(const std::string& name, const std::string& text) const {
-        const std::string path = Path(name);
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
+  std::string WriteText(const std::string& name, const std::string& text) const {
+    const std::string path = Path(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
 
-private:
-    std::filesystem::path path_;
+ private:
+  std::filesystem::path path_;
 };
 
 // Collects toolkit debug output while it lives.
 class DebugLog {
-public:
-    DebugLog() { tb::TBSetDebugSink([this](const std::string& text) { lines.push_back(text); }); }
-    ~DebugLog() { tb::TBSetDebugSink(nullptr); }
-    DebugLog(const DebugLog&) = delete;
-    DebugLog& operator=(const DebugLog&) = delete;
+ public:
+  DebugLog() {
+    tb::TBSetDebugSink([this](const std::string& text) { lines.push_back(text); });
+  }
+  ~DebugLog() { tb::TBSetDebugSink(nullptr); }
+  DebugLog(const DebugLog&) = delete;
+  DebugLog& operator=(const DebugLog&) = delete;
 
-    int CountContaining(const std::string& needle) const {
-        int count = 0;
-        for (const auto& line : lines)
-            count += line.find(needle) != std::string::npos;
-        return count;
-    }
-    bool Contains(const std::string& needle) const { return CountContaining(needle) > 0; }
+  int CountContaining(const std::string& needle) const {
+    int count = 0;
+    for (const auto& line : lines) count += line.find(needle) != std::string::npos;
+    return count;
+  }
+  bool Contains(const std::string& needle) const { return CountContaining(needle) > 0; }
 
-    std::vector<std::string> lines;
+  std::vector<std::string> lines;
 };
 
 }  // namespace tbtest

@@ -15,47 +15,46 @@ namespace {
 
 // The owner of a message window: records the clicks that reach it.
 class Owner : public TBWidget {
-public:
-    bool OnEvent(const TBWidgetEvent& ev) override {
-        if (ev.type == EVENT_TYPE_CLICK && ev.target && ev.target->IsOfType<TBMessageWindow>()) {
-            answers.push_back(uint32_t(ev.ref_id));
-            window_ids.push_back(uint32_t(ev.target->GetID()));
-            return true;
-        }
-        if (ev.IsKeyEvent() || ev.type == EVENT_TYPE_SHORTCUT) {
-            ++keys;
-            return true;
-        }
-        return false;
+ public:
+  bool OnEvent(const TBWidgetEvent& ev) override {
+    if (ev.type == EVENT_TYPE_CLICK && ev.target && ev.target->IsOfType<TBMessageWindow>()) {
+      answers.push_back(uint32_t(ev.ref_id));
+      window_ids.push_back(uint32_t(ev.target->GetID()));
+      return true;
     }
-    std::vector<uint32_t> answers;
-    std::vector<uint32_t> window_ids;
-    int keys = 0;
+    if (ev.IsKeyEvent() || ev.type == EVENT_TYPE_SHORTCUT) {
+      ++keys;
+      return true;
+    }
+    return false;
+  }
+  std::vector<uint32_t> answers;
+  std::vector<uint32_t> window_ids;
+  int keys = 0;
 };
 
 class TBMessageWindowTest : public ::testing::Test {
-protected:
-    TBMessageWindowTest() {
-        root.SetRect(TBRect(0, 0, 800, 600));
-        root.AddChild(owner);
-    }
-    TBMessageWindow* Show(TB_MSG msg, bool dimmer = false) {
-        auto* window = new TBMessageWindow(owner, TBID("error-win"));
-        TBMessageWindowSettings settings(msg);
-        settings.dimmer = dimmer;
-        EXPECT_TRUE(window->Show("Error", "Something failed.\nSecond line", &settings));
-        return window;
-    }
-    std::vector<uint32_t> ButtonIds(TBWidget* window) {
-        std::vector<uint32_t> ids;
-        for (TBWidget* w = window; w; w = w->GetNextDeep(window))
-            if (w->IsOfType<TBButton>())
-                ids.push_back(uint32_t(w->GetID()));
-        return ids;
-    }
-    tbtest::ToolkitEnvironment env;
-    TBWidget root;
-    Owner* owner = new Owner();
+ protected:
+  TBMessageWindowTest() {
+    root.SetRect(TBRect(0, 0, 800, 600));
+    root.AddChild(owner);
+  }
+  TBMessageWindow* Show(TB_MSG msg, bool dimmer = false) {
+    auto* window = new TBMessageWindow(owner, TBID("error-win"));
+    TBMessageWindowSettings settings(msg);
+    settings.dimmer = dimmer;
+    EXPECT_TRUE(window->Show("Error", "Something failed.\nSecond line", &settings));
+    return window;
+  }
+  std::vector<uint32_t> ButtonIds(TBWidget* window) {
+    std::vector<uint32_t> ids;
+    for (TBWidget* w = window; w; w = w->GetNextDeep(window))
+      if (w->IsOfType<TBButton>()) ids.push_back(uint32_t(w->GetID()));
+    return ids;
+  }
+  tbtest::ToolkitEnvironment env;
+  TBWidget root;
+  Owner* owner = new Owner();
 };
 
 uint32_t Id(const char* text) { return uint32_t(TBID(text)); }
@@ -63,114 +62,111 @@ uint32_t Id(const char* text) { return uint32_t(TBID(text)); }
 }  // namespace
 
 TEST_F(TBMessageWindowTest, ButtonsFollowTheKindAndTheFirstHasFocus) {
-    struct Case {
-        TB_MSG msg;
-        std::vector<uint32_t> ids;
-    };
-    const std::vector<Case> cases = {
-        {TB_MSG_OK, {Id("TBMessageWindow.ok")}},
-        {TB_MSG_OK_CANCEL, {Id("TBMessageWindow.ok"), Id("TBMessageWindow.cancel")}},
-        {TB_MSG_YES_NO, {Id("TBMessageWindow.yes"), Id("TBMessageWindow.no")}},
-        {TB_MSG_YES_NO_CANCEL, {Id("TBMessageWindow.yes"), Id("TBMessageWindow.no"), Id("TBMessageWindow.cancel")}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.msg));
-        TBMessageWindow* window = Show(c.msg);
-        EXPECT_EQ(ButtonIds(window), c.ids);
-        ASSERT_NE(TBWidget::focused_widget, nullptr);
-        EXPECT_EQ(uint32_t(TBWidget::focused_widget->GetID()), c.ids.front());
-        EXPECT_STREQ(window->GetText().CStr(), "Error");
-        window->Die();
-    }
+  struct Case {
+    TB_MSG msg;
+    std::vector<uint32_t> ids;
+  };
+  const std::vector<Case> cases = {
+      {TB_MSG_OK, {Id("TBMessageWindow.ok")}},
+      {TB_MSG_OK_CANCEL, {Id("TBMessageWindow.ok"), Id("TBMessageWindow.cancel")}},
+      {TB_MSG_YES_NO, {Id("TBMessageWindow.yes"), Id("TBMessageWindow.no")}},
+      {TB_MSG_YES_NO_CANCEL, {Id("TBMessageWindow.yes"), Id("TBMessageWindow.no"), Id("TBMessageWindow.cancel")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.msg));
+    TBMessageWindow* window = Show(c.msg);
+    EXPECT_EQ(ButtonIds(window), c.ids);
+    ASSERT_NE(TBWidget::focused_widget, nullptr);
+    EXPECT_EQ(uint32_t(TBWidget::focused_widget->GetID()), c.ids.front());
+    EXPECT_STREQ(window->GetText().CStr(), "Error");
+    window->Die();
+  }
 }
 
 TEST_F(TBMessageWindowTest, PressReachesTheTargetWithTheButtonIdThenCloses) {
-    TBMessageWindow* window = Show(TB_MSG_YES_NO_CANCEL);
-    TBWidgetSafePointer safe(window);
-    tbtest::ClickWidget(*window->GetWidgetByID(TBID("TBMessageWindow.no")));
-    EXPECT_EQ(owner->answers, std::vector<uint32_t>{Id("TBMessageWindow.no")});
-    EXPECT_EQ(owner->window_ids, std::vector<uint32_t>{Id("error-win")});
-    EXPECT_EQ(safe.Get(), nullptr);
+  TBMessageWindow* window = Show(TB_MSG_YES_NO_CANCEL);
+  TBWidgetSafePointer safe(window);
+  tbtest::ClickWidget(*window->GetWidgetByID(TBID("TBMessageWindow.no")));
+  EXPECT_EQ(owner->answers, std::vector<uint32_t>{Id("TBMessageWindow.no")});
+  EXPECT_EQ(owner->window_ids, std::vector<uint32_t>{Id("error-win")});
+  EXPECT_EQ(safe.Get(), nullptr);
 }
 
 TEST_F(TBMessageWindowTest, EnterPressesTheFocusedButtonAndEscCancels) {
-    Show(TB_MSG_OK_CANCEL);
-    tbtest::PressKey(root, 0, TB_KEY_ENTER);
-    Show(TB_MSG_OK_CANCEL);
-    tbtest::PressKey(root, 0, TB_KEY_ESC);
-    EXPECT_EQ(owner->answers, (std::vector<uint32_t>{Id("TBMessageWindow.ok"), Id("TBMessageWindow.cancel")}));
+  Show(TB_MSG_OK_CANCEL);
+  tbtest::PressKey(root, 0, TB_KEY_ENTER);
+  Show(TB_MSG_OK_CANCEL);
+  tbtest::PressKey(root, 0, TB_KEY_ESC);
+  EXPECT_EQ(owner->answers, (std::vector<uint32_t>{Id("TBMessageWindow.ok"), Id("TBMessageWindow.cancel")}));
 }
 
 TEST_F(TBMessageWindowTest, DimmedWindowKeepsKeysAndShortcutsFromItsTarget) {
-    struct Case {
-        bool dimmer;
-        int keys_at_owner;
-    };
-    for (const Case& c : {Case{true, 0}, Case{false, 7}}) {
-        SCOPED_TRACE(c.dimmer);
-        owner->keys = 0;
-        TBMessageWindow* window = Show(TB_MSG_YES_NO_CANCEL, c.dimmer);
-        TBWidgetSafePointer safe(window);
-        tbtest::PressKey(root, 'r');
-        tbtest::PressKey(root, ']');
-        tbtest::PressKey(root, 0, TB_KEY_F1);
-        TBWidgetEvent shortcut(EVENT_TYPE_SHORTCUT);
-        shortcut.ref_id = TBID("save");
-        TBWidget::focused_widget->InvokeEvent(shortcut);
-        EXPECT_EQ(owner->keys, c.keys_at_owner);
-        EXPECT_TRUE(owner->answers.empty());
-        ASSERT_NE(safe.Get(), nullptr);
-        // The window's own keys still answer it.
-        tbtest::PressKey(root, ' ');
-        EXPECT_EQ(owner->answers, std::vector<uint32_t>{Id("TBMessageWindow.yes")});
-        EXPECT_EQ(safe.Get(), nullptr);
-        owner->answers.clear();
-    }
+  struct Case {
+    bool dimmer;
+    int keys_at_owner;
+  };
+  for (const Case& c : {Case{true, 0}, Case{false, 7}}) {
+    SCOPED_TRACE(c.dimmer);
+    owner->keys = 0;
+    TBMessageWindow* window = Show(TB_MSG_YES_NO_CANCEL, c.dimmer);
+    TBWidgetSafePointer safe(window);
+    tbtest::PressKey(root, 'r');
+    tbtest::PressKey(root, ']');
+    tbtest::PressKey(root, 0, TB_KEY_F1);
+    TBWidgetEvent shortcut(EVENT_TYPE_SHORTCUT);
+    shortcut.ref_id = TBID("save");
+    TBWidget::focused_widget->InvokeEvent(shortcut);
+    EXPECT_EQ(owner->keys, c.keys_at_owner);
+    EXPECT_TRUE(owner->answers.empty());
+    ASSERT_NE(safe.Get(), nullptr);
+    // The window's own keys still answer it.
+    tbtest::PressKey(root, ' ');
+    EXPECT_EQ(owner->answers, std::vector<uint32_t>{Id("TBMessageWindow.yes")});
+    EXPECT_EQ(safe.Get(), nullptr);
+    owner->answers.clear();
+  }
 }
 
 TEST_F(TBMessageWindowTest, LabelsComeFromTheLanguage) {
-    g_tb_lng->LoadData("TBMessageWindow.yes Ja\nTBMessageWindow.no Nein\n");
-    TBMessageWindow* window = Show(TB_MSG_YES_NO);
-    EXPECT_STREQ(window->GetWidgetByID(TBID("TBMessageWindow.yes"))->GetText().CStr(), "Ja");
-    EXPECT_STREQ(window->GetWidgetByID(TBID("TBMessageWindow.no"))->GetText().CStr(), "Nein");
+  g_tb_lng->LoadData("TBMessageWindow.yes Ja\nTBMessageWindow.no Nein\n");
+  TBMessageWindow* window = Show(TB_MSG_YES_NO);
+  EXPECT_STREQ(window->GetWidgetByID(TBID("TBMessageWindow.yes"))->GetText().CStr(), "Ja");
+  EXPECT_STREQ(window->GetWidgetByID(TBID("TBMessageWindow.no"))->GetText().CStr(), "Nein");
 }
 
 TEST_F(TBMessageWindowTest, CentredOnTheRootWithCentredText) {
-    TBMessageWindow* window = Show(TB_MSG_OK);
-    const TBRect r = window->GetRect();
-    EXPECT_EQ(r.x, (800 - r.w) / 2);
-    EXPECT_EQ(r.y, (600 - r.h) / 2);
-    EXPECT_GE(r.w, 17 * 7);  // the longer message line fits
-    TBEditField* text = nullptr;
-    for (TBWidget* w = window; w && !text; w = w->GetNextDeep(window))
-        text = w->SafeCastTo<TBEditField>();
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->GetTextAlign(), TB_TEXT_ALIGN_CENTER);
-    EXPECT_TRUE(text->GetReadOnly());
+  TBMessageWindow* window = Show(TB_MSG_OK);
+  const TBRect r = window->GetRect();
+  EXPECT_EQ(r.x, (800 - r.w) / 2);
+  EXPECT_EQ(r.y, (600 - r.h) / 2);
+  EXPECT_GE(r.w, 17 * 7);  // the longer message line fits
+  TBEditField* text = nullptr;
+  for (TBWidget* w = window; w && !text; w = w->GetNextDeep(window)) text = w->SafeCastTo<TBEditField>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetTextAlign(), TB_TEXT_ALIGN_CENTER);
+  EXPECT_TRUE(text->GetReadOnly());
 }
 
 TEST_F(TBMessageWindowTest, DimmerComesAndGoesWithTheWindow) {
-    TBMessageWindow* window = Show(TB_MSG_OK, true);
-    TBDimmer* dimmer = nullptr;
-    for (TBWidget* w = root.GetFirstChild(); w; w = w->GetNext())
-        if (auto* d = w->SafeCastTo<TBDimmer>())
-            dimmer = d;
-    ASSERT_NE(dimmer, nullptr);
-    EXPECT_EQ(dimmer->GetNext(), window);  // the window sits on the dimmer
-    TBWidgetSafePointer safe_dimmer(dimmer);
-    tbtest::ClickWidget(*window->GetWidgetByID(TBID("TBMessageWindow.ok")));
-    EXPECT_EQ(safe_dimmer.Get(), nullptr);
+  TBMessageWindow* window = Show(TB_MSG_OK, true);
+  TBDimmer* dimmer = nullptr;
+  for (TBWidget* w = root.GetFirstChild(); w; w = w->GetNext())
+    if (auto* d = w->SafeCastTo<TBDimmer>()) dimmer = d;
+  ASSERT_NE(dimmer, nullptr);
+  EXPECT_EQ(dimmer->GetNext(), window);  // the window sits on the dimmer
+  TBWidgetSafePointer safe_dimmer(dimmer);
+  tbtest::ClickWidget(*window->GetWidgetByID(TBID("TBMessageWindow.ok")));
+  EXPECT_EQ(safe_dimmer.Get(), nullptr);
 }
 
 TEST_F(TBMessageWindowTest, DeletingTheWindowRemovesItsDimmer) {
-    TBMessageWindow* window = Show(TB_MSG_OK, true);
-    delete window;
-    for (TBWidget* w = root.GetFirstChild(); w; w = w->GetNext())
-        EXPECT_FALSE(w->IsOfType<TBDimmer>());
+  TBMessageWindow* window = Show(TB_MSG_OK, true);
+  delete window;
+  for (TBWidget* w = root.GetFirstChild(); w; w = w->GetNext()) EXPECT_FALSE(w->IsOfType<TBDimmer>());
 }
 
 TEST_F(TBMessageWindowTest, ShowWithoutTargetFails) {
-    auto* window = new TBMessageWindow(nullptr, TBID("x"));
-    EXPECT_FALSE(window->Show("t", "m"));
-    delete window;
+  auto* window = new TBMessageWindow(nullptr, TBID("x"));
+  EXPECT_FALSE(window->Show("t", "m"));
+  delete window;
 }

@@ -12,84 +12,87 @@ namespace {
 
 // Records the type, position and key of every event it receives.
 class Recorder : public TBWidget {
-public:
-    bool OnEvent(const TBWidgetEvent& ev) override {
-        events.push_back({ev.type, ev.target_x, ev.target_y, ev.key, ev.count});
-        return true;
-    }
-    struct Seen {
-        EVENT_TYPE type;
-        int x, y, key, count;
-        bool operator==(const Seen&) const = default;
-    };
-    std::vector<Seen> events;
+ public:
+  bool OnEvent(const TBWidgetEvent& ev) override {
+    events.push_back({ev.type, ev.target_x, ev.target_y, ev.key, ev.count});
+    return true;
+  }
+  struct Seen {
+    EVENT_TYPE type;
+    int x, y, key, count;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> events;
 };
 
 }  // namespace
 
 TEST(TBTestSupport, ClickHitsTheWidgetCentreThroughTheRoot) {
-    TBWidget root;
-    root.SetRect(TBRect(0, 0, 300, 200));
-    auto* panel = new TBWidget();
-    auto* target = new Recorder();
-    root.AddChild(panel);
-    panel->AddChild(target);
-    panel->SetRect(TBRect(100, 50, 150, 100));
-    target->SetRect(TBRect(10, 20, 40, 30));
+  TBWidget root;
+  root.SetRect(TBRect(0, 0, 300, 200));
+  auto* panel = new TBWidget();
+  auto* target = new Recorder();
+  root.AddChild(panel);
+  panel->AddChild(target);
+  panel->SetRect(TBRect(100, 50, 150, 100));
+  target->SetRect(TBRect(10, 20, 40, 30));
 
-    int x = 0, y = 0;
-    tbtest::CenterInRoot(*target, x, y);
-    EXPECT_EQ(x, 130);
-    EXPECT_EQ(y, 85);
-    tbtest::ClickWidget(*target, 2);
-    using S = Recorder::Seen;
-    EXPECT_EQ(target->events, (std::vector<S>{{EVENT_TYPE_POINTER_MOVE, 20, 15, 0, 1},
-                                              {EVENT_TYPE_POINTER_DOWN, 20, 15, 0, 2},
-                                              {EVENT_TYPE_POINTER_UP, 20, 15, 0, 2},
-                                              {EVENT_TYPE_CLICK, 20, 15, 0, 2}}));
-    EXPECT_EQ(TBWidget::captured_widget, nullptr);
-    TBWidget::hovered_widget = nullptr;
+  int x = 0, y = 0;
+  tbtest::CenterInRoot(*target, x, y);
+  EXPECT_EQ(x, 130);
+  EXPECT_EQ(y, 85);
+  tbtest::ClickWidget(*target, 2);
+  using S = Recorder::Seen;
+  EXPECT_EQ(target->events, (std::vector<S>{{EVENT_TYPE_POINTER_MOVE, 20, 15, 0, 1},
+                                            {EVENT_TYPE_POINTER_DOWN, 20, 15, 0, 2},
+                                            {EVENT_TYPE_POINTER_UP, 20, 15, 0, 2},
+                                            {EVENT_TYPE_CLICK, 20, 15, 0, 2}}));
+  EXPECT_EQ(TBWidget::captured_widget, nullptr);
+  TBWidget::hovered_widget = nullptr;
 }
 
 TEST(TBTestSupport, TypedTextArrivesAsCodePointKeys) {
-    TBWidget root;
-    auto* field = new Recorder();
-    root.AddChild(field);
-    field->SetIsFocusable(true);
-    ASSERT_TRUE(field->SetFocus());
-    tbtest::TypeText(root, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");  // a é € 😀
-    std::vector<int> downs;
-    for (const auto& e : field->events)
-        if (e.type == EVENT_TYPE_KEY_DOWN)
-            downs.push_back(e.key);
-    EXPECT_EQ(downs, (std::vector<int>{'a', 0xE9, 0x20AC, 0x1F600}));
-    EXPECT_EQ(field->events.size(), 8u);  // each key goes down and up
-    TBWidget::focused_widget = nullptr;
+  TBWidget root;
+  auto* field = new Recorder();
+  root.AddChild(field);
+  field->SetIsFocusable(true);
+  ASSERT_TRUE(field->SetFocus());
+  tbtest::TypeText(root, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");  // a é € 😀
+  std::vector<int> downs;
+  for (const auto& e : field->events)
+    if (e.type == EVENT_TYPE_KEY_DOWN) downs.push_back(e.key);
+  EXPECT_EQ(downs, (std::vector<int>{'a', 0xE9, 0x20AC, 0x1F600}));
+  EXPECT_EQ(field->events.size(), 8u);  // each key goes down and up
+  TBWidget::focused_widget = nullptr;
 }
 
 TEST(TBTestSupport, MalformedUtf8DecodesToReplacementCharacters) {
-    struct Case { std::string text; std::vector<int> code_points; };
-    const Case cases[] = {
-        {"", {}},
-        {"\xC3", {0xFFFD}},                   // cut short at the end
-        {"\xC3x", {0xFFFD, 'x'}},             // continuation byte missing
-        {"\x80" "b", {0xFFFD, 'b'}},          // stray continuation byte
-        {"\xE2\x82", {0xFFFD, 0xFFFD}},       // truncated three-byte form
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(tbtest::DecodeUtf8(c.text), c.code_points) << c.text.size();
+  struct Case {
+    std::string text;
+    std::vector<int> code_points;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"\xC3", {0xFFFD}},        // cut short at the end
+      {"\xC3x", {0xFFFD, 'x'}},  // continuation byte missing
+      {"\x80"
+       "b",
+       {0xFFFD, 'b'}},                 // stray continuation byte
+      {"\xE2\x82", {0xFFFD, 0xFFFD}},  // truncated three-byte form
+  };
+  for (const auto& c : cases) EXPECT_EQ(tbtest::DecodeUtf8(c.text), c.code_points) << c.text.size();
 }
 
 TEST(TBTestSupport, RunFrameLaysOutThenPaintsIntoFreshRecords) {
-    tbtest::ToolkitEnvironment env;
-    struct Laid : TBWidget {
-        void OnLayout() override { ++layouts; }
-        int layouts = 0;
-    } root;
-    env.renderer.calls.push_back({});
-    root.InvalidateLayout(INVALIDATE_LAYOUT_TARGET_ONLY);
-    env.RunFrame(root, 100, 80);
-    EXPECT_EQ(root.layouts, 1);
-    EXPECT_TRUE(env.renderer.calls.empty());
-    EXPECT_EQ(env.renderer.GetClipRect(), TBRect(0, 0, 100, 80));
+  tbtest::ToolkitEnvironment env;
+  struct Laid : TBWidget {
+    void OnLayout() override { ++layouts; }
+    int layouts = 0;
+  } root;
+  env.renderer.calls.push_back({});
+  root.InvalidateLayout(INVALIDATE_LAYOUT_TARGET_ONLY);
+  env.RunFrame(root, 100, 80);
+  EXPECT_EQ(root.layouts, 1);
+  EXPECT_TRUE(env.renderer.calls.empty());
+  EXPECT_EQ(env.renderer.GetClipRect(), TBRect(0, 0, 100, 80));
 }

@@ -9,107 +9,105 @@
 using namespace tb;
 
 TEST(TBUtf8, StepsOverWholeSequencesAndSingleMalformedBytes) {
-    struct Case {
-        std::string text;
-        std::vector<size_t> starts;  // every code-point start
-        std::vector<uint32_t> code_points;
-    };
-    const Case cases[] = {
-        {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", {0, 1, 3, 6}, {'a', 0xE9, 0x20AC, 0x1F600}},
-        {"\x80\xC3", {0, 1}, {0x80, 0xC3}},             // stray continuation, truncated lead
-        {"\xE2\x82z", {0, 1, 2}, {0xE2, 0x82, 'z'}},    // sequence cut short
-        {"\xC0\xAF", {0, 1}, {0xC0, 0xAF}},             // lead byte that never starts a sequence
-    };
-    for (const Case& c : cases) {
-        std::vector<size_t> starts;
-        std::vector<uint32_t> cps;
-        for (size_t pos = 0; pos < c.text.size(); pos = utf8::Next(c.text, pos)) {
-            starts.push_back(pos);
-            cps.push_back(utf8::Decode(c.text, pos));
-        }
-        EXPECT_EQ(starts, c.starts);
-        EXPECT_EQ(cps, c.code_points);
-        std::vector<size_t> backwards;
-        for (size_t pos = c.text.size(); pos > 0;) {
-            pos = utf8::Prev(c.text, pos);
-            backwards.insert(backwards.begin(), pos);
-        }
-        EXPECT_EQ(backwards, c.starts);
+  struct Case {
+    std::string text;
+    std::vector<size_t> starts;  // every code-point start
+    std::vector<uint32_t> code_points;
+  };
+  const Case cases[] = {
+      {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", {0, 1, 3, 6}, {'a', 0xE9, 0x20AC, 0x1F600}},
+      {"\x80\xC3", {0, 1}, {0x80, 0xC3}},           // stray continuation, truncated lead
+      {"\xE2\x82z", {0, 1, 2}, {0xE2, 0x82, 'z'}},  // sequence cut short
+      {"\xC0\xAF", {0, 1}, {0xC0, 0xAF}},           // lead byte that never starts a sequence
+  };
+  for (const Case& c : cases) {
+    std::vector<size_t> starts;
+    std::vector<uint32_t> cps;
+    for (size_t pos = 0; pos < c.text.size(); pos = utf8::Next(c.text, pos)) {
+      starts.push_back(pos);
+      cps.push_back(utf8::Decode(c.text, pos));
     }
+    EXPECT_EQ(starts, c.starts);
+    EXPECT_EQ(cps, c.code_points);
+    std::vector<size_t> backwards;
+    for (size_t pos = c.text.size(); pos > 0;) {
+      pos = utf8::Prev(c.text, pos);
+      backwards.insert(backwards.begin(), pos);
+    }
+    EXPECT_EQ(backwards, c.starts);
+  }
 }
 
 TEST(TBUtf8, EncodesValidCodePointsOnly) {
-    EXPECT_EQ(utf8::Encode('A'), "A");
-    EXPECT_EQ(utf8::Encode(0xE9), "\xC3\xA9");
-    EXPECT_EQ(utf8::Encode(0x20AC), "\xE2\x82\xAC");
-    EXPECT_EQ(utf8::Encode(0x1F600), "\xF0\x9F\x98\x80");
-    EXPECT_EQ(utf8::Encode(0xD800), "");
-    EXPECT_EQ(utf8::Encode(0x110000), "");
+  EXPECT_EQ(utf8::Encode('A'), "A");
+  EXPECT_EQ(utf8::Encode(0xE9), "\xC3\xA9");
+  EXPECT_EQ(utf8::Encode(0x20AC), "\xE2\x82\xAC");
+  EXPECT_EQ(utf8::Encode(0x1F600), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(utf8::Encode(0xD800), "");
+  EXPECT_EQ(utf8::Encode(0x110000), "");
 }
 
 TEST(TBTextStyle, SpansHideTagsAndNest) {
-    const auto spans = ParseStyledText("x<color #f22>r<color #0000ff>b</color></color>", true);
-    ASSERT_EQ(spans.size(), 3u);
-    EXPECT_FALSE(spans[0].has_color);
-    EXPECT_EQ(spans[1].color, TBColor(255, 34, 34));
-    EXPECT_EQ(spans[2].color, TBColor(0, 0, 255));
-    EXPECT_EQ(spans[2].begin, 29u);
-    EXPECT_EQ(ParseStyledText("<color #ggg>x", true).size(), 1u);  // not hex: text
-    EXPECT_EQ(ParseStyledText("", true).size(), 0u);
-    EXPECT_EQ(ParseStyledText("<color #f22>", false).size(), 1u);
+  const auto spans = ParseStyledText("x<color #f22>r<color #0000ff>b</color></color>", true);
+  ASSERT_EQ(spans.size(), 3u);
+  EXPECT_FALSE(spans[0].has_color);
+  EXPECT_EQ(spans[1].color, TBColor(255, 34, 34));
+  EXPECT_EQ(spans[2].color, TBColor(0, 0, 255));
+  EXPECT_EQ(spans[2].begin, 29u);
+  EXPECT_EQ(ParseStyledText("<color #ggg>x", true).size(), 1u);  // not hex: text
+  EXPECT_EQ(ParseStyledText("", true).size(), 0u);
+  EXPECT_EQ(ParseStyledText("<color #f22>", false).size(), 1u);
 }
 
 TEST(TBTextLayout, BreaksAtBlanksLetsBlanksHangAndSplitsLongWords) {
-    tbtest::ToolkitEnvironment env;
-    TBFontDescription desc;
-    desc.SetID(TBID("Roboto"));
-    desc.SetSize(10);  // 5 px a code point
-    TBFontFace* font = g_font_manager->GetFontFace(desc);
-    ASSERT_NE(font, nullptr);
-    TBTextLayoutSettings settings;
-    settings.multiline = true;
-    settings.wrap = true;
-    settings.wrap_width = 25;  // five code points
-    struct Case {
-        const char* text;
-        std::vector<std::pair<size_t, size_t>> lines;  // glyph ranges
-    };
-    const Case cases[] = {
-        {"ab cd ef", {{0, 6}, {6, 8}}},
-        {"abcde     f", {{0, 10}, {10, 11}}},  // blanks past the edge stay on their line
-        {"abcdefghijkl", {{0, 5}, {5, 10}, {10, 12}}},
-        {"a\n\nb", {{0, 2}, {2, 3}, {3, 4}}},
-    };
-    for (const Case& c : cases) {
-        TBTextLayout layout;
-        layout.Build(c.text, settings, font);
-        std::vector<std::pair<size_t, size_t>> lines;
-        for (const TBTextLine& line : layout.Lines())
-            lines.emplace_back(line.first_glyph, line.end_glyph);
-        EXPECT_EQ(lines, c.lines) << c.text;
-        for (const TBTextLine& line : layout.Lines())
-            EXPECT_LE(line.width, 25 + 5 * 5) << c.text;
-    }
+  tbtest::ToolkitEnvironment env;
+  TBFontDescription desc;
+  desc.SetID(TBID("Roboto"));
+  desc.SetSize(10);  // 5 px a code point
+  TBFontFace* font = g_font_manager->GetFontFace(desc);
+  ASSERT_NE(font, nullptr);
+  TBTextLayoutSettings settings;
+  settings.multiline = true;
+  settings.wrap = true;
+  settings.wrap_width = 25;  // five code points
+  struct Case {
+    const char* text;
+    std::vector<std::pair<size_t, size_t>> lines;  // glyph ranges
+  };
+  const Case cases[] = {
+      {"ab cd ef", {{0, 6}, {6, 8}}},
+      {"abcde     f", {{0, 10}, {10, 11}}},  // blanks past the edge stay on their line
+      {"abcdefghijkl", {{0, 5}, {5, 10}, {10, 12}}},
+      {"a\n\nb", {{0, 2}, {2, 3}, {3, 4}}},
+  };
+  for (const Case& c : cases) {
+    TBTextLayout layout;
+    layout.Build(c.text, settings, font);
+    std::vector<std::pair<size_t, size_t>> lines;
+    for (const TBTextLine& line : layout.Lines()) lines.emplace_back(line.first_glyph, line.end_glyph);
+    EXPECT_EQ(lines, c.lines) << c.text;
+    for (const TBTextLine& line : layout.Lines()) EXPECT_LE(line.width, 25 + 5 * 5) << c.text;
+  }
 }
 
 TEST(TBTextLayout, WordsAndLineEndsForTheCaret) {
-    tbtest::ToolkitEnvironment env;
-    TBFontDescription desc;
-    desc.SetID(TBID("Roboto"));
-    desc.SetSize(10);
-    TBTextLayoutSettings settings;
-    settings.multiline = true;
-    TBTextLayout layout;
-    layout.Build("foo_1, bar\nx", settings, g_font_manager->GetFontFace(desc));
-    size_t begin = 0, end = 0;
-    layout.WordAround(2, begin, end);
-    EXPECT_EQ(begin, 0u);
-    EXPECT_EQ(end, 5u);
-    layout.WordAround(5, begin, end);  // the comma alone
-    EXPECT_EQ(end - begin, 1u);
-    EXPECT_EQ(layout.LineEnd(0), 10u);  // before the line break
-    EXPECT_EQ(layout.LineEnd(1), 12u);  // the end of the text
-    EXPECT_EQ(layout.LineOf(11), 1);
-    EXPECT_EQ(layout.PositionAt(0, 1000), 10u);
-    EXPECT_EQ(layout.PositionAt(1, -5), 11u);
+  tbtest::ToolkitEnvironment env;
+  TBFontDescription desc;
+  desc.SetID(TBID("Roboto"));
+  desc.SetSize(10);
+  TBTextLayoutSettings settings;
+  settings.multiline = true;
+  TBTextLayout layout;
+  layout.Build("foo_1, bar\nx", settings, g_font_manager->GetFontFace(desc));
+  size_t begin = 0, end = 0;
+  layout.WordAround(2, begin, end);
+  EXPECT_EQ(begin, 0u);
+  EXPECT_EQ(end, 5u);
+  layout.WordAround(5, begin, end);  // the comma alone
+  EXPECT_EQ(end - begin, 1u);
+  EXPECT_EQ(layout.LineEnd(0), 10u);  // before the line break
+  EXPECT_EQ(layout.LineEnd(1), 12u);  // the end of the text
+  EXPECT_EQ(layout.LineOf(11), 1);
+  EXPECT_EQ(layout.PositionAt(0, 1000), 10u);
+  EXPECT_EQ(layout.PositionAt(1, -5), 11u);
 }

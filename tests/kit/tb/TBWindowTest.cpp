@@ -15,233 +15,231 @@ namespace {
 
 // Counts the rectangles that reach the virtual SetRect.
 class RecordingWindow : public TBWindow {
-public:
-    void SetRect(const TBRect& rect) override {
-        requested.push_back(rect);
-        TBWindow::SetRect(rect);
-    }
-    std::vector<TBRect> requested;
+ public:
+  void SetRect(const TBRect& rect) override {
+    requested.push_back(rect);
+    TBWindow::SetRect(rect);
+  }
+  std::vector<TBRect> requested;
 };
 
 class TBWindowTest : public ::testing::Test {
-protected:
-    TBWindowTest() {
-        root.SetRect(TBRect(0, 0, 800, 600));
-        g_tb_skin->LoadData(
-            "elements\n"
-            "\tTBWindow\n\t\tpadding 4\n"
-            "\tTBWindow.title\n\t\tpadding 2\n");
-    }
-    RecordingWindow* AddWindow(const TBRect& rect) {
-        auto* window = new RecordingWindow();
-        root.AddChild(window);
-        window->SetRect(rect);
-        window->requested.clear();
-        return window;
-    }
-    void Drag(int x0, int y0, int x1, int y1) {
-        root.InvokePointerMove(x0, y0, TB_MODIFIER_NONE, false);
-        root.InvokePointerDown(x0, y0, 1, TB_MODIFIER_NONE, false);
-        root.InvokePointerMove((x0 + x1) / 2, (y0 + y1) / 2, TB_MODIFIER_NONE, false);
-        root.InvokePointerMove(x1, y1, TB_MODIFIER_NONE, false);
-        root.InvokePointerUp(x1, y1, 1, TB_MODIFIER_NONE, false);
-    }
-    tbtest::ToolkitEnvironment env;
-    TBWidget root;
+ protected:
+  TBWindowTest() {
+    root.SetRect(TBRect(0, 0, 800, 600));
+    g_tb_skin->LoadData(
+        "elements\n"
+        "\tTBWindow\n\t\tpadding 4\n"
+        "\tTBWindow.title\n\t\tpadding 2\n");
+  }
+  RecordingWindow* AddWindow(const TBRect& rect) {
+    auto* window = new RecordingWindow();
+    root.AddChild(window);
+    window->SetRect(rect);
+    window->requested.clear();
+    return window;
+  }
+  void Drag(int x0, int y0, int x1, int y1) {
+    root.InvokePointerMove(x0, y0, TB_MODIFIER_NONE, false);
+    root.InvokePointerDown(x0, y0, 1, TB_MODIFIER_NONE, false);
+    root.InvokePointerMove((x0 + x1) / 2, (y0 + y1) / 2, TB_MODIFIER_NONE, false);
+    root.InvokePointerMove(x1, y1, TB_MODIFIER_NONE, false);
+    root.InvokePointerUp(x1, y1, 1, TB_MODIFIER_NONE, false);
+  }
+  tbtest::ToolkitEnvironment env;
+  TBWidget root;
 };
 
 }  // namespace
 
 TEST_F(TBWindowTest, TitleBarAndPaddingRect) {
-    RecordingWindow* window = AddWindow(TBRect(100, 100, 300, 200));
-    window->SetText("Tool");
-    EXPECT_STREQ(window->GetText().CStr(), "Tool");
-    const int title_h = window->GetTitleHeight();
-    EXPECT_GE(title_h, 14 + 4);  // font height plus the title padding
-    EXPECT_EQ(window->GetPaddingRect(), TBRect(4, 4 + title_h, 292, 192 - title_h));
-    EXPECT_EQ(window->GetTitleBar()->GetRect(), TBRect(4, 4, 292, title_h));
+  RecordingWindow* window = AddWindow(TBRect(100, 100, 300, 200));
+  window->SetText("Tool");
+  EXPECT_STREQ(window->GetText().CStr(), "Tool");
+  const int title_h = window->GetTitleHeight();
+  EXPECT_GE(title_h, 14 + 4);  // font height plus the title padding
+  EXPECT_EQ(window->GetPaddingRect(), TBRect(4, 4 + title_h, 292, 192 - title_h));
+  EXPECT_EQ(window->GetTitleBar()->GetRect(), TBRect(4, 4, 292, title_h));
 
-    window->SetSettings(WINDOW_SETTINGS_RESIZABLE);
-    EXPECT_EQ(window->GetTitleHeight(), 0);
-    EXPECT_EQ(window->GetPaddingRect(), TBRect(4, 4, 292, 192));
+  window->SetSettings(WINDOW_SETTINGS_RESIZABLE);
+  EXPECT_EQ(window->GetTitleHeight(), 0);
+  EXPECT_EQ(window->GetPaddingRect(), TBRect(4, 4, 292, 192));
 }
 
 TEST_F(TBWindowTest, DraggingTheTitleMovesThroughVirtualSetRect) {
-    RecordingWindow* window = AddWindow(TBRect(100, 100, 300, 200));
-    int x, y;
-    tbtest::CenterInRoot(*window->GetTitleTextField(), x, y);
-    Drag(x, y, x + 50, y + 30);
-    EXPECT_EQ(window->GetRect(), TBRect(150, 130, 300, 200));
-    ASSERT_FALSE(window->requested.empty());
-    EXPECT_EQ(window->requested.back(), TBRect(150, 130, 300, 200));
+  RecordingWindow* window = AddWindow(TBRect(100, 100, 300, 200));
+  int x, y;
+  tbtest::CenterInRoot(*window->GetTitleTextField(), x, y);
+  Drag(x, y, x + 50, y + 30);
+  EXPECT_EQ(window->GetRect(), TBRect(150, 130, 300, 200));
+  ASSERT_FALSE(window->requested.empty());
+  EXPECT_EQ(window->requested.back(), TBRect(150, 130, 300, 200));
 }
 
 TEST_F(TBWindowTest, ResizerResizesThroughVirtualSetRect) {
-    RecordingWindow* window = AddWindow(TBRect(100, 100, 300, 200));
-    int x, y;
-    tbtest::CenterInRoot(*window->GetResizer(), x, y);
-    Drag(x, y, x + 40, y + 20);
-    EXPECT_EQ(window->GetRect(), TBRect(100, 100, 340, 220));
-    EXPECT_FALSE(window->requested.empty());
-    // The content follows: the resizer stays in the corner.
-    EXPECT_EQ(window->GetResizer()->GetRect().x + window->GetResizer()->GetRect().w, 340);
+  RecordingWindow* window = AddWindow(TBRect(100, 100, 300, 200));
+  int x, y;
+  tbtest::CenterInRoot(*window->GetResizer(), x, y);
+  Drag(x, y, x + 40, y + 20);
+  EXPECT_EQ(window->GetRect(), TBRect(100, 100, 340, 220));
+  EXPECT_FALSE(window->requested.empty());
+  // The content follows: the resizer stays in the corner.
+  EXPECT_EQ(window->GetResizer()->GetRect().x + window->GetResizer()->GetRect().w, 340);
 }
 
 TEST_F(TBWindowTest, CloseButtonIsNoButtonAndClosesTheWindow) {
-    RecordingWindow* window = AddWindow(TBRect(100, 100, 300, 200));
-    EXPECT_FALSE(window->GetCloseButton()->IsOfType<TBButton>());
-    TBWidgetSafePointer safe(window);
-    tbtest::ClickWidget(*window->GetCloseButton());
-    EXPECT_EQ(safe.Get(), nullptr);
+  RecordingWindow* window = AddWindow(TBRect(100, 100, 300, 200));
+  EXPECT_FALSE(window->GetCloseButton()->IsOfType<TBButton>());
+  TBWidgetSafePointer safe(window);
+  tbtest::ClickWidget(*window->GetCloseButton());
+  EXPECT_EQ(safe.Get(), nullptr);
 }
 
 TEST_F(TBWindowTest, CloseFadesOutWithTheAnimationManager) {
-    TBWidgetsAnimationManager::Init();
-    RecordingWindow* window = AddWindow(TBRect(100, 100, 300, 200));
-    TBWidgetSafePointer safe(window);
-    window->Close();
-    ASSERT_NE(safe.Get(), nullptr);
-    EXPECT_TRUE(window->GetIsDying());
-    TBAnimationManager::AbortAllAnimations();
-    EXPECT_EQ(safe.Get(), nullptr);
-    TBWidgetsAnimationManager::Shutdown();
+  TBWidgetsAnimationManager::Init();
+  RecordingWindow* window = AddWindow(TBRect(100, 100, 300, 200));
+  TBWidgetSafePointer safe(window);
+  window->Close();
+  ASSERT_NE(safe.Get(), nullptr);
+  EXPECT_TRUE(window->GetIsDying());
+  TBAnimationManager::AbortAllAnimations();
+  EXPECT_EQ(safe.Get(), nullptr);
+  TBWidgetsAnimationManager::Shutdown();
 }
 
 TEST_F(TBWindowTest, OneActiveWindowAndAClickActivatesAndRaises) {
-    RecordingWindow* back = AddWindow(TBRect(10, 10, 200, 150));
-    RecordingWindow* front = AddWindow(TBRect(300, 10, 200, 150));
-    EXPECT_TRUE(front->IsActive());
-    EXPECT_FALSE(back->IsActive());
-    EXPECT_EQ(root.GetLastChild(), front);
+  RecordingWindow* back = AddWindow(TBRect(10, 10, 200, 150));
+  RecordingWindow* front = AddWindow(TBRect(300, 10, 200, 150));
+  EXPECT_TRUE(front->IsActive());
+  EXPECT_FALSE(back->IsActive());
+  EXPECT_EQ(root.GetLastChild(), front);
 
-    tbtest::ClickWidget(*back->GetTitleTextField());
-    EXPECT_TRUE(back->IsActive());
-    EXPECT_FALSE(front->IsActive());
-    EXPECT_EQ(root.GetLastChild(), back);
-    EXPECT_TRUE(back->GetState(WIDGET_STATE_SELECTED));  // the active look
+  tbtest::ClickWidget(*back->GetTitleTextField());
+  EXPECT_TRUE(back->IsActive());
+  EXPECT_FALSE(front->IsActive());
+  EXPECT_EQ(root.GetLastChild(), back);
+  EXPECT_TRUE(back->GetState(WIDGET_STATE_SELECTED));  // the active look
 
-    // Raising passes other windows only: an overlay stays on top.
-    auto* overlay = new TBWidget();
-    overlay->SetIgnoreInput(true);
-    root.AddChild(overlay);
-    tbtest::ClickWidget(*front->GetTitleTextField());
-    EXPECT_EQ(root.GetLastChild(), overlay);
-    EXPECT_EQ(overlay->GetPrev(), front);
-    tbtest::ClickWidget(*back->GetTitleTextField());
+  // Raising passes other windows only: an overlay stays on top.
+  auto* overlay = new TBWidget();
+  overlay->SetIgnoreInput(true);
+  root.AddChild(overlay);
+  tbtest::ClickWidget(*front->GetTitleTextField());
+  EXPECT_EQ(root.GetLastChild(), overlay);
+  EXPECT_EQ(overlay->GetPrev(), front);
+  tbtest::ClickWidget(*back->GetTitleTextField());
 
-    // Closing the active window activates the one below.
-    back->Close();
-    EXPECT_TRUE(front->IsActive());
+  // Closing the active window activates the one below.
+  back->Close();
+  EXPECT_TRUE(front->IsActive());
 }
 
 TEST_F(TBWindowTest, WindowsWithoutCanActivateStayInactive) {
-    RecordingWindow* window = AddWindow(TBRect(10, 10, 200, 150));
-    window->SetSettings(WINDOW_SETTINGS_TITLEBAR);
-    EXPECT_FALSE(window->IsActive());
-    window->Activate();
-    EXPECT_FALSE(window->IsActive());
+  RecordingWindow* window = AddWindow(TBRect(10, 10, 200, 150));
+  window->SetSettings(WINDOW_SETTINGS_TITLEBAR);
+  EXPECT_FALSE(window->IsActive());
+  window->Activate();
+  EXPECT_FALSE(window->IsActive());
 }
 
 TEST_F(TBWindowTest, PreferredSizeIsContentPlusTitleAndBorders) {
-    RecordingWindow* window = AddWindow(TBRect(100, 100, 50, 50));
-    auto* content = new TBWidget();
-    content->SetLayoutParams(LayoutParams(200, 120));
-    window->AddChild(content);
-    const PreferredSize ps = window->GetPreferredSize();
-    EXPECT_EQ(ps.pref_w, 208);
-    EXPECT_EQ(ps.pref_h, 128 + window->GetTitleHeight());
+  RecordingWindow* window = AddWindow(TBRect(100, 100, 50, 50));
+  auto* content = new TBWidget();
+  content->SetLayoutParams(LayoutParams(200, 120));
+  window->AddChild(content);
+  const PreferredSize ps = window->GetPreferredSize();
+  EXPECT_EQ(ps.pref_w, 208);
+  EXPECT_EQ(ps.pref_h, 128 + window->GetTitleHeight());
 
-    window->ResizeToFitContent();
-    EXPECT_EQ(window->GetRect(), TBRect(100, 100, 208, 128 + window->GetTitleHeight()));
-    EXPECT_EQ(window->requested.size(), 1u);
+  window->ResizeToFitContent();
+  EXPECT_EQ(window->GetRect(), TBRect(100, 100, 208, 128 + window->GetTitleHeight()));
+  EXPECT_EQ(window->requested.size(), 1u);
 
-    content->SetLayoutParams(LayoutParams(2000, 2000));
-    EXPECT_EQ(window->GetResizeToFitContentRect(), TBRect(100, 100, 800, 600));  // at most the parent
+  content->SetLayoutParams(LayoutParams(2000, 2000));
+  EXPECT_EQ(window->GetResizeToFitContentRect(), TBRect(100, 100, 800, 600));  // at most the parent
 }
 
 TEST_F(TBWindowTest, ContentFollowsTheWindowSize) {
-    RecordingWindow* window = AddWindow(TBRect(0, 0, 100, 100));
-    ASSERT_TRUE(g_widgets_reader->LoadData(window, "TBWidget: id:fill, gravity:all\n"));
-    window->SetRect(TBRect(0, 0, 300, 200));
-    EXPECT_EQ(window->GetWidgetByID(TBID("fill"))->GetRect(), window->GetPaddingRect());
+  RecordingWindow* window = AddWindow(TBRect(0, 0, 100, 100));
+  ASSERT_TRUE(g_widgets_reader->LoadData(window, "TBWidget: id:fill, gravity:all\n"));
+  window->SetRect(TBRect(0, 0, 300, 200));
+  EXPECT_EQ(window->GetWidgetByID(TBID("fill"))->GetRect(), window->GetPaddingRect());
 }
 
 TEST_F(TBWindowTest, ContentFollowsItsPreferredSizeWithinTheWindow) {
-    RecordingWindow* window = AddWindow(TBRect(0, 0, 300, 200));
-    ASSERT_TRUE(g_widgets_reader->LoadData(window, "TBLayout: id:rows, axis:y, spacing:0\n"));
-    TBWidget* rows = window->GetWidgetByID(TBID("rows"));
-    auto add_row = [&] {
-        auto* row = new TBWidget();
-        row->SetLayoutParams(LayoutParams(120, 40));
-        rows->AddChild(row);
-        root.ValidateLayout();
-    };
-    add_row();
-    EXPECT_EQ(rows->GetRect(), TBRect(4, 4 + window->GetTitleHeight(), 120, 40));
-    for (int i = 0; i < 10; ++i)
-        add_row();
-    EXPECT_EQ(rows->GetRect().h, window->GetPaddingRect().h);  // never past the window
+  RecordingWindow* window = AddWindow(TBRect(0, 0, 300, 200));
+  ASSERT_TRUE(g_widgets_reader->LoadData(window, "TBLayout: id:rows, axis:y, spacing:0\n"));
+  TBWidget* rows = window->GetWidgetByID(TBID("rows"));
+  auto add_row = [&] {
+    auto* row = new TBWidget();
+    row->SetLayoutParams(LayoutParams(120, 40));
+    rows->AddChild(row);
+    root.ValidateLayout();
+  };
+  add_row();
+  EXPECT_EQ(rows->GetRect(), TBRect(4, 4 + window->GetTitleHeight(), 120, 40));
+  for (int i = 0; i < 10; ++i) add_row();
+  EXPECT_EQ(rows->GetRect().h, window->GetPaddingRect().h);  // never past the window
 }
 
 TEST_F(TBWindowTest, EnsureFocusPrefersAutofocus) {
-    RecordingWindow* window = AddWindow(TBRect(0, 0, 300, 200));
-    ASSERT_TRUE(g_widgets_reader->LoadData(
-        window, "TBButton: id:first, text:a\nTBButton: id:auto, text:b, autofocus:1\n"));
-    TBWidget::focused_widget = nullptr;
-    EXPECT_TRUE(window->EnsureFocus());
-    EXPECT_EQ(TBWidget::focused_widget, window->GetWidgetByID(TBID("auto")));
+  RecordingWindow* window = AddWindow(TBRect(0, 0, 300, 200));
+  ASSERT_TRUE(
+      g_widgets_reader->LoadData(window, "TBButton: id:first, text:a\nTBButton: id:auto, text:b, autofocus:1\n"));
+  TBWidget::focused_widget = nullptr;
+  EXPECT_TRUE(window->EnsureFocus());
+  EXPECT_EQ(TBWidget::focused_widget, window->GetWidgetByID(TBID("auto")));
 
-    RecordingWindow* empty = AddWindow(TBRect(0, 0, 300, 200));
-    EXPECT_FALSE(empty->EnsureFocus());
+  RecordingWindow* empty = AddWindow(TBRect(0, 0, 300, 200));
+  EXPECT_FALSE(empty->EnsureFocus());
 }
 
 TEST_F(TBWindowTest, TabMovesFocusAmongFocusableWidgetsOfTheWindow) {
-    RecordingWindow* window = AddWindow(TBRect(0, 0, 300, 200));
-    ASSERT_TRUE(g_widgets_reader->LoadData(window,
-                                           "TBLayout\n"
-                                           "\tTBButton: id:a, text:a\n"
-                                           "\tTBButton: id:skip, text:s, is-focusable:0\n"
-                                           "\tTBButton: id:off, text:o, state:disabled\n"
-                                           "\tTBButton: id:b, text:b\n"
-                                           "\tTBButton: id:gone, text:g, visibility:gone\n"
-                                           "\tTBCheckBox: id:c\n"));
-    window->GetWidgetByID(TBID("a"))->SetFocus();
-    auto focused_id = [] { return uint32_t(TBWidget::focused_widget->GetID()); };
-    tbtest::PressKey(root, 0, TB_KEY_TAB);
-    EXPECT_EQ(focused_id(), uint32_t(TBID("b")));
-    tbtest::PressKey(root, 0, TB_KEY_TAB);
-    EXPECT_EQ(focused_id(), uint32_t(TBID("c")));
-    tbtest::PressKey(root, 0, TB_KEY_TAB);
-    EXPECT_EQ(focused_id(), uint32_t(TBID("a")));  // wraps
-    tbtest::PressKey(root, 0, TB_KEY_TAB, TB_SHIFT);
-    EXPECT_EQ(focused_id(), uint32_t(TBID("c")));
-    tbtest::PressKey(root, 0, TB_KEY_TAB, TB_CTRL);  // a shortcut, not navigation
-    EXPECT_EQ(focused_id(), uint32_t(TBID("c")));
+  RecordingWindow* window = AddWindow(TBRect(0, 0, 300, 200));
+  ASSERT_TRUE(g_widgets_reader->LoadData(window,
+                                         "TBLayout\n"
+                                         "\tTBButton: id:a, text:a\n"
+                                         "\tTBButton: id:skip, text:s, is-focusable:0\n"
+                                         "\tTBButton: id:off, text:o, state:disabled\n"
+                                         "\tTBButton: id:b, text:b\n"
+                                         "\tTBButton: id:gone, text:g, visibility:gone\n"
+                                         "\tTBCheckBox: id:c\n"));
+  window->GetWidgetByID(TBID("a"))->SetFocus();
+  auto focused_id = [] { return uint32_t(TBWidget::focused_widget->GetID()); };
+  tbtest::PressKey(root, 0, TB_KEY_TAB);
+  EXPECT_EQ(focused_id(), uint32_t(TBID("b")));
+  tbtest::PressKey(root, 0, TB_KEY_TAB);
+  EXPECT_EQ(focused_id(), uint32_t(TBID("c")));
+  tbtest::PressKey(root, 0, TB_KEY_TAB);
+  EXPECT_EQ(focused_id(), uint32_t(TBID("a")));  // wraps
+  tbtest::PressKey(root, 0, TB_KEY_TAB, TB_SHIFT);
+  EXPECT_EQ(focused_id(), uint32_t(TBID("c")));
+  tbtest::PressKey(root, 0, TB_KEY_TAB, TB_CTRL);  // a shortcut, not navigation
+  EXPECT_EQ(focused_id(), uint32_t(TBID("c")));
 }
 
 TEST_F(TBWindowTest, DimmerCoversTheRootAndSwallowsInputBelow) {
-    auto* below = new TBButton();
-    root.AddChild(below);
-    below->SetRect(TBRect(10, 10, 50, 20));
-    auto* dimmer = new TBDimmer();
-    root.AddChild(dimmer);
-    EXPECT_EQ(dimmer->GetRect(), TBRect(0, 0, 800, 600));
-    bool clicked = false;
-    class Probe : public TBWidgetListener {
-    public:
-        explicit Probe(bool* hit, TBWidget* watched) : hit_(hit), watched_(watched) {}
-        bool OnWidgetInvokeEvent(TBWidget* w, const TBWidgetEvent& ev) override {
-            if (w == watched_ && ev.type == EVENT_TYPE_CLICK)
-                *hit_ = true;
-            return false;
-        }
-        bool* hit_;
-        TBWidget* watched_;
-    } probe(&clicked, below);
-    TBWidgetListener::AddGlobalListener(&probe);
-    tbtest::ClickWidget(*below);
-    TBWidgetListener::RemoveGlobalListener(&probe);
-    EXPECT_FALSE(clicked);
-    root.SetRect(TBRect(0, 0, 1000, 700));
-    EXPECT_EQ(dimmer->GetRect(), TBRect(0, 0, 1000, 700));
+  auto* below = new TBButton();
+  root.AddChild(below);
+  below->SetRect(TBRect(10, 10, 50, 20));
+  auto* dimmer = new TBDimmer();
+  root.AddChild(dimmer);
+  EXPECT_EQ(dimmer->GetRect(), TBRect(0, 0, 800, 600));
+  bool clicked = false;
+  class Probe : public TBWidgetListener {
+   public:
+    explicit Probe(bool* hit, TBWidget* watched) : hit_(hit), watched_(watched) {}
+    bool OnWidgetInvokeEvent(TBWidget* w, const TBWidgetEvent& ev) override {
+      if (w == watched_ && ev.type == EVENT_TYPE_CLICK) *hit_ = true;
+      return false;
+    }
+    bool* hit_;
+    TBWidget* watched_;
+  } probe(&clicked, below);
+  TBWidgetListener::AddGlobalListener(&probe);
+  tbtest::ClickWidget(*below);
+  TBWidgetListener::RemoveGlobalListener(&probe);
+  EXPECT_FALSE(clicked);
+  root.SetRect(TBRect(0, 0, 1000, 700));
+  EXPECT_EQ(dimmer->GetRect(), TBRect(0, 0, 1000, 700));
 }

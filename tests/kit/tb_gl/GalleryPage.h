@@ -16,16 +16,16 @@ namespace tbgltest {
 // Core services on the GL renderer, FreeType fonts "Roboto" and "RobotoMono",
 // the program's skin loaded at the DPI of the test parameter.
 class GalleryPageTest : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    int Dpi() const { return GetParam(); }
-    // Face of a registered font at `dp` converted by the skin; null when missing.
-    tb::TBFontFace* Font(const char* name, int dp) const;
-    // Paints a width x height page with `paint` and writes gallery/<name>_<dpi>.png.
-    void WritePage(const std::string& name, int width, int height, const std::function<void()>& paint);
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  int Dpi() const { return GetParam(); }
+  // Face of a registered font at `dp` converted by the skin; null when missing.
+  tb::TBFontFace* Font(const char* name, int dp) const;
+  // Paints a width x height page with `paint` and writes gallery/<name>_<dpi>.png.
+  void WritePage(const std::string& name, int width, int height, const std::function<void()>& paint);
 
-    std::unique_ptr<tb::TBRendererGL> renderer;
+  std::unique_ptr<tb::TBRendererGL> renderer;
 };
 
 }  // namespace tbgltest
