@@ -33,6 +33,7 @@ void joinLocations(FileLoc& current, const FileLoc* parts, int count, const std:
     current.first_line = current.last_line = parts[0].last_line;
     current.first_column = current.last_column = parts[0].last_column;
     current.file = sourceName;
+    current.file_line = 0;
     current.text.clear();
     return;
   }
@@ -50,6 +51,7 @@ void joinLocations(FileLoc& current, const FileLoc* parts, int count, const std:
   }
   if (text.size() > kMaxLocationText) text.resize(kMaxLocationText);
   current.file = parts[1].file;
+  current.file_line = parts[1].file_line;
   current.text = std::move(text);
 }
 
@@ -62,13 +64,56 @@ std::string takeText(char*& text) {
 
 ExprNode* times(const FileLoc& loc, ExprNode* lhs, ExprNode* rhs) { return new ExprBinaryOp(loc, lhs, '*', rhs); }
 
-void appendStatement(std::unique_ptr<SeriesNode>& series, std::unique_ptr<ActionNode> statement, const FileLoc& loc) {
+namespace {
+
+bool holdsLabelSeries(const SeriesNode& series, const std::string& label) {
+  for (const auto& child : series.children())
+    if (const auto* list = child->safe_cast<const SeriesNode>(); list && list->labelText() == label) return true;
+  return false;
+}
+
+// Gives a loop its body: the statements after its label, or, for a label inside
+// an earlier loop, those after that loop, with the way back to the label. False
+// when the label exists but lies where no jump can reach it (a block, a group).
+bool placeLoop(const Bseq& seq, SeriesNode& series, LoopNode& loop) {
+  const std::string& label = loop.label();
+  if (holdsLabelSeries(series, label)) {
+    series.splice_at_label(label, &loop);
+    return true;
+  }
+  auto& children = series.children();
+  for (size_t index = children.size(); index-- > 0;) {
+    const PPGNode& child = *children[index];
+    std::vector<LoopNode::JumpLevel> path;
+    if (const auto* earlier = child.safe_cast<const LoopNode>(); earlier && earlier->loopBody())
+      path = LoopNode::pathToLabel(*earlier->loopBody(), earlier, label);
+    else if (const auto* list = child.safe_cast<const SeriesNode>())
+      path = LoopNode::pathToLabel(*list, nullptr, label);
+    if (path.empty()) continue;
+    while (children.size() > index + 1) {
+      std::shared_ptr<PPGNode> moved = children.back();
+      children.pop_back();
+      loop.addBody(std::move(moved), PPGNode::ADD_FRONT);
+    }
+    loop.jumpBackThrough(std::move(path));
+    return true;
+  }
+  if (seq.symbol_isdefined(label) && seq.symbol_token(label) == tok::LABELID) return false;
+  series.splice_at_label(label, &loop);  // an unknown label: the located error
+  return true;
+}
+
+}  // namespace
+
+void appendStatement(const Bseq& seq, std::unique_ptr<SeriesNode>& series, std::unique_ptr<ActionNode> statement,
+                     const FileLoc& loc) {
   if (!series) series = std::make_unique<SeriesNode>(loc, false, "");
-  if (auto* loop = statement->safe_cast<LoopNode>()) series->splice_at_label(loop->label(), loop);
+  LoopNode* loop = statement->safe_cast<LoopNode>();
   // A loop with closing statements ("finally") comes first in its inline series.
   if (auto* closing = statement->safe_cast<SeriesNode>();
       closing && closing->isInline() && !closing->children().empty())
-    if (auto* loop = closing->children().front()->safe_cast<LoopNode>()) series->splice_at_label(loop->label(), loop);
+    loop = closing->children().front()->safe_cast<LoopNode>();
+  if (loop && !placeLoop(seq, *series, *loop)) statement = std::make_unique<UnimplNode>(statement->loc(), nullptr);
   series->addChild(statement.release(), PPGNode::ADD_BACK);
 }
 
@@ -82,14 +127,32 @@ std::shared_ptr<ExprVariable> channelVar(const FileLoc& loc, const std::string& 
   return std::make_shared<ExprVariable>(loc, name, VAR_CHANNEL);
 }
 
+namespace {
+
+// A delay's side effects take the group's channel unless they name their own;
+// decoupling keeps none.
+void bindItemChannel(ActionNode* item, const FileLoc& loc, const std::string& name, bool sideEffect) {
+  if (item->safe_cast<DecoupleNode>()) return;
+  if (auto* bound = item->safe_cast<HasChannels>()) {
+    if (!sideEffect || bound->isDefaultChan()) bound->setChannel(channelVar(loc, name));
+    return;
+  }
+  if (auto* effects = item->safe_cast<ParallelNode>())
+    for (const auto& child : effects->children())
+      if (auto* member = child->safe_cast<ActionNode>())
+        bindItemChannel(member, loc, name, member != effects->children().front().get());
+}
+
+}  // namespace
+
 void bindGroupChannel(ActionNode* group, const FileLoc& loc, const std::string& name) {
   auto* series = group->safe_cast<SeriesNode>();
   if (!series) {
-    if (auto* item = group->safe_cast<HasChannels>()) item->setChannel(channelVar(loc, name));
+    bindItemChannel(group, loc, name, false);
     return;
   }
   for (const auto& child : series->children())
-    if (auto* item = child->safe_cast<HasChannels>()) item->setChannel(channelVar(loc, name));
+    if (auto* item = child->safe_cast<ActionNode>()) bindItemChannel(item, loc, name, false);
 }
 
 ActionNode* appendDelay(const FileLoc& loc, ActionNode* line, ActionNode* delay) {
@@ -127,8 +190,12 @@ void setAlignments(ParallelNode* group, uint64_t alignment) {
 
 SeriesNode* programWithPhases(std::unique_ptr<SeriesNode> lines, const PhaseDrafts& drafts) {
   auto* root = new SeriesNode(drafts.front().loc, false, "");
-  for (const PhaseDraft& draft : drafts)
-    root->addChild(new PhaseProgNode(draft.loc, draft.name, draft.base, draft.elems), PPGNode::ADD_BACK);
+  for (const PhaseDraft& draft : drafts) {
+    if (draft.elems.unsimulated)
+      root->addChild(new UnimplNode(draft.loc, nullptr), PPGNode::ADD_BACK);
+    else
+      root->addChild(new PhaseProgNode(draft.loc, draft.name, draft.base, draft.elems.elems), PPGNode::ADD_BACK);
+  }
   if (lines)
     for (const auto& child : lines->children()) root->addChild(child, PPGNode::ADD_BACK);
   return root;
@@ -174,6 +241,13 @@ ActionNode* defineChannel(Bseq& seq, const FileLoc& loc, const std::string& name
   return node;
 }
 
+ActionNode* defineUnknownList(Bseq& seq, const FileLoc& loc, const std::string& kind, const std::string& name,
+                              const FileLoc& nameLoc, std::unique_ptr<ExprList> values) {
+  seq.symbol_define(name, kind.rfind("grad", 0) == 0 ? tok::GRADID : tok::CNSTID, nameLoc, Bseq::SYM_LIST);
+  values.reset();
+  return new UnimplNode(loc, nullptr);
+}
+
 ExprVariable* declareParameter(Bseq& seq, const std::string& name, const FileLoc& nameLoc, SymbolKind kind) {
   seq.symbol_define(name, kind.token, nameLoc);
   return new ExprVariable(nameLoc, name, kind.type);
@@ -184,14 +258,18 @@ int32_t phaseElement(double number, const FileLoc& loc) {
   return static_cast<int32_t>(number);
 }
 
-void addPhaseProgram(PhaseDrafts& drafts, std::string name, int32_t base, std::vector<int32_t> elems,
-                     const FileLoc& loc) {
+void addPhaseProgram(PhaseDrafts& drafts, std::string name, int32_t base, PhaseList elems, const FileLoc& loc) {
   drafts.push_back(PhaseDraft{std::move(name), base, std::move(elems), loc});
 }
 
-void appendPhaseElements(std::vector<int32_t>& elems, const std::vector<int32_t>& more, const FileLoc& loc) {
-  elems.insert(elems.end(), more.begin(), more.end());
-  checkPhaseSize(elems, loc);
+void appendPhaseElements(PhaseList& elems, const PhaseList& more, const FileLoc& loc) {
+  elems.elems.insert(elems.elems.end(), more.elems.begin(), more.elems.end());
+  elems.unsimulated = elems.unsimulated || more.unsimulated;
+  checkPhaseSize(elems.elems, loc);
+}
+
+void appendPhaseElements(PhaseDraft& draft, const PhaseList& more, const FileLoc& loc) {
+  appendPhaseElements(draft.elems, more, loc);
 }
 
 void repeatPhaseGroup(std::vector<int32_t>& elems, double times, const FileLoc& loc) {

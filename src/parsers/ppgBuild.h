@@ -10,11 +10,19 @@
 
 #include "sequence/ppgNodes.h"
 
+// Phase-program elements as written. Unsimulated: a form whose expansion is
+// not known here (a group stepped on with ^n, arithmetic on other programs); the
+// program then stops the compile at its line.
+struct PhaseList {
+  std::vector<int32_t> elems;
+  bool unsimulated = false;
+};
+
 // A phase program while its lines are read.
 struct PhaseDraft {
   std::string name;
   int32_t base = 4;
-  std::vector<int32_t> elems;
+  PhaseList elems;
   FileLoc loc;
 };
 using PhaseDrafts = std::vector<PhaseDraft>;
@@ -69,7 +77,9 @@ std::string takeText(char*& text);
 ExprNode* times(const FileLoc& loc, ExprNode* lhs, ExprNode* rhs);
 
 // The statement list of a program or a block, made with its first line.
-void appendStatement(std::unique_ptr<SeriesNode>& series, std::unique_ptr<ActionNode> statement, const FileLoc& loc);
+// A loop line takes its body here (the statements after its label).
+void appendStatement(const Bseq& seq, std::unique_ptr<SeriesNode>& series, std::unique_ptr<ActionNode> statement,
+                     const FileLoc& loc);
 void appendLabel(Bseq& seq, std::unique_ptr<SeriesNode>& series, const std::string& label, const FileLoc& loc);
 
 std::shared_ptr<ExprVariable> channelVar(const FileLoc& loc, const std::string& name);
@@ -102,15 +112,19 @@ ActionNode* defineList(Bseq& seq, const FileLoc& loc, const std::string& name, c
 // "define channel|propagator name = "text"": a name bound to its own channel.
 ActionNode* defineChannel(Bseq& seq, const FileLoc& loc, const std::string& name, const FileLoc& nameLoc, VarType type,
                           const std::string& text, const FileLoc& textLoc);
+// "define list<grad_scalar, 384> name": a list kind the simulation does not
+// know; the name is declared, the statement stops the compile.
+ActionNode* defineUnknownList(Bseq& seq, const FileLoc& loc, const std::string& kind, const std::string& name,
+                              const FileLoc& nameLoc, std::unique_ptr<ExprList> values);
 // A subroutine parameter: declared in the subroutine's symbol context.
 ExprVariable* declareParameter(Bseq& seq, const std::string& name, const FileLoc& nameLoc, SymbolKind kind);
 
 // Phase programs: the number written as an element or a base, a program begun
 // or continued, and "{...}*n".
 int32_t phaseElement(double number, const FileLoc& loc);
-void addPhaseProgram(PhaseDrafts& drafts, std::string name, int32_t base, std::vector<int32_t> elems,
-                     const FileLoc& loc);
-void appendPhaseElements(std::vector<int32_t>& elems, const std::vector<int32_t>& more, const FileLoc& loc);
+void addPhaseProgram(PhaseDrafts& drafts, std::string name, int32_t base, PhaseList elems, const FileLoc& loc);
+void appendPhaseElements(PhaseList& elems, const PhaseList& more, const FileLoc& loc);
+void appendPhaseElements(PhaseDraft& draft, const PhaseList& more, const FileLoc& loc);
 void repeatPhaseGroup(std::vector<int32_t>& elems, double times, const FileLoc& loc);
 
 }  // namespace ppg::build

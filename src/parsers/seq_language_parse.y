@@ -39,7 +39,7 @@ ppg::ExprVariable* newexprvar(ppg::Bseq& seq, FileLoc& loc, char* text, ppg::Var
   ppg::PulseNode* pulse;
   ppg::PhaseCallNode* phase;
   ppg::LoopNode* loop;
-  std::vector<int32_t>* ints;
+  PhaseList* ints;
   PhaseDrafts* drafts;
   ActionList* actions;
   SymbolKind kind;
@@ -113,9 +113,11 @@ ExprVariable* takeVar(Bseq& seq, FileLoc& loc, char*& text, VarType type) {
 %token DEFINE PULSE FREQUENCY LOOPCOUNTER PROPAGATOR LIST POWER AMPLITUDE GRADIENT LGRAD
 %token CW HD DO FQ DCCORR GROFF GRAD IGRAD ZGRAD CTRLGRAD
 %token AQSEQ BASEOPT_ECHO GATEPULSE SETNMR INCDEL IVC IVP IVD IPU ST
-%token GOTO FINALLY GRAD_BLOCK DWELLMODE MC_CLAUSE
+%token GOTO FINALLY GRAD_BLOCK DWELLMODE MC_CLAUSE RF SETGRAD DGRAD ADC SYREC RESET
 %token MOD NOT
 
+%precedence THEN_ALONE
+%precedence ELSE
 %left LOGOR
 %left LOGAND
 %left EQUAL NOTEQUAL
@@ -125,10 +127,10 @@ ExprVariable* takeVar(Bseq& seq, FileLoc& loc, char*& text, VarType type) {
 %right UNARY
 
 %type <series> lines block
-%type <drafts> phases
+%type <drafts> phases phase_def
 %type <ints> pelems pelem
 %type <str> label defname lref
-%type <act> stmt lastline pulse_line pgroup pitems pitem pulse_stmt delay_core delay_line
+%type <act> stmt lastline pulse_line pgroup pitems pitem pulse_stmt delay_core delay_line delay_item grp_effect
 %type <act> side_effect quoted c_stmt c_else if_stmt subr_def subr_call
 %type <act> define decouple power_stmt freq_stmt fileop unimpl
 %type <actions> c_stmts
@@ -137,7 +139,7 @@ ExprVariable* takeVar(Bseq& seq, FileLoc& loc, char*& text, VarType type) {
 %type <phase> phase_call phase_opt
 %type <loop> loop_end
 %type <expr> expr factors grad_factors grad_factor ureal number count fq_arg subr_arg
-%type <expr> pl_arg deg_arg len_arg defval
+%type <expr> pl_arg deg_arg len_arg defval ventry
 %type <var> lvalue
 %type <list> arglist subr_args params vlist ventries
 %type <code> align listprop listop fqref fqunit chankind
@@ -167,13 +169,13 @@ lines
       std::unique_ptr<SeriesNode> lines = hold($1);
       const std::string label = takeText($2);
       std::unique_ptr<ActionNode> statement = hold($3);
-      GUARDED(@2, appendLabel(seq, lines, label, @2); appendStatement(lines, std::move(statement), @3);)
+      GUARDED(@2, appendLabel(seq, lines, label, @2); appendStatement(seq, lines, std::move(statement), @3);)
       $$ = lines.release();
     }
   | lines stmt NL {
       std::unique_ptr<SeriesNode> lines = hold($1);
       std::unique_ptr<ActionNode> statement = hold($2);
-      GUARDED(@2, appendStatement(lines, std::move(statement), @2);)
+      GUARDED(@2, appendStatement(seq, lines, std::move(statement), @2);)
       $$ = lines.release();
     }
   ;
@@ -202,14 +204,14 @@ block
   | '{' lines lastline '}' {
       std::unique_ptr<SeriesNode> lines = hold($2);
       std::unique_ptr<ActionNode> statement = hold($3);
-      GUARDED(@3, appendStatement(lines, std::move(statement), @3);)
+      GUARDED(@3, appendStatement(seq, lines, std::move(statement), @3);)
       $$ = lines.release();
     }
   | '{' lines label lastline '}' {
       std::unique_ptr<SeriesNode> lines = hold($2);
       const std::string label = takeText($3);
       std::unique_ptr<ActionNode> statement = hold($4);
-      GUARDED(@3, appendLabel(seq, lines, label, @3); appendStatement(lines, std::move(statement), @4);)
+      GUARDED(@3, appendLabel(seq, lines, label, @3); appendStatement(seq, lines, std::move(statement), @4);)
       $$ = lines.release();
     }
   ;
@@ -239,6 +241,32 @@ stmt
   | GOSC phase_opt side_effects {
       $$ = own($3);
       $$->addChild(goNode(@1, $1 != 0, hold($2)).release(), PPGNode::ADD_FRONT);
+    }
+  | GOSC phase_opt FINALLY side_effects {
+      /* the acquisition and, once it is done, its closing statements */
+      auto* series = new SeriesNode(@$, goNode(@1, $1 != 0, hold($2)).release(), true, "");
+      series->addChild(own($4), PPGNode::ADD_BACK);
+      $$ = series;
+    }
+  | GOSC phase_opt side_effects FINALLY side_effects {
+      std::unique_ptr<ParallelNode> during = hold($3);
+      during->addChild(goNode(@1, $1 != 0, hold($2)).release(), PPGNode::ADD_FRONT);
+      auto* series = new SeriesNode(@$, during.release(), true, "");
+      series->addChild(own($5), PPGNode::ADD_BACK);
+      $$ = series;
+    }
+  | delay_line RCYC lref {
+      /* the delay runs before each jump back */
+      std::unique_ptr<ActionNode> delays = hold($1);
+      LoopNode* loop = scanLoop(@$, goNode(@2, $2 != 0, nullptr), takeText($3), nullptr);
+      loop->addBody(std::shared_ptr<PPGNode>(delays.release()), PPGNode::ADD_FRONT);
+      $$ = loop;
+    }
+  | delay_line RCYC lref side_effects {
+      std::unique_ptr<ActionNode> delays = hold($1);
+      LoopNode* loop = scanLoop(@$, goNode(@2, $2 != 0, nullptr), takeText($3), hold($4));
+      loop->addBody(std::shared_ptr<PPGNode>(delays.release()), PPGNode::ADD_FRONT);
+      $$ = loop;
     }
   | EXIT { $$ = new ExitNode(@$); }
   | define
@@ -301,7 +329,40 @@ pitems
 
 pitem
   : pulse_stmt
-  | delay_core
+  | delay_item
+  | decouple
+  | SYNC { $$ = new FileOpNode(@$, SYNC, 0); }
+  | ADC phase_opt { delete own($2); $$ = new UnimplNode(@$, nullptr); }
+  | SYREC { $$ = new UnimplNode(@$, nullptr); }
+  | ID {
+      /* a name the program does not define, as a macro whose include is missing */
+      std::free($1);
+      $$ = new UnimplNode(@$, nullptr);
+    }
+  ;
+
+/* A delay in a channel group, with the levels and frequencies set while it runs;
+   the group's channel binds them. */
+delay_item
+  : delay_core
+  | delay_core phase_call {
+      /* a phase set during a delay ("1u ph30:r", the receiver's reference) */
+      delete own($1);
+      delete own($2);
+      $$ = new UnimplNode(@$, nullptr);
+    }
+  | delay_item grp_effect {
+      std::unique_ptr<ActionNode> item = hold($1);
+      std::unique_ptr<ActionNode> effect = hold($2);
+      $$ = appendSideEffect(@$, item.release(), effect.release());
+    }
+  ;
+
+grp_effect
+  : power_stmt
+  | freq_stmt
+  | PLEVELID { $$ = new PowerLevelNode(@$, takeVar(seq, @1, $1, VAR_POWER)); }
+  | FREQID listpos { $$ = new SetFreqNode(@$, takeVar(seq, @1, $1, VAR_FREQ), 0, 0); }
   ;
 
 pulse_stmt
@@ -622,6 +683,26 @@ unimpl
   | DELAYID listop { $$ = new ListOpNode(@$, takeText($1), static_cast<unsigned long long>($2)); }
   | PLEVELID listop { $$ = new ListOpNode(@$, takeText($1), static_cast<unsigned long long>($2)); }
   | FREQID listop { $$ = new ListOpNode(@$, takeText($1), static_cast<unsigned long long>($2)); }
+  | LOOPREGID listop { $$ = new ListOpNode(@$, takeText($1), static_cast<unsigned long long>($2)); }
+  | CNSTID listop { $$ = new ListOpNode(@$, takeText($1), static_cast<unsigned long long>($2)); }
+  | GRADID listop { $$ = new ListOpNode(@$, takeText($1), static_cast<unsigned long long>($2)); }
+  ;
+
+/* An increment with a factor or an offset: "ip8*2", "ip2+cnst22". */
+incr_steps
+  : incr_op incr_operand
+  | incr_steps incr_op incr_operand
+  ;
+
+incr_op
+  : '*'
+  | '+'
+  | '-'
+  ;
+
+incr_operand
+  : ureal { delete own($1); }
+  | defname { std::free($1); }
   ;
 
 placeholder
@@ -633,14 +714,24 @@ placeholder
   | INCDEL
   | IVC
   | IVP
+  | IVP incr_steps
   | IVD
   | IPU
   | ST
   | IGRAD defname { std::free($2); }
+  | SETGRAD defname { std::free($2); }
+  | DGRAD defname { std::free($2); }
+  | RESET
+  | RESET ':' CHANNELID { std::free($3); }
+  | WR TO lref { std::free($3); }
+  | ADC
+  | ADC phase_call { delete own($2); }
+  | SYREC
   | ZGRAD defname { std::free($2); }
   | GOTO lref { std::free($2); }
   | GRAD_BLOCK
   | DWELLMODE
+  | RF
   ;
 
 /* ---- definitions ---- */
@@ -654,6 +745,16 @@ define
     }
   | DEFINE LIST '<' listkind '>' defname '=' vlist {
       GUARDED(@6, $$ = defineList(seq, @$, takeText($6), @6, $4, hold($8));)
+    }
+  | DEFINE LIST '<' ID ',' INTEGER '>' defname {
+      /* a list kind the simulation does not know ("list<grad_scalar, 384>") */
+      const std::string kind = takeText($4);
+      GUARDED(@8, $$ = defineUnknownList(seq, @$, kind, takeText($8), @8, nullptr);)
+    }
+  | DEFINE LIST '<' ID ',' INTEGER '>' defname '=' vlist {
+      const std::string kind = takeText($4);
+      std::unique_ptr<ExprList> values = hold($10);
+      GUARDED(@8, $$ = defineUnknownList(seq, @$, kind, takeText($8), @8, std::move(values));)
     }
   | LGRAD defname '=' expr {
       GUARDED(@2, $$ = defineList(seq, @$, takeText($2), @2, SymbolKind{GRADID, VAR_GRADIENT}, hold($4));)
@@ -688,25 +789,34 @@ listkind
   ;
 
 vlist
-  : '{' nls_opt ventries '}' { $$ = own($3); }
+  : '{' ventries vgap '}' { $$ = own($2); }
+  | '{' vgap fqref fqunit ventries vgap '}' {
+      /* frequencies relative to a reference ("{sfo hz, 0.0, cnst30}"): the values as written */
+      $$ = own($5);
+    }
   | '<' defname '>' { $$ = new ListFile(@$, new ExprString(@2, takeText($2))); }
   | '<' STRING '>' { $$ = new ListFile(@$, new ExprString(@2, takeText($2))); }
   | '<' '$' defname '>' { $$ = new ListFile(@$, new ExprVariable(@$, "$" + takeText($3), VAR_LISTFILE)); }
   | '{' '$' defname '}' { std::free($3); $$ = new ListFile(@$, new ExprString(@$, "unfinished")); }
   ;
 
+/* Values apart by blanks, commas or line ends. */
+vgap
+  : %empty
+  | vgap NL
+  | vgap ','
+  ;
+
 ventries
-  : number nls_opt { $$ = new ExprList(@$, own($1)); }
-  | FIXED_DELAY nls_opt { $$ = new ExprList(@$, new ExprReal(@1, $1)); }
-  | CNSTID nls_opt { $$ = new ExprList(@$, takeVar(seq, @1, $1, VAR_CONST)); }
-  | ventries number nls_opt { $$ = own($1); $$->addExpr(own($2)); }
-  | ventries FIXED_DELAY nls_opt { $$ = own($1); $$->addExpr(new ExprReal(@2, $2)); }
-  | ventries CNSTID nls_opt { $$ = own($1); $$->addExpr(takeVar(seq, @2, $2, VAR_CONST)); }
-  | '-' CNSTID nls_opt { $$ = new ExprList(@$, new ExprUnaryOp(@$, takeVar(seq, @2, $2, VAR_CONST), '-')); }
-  | ventries '-' CNSTID nls_opt {
-      $$ = own($1);
-      $$->addExpr(new ExprUnaryOp(@3, takeVar(seq, @3, $3, VAR_CONST), '-'));
-    }
+  : vgap ventry { $$ = new ExprList(@$, own($2)); }
+  | ventries vgap ventry { $$ = own($1); $$->addExpr(own($3)); }
+  ;
+
+ventry
+  : number
+  | FIXED_DELAY { $$ = new ExprReal(@1, $1); }
+  | CNSTID { $$ = takeVar(seq, @1, $1, VAR_CONST); }
+  | '-' CNSTID { $$ = new ExprUnaryOp(@$, takeVar(seq, @2, $2, VAR_CONST), '-'); }
   ;
 
 /* ---- statements between double quotes ---- */
@@ -731,11 +841,13 @@ c_stmt
       ActionNode* then = list->release(@6);
       $$ = new IfElseNode(@$, own($3), then, own($8));
     }
+  | IF '(' expr ')' c_stmt %prec THEN_ALONE { $$ = new IfElseNode(@$, own($3), own($5), nullptr); }
+  | IF '(' expr ')' c_stmt ELSE c_stmt { $$ = new IfElseNode(@$, own($3), own($5), own($7)); }
   | defname LIST_IDX '=' expr { std::free($1); delete own($4); $$ = new UnimplNode(@$, nullptr); }
   ;
 
 c_else
-  : %empty { $$ = nullptr; }
+  : %empty %prec THEN_ALONE { $$ = nullptr; }
   | ELSE '{' c_stmts '}' { std::unique_ptr<ActionList> list(own($3)); $$ = list->release(@3); }
   ;
 
@@ -807,6 +919,11 @@ subr_call
       $$ = new SubrCallNode(@$, takeText($2), new ExprList(@3, new ExprVariable(@3, "__EMPTY__", VAR_CONST)));
     }
   | SUBR SUBRID '(' subr_args ')' { $$ = new SubrCallNode(@$, takeText($2), own($4)); }
+  | SUBR ID '(' ')' {
+      /* a subroutine no line defines (its include file is missing): the call stops the compile */
+      $$ = new SubrCallNode(@$, takeText($2), new ExprList(@3, new ExprVariable(@3, "__EMPTY__", VAR_CONST)));
+    }
+  | SUBR ID '(' subr_args ')' { $$ = new SubrCallNode(@$, takeText($2), own($4)); }
   ;
 
 subr_args
@@ -893,44 +1010,63 @@ arglist
 /* ---- phase programs: the last lines of a program ---- */
 
 phases
-  : PHASEID '=' pelems NL {
-      std::unique_ptr<PhaseDrafts> drafts = std::make_unique<PhaseDrafts>();
-      addPhaseProgram(*drafts, takeText($1), 4, std::move(*hold($3)), @$);
-      $$ = drafts.release();
-    }
-  | PHASEID '=' '(' INTEGER ')' pelems NL {
-      std::string name = takeText($1);
-      std::unique_ptr<std::vector<int32_t>> elems = hold($6);
-      std::unique_ptr<PhaseDrafts> drafts = std::make_unique<PhaseDrafts>();
-      GUARDED(@4, addPhaseProgram(*drafts, std::move(name), phaseElement($4, @4), std::move(*elems), @$);)
-      $$ = drafts.release();
-    }
-  | phases PHASEID '=' pelems NL {
+  : phase_def { $$ = own($1); }
+  | phases phase_def {
       std::unique_ptr<PhaseDrafts> drafts = hold($1);
-      addPhaseProgram(*drafts, takeText($2), 4, std::move(*hold($4)), @2);
-      $$ = drafts.release();
-    }
-  | phases PHASEID '=' '(' INTEGER ')' pelems NL {
-      std::unique_ptr<PhaseDrafts> drafts = hold($1);
-      std::string name = takeText($2);
-      std::unique_ptr<std::vector<int32_t>> elems = hold($7);
-      GUARDED(@5, addPhaseProgram(*drafts, std::move(name), phaseElement($5, @5), std::move(*elems), @2);)
+      std::unique_ptr<PhaseDrafts> more = hold($2);
+      drafts->push_back(std::move(more->front()));
       $$ = drafts.release();
     }
   | phases pelems NL {
       /* a phase program continued on the next line */
       std::unique_ptr<PhaseDrafts> drafts = hold($1);
-      GUARDED(@2, appendPhaseElements(drafts->back().elems, *hold($2), @2);)
+      std::unique_ptr<PhaseList> more = hold($2);
+      GUARDED(@2, appendPhaseElements(drafts->back(), *more, @2);)
       $$ = drafts.release();
     }
   | phases NL { $$ = own($1); }
   ;
 
+phase_def
+  : PHASEID '=' pelems NL {
+      std::string name = takeText($1);
+      std::unique_ptr<PhaseList> elems = hold($3);
+      $$ = new PhaseDrafts();
+      addPhaseProgram(*$$, std::move(name), 4, std::move(*elems), @$);
+    }
+  | PHASEID '=' '(' INTEGER ')' pelems NL {
+      std::string name = takeText($1);
+      std::unique_ptr<PhaseList> elems = hold($6);
+      std::unique_ptr<PhaseDrafts> drafts = std::make_unique<PhaseDrafts>();
+      GUARDED(@4, addPhaseProgram(*drafts, std::move(name), phaseElement($4, @4), std::move(*elems), @$);)
+      $$ = drafts.release();
+    }
+  | PHASEID '=' phase_sum NL {
+      /* a phase program computed from others: its expansion is not known here */
+      PhaseList unknown;
+      unknown.unsimulated = true;
+      $$ = new PhaseDrafts();
+      addPhaseProgram(*$$, takeText($1), 4, std::move(unknown), @$);
+    }
+  ;
+
+phase_sum
+  : PHASEID { std::free($1); }
+  | phase_sum '+' phase_term
+  | phase_sum '-' phase_term
+  ;
+
+phase_term
+  : PHASEID { std::free($1); }
+  | INTEGER
+  ;
+
 pelems
   : pelem
   | pelems pelem {
-      std::unique_ptr<std::vector<int32_t>> elems = hold($1);
-      GUARDED(@2, appendPhaseElements(*elems, *hold($2), @2);)
+      std::unique_ptr<PhaseList> elems = hold($1);
+      std::unique_ptr<PhaseList> more = hold($2);
+      GUARDED(@2, appendPhaseElements(*elems, *more, @2);)
       $$ = elems.release();
     }
   ;
@@ -939,18 +1075,23 @@ pelem
   : INTEGER {
       int32_t value = 0;
       GUARDED(@1, value = phaseElement($1, @1);)
-      $$ = new std::vector<int32_t>{value};
+      $$ = new PhaseList{{value}, false};
     }
   | '-' INTEGER {
       int32_t value = 0;
       GUARDED(@2, value = -phaseElement($2, @2);)
-      $$ = new std::vector<int32_t>{value};
+      $$ = new PhaseList{{value}, false};
     }
   | '{' pelems '}' { $$ = own($2); }
   | pelem '*' INTEGER {
-      std::unique_ptr<std::vector<int32_t>> elems = hold($1);
-      GUARDED(@3, repeatPhaseGroup(*elems, $3, @3);)
+      std::unique_ptr<PhaseList> elems = hold($1);
+      GUARDED(@3, repeatPhaseGroup(elems->elems, $3, @3);)
       $$ = elems.release();
+    }
+  | pelem '^' INTEGER {
+      /* a group followed by its phases stepped on: kept, its expansion not known here */
+      $$ = own($1);
+      $$->unsimulated = true;
     }
   ;
 

@@ -116,6 +116,7 @@ void Bseq::runParser(void* scanner) {
   root.reset();
   symbol_init();
   scan_failure = nullptr;
+  marked_origin = MarkedOrigin();
   const int status = bseq_yyparse(*this, scanner);
   if (status != 0) {
     // The definitions it recorded belong to a tree the parser has released.

@@ -142,6 +142,10 @@ class Bseq : public Sequence {
   static constexpr uint64_t kCompileWorkBudget = 200'000;
   void charge_compile_work(const FileLoc& where) const;
 
+  // A statement that ends the compile with a status of its own (decoupling)
+  // leaves its place and a plain reason here for the compile's error.
+  void note_compile_stop(const FileLoc& where, std::string reason);
+
   // Warnings of the last parse (unset variables), kept on the error list.
   const std::vector<std::string>& parse_warnings() const { return _parse_warnings; }
 
@@ -150,6 +154,14 @@ class Bseq : public Sequence {
   std::shared_ptr<PPGNode> root;
   bool skip_newlines = false;
   bool in_quotes = false;
+  // The file and line that the last line marker ("# 12 "file"") gives the lines
+  // after it; inactive until the first marker of a parse.
+  struct MarkedOrigin {
+    bool active = false;
+    std::string file;
+    int32_t line_offset = 0;  // marked line minus physical line
+    int32_t fixed_line = 0;   // an expansion of one source line: every line maps to it
+  } marked_origin;
   Loc_Error last_error{FileLoc(), ""};
   // A scanner failure (a read error), rethrown once the parser has released its stack.
   std::exception_ptr scan_failure;
@@ -179,6 +191,11 @@ class Bseq : public Sequence {
   mutable size_t _visible_frames = 0;
   mutable int _depth = 0;
   mutable uint64_t _compile_work = 0;
+  struct CompileStop {
+    FileLoc where;
+    std::string reason;
+  };
+  std::vector<CompileStop> _compile_stops;
 };
 
 // Registers pulse programs with Sequence::factory (records of kind ppg and plain

@@ -6,8 +6,11 @@
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "sequence/Bseq.h"
+#include "sequence/ppgAcquire.h"
+#include "sequence/ppgComposite.h"
 #include "sequence/ppgControl.h"
 #include "sequence/ppgNode.h"
+#include "sequence/ppgPhaseProg.h"
 #include "sim/Simulation.h"
 #include "sim/Timeline.h"
 
@@ -63,7 +66,36 @@ void requirePowerLevel(const PPGNode& root, const Bseq& seq, Channel ch, unsigne
                       name.c_str(), name.c_str(), spins, spins == 1 ? "" : "s"));
 }
 
+// Statements that only set things up: a program of these alone runs nothing.
+bool onlyDefines(const PPGNode& node) {
+  if (node.safe_cast<const DefineNode>() || node.safe_cast<const PhaseProgNode>() ||
+      node.safe_cast<const SubrDefNode>() || node.safe_cast<const AssignNode>() || node.safe_cast<const PrintfNode>())
+    return true;
+  const auto* series = node.safe_cast<const SeriesNode>();
+  if (!series) return false;
+  for (const auto& child : series->children())
+    if (child && !onlyDefines(*child)) return false;
+  return true;
+}
+
+// The error of a compile that did not end at exit: located at the statement
+// that stopped it or, when the statements ran out, at the last of them.
+Loc_Error stopError(const PPGNode& root, int32_t status, const FileLoc* stopWhere, const std::string& stopReason) {
+  const std::string code = fmt("(Compile stopped abnormally: %d)", status);
+  if (stopWhere) return Loc_Error(*stopWhere, stopReason + " " + code);
+  const FileLoc& last = root.children().empty() ? root.loc() : root.children().back()->loc();
+  if (status == 0 && root.children().empty()) return Loc_Error(last, "the program holds no statements " + code);
+  if (status == 0 && onlyDefines(root))
+    return Loc_Error(last, "the program holds only definitions: no pulse, delay or acquisition to run " + code);
+  if (status == 0) return Loc_Error(last, "the program ends without exit " + code);
+  return Loc_Error(last, "a statement stopped the compile " + code);
+}
+
 }  // namespace
+
+void Bseq::note_compile_stop(const FileLoc& where, std::string reason) {
+  _compile_stops.push_back(CompileStop{where, std::move(reason)});
+}
 
 void Bseq::charge_compile_work(const FileLoc& where) const {
   if (++_compile_work > kCompileWorkBudget)
@@ -86,6 +118,7 @@ void Bseq::compile(Simulation& sim) {
   _visible_frames = 0;
   _depth = 0;
   _compile_work = 0;
+  _compile_stops.clear();
   clear_errors();
   for (const std::string& warning : _parse_warnings) add_error(warning);
 
@@ -119,7 +152,10 @@ void Bseq::compile(Simulation& sim) {
   if (!chans.count(CH_RFnx(1))) setChanAmp(CH_RFnx(1), rfPowerLevel(parameters, 1));
 
   const int32_t status = program->compile(*this, tl);
-  if (status != 1) throw std::runtime_error(fmt("Compile stopped abnormally: %d", status));
+  if (status != 1) {
+    const CompileStop* stop = _compile_stops.empty() ? nullptr : &_compile_stops.back();
+    throw stopError(*root, status, stop ? &stop->where : nullptr, stop ? stop->reason : std::string());
+  }
   tl.finalize();
   if (g_debug_level >= 4) {
     std::ostringstream text;

@@ -104,8 +104,8 @@ void Bseq::symbol_define(const std::string& name, int32_t toktype, const FileLoc
   if (symbol_contexts.empty()) throw std::logic_error("symbol_define without a symbol context");
   auto& context = symbol_contexts.front();
   if (context.count(name))
-    throw Loc_Error(loc, fmt("in %s@%d:%d symbol already defined: %s", loc.file.c_str(), loc.first_line,
-                             loc.first_column, name.c_str()));
+    throw Loc_Error(loc, fmt("in %s@%d:%d symbol already defined: %s", loc.file.c_str(),
+                             loc.file_line > 0 ? loc.file_line : loc.first_line, loc.first_column, name.c_str()));
   context[name] = Symbol{toktype, flags};
   if (!admittedKind(toktype)) {
     QVLOG(WARN, "unknown symbol toktype ", toktype, "\n");

@@ -9,6 +9,11 @@ std::string FileLoc::str() const {
   return os.str();
 }
 
+std::string FileLoc::origin() const {
+  if (file_line <= 0) return std::string();
+  return " (" + file + " line " + std::to_string(file_line) + ")";
+}
+
 std::ostream& operator<<(std::ostream& os, const FileLoc& loc) {
   os << "Line " << static_cast<uint32_t>(loc.first_line) << ":" << static_cast<uint32_t>(loc.first_column) << "-";
   if (loc.last_line != loc.first_line) os << static_cast<uint32_t>(loc.last_line) << ":";
@@ -19,12 +24,12 @@ std::ostream& operator<<(std::ostream& os, const FileLoc& loc) {
 namespace ppg {
 
 Loc_Error::Loc_Error(const FileLoc& loc, std::string text)
-    : location(loc), message(loc.str() + " " + std::move(text)) {}
+    : location(loc), message(loc.str() + loc.origin() + " " + std::move(text)) {}
 
 // The wrapped text comes first so that a chain of wrappers still starts with the
 // innermost, most precise message; the caret goes to this error's own location.
 Loc_Error::Loc_Error(const FileLoc& loc, const std::exception& wrapped)
-    : location(loc), message(std::string(wrapped.what()) + " (" + loc.str() + ")") {}
+    : location(loc), message(std::string(wrapped.what()) + " (" + loc.str() + loc.origin() + ")") {}
 
 std::ostream& operator<<(std::ostream& os, const Loc_Error& err) { return os << err.what() << "\n from " << err.loc(); }
 

@@ -13,9 +13,15 @@ struct FileLoc {
   int32_t last_column = 0;
   std::string file = "?";
   std::string text = "*";
+  // Line within `file` that a line marker or an include gives the construct's
+  // first line; 0 when the text has no marker there and `file` is the parsed
+  // text itself. The lines above stay physical lines, where an editor's caret goes.
+  int32_t file_line = 0;
 
   // "Line 3:4-9 'p1'", or "Line 3:4-5:2 'p1'" across lines.
   std::string str() const;
+  // " (zg line 12)" for a place a marker names, else "".
+  std::string origin() const;
 };
 
 std::ostream& operator<<(std::ostream& os, const FileLoc& loc);
@@ -24,7 +30,8 @@ namespace ppg {
 
 class Loc_Error : public std::exception {
  public:
-  // Message: the printed location, a blank, the text.
+  // Message: the printed location, the file and line a marker names there (if
+  // any), a blank, the text.
   Loc_Error(const FileLoc& loc, std::string text);
   // Message: the wrapped text first, then the location in parentheses.
   Loc_Error(const FileLoc& loc, const std::exception& wrapped);

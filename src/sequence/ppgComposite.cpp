@@ -74,12 +74,14 @@ bool measuredByWhatItWrites(const ActionNode& statement) {
 
 }  // namespace
 
-int32_t SeriesNode::compile(Bseq& seq, Timeline& tl) const {
-  if (children().empty()) return 0;
+int32_t SeriesNode::compile(Bseq& seq, Timeline& tl) const { return compileFrom(0, seq, tl); }
+
+int32_t SeriesNode::compileFrom(size_t first, Bseq& seq, Timeline& tl) const {
+  if (first >= children().size()) return 0;
   Bseq::DepthGuard guard(seq, loc());
   const std::set<Channel> chans = channels(*this, seq);
-  for (const auto& child : children()) {
-    const auto* statement = child->safe_cast<const ActionNode>();
+  for (size_t index = first; index < children().size(); ++index) {
+    const auto* statement = children()[index]->safe_cast<const ActionNode>();
     if (!statement) continue;
     seq.charge_compile_work(statement->loc());
     const uint64_t stick = tl.sync(chans);
@@ -94,11 +96,13 @@ int32_t SeriesNode::compile(Bseq& seq, Timeline& tl) const {
   return 0;
 }
 
-uint64_t SeriesNode::duration(const Bseq& seq) const {
+uint64_t SeriesNode::duration(const Bseq& seq) const { return durationFrom(0, seq); }
+
+uint64_t SeriesNode::durationFrom(size_t first, const Bseq& seq) const {
   Bseq::DepthGuard guard(seq, loc());
   uint64_t total = 0;
-  for (const auto& child : children())
-    if (const auto* statement = child->safe_cast<const ActionNode>()) total += statement->duration(seq);
+  for (size_t index = first; index < children().size(); ++index)
+    if (const auto* statement = children()[index]->safe_cast<const ActionNode>()) total += statement->duration(seq);
   return total;
 }
 

@@ -19,6 +19,12 @@ class SeriesNode : public ActionNode {
   std::ostream& tostream(std::ostream& os, int indent) const override;
   virtual void setLabel(const std::string& label);
   virtual std::string& label();
+  const std::string& labelText() const { return labelName; }
+
+  // The statements from the given position on, as compile runs them (a jump
+  // into the middle of the series).
+  int32_t compileFrom(size_t first, Bseq& seq, Timeline& tl) const;
+  uint64_t durationFrom(size_t first, const Bseq& seq) const;
 
   // Moves the statements after the label series into the loop's body.
   void splice_at_label(const std::string& label, LoopNode* loop);

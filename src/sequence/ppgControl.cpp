@@ -62,31 +62,29 @@ void LoopNode::addBody(std::shared_ptr<PPGNode> node, add_where_t where) {
   addChild(std::static_pointer_cast<PPGNode>(wrapper), ADD_BACK);
 }
 
-int32_t LoopNode::compile(Bseq& seq, Timeline& tl) const {
-  if (!body) {
-    QVLOG(WARN, "empty loop to ", labelName, "\n");
-    return 0;
-  }
-  int32_t n = 0;
+int32_t LoopNode::passCount(const Bseq& seq) const {
   try {
-    n = repeatCount(count->value(seq));
+    return repeatCount(count->value(seq));
   } catch (const Loc_Error&) {
     throw;
   } catch (const std::out_of_range& e) {
     throw Loc_Error(loc(), e);
   }
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t status = body->compile(seq, tl);
-    if (status != 0) return status;
+}
+
+int32_t LoopNode::compile(Bseq& seq, Timeline& tl) const {
+  if (!body && !jumpsBack()) {
+    QVLOG(WARN, "empty loop to ", labelName, "\n");
+    return 0;
   }
-  return 0;
+  return compilePasses(seq, tl, passCount(seq), false);
 }
 
 uint64_t LoopNode::duration(const Bseq& seq) const {
-  if (!body) return 0;
+  if (!body && !jumpsBack()) return 0;
   const double value = count->value(seq);
   if (!(value >= 0) || value >= 2147483648.0) return 0;
-  return static_cast<uint64_t>(std::trunc(value)) * body->duration(seq);
+  return passesDuration(seq, static_cast<uint64_t>(std::trunc(value)), false);
 }
 
 std::ostream& LoopNode::tostream(std::ostream& os, int indent) const {
@@ -207,14 +205,14 @@ class CallFrame {
 
 int32_t SubrCallNode::compile(Bseq& seq, Timeline& tl) const {
   const auto found = seq.subroutines.find(name);
-  if (found == seq.subroutines.end()) throw std::out_of_range("SubrCallNode::compile() undefined subr: " + name);
+  if (found == seq.subroutines.end()) throw Loc_Error(loc(), "SubrCallNode::compile() undefined subr: " + name);
   CallFrame frame(seq, *found->second, args, loc());
   return found->second->subrBody()->compile(seq, tl);
 }
 
 uint64_t SubrCallNode::duration(const Bseq& seq) const {
   const auto found = seq.subroutines.find(name);
-  if (found == seq.subroutines.end()) throw std::out_of_range("SubrCallNode::duration() undefined subr: " + name);
+  if (found == seq.subroutines.end()) throw Loc_Error(loc(), "SubrCallNode::duration() undefined subr: " + name);
   CallFrame frame(seq, *found->second, args, loc());
   return found->second->subrBody()->duration(seq);
 }
@@ -427,7 +425,9 @@ DecoupleNode::DecoupleNode(const FileLoc& loc, decouple_type type_, int number_)
 // Decoupling is not simulated: the compile stops with its status, and the
 // statement's place goes on the error list so that the user can find it.
 int32_t DecoupleNode::compile(Bseq& seq, Timeline&) const {
-  seq.add_error(Loc_Error(loc(), "Unimplemented sequence command.").what());
+  std::ostringstream word;
+  tostream(word, 0);
+  seq.note_compile_stop(loc(), "decoupling (" + word.str() + ") is not simulated: the compile stops at this statement");
   return 3;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sequence/ppgNode.h"
 
@@ -26,10 +27,37 @@ class LoopNode : public ActionNode {
   virtual const std::string& label() const { return labelName; }
   const SeriesNode* loopBody() const { return body; }
 
+  // The repeat count as compile takes it; a bad count is a located error.
+  int32_t passCount(const Bseq& seq) const;
+
+  // A label inside an earlier loop, as the acquisition expansions of
+  // multi-dimensional programs write it ("lo to LBLF1 times td1" back into the
+  // body of "lo to LBLSTS1 times 2"). The body holds what follows that earlier
+  // loop; every pass after the first jumps back to the label: the rest of each
+  // enclosing list from there and each enclosing loop's further passes (its
+  // counter reloaded), then the body again. Defined in ppgReentry.cpp.
+  struct JumpLevel {
+    const SeriesNode* series = nullptr;  // a list on the way to the label, innermost first
+    size_t resume = 0;                   // where the jump continues in it
+    const LoopNode* loop = nullptr;      // the loop whose body it is, if any
+  };
+  // The way from a list to a label series inside it, through loop bodies and
+  // lists only; empty when the label cannot be reached that way.
+  static std::vector<JumpLevel> pathToLabel(const SeriesNode& series, const LoopNode* loop, const std::string& label);
+  void jumpBackThrough(std::vector<JumpLevel> path) { jumpPath = std::move(path); }
+  bool jumpsBack() const { return !jumpPath.empty(); }
+
  private:
+  // Passes after the loop end is reached with its counter loaded.
+  int32_t compilePasses(Bseq& seq, Timeline& tl, int32_t passes, bool jumpFirst) const;
+  uint64_t passesDuration(const Bseq& seq, uint64_t passes, bool jumpFirst) const;
+  int32_t compileJumpBack(Bseq& seq, Timeline& tl) const;
+  uint64_t jumpBackDuration(const Bseq& seq) const;
+
   std::string labelName;
   ExprNode* count;
   SeriesNode* body = nullptr;
+  std::vector<JumpLevel> jumpPath;
 };
 
 class IfElseNode : public ActionNode {

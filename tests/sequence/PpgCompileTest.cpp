@@ -328,7 +328,8 @@ TEST_F(CompileFixture, SubroutineArgumentsBindToParameters) {
 TEST_F(CompileFixture, SubroutineRegistry) {
   auto* early = new SubrCallNode(at(1, 0), "later", list({var("__EMPTY__")}));
   auto* def = new SubrDefNode(at(2, 0), "later", list({var("__EMPTY__")}), series({line(pulse(num(1e-6)))}));
-  EXPECT_EQ(failure(series({early, def, new ExitNode(at(3, 0))})), "SubrCallNode::compile() undefined subr: later");
+  EXPECT_EQ(failure(series({early, def, new ExitNode(at(3, 0))})),
+            "Line 1:0-1 '*' SubrCallNode::compile() undefined subr: later");
 
   Program twice;
   twice.set("l1", 2);
@@ -379,13 +380,16 @@ TEST_F(CompileFixture, AssignmentsAndConditions) {
 }
 
 TEST_F(CompileFixture, StatusesAndPlaceholders) {
-  EXPECT_EQ(failure(series({line(pulse(num(1e-6)))})), "Compile stopped abnormally: 0");
+  EXPECT_EQ(failure(series({line(pulse(num(1e-6)))})),
+            "Line 1:0-4 'line' the program ends without exit (Compile stopped abnormally: 0)");
   Program decoupled;
   try {
     decoupled.compile(series({new DecoupleNode(at(1, 0), DecoupleNode::DEC_CPD, 2), new ExitNode(at(2, 0))}));
     FAIL();
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Compile stopped abnormally: 3");
+  } catch (const Loc_Error& e) {
+    EXPECT_STREQ(e.what(),
+                 "Line 1:0-1 '*' decoupling (cpd2) is not simulated: the compile stops at this statement (Compile "
+                 "stopped abnormally: 3)");
   }
   Program unimpl;
   try {

@@ -122,28 +122,28 @@ class PreprocessedCorpus : public ::testing::Test {
   ObjectLibrary lib;
 };
 
-// Where each preprocessed program stops. The decoupling statements end a compile
-// with a status the compile driver reports without a place; every other failure
-// names line and column in the program's own file.
+// Where each preprocessed program stops: the line of the preprocessed text,
+// then the program's own file (DIR/name) and line.
 const std::map<std::string, std::string> kOutcomes = {
-    {"apt", "UNLOCATED: Compile stopped abnormally: 3"},
+    {"apt", "located: Line 53:6-10 'cpd2' (DIR/apt line 24) decoupling (cpd2) is not simulated"},
     // d9 is unset, so 1 s: the "d9 > 1m" block runs
-    {"asap_cosy", "located: Line 40:8-17 'setnmr3|0' Unimplemented sequence command."},
-    {"cosygpqf", "located: Line 29:6-15 'setnmr3|0' Unimplemented sequence command."},
-    {"dept135", "UNLOCATED: Compile stopped abnormally: 3"},
+    {"asap_cosy", "located: Line 77:8-17 'setnmr3|0' (DIR/asap_cosy line 40) Unimplemented sequence command."},
+    {"cosygpqf", "located: Line 59:6-15 'setnmr3|0' (DIR/cosygpqf line 29) Unimplemented sequence command."},
+    {"dept135", "located: Line 67:6-8 'do' (DIR/dept135 line 31) decoupling (do) is not simulated"},
     // heteronuclear: a one-spin system has no level for f2
-    {"hmbcgplpndqf", "located: Line 37:2-4 'p3 ' no power level for RF channel f2"},
-    {"hsqcetgp", "UNLOCATED: Compile stopped abnormally: 3"},
-    {"ineptrd", "UNLOCATED: Compile stopped abnormally: 3"},
-    {"mlevph", "located: Line 65:5-15 'mc #0 to 2 ' Unimplemented sequence command."},
+    {"hmbcgplpndqf", "located: Line 67:2-4 'p3 ' (DIR/hmbcgplpndqf line 37) no power level for RF channel f2"},
+    {"hsqcetgp", "located: Line 85:5-7 'do' (DIR/hsqcetgp line 48) decoupling (do) is not simulated"},
+    {"ineptrd", "located: Line 53:6-8 'do' (DIR/ineptrd line 24) decoupling (do) is not simulated"},
+    {"mlevph", "located: Line 101:5-15 'mc #0 to 2 ' (DIR/mlevph line 65) Unimplemented sequence command."},
     // ph1 is defined only under ES or WG
-    {"mod_zg", "located: Line 23:6-9 'ph1' Undefined phase program:ph1"},
-    {"selgpse", "located: Line 29:0-12 'baseopt_echo' Unimplemented sequence command."},
+    {"mod_zg", "located: Line 70:6-9 'ph1' (DIR/mod_zg line 23) Undefined phase program:ph1"},
+    {"selgpse", "located: Line 59:0-12 'baseopt_echo' (DIR/selgpse line 29) Unimplemented sequence command."},
     // the list's file name comes from the acquisition parameter VDLIST
-    {"t1ir", "located: Line 15:27-36 '< $ VDLIST >' list file name is empty"},
-    {"zg", "located: Line 23:6-16 'mc #0 to 2 ' Unimplemented sequence command."},
-    {"zgesgp", "located: Line 15:0-25 'prosol relations = < triple >' Unimplemented sequence command."},
-    {"zgpr", "UNLOCATED: Compile stopped abnormally: 3"},
+    {"t1ir", "located: Line 44:27-36 '< $ VDLIST >' (DIR/t1ir line 15) list file name is empty"},
+    {"zg", "located: Line 52:6-16 'mc #0 to 2 ' (DIR/zg line 23) Unimplemented sequence command."},
+    {"zgesgp",
+     "located: Line 19:0-25 'prosol relations = < triple >' (DIR/zgesgp line 15) Unimplemented sequence command."},
+    {"zgpr", "located: Line 53:5-7 'cw' (DIR/zgpr line 24) decoupling (cw) is not simulated"},
 };
 
 TEST_F(PreprocessedCorpus, EveryProgramParsesAndStopsWhereExpected) {
@@ -153,7 +153,9 @@ TEST_F(PreprocessedCorpus, EveryProgramParsesAndStopsWhereExpected) {
     Bseq seq;
     EXPECT_EQ(parseError(seq, program), "") << name;
     Simulation sim(1);
-    const std::string outcome = compileOutcome(seq, sim, program, name);
+    std::string outcome = compileOutcome(seq, sim, program, name);
+    const std::string folder = (fs::path(dir.path()) / "").string();
+    for (size_t at; (at = outcome.find(folder)) != std::string::npos;) outcome.replace(at, folder.size(), "DIR/");
     const auto expected = kOutcomes.find(name);
     ASSERT_NE(expected, kOutcomes.end()) << name << ": " << outcome;
     EXPECT_EQ(outcome.rfind(expected->second, 0), 0u) << name << ": " << outcome;

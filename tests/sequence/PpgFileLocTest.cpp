@@ -52,6 +52,18 @@ TEST(PpgFileLocTest, LocatedErrorMessages) {
   EXPECT_EQ(chained.str(), "Line 3:4-9 'p1' bad\n from Line 3:4-9 'p1'");
 }
 
+// A place a line marker names: the printed form stays the physical one, the
+// error adds the file and line of the marker.
+TEST(PpgFileLocTest, MarkedPlacesNameTheirFileAndLineInErrors) {
+  FileLoc marked = make(53, 4, 53, 9, "pl9");
+  marked.file = "/pp/zgpr";
+  marked.file_line = 31;
+  EXPECT_EQ(marked.str(), "Line 53:4-9 'pl9'");
+  EXPECT_STREQ(ppg::Loc_Error(marked, "bad").what(), "Line 53:4-9 'pl9' (/pp/zgpr line 31) bad");
+  EXPECT_EQ(std::string(ppg::Loc_Error(marked, std::out_of_range("no such label")).what()),
+            "no such label (Line 53:4-9 'pl9' (/pp/zgpr line 31))");
+}
+
 TEST(PpgFileLocTest, WrappingKeepsInnerTextFirstAndOuterLocation) {
   const ppg::Loc_Error inner(make(2, 1, 2, 3, "d1"), "Divide by zero");
   const ppg::Loc_Error outer(make(7, 0, 7, 5, "go=2"), inner);

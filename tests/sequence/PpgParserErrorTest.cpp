@@ -25,7 +25,7 @@ TEST(PpgParserErrors, LexicalAndSyntaxErrorsCarryTheirExactPlace) {
       {"p1\n  #define X 1\n", 2, 2, 13, "preprocessor line"},
       {"p1 @\n", 1, 3, 4, "unexpected character '@'"},
       {"d1\nlo to times l1\n", 2, 6, 11, "syntax error"},
-      {"# 17 \"orig\"\nd1\n  p1 ]\n", 18, 5, 6, "syntax error"},
+      {"# 17 \"orig\"\nd1\n  p1 ]\n", 3, 5, 6, "(orig line 18) : syntax error"},
       {"\"d1=1m\n", 1, 6, 0, "syntax error"},  // the line end inside the quotes
       {"define delay X\ndefine delay X\n", 2, 13, 14, "symbol already defined: X"},
       {"define channel f1 = 'x'\n", 1, 15, 17, "symbol already defined: f1"},
@@ -51,8 +51,8 @@ TEST(PpgParserErrors, LoopToAnUnknownLabelIsReportedAtParseTime) {
   Bseq seq;
   const std::string message = parseError(seq, "p1\nlo to 5 times 2\n");
   EXPECT_NE(message.find("Unknown label:5"), std::string::npos) << message;
-  // a label inside a block cannot be reached from outside it
-  EXPECT_NE(parseError(seq, "if (1) {\n3 p1\n}\nlo to 3 times 2\n").find("Unknown label:3"), std::string::npos);
+  // a label written after the loop is no label of it
+  EXPECT_NE(parseError(seq, "p1\nlo to 5 times 2\n5 p1\n").find("Unknown label:5"), std::string::npos);
 }
 
 TEST(PpgParserErrors, DeepNestingIsALocatedErrorNotACrash) {
@@ -126,7 +126,6 @@ TEST(PpgParserErrors, FailingProgramsLeaveNoPartialTreeBehind) {
       "p1\nd1\nlo to 5 times 2\n",
       "p1\ngo=5 ph1\n",
       "if (1) {\np1\nlo to 7 times 2}\n",
-      "if (1) {\n3 p1\n}\nlo to 3 times 2\n",
       // channels and powers given twice
       "p1\n10up:f1:f2\n",
       "p1\n(p1:f1 d1):f2\n",
@@ -154,7 +153,6 @@ TEST(PpgParserErrors, FailingProgramsLeaveNoPartialTreeBehind) {
       "subroutine s(pulse a) {\n  a ]\n}\n",
       "subroutine s(pulse a) {\n  a\n}\nsubr s(p1\n",
       "subroutine s(pulse a) {\n  a\n}\nsubr s(p1)\nd1 ]\n",
-      "subr t()\n",
   };
   for (const std::string& text : failing) {
     Bseq seq;

@@ -91,11 +91,11 @@ TEST(PpgRealConstructs, DelayLinesUnitsAndListMaximaKeepTheirValues) {
   EXPECT_DOUBLE_EQ(getVar(largest.seq, "cnst1", VAR_CONST), 0.8);
 }
 
-// go=2 takes label 3 into its body, so the later loop cannot reach it: the
-// error names the loop that asks for the label.
-TEST(PpgRealConstructs, ALabelInsideAnEarlierLoopIsUnknownAtTheLoop) {
+// go=2 takes label 3 into its body; the later loop jumps back into it.
+TEST(PpgRealConstructs, ALabelInsideAnEarlierLoopIsReachedByAJumpBack) {
   ProgramRun run("1 ze\n2 1m\n3 1m\n  go=2\n  lo to 3 times 2\nexit\n");
-  EXPECT_EQ(run.parseError, "Line 5:2-17 'lo to 3 times 2' Unknown label:3");
+  EXPECT_EQ(run.parseError, "");
+  EXPECT_EQ(run.compileError, "");
 }
 
 // Setting p10 first used to make p6 read 0, and 1/p6 divide by zero.
@@ -125,13 +125,13 @@ TEST(PpgRealConstructs, AHeteronuclearProgramOnOneSpinNamesTheChannel) {
             "spin system has 1 spin");
 }
 
-// The decoupling stop keeps its status and leaves its place on the error list.
+// The decoupling stop keeps its status and names its statement.
 TEST(PpgRealConstructs, FinallyClauseAndDecouplingStopAreLocated) {
   ProgramRun run("1 ze\n2 1m\n  go=2 ph31 finally do:f2\nexit\nph31=0\n");
   ASSERT_EQ(run.parseError, "");
-  EXPECT_EQ(run.compileError, "Compile stopped abnormally: 3");
-  const auto& errors = run.seq.get_errors();
-  EXPECT_NE(std::find(errors.begin(), errors.end(), "Line 3:20-22 'do' Unimplemented sequence command."), errors.end());
+  EXPECT_EQ(run.compileError,
+            "Line 3:20-22 'do' decoupling (do) is not simulated: the compile stops at this statement (Compile stopped "
+            "abnormally: 3)");
 }
 
 // A data set's pulseprogram: already preprocessed, with line markers that give
@@ -154,7 +154,8 @@ TEST(PpgRealConstructs, DataSetProgramsKeepTheLinesOfTheOriginalFile) {
       "ph31=0 2\n";
   ProgramRun run(program);
   ASSERT_EQ(run.parseError, "");
-  EXPECT_EQ(run.compileError.rfind("Line 10:", 0), 0u) << run.compileError;
+  EXPECT_EQ(run.compileError.rfind("Line 11:6-23 'mc #0 to 2  F0(zd)' (/opt/exp/lists/pp/zgx line 10) ", 0), 0u)
+      << run.compileError;
   EXPECT_NE(run.compileError.find("Unimplemented sequence command."), std::string::npos) << run.compileError;
 }
 

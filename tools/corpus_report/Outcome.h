@@ -15,6 +15,9 @@ struct Outcome {
   Status status = Status::Unlocated;
   std::string detail;       // what was read, for a file that loaded
   std::string first_error;  // the first error, with its line where it has one
+  // Pulse programs: how far the program came.
+  bool parsed = false;
+  bool compiled = false;
 };
 
 // A failure is located when its message begins with the line that holds the fault.

@@ -77,6 +77,12 @@ ProcessResult preprocess(const fs::path& file, const fs::path& standIns) {
   return runProgram(argv, kMaxPreprocessed);
 }
 
+// A stop at a statement the simulation does not carry out, rather than a fault.
+bool isStop(const std::string& message) {
+  return message.find(kUnimplemented) != std::string::npos ||
+         message.find("(Compile stopped abnormally:") != std::string::npos;
+}
+
 Outcome compileOutcome(const std::string& text, const std::string& name, const std::string& note) {
   ppg::Bseq seq;
   try {
@@ -85,22 +91,23 @@ Outcome compileOutcome(const std::string& text, const std::string& name, const s
     const std::string message = e.what();
     return {isLocated(message) ? Status::Refused : Status::Unlocated, "", message};
   }
-  if (!seq.root || seq.root->children().empty()) return {Status::Loaded, "parsed; definitions only" + note, ""};
+  Outcome parsed{Status::Loaded, "", "", true, false};
+  if (!seq.root || seq.root->children().empty()) {
+    parsed.detail = "parsed; no statements" + note;
+    return parsed;
+  }
   Simulation sim(3);
   try {
     seq.compile(sim);
   } catch (const std::exception& e) {
-    std::string message = e.what();
-    // A stop with a status only: its statement is on the sequence's error list.
-    if (!isLocated(message))
-      for (const std::string& error : seq.get_errors())
-        if (isLocated(error)) message = error + " (" + message + ")";
-    if (!isLocated(message)) return {Status::Unlocated, "", message};
-    const Status status = message.find(kUnimplemented) != std::string::npos ? Status::Stopped : Status::Refused;
-    return {status, "", message + note};
+    const std::string message = e.what();
+    parsed.status = !isLocated(message) ? Status::Unlocated : isStop(message) ? Status::Stopped : Status::Refused;
+    parsed.first_error = message + note;
+    return parsed;
   }
-  return {Status::Loaded,
-          fmt("compiled, %llu ns", static_cast<unsigned long long>(sim.mutable_timeline().totalTicks())) + note, ""};
+  parsed.compiled = true;
+  parsed.detail = fmt("compiled, %llu ns", static_cast<unsigned long long>(sim.mutable_timeline().totalTicks())) + note;
+  return parsed;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // corpus_report DIR: reads every pulse program, JCAMP-DX, shape and RF file below
 // DIR as the program would, prints one line per file with its outcome and first
-// error, and a summary line with the counts. Exits 1 when a failure is unlocated.
+// error, a summary line with the counts, and how many pulse programs parse and
+// how many compile. Exits 1 when a failure is unlocated.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
   std::map<corpus::Status, int> counts;
   int skipped = 0;
   int total = 0;
+  int programs = 0;
+  int programsParsed = 0;
+  int programsCompiled = 0;
   for (const fs::path& path : filesBelow(root)) {
     ++total;
     const std::string name = fs::relative(path, root).generic_string();
@@ -93,6 +97,11 @@ int main(int argc, char** argv) {
     }
     const corpus::Outcome outcome = reader->read(path.string());
     ++counts[outcome.status];
+    if (kind == corpus::FileKind::PulseProgram) {
+      ++programs;
+      programsParsed += outcome.parsed ? 1 : 0;
+      programsCompiled += outcome.compiled ? 1 : 0;
+    }
     std::cout << name << "\t" << corpus::kindName(kind) << "\t" << corpus::statusName(outcome.status) << "\t"
               << oneLine(outcome.status == corpus::Status::Loaded ? outcome.detail : outcome.first_error) << "\n";
   }
@@ -100,5 +109,7 @@ int main(int argc, char** argv) {
   std::cout << "files: " << total << "  loaded: " << counts[corpus::Status::Loaded]
             << "  stopped: " << counts[corpus::Status::Stopped] << "  refused: " << counts[corpus::Status::Refused]
             << "  unlocated: " << unlocated << "  skipped: " << skipped << "\n";
+  std::cout << "pulse programs: " << programs << "  parse: " << programsParsed << "  compile: " << programsCompiled
+            << "\n";
   return unlocated == 0 ? 0 : 1;
 }
