@@ -223,6 +223,56 @@ TEST(PpgExpansionConstructs, ErrorsNameTheMarkedFileAndLine) {
   EXPECT_EQ(plain.compileError, "Line 1:3-8 'rf #0' Unimplemented sequence command.");
 }
 
+// A whole data-set file as the spectrometer stores it: includes and mc already
+// expanded, line markers left in. It parses raw and stops at the receiver's
+// start, named in the program's own file.
+TEST(PpgExpansionConstructs, AWholeDataSetFileParsesRaw) {
+  const std::string program =
+      "# 1 \"/opt/ts/pp/zgx\"\n"
+      ";zgx\n"
+      "# 1 \"/opt/ts/pp/De.incl\" 1\n"
+      "define delay rde1\n"
+      "\"rde1=de-de1\"\n"
+      "# 9 \"/opt/ts/pp/zgx\" 2\n"
+      "define list<frequency> fq1list = {sfo hz, 0.0, cnst30, -cnst30, 0}\n"
+      "\"if (p50 > p14) DELTA5=p50-p14\"\n"
+      "# 1 \"mc_line 14 file /opt/ts/pp/zgx exp. def. part of mc cmd. before ze\"\n"
+      "define delay MCWRK\n"
+      "define delay MCREST\n"
+      "\"MCREST = 30m - 30m\"\n"
+      "\"MCWRK = 0.333333*30m\"\n"
+      "    dccorr\n"
+      "# 14 \"/opt/ts/pp/zgx\"\n"
+      "1 ze\n"
+      "# 1 \"mc_line 15 file /opt/ts/pp/zgx exp. start label for mc cmd.\"\n"
+      "2 MCWRK  * 2\n"
+      "LBLF0, MCWRK\n"
+      "  MCREST\n"
+      "# 16 \"/opt/ts/pp/zgx\"\n"
+      "  (d12 pl9 fq1list):f1\n"
+      "  p1 ph1\n"
+      "  (rde1 sync de1 adc ph31 syrec) \\n (1u 1u ph30:r):f1 (de)\n"
+      "  d11 rcyc=2\n"
+      "# 1 \"mc_line 20 file /opt/ts/pp/zgx exp. mc cmd. in line\"\n"
+      "  MCWRK wr #0 if #0 zd ip1*2\n"
+      "  MCWRK rf #0\n"
+      "  lo to LBLF0 times td0\n"
+      "# 21 \"/opt/ts/pp/zgx\"\n"
+      "exit\n"
+      "ph1=0 2 2 0 1 3 3 1\n"
+      "ph30=0\n"
+      "ph31=0 2 2 0 1 3 3 1\n"
+      "ph3={{0}*6}^2\n";
+  Compiled run(program);
+  ASSERT_EQ(run.parseError, "");
+  EXPECT_EQ(run.compileError,
+            "Line 35:0-36:0 'ph3 = { { 0 } * 6 } ^ 2 ' (/opt/ts/pp/zgx line 25) Unimplemented sequence command.");
+  std::string withoutStep = program;
+  withoutStep.erase(withoutStep.find("ph3="));
+  Compiled started(withoutStep);
+  EXPECT_EQ(started.compileError, "Line 24:17-25 'adc ph31' (/opt/ts/pp/zgx line 18) Unimplemented sequence command.");
+}
+
 TEST(PpgExpansionConstructs, CompileStopsSayWhereAndWhy) {
   Compiled definitions("define delay DELTA\n\"DELTA=1m\"\nph1=0 2\n");
   EXPECT_EQ(definitions.compileError,
