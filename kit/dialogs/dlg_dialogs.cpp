@@ -75,7 +75,7 @@ bool Message(const std::string& title, const std::string& text, Icon icon, Butto
     case Backend::Helper:
       return zenity::Ask(zenity::MessageArgs(title, text, icon, buttons)).has_value();
     case Backend::InWindow:
-      return inwindow::Ask(title, text, std::nullopt).has_value();
+      return inwindow::Ask(title, text, std::nullopt, buttons).has_value();
     case Backend::None:
       break;
   }

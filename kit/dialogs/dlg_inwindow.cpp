@@ -1,130 +1,126 @@
 #include "dialogs/dlg_inwindow.h"
 
-#include <algorithm>
-
-#include "tb/tb_font.h"
-#include "tb/tb_renderer.h"
+#include "tb/tb_skin.h"
 #include "tb/tb_widget_listener.h"
 
 namespace dialogs::inwindow {
 
 namespace {
 
+constexpr const char* kOk = "TBMessageWindow.ok";
+constexpr const char* kCancel = "TBMessageWindow.cancel";
+constexpr const char* kYes = "TBMessageWindow.yes";
+constexpr const char* kNo = "TBMessageWindow.no";
+// Room for a path of some length without the window filling a small screen.
+constexpr int kEditWidthDp = 360;
+
 InWindowHost& Host() {
   static InWindowHost host;
   return host;
 }
 
-void AppendUtf8(std::string& text, unsigned code) {
-  if (code < 0x80) {
-    text += static_cast<char>(code);
-  } else if (code < 0x800) {
-    text += static_cast<char>(0xC0 | (code >> 6));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    text += static_cast<char>(0xE0 | (code >> 12));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x110000) {
-    text += static_cast<char>(0xF0 | (code >> 18));
-    text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
+tb::TB_MSG MessageButtons(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok:
+      return tb::TB_MSG_OK;
+    case Buttons::YesNo:
+      return tb::TB_MSG_YES_NO;
+    case Buttons::OkCancel:
+      break;
   }
+  return tb::TB_MSG_OK_CANCEL;
 }
-
-constexpr int kPanelWidth = 560;
-constexpr int kPadding = 12;
 
 }  // namespace
 
-DialogPanel::DialogPanel(std::string title, std::string message, std::optional<std::string> text_field)
-    : title_(std::move(title)),
-      message_(std::move(message)),
-      has_text_field_(text_field.has_value()),
-      edit_text_(text_field.value_or("")) {
-  SetIsFocusable(true);
-}
+DialogWindow::DialogWindow(tb::TBWidget* host, std::optional<std::string> text_field,
+                           std::shared_ptr<DialogAnswer> answer)
+    : tb::TBMessageWindow(host, tb::TBID("dialogs.inwindow")),
+      initial_text_(std::move(text_field)),
+      answer_(std::move(answer)) {}
 
-void DialogPanel::EraseLastCharacter() {
-  if (edit_text_.empty()) return;
-  size_t cut = edit_text_.size() - 1;
-  while (cut > 0 && (static_cast<unsigned char>(edit_text_[cut]) & 0xC0) == 0x80) --cut;
-  edit_text_.erase(cut);
-}
+bool DialogWindow::Show(const std::string& title, const std::string& message, Buttons buttons) {
+  tb::TBMessageWindowSettings settings(MessageButtons(buttons));
+  settings.dimmer = true;
+  if (!tb::TBMessageWindow::Show(title.c_str(), message.c_str(), &settings)) return false;
+  if (!initial_text_) return true;
 
-bool DialogPanel::OnEvent(const tb::TBWidgetEvent& ev) {
-  if (ev.type != tb::EVENT_TYPE_KEY_DOWN || state_ != State::Open)
-    return ev.IsKeyEvent() || ev.IsPointerEvent();  // modal: nothing passes below
-  if (ev.special_key == tb::TB_KEY_ENTER) {
-    state_ = State::Accepted;
-  } else if (ev.special_key == tb::TB_KEY_ESC) {
-    state_ = State::Cancelled;
-  } else if (has_text_field_ && ev.special_key == tb::TB_KEY_BACKSPACE) {
-    EraseLastCharacter();
-  } else if (has_text_field_ && ev.special_key == tb::TB_KEY_UNDEFINED && ev.key >= 0x20 &&
-             (ev.modifierkeys & (tb::TB_CTRL | tb::TB_SUPER)) == tb::TB_MODIFIER_NONE) {
-    AppendUtf8(edit_text_, static_cast<unsigned>(ev.key));
-  }
-  Invalidate();
+  // The edit field goes between the message and the row of buttons.
+  tb::TBWidget* first_button = GetWidgetByID(tb::TBID(buttons == Buttons::YesNo ? kYes : kOk));
+  tb::TBWidget* row = first_button ? first_button->GetParent() : nullptr;
+  if (!row || !row->GetParent()) return true;
+  edit_ = new tb::TBEditField();
+  edit_->SetID(tb::TBID("dialogs.inwindow.edit"));
+  tb::LayoutParams width;
+  width.min_w = width.pref_w = tb::TBGetDimensionConverter().DpToPx(kEditWidthDp);
+  edit_->SetLayoutParams(width);
+  edit_->SetGravity(tb::WIDGET_GRAVITY_LEFT_RIGHT);
+  edit_->SetText(initial_text_->c_str());
+  edit_->SetCaretPosition(initial_text_->size());
+  row->GetParent()->AddChildRelative(edit_, tb::WIDGET_Z_REL_BEFORE, row);
+
+  const tb::TBRect fit = GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED);
+  const tb::TBRect bounds = GetParentRoot()->GetRect();
+  SetRect(tb::TBRect((bounds.w - fit.w) / 2, (bounds.h - fit.h) / 2, fit.w, fit.h));
+  edit_->SetFocus(tb::WIDGET_FOCUS_REASON_UNKNOWN);
   return true;
 }
 
-void DialogPanel::OnPaint(const tb::PaintProps&) {
-  if (!tb::g_renderer) return;
-  const tb::TBRect rect = GetRect();
-  const tb::TBRect local(0, 0, rect.w, rect.h);
-  tb::g_renderer->DrawRectFill(local, tb::TBColor(40, 44, 52));
-  tb::g_renderer->DrawRect(local, tb::TBColor(140, 150, 170));
-  tb::TBFontFace* font = GetFont();
-  if (!font) return;
-  const int line = font->GetHeight() + 6;
-  int y = kPadding;
-  font->DrawString(kPadding, y, tb::TBColor(255, 255, 255), title_.c_str());
-  y += line + 4;
-  if (!message_.empty()) {
-    font->DrawString(kPadding, y, tb::TBColor(220, 220, 220), message_.c_str());
-    y += line;
+bool DialogWindow::Press(const char* button_id) {
+  tb::TBWidget* button = GetWidgetByID(tb::TBID(button_id));
+  if (!button) return false;
+  tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+  button->InvokeEvent(click);
+  return true;
+}
+
+bool DialogWindow::PressFirst() { return Press(kOk) || Press(kYes); }
+bool DialogWindow::PressCancel() { return Press(kCancel) || Press(kNo) || Press(kOk); }
+
+bool DialogWindow::OnEvent(const tb::TBWidgetEvent& ev) {
+  // The message window reports a pressed button as a click on itself; it is
+  // the answer, and goes no further than this dialog.
+  if (ev.type == tb::EVENT_TYPE_CLICK && ev.target == this) {
+    const tb::TBID pressed = ev.ref_id;
+    const bool accepted = pressed == tb::TBID(kOk) || pressed == tb::TBID(kYes);
+    if (answer_->state == DialogAnswer::State::Open) {
+      answer_->state = accepted ? DialogAnswer::State::Accepted : DialogAnswer::State::Cancelled;
+      if (accepted && edit_) answer_->text = edit_->GetText().CStr();
+    }
+    return true;
   }
-  if (has_text_field_) {
-    const tb::TBRect field(kPadding, y, rect.w - 2 * kPadding, line);
-    tb::g_renderer->DrawRectFill(field, tb::TBColor(20, 22, 26));
-    const std::string shown = edit_text_ + "_";
-    font->DrawString(kPadding + 4, y + 3, tb::TBColor(255, 255, 255), shown.c_str());
-    y += line + 6;
+  if (ev.type == tb::EVENT_TYPE_KEY_DOWN && ev.modifierkeys == tb::TB_MODIFIER_NONE) {
+    // The single-line edit field leaves Enter and Esc to its window.
+    if (ev.special_key == tb::TB_KEY_ENTER) return PressFirst();
+    if (ev.special_key == tb::TB_KEY_ESC) return PressCancel();
   }
-  font->DrawString(kPadding, y, tb::TBColor(160, 170, 190), "Enter: OK    Esc: Cancel");
+  return tb::TBMessageWindow::OnEvent(ev);
 }
 
 bool Available() { return Host().parent != nullptr && static_cast<bool>(Host().pump); }
 
 std::optional<std::string> Ask(const std::string& title, const std::string& message,
-                               std::optional<std::string> text_field) {
+                               std::optional<std::string> text_field, Buttons buttons) {
   if (!Available()) return std::nullopt;
   const InWindowHost host = Host();
-  auto* panel = new DialogPanel(title, message, text_field);
-  const tb::TBRect parent_rect = host.parent->GetRect();
-  const int width = std::min(kPanelWidth, std::max(parent_rect.w - 2 * kPadding, 100));
-  const int height = text_field ? 140 : 110;
-  panel->SetRect(tb::TBRect((parent_rect.w - width) / 2, (parent_rect.h - height) / 3, width, height));
-  host.parent->AddChild(panel);
+  auto answer = std::make_shared<DialogAnswer>();
   tb::TBWidgetSafePointer previous_focus(tb::TBWidget::focused_widget);
-  panel->SetFocus(tb::WIDGET_FOCUS_REASON_UNKNOWN);
-  panel->Invalidate();
-
-  tb::TBWidgetSafePointer watch(panel);
-  while (watch.Get() && panel->GetState() == DialogPanel::State::Open) {
+  tb::TBWidgetSafePointer host_alive(host.parent);
+  auto* window = new DialogWindow(host.parent, std::move(text_field), answer);
+  if (!window->Show(title, message, buttons)) {
+    delete window;
+    return std::nullopt;
+  }
+  tb::TBWidgetSafePointer watch(window);
+  while (answer->state == DialogAnswer::State::Open && watch.Get() && !watch.Get()->GetIsDying()) {
     if (!host.pump()) break;
   }
-  if (!watch.Get()) return std::nullopt;
-  const bool accepted = panel->GetState() == DialogPanel::State::Accepted;
-  const std::string answer = panel->GetEditText();
-  host.parent->RemoveChild(panel);
-  delete panel;
+  // Abandoned (the program quits, or someone closed it): it goes unanswered.
+  if (tb::TBWidget* still = watch.Get(); still && !still->GetIsDying()) still->Die();
   if (tb::TBWidget* focus = previous_focus.Get()) focus->SetFocus(tb::WIDGET_FOCUS_REASON_UNKNOWN);
-  host.parent->Invalidate();
-  if (!accepted) return std::nullopt;
-  return answer;
+  if (tb::TBWidget* parent = host_alive.Get()) parent->Invalidate();
+  if (answer->state != DialogAnswer::State::Accepted) return std::nullopt;
+  return answer->text;
 }
 
 }  // namespace dialogs::inwindow

@@ -18,7 +18,7 @@ cxxopts::Options MakeOptions(const std::string& program) {
       "dpi", "set the UI dpi", cxxopts::value<int>(), "NUM")("size", "set the window size",
                                                              cxxopts::value<std::string>(), "WxH")(
       "msaa", "set the Multi-Sample AntiAliasing factor", cxxopts::value<int>(), "NUM")(
-      "D,dir", "add owner/dir pair to library", cxxopts::value<std::vector<std::string>>(), "OWNER DIR")(
+      "D,dir", "add library owner: -D OWNER -D /ABSOLUTE/DIR", cxxopts::value<std::vector<std::string>>(), "OWNER|DIR")(
       "reset", "reset local preferences")("d,debug", "set debug level", cxxopts::value<int>(), "level")(
       "v,verbose", "be increasingly verbose")("V,version", "print the version and exit")("h,help",
                                                                                          "print help and exit");
@@ -53,6 +53,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     const cxxopts::ParseResult result = options.parse(argc, argv);
     CommandLine line;
     line.actions = List(result, "action");
+    line.objects = List(result, "object");
     line.prefs = Optional<std::string>(result, "prefs");
     line.nosave = result.count("nosave") > 0;
     line.noaudio = result.count("noaudio") > 0;

@@ -9,6 +9,7 @@
 
 struct CommandLine {
   std::vector<std::string> actions;  // --action
+  std::vector<std::string> objects;  // --object
   std::optional<std::string> prefs;  // --prefs
   bool nosave = false;
   bool noaudio = false;

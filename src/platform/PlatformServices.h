@@ -10,9 +10,9 @@ int GetPlatformDPI();
 int RoundPlatformDPI(float diagonal_dpi);
 
 // Hands an http or https address, or the file address of an existing local
-// HTML page, to the desktop's opener (xdg-open, started without a shell); 1
-// when the opener accepted it, 0 otherwise (other schemes and files, blanks or
-// control characters included).
+// HTML page, to the desktop's opener (xdg-open, started detached and without a
+// shell); 1 once the opener runs, 0 with an ERROR message otherwise (no opener,
+// other schemes and files, blanks or control characters).
 int OpenUrl(const char* url);
 bool IsOpenableUrl(const char* url);
 // The "file://" address of an absolute path, everything but the unreserved

@@ -156,7 +156,9 @@ bool port_main(int argc, char** argv, const ApplicationMaker& maker) {
   backend = new AppBackendSDL2();
   if (!backend->Init(app, !line.noaudio)) return false;  // the process ends: nothing is released or saved
 
+  // The files to import: those of --object, then the positional ones.
   std::vector<std::string> rest_texts{argc > 0 ? argv[0] : "quorvane"};
+  rest_texts.insert(rest_texts.end(), line.objects.begin(), line.objects.end());
   rest_texts.insert(rest_texts.end(), line.rest.begin(), line.rest.end());
   std::vector<char*> rest;
   for (std::string& text : rest_texts) rest.push_back(text.data());

@@ -9,50 +9,10 @@
 #include "platform/GLContext.h"
 #include "platform/PlatformServices.h"
 #include "platform/PlatformTestSupport.h"
-#include "dialogs/dlg_inwindow.h"
 #include "render/GLHeaders.h"
-#include "tb/tb_font.h"
-#include "tb_font_freetype.h"
-
-#include <filesystem>
-#include <vector>
-
-#include <stb_image_write.h>
 #include "tb/tb_renderer.h"
 
 namespace {
-
-// Draws an in-window dialog with the real renderer and font, checks its panel
-// colour and writes the picture beside the test program for a person to judge.
-void WriteDialogPicture(Application& app) {
-  tb::register_freetype_font_renderer();
-  tb::g_font_manager->AddFontInfo(QV_SOURCE_DIR "/x/resources/font/Roboto.ttf", "Roboto");
-  tb::TBFontDescription font;
-  font.SetID(tb::TBID("Roboto"));
-  font.SetSize(16);
-  tb::g_font_manager->SetDefaultFontDescription(font);
-  auto* panel = new dialogs::inwindow::DialogPanel("Export Workspace", "Save as:", std::string("Default.qvw"));
-  panel->SetRect(tb::TBRect(40, 60, 560, 140));
-  app.GetRoot()->AddChild(panel);
-
-  const int w = app.GetWidth(), h = app.GetHeight();
-  glClearColor(0.06f, 0.08f, 0.09f, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  app.Application::RenderFrame();
-  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  std::vector<unsigned char> top_down(pixels.size());
-  for (int row = 0; row < h; ++row)
-    std::copy_n(&pixels[static_cast<size_t>(h - 1 - row) * w * 4], w * 4, &top_down[static_cast<size_t>(row) * w * 4]);
-  const unsigned char* inside = &top_down[(static_cast<size_t>(60 + 4) * w + 40 + 300) * 4];
-  EXPECT_EQ(inside[0], 40);
-  EXPECT_EQ(inside[1], 44);
-  EXPECT_EQ(inside[2], 52);
-  const auto picture = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "in_window_dialog.png";
-  EXPECT_NE(stbi_write_png(picture.c_str(), w, h, 4, top_down.data(), w * 4), 0);
-  app.GetRoot()->RemoveChild(panel);
-  delete panel;
-}
 
 // One real window and context for the whole test: the fall-back, the DPI rule,
 // extension tests and the ordered take-down.
@@ -92,8 +52,6 @@ TEST(BackendInit, WindowContextDpiAndTakeDown) {
   EXPECT_TRUE(isGLextSupported(offered.c_str()));
   EXPECT_FALSE(isGLextSupported(offered.substr(0, offered.size() - 1).c_str())) << "whole names only";
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-
-  WriteDialogPicture(*app);
 
   for (int i = 0; i < 10; ++i) backend->OnAppEvent(AppBackend::EVENT_PAINT_REQUEST);
   SDL_Event background{};

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/PlatformServices.h"
 
@@ -104,8 +106,8 @@ TEST_F(FilePanels, APathTooLongForTheBufferIsRefusedNotCut) {
   EXPECT_EQ(std::string(fitting), longest_fitting);
 }
 
-// A stand-in opener first in PATH records its arguments and answers with the
-// status given in the environment.
+// A stand-in opener first in PATH records its arguments and where its standard
+// output goes, then runs the script body given in the environment.
 class FakeOpener : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -113,32 +115,59 @@ class FakeOpener : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     const auto opener = dir_ / "xdg-open";
     std::ofstream(opener)
-        << "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/asked\"\nexit \"$FAKE_OPENER_STATUS\"\n";
+        << "#!/bin/sh\nd=\"$(dirname \"$0\")\"\no=$(readlink /proc/$$/fd/1)\necho \"$o\" > \"$d/stdout\"\n"
+           "printf '%s' \"$1\" > \"$d/asked.part\" && mv \"$d/asked.part\" \"$d/asked\"\n"
+           "eval \"$FAKE_OPENER_BODY\"\n";
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
   }
   void TearDown() override {
     setenv("PATH", old_path_.c_str(), 1);
-    unsetenv("FAKE_OPENER_STATUS");
+    unsetenv("FAKE_OPENER_BODY");
     std::filesystem::remove_all(dir_);
   }
-  std::string Asked() const {
-    std::ifstream in(dir_ / "asked");
+  // The opener runs on after OpenUrl returned: wait for what it writes.
+  std::string WrittenByOpener(const char* name) const {
+    for (int i = 0; i < 500 && !std::filesystem::exists(dir_ / name); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(dir_ / name);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   std::filesystem::path dir_;
   std::string old_path_;
 };
 
-TEST_F(FakeOpener, SuccessOnlyWhenTheOpenerAccepts) {
+TEST_F(FakeOpener, TheAddressIsOneArgumentUntouchedByAnyShell) {
   const std::string url = "https://example.org/$(touch${IFS}made)`id`;x";
-  setenv("FAKE_OPENER_STATUS", "0", 1);
   EXPECT_EQ(OpenUrl(url.c_str()), 1);
-  EXPECT_EQ(Asked(), url) << "one argument, untouched by any shell";
+  EXPECT_EQ(WrittenByOpener("asked"), url);
   EXPECT_FALSE(std::filesystem::exists("made"));
-  setenv("FAKE_OPENER_STATUS", "3", 1);
+  EXPECT_EQ(WrittenByOpener("stdout"), "/dev/null\n") << "no pipe or terminal of ours reaches the opener";
+}
+
+// An opener that waits for the browser it starts (here: sleeps) does not hold
+// up the caller, even when the browser keeps running in the background.
+TEST_F(FakeOpener, ReturnsOnceTheOpenerRunsNotWhenItEnds) {
+  setenv("FAKE_OPENER_BODY", "sleep 4 & sleep 3; touch \"$d/finished\"", 1);
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(OpenUrl("https://example.org/help.html"), 1);
+  const auto waited = std::chrono::steady_clock::now() - before;
+  EXPECT_LT(waited, std::chrono::seconds(1));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "finished"));
+}
+
+TEST(OpenUrlWithoutOpener, SaysSo) {
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const auto empty = std::filesystem::temp_directory_path() / ("no_opener_" + std::to_string(getpid()));
+  std::filesystem::create_directories(empty);
+  setenv("PATH", empty.c_str(), 1);
+  ::testing::internal::CaptureStdout();
   EXPECT_EQ(OpenUrl("https://example.org/help.html"), 0);
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  setenv("PATH", old_path.c_str(), 1);
+  std::filesystem::remove_all(empty);
+  EXPECT_NE(log.find("no program to open web pages was found (xdg-open is not installed)"), std::string::npos) << log;
 }
 
 }  // namespace

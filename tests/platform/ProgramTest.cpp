@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,42 @@ TEST_F(ProgramWithDisplay, NosaveWritesNothingAndSizeKeepsToFourEntries) {
   EXPECT_NE(run.output.find("MainWindow WxH @ x,y = 800x600 @ 0,0"), std::string::npos) << run.output;
   EXPECT_EQ(ReadText(prefs() / "prefs.json"), before);
   EXPECT_FALSE(fs::exists(prefs() / "sequences.json"));
+}
+
+// The files of the command line go through File > Import: its name prompt
+// (answered here with its Ok button), then an imported workspace is opened.
+TEST_F(ProgramWithDisplay, ObjectFilesAreImportedAndAWorkspaceOpened) {
+  const auto shipped = nlohmann::json::parse(ReadText(fs::path(QV_SOURCE_DIR) / "x/resources/sequences.json"));
+  nlohmann::json workspace, sequence;
+  for (const auto& record : shipped) {
+    if (record.value("name", "") == "Workspace-1Spin-Echo") workspace = record;
+    if (record.value("name", "") == "PulDel100msec") sequence = record;
+  }
+  ASSERT_TRUE(workspace.is_object() && sequence.is_object());
+  workspace["name"] = "Echo From File";
+  sequence["name"] = "Delay From File";
+  std::ofstream(root_ / "echo.qvw") << workspace.dump();
+  std::ofstream(root_ / "delay.json") << sequence.dump();
+  const std::string ok = R"({"action":"event","EventStr":"e:CLICK,id:GetNameWindow.ok"})";
+  const auto run = Run({"-p", prefs().string(), "--noaudio", (root_ / "delay.json").string(), "-o",
+                        (root_ / "echo.qvw").string(), "-a", R"({"action":"MainFrame","Project":"User/Default"})", "-a",
+                        R"({"action":"show"})", "-a", ok, "-a", ok, "-a", R"({"action":"quit"})"});
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exit_status, 0) << run.output;
+  const auto library = nlohmann::json::parse(ReadText(prefs() / "sequences.json"));
+  std::vector<std::string> names;
+  for (const auto& record : library) names.push_back(record.value("name", ""));
+  EXPECT_NE(std::find(names.begin(), names.end(), "Echo From File"), names.end()) << library.dump();
+  EXPECT_NE(std::find(names.begin(), names.end(), "Delay From File"), names.end()) << library.dump();
+  const auto saved_prefs = nlohmann::json::parse(ReadText(prefs() / "prefs.json"));
+  EXPECT_EQ(saved_prefs["Default"]["Project"]["value"], "User/Echo From File") << "the workspace was opened";
+}
+
+TEST(ProgramHelp, ShowsTheDirFormThatWorks) {
+  if (!fs::exists(ProgramPath())) GTEST_SKIP() << "the program is not built";
+  const auto run = dialogs::RunProcess({ProgramPath().string(), "--help"});
+  EXPECT_NE(run.output.find("-D OWNER -D /ABSOLUTE/DIR"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("OWNER DIR "), std::string::npos) << run.output;
 }
 
 TEST_F(ProgramWithDisplay, WithoutASoundDeviceTheProgramRunsSilent) {

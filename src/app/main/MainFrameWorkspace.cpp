@@ -25,6 +25,9 @@ std::string UserFullName(const std::string& name) {
 
 tb::TBWidget* PromptEdit(tb::TBWidget& prompt) { return prompt.GetWidgetByID(tb::TBID("GetNameWindow.edit")); }
 
+// The import prompt's data when the imported object is to be opened if it is a workspace.
+constexpr int kOpenImportedWorkspace = 1;
+
 GetNameWindow* NewPrompt(tb::TBWidget* owner, const char* text) {
   auto* prompt = new GetNameWindow(owner, text);
   prompt->SetID(tb::TBID(text));
@@ -211,16 +214,22 @@ void MainFrame::AnswerDelete(const tb::TBWidgetEvent& ev) {
 
 void MainFrame::ImportFile() {
   const std::optional<std::string> path = dialogs::OpenFile("Select file to import...", "");
-  if (!path) return;
-  std::string text;
-  if (!readFileString(*path, text)) {
-    QVLOG(ERROR, "Unable to read imported file '", *path, "'\n");
-    return;
-  }
-  HandleImportData(text, cxx_basename(*path));
+  if (path) ImportPath(*path, false);
 }
 
-void MainFrame::HandleImportData(const std::string& text, const std::string& file_name) {
+bool MainFrame::ImportPath(const std::string& path, bool open_workspace) {
+  std::string text;
+  if (!readFileString(path, text)) {
+    QVLOG(ERROR, "Unable to read imported file '", path, "'\n");
+    return false;
+  }
+  HandleImportData(text, cxx_basename(path), open_workspace);
+  return true;
+}
+
+void MainFrame::ImportAndOpen(const std::string& path) { ImportPath(path, true); }
+
+void MainFrame::HandleImportData(const std::string& text, const std::string& file_name, bool open_workspace) {
   json record;
   const ImportKind kind = ClassifyImport(text, file_name, record);
   if (kind == ImportKind::Unknown) {
@@ -231,6 +240,7 @@ void MainFrame::HandleImportData(const std::string& text, const std::string& fil
   GetNameWindow* prompt = NewPrompt(this, "Import Object Name");
   // A pulse program is imported as the library record that holds its text.
   prompt->SetValue(tb::TBValue(kind == ImportKind::PulseProgram ? record.dump().c_str() : text.c_str()));
+  prompt->data.SetInt(open_workspace ? kOpenImportedWorkspace : 0);
   tb::TBWidget* edit = PromptEdit(*prompt);
   if (!edit) return;
   edit->SetText(file_name.c_str());
@@ -253,6 +263,9 @@ void MainFrame::AnswerImport(const tb::TBWidgetEvent& ev) {
       switch (g_library.ImportObject(text, name)) {
         case 0:
           rebuildProjectMenu();
+          if (ev.target->data.GetInt() == kOpenImportedWorkspace &&
+              g_library.GetObjectType(name) == ObjectLibraryThing::OBJ_PROJECT)
+            TryLoadProject(name, false);
           break;
         case -1:
           QVLOG(ERROR, "Import failed, name '", name, "' is invalid.\n");

@@ -1,6 +1,8 @@
 // What the application needs of the main window, which is built elsewhere:
 // the main window derives from this and carries the id "MainFrame".
 #pragma once
+#include <string>
+
 #include "tb/tb_widget.h"
 
 class MainFrameApi : public tb::TBWidget {
@@ -11,6 +13,9 @@ class MainFrameApi : public tb::TBWidget {
   virtual bool OpenWindow(tb::TBID id, bool force) = 0;
   // Stores the camera and playback rate in the preferences.
   virtual void SaveState() = 0;
+  // Imports the file at `path` as File > Import does, then opens it when it is
+  // a workspace (files named on the command line).
+  virtual void ImportAndOpen(const std::string& path) = 0;
 };
 
 // The living main window under `root`, or null.

@@ -25,6 +25,8 @@ bool QuorvaneApp::AddAction(const std::string& text) {
 
 bool QuorvaneApp::Init(int argc, char** argv) {
   if (!Application::Init(argc, argv)) return false;
+  for (int i = 1; i < argc && argv; ++i)
+    if (argv[i]) startup_files_.emplace_back(argv[i]);
   tb::TBAnimationBlocker blocker;
   if (actions_.empty()) {
     std::string project = g_prefs.GetString("Project", "User/Default", false);

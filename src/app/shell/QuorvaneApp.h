@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,8 @@ class QuorvaneApp : public Application, public PrefWatcher {
   // Saves main-window state, project, preferences and library objects. Off
   // the main thread the saves are deferred to the next step on the main thread.
   void OnWillEnterBackground() override;
+  // The arguments after the program name are files to import (and open, when
+  // they are workspaces) once the main window stands.
   bool Init(int argc, char** argv) override;
   void Process() override;
   void RenderFrame() override;
@@ -54,12 +57,15 @@ class QuorvaneApp : public Application, public PrefWatcher {
   void RunTimeAction(const nlohmann::json& action);
 
   void SaveState();
+  // Hands the files of the command line to the main window once there is one.
+  void ImportStartupFiles();
   void SendToBackend(AppBackend::APP_EVENT event);
   void DrawFrameOverlay();
   void TakePendingSnapshot();
 
   glm::vec4 background_color_{0, 0, 0, 0};
   std::deque<nlohmann::json> actions_;
+  std::vector<std::string> startup_files_;
   FrameStats frames_;
   // Set while an "event" or "OpenWindow" action waits for this frame count.
   std::optional<uint32_t> event_wait_until_;

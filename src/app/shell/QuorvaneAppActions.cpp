@@ -54,7 +54,17 @@ void QuorvaneApp::Process() {
       SendToBackend(AppBackend::EVENT_PAINT_REQUEST);
     }
   }
+  ImportStartupFiles();
   Application::Process();
+}
+
+void QuorvaneApp::ImportStartupFiles() {
+  if (startup_files_.empty()) return;
+  MainFrameApi* frame = FindMainFrame(GetRoot());
+  if (!frame) return;
+  const std::vector<std::string> files = std::move(startup_files_);
+  startup_files_.clear();
+  for (const std::string& path : files) frame->ImportAndOpen(path);
 }
 
 bool QuorvaneApp::RunAction(const nlohmann::json& action) {

@@ -31,6 +31,7 @@ class ExplorerFrame : public MainFrameApi {
     return true;
   }
   void SaveState() override {}
+  void ImportAndOpen(const std::string&) override {}
 };
 
 struct Page {

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
 #include "app/main/MainFrame.h"
 #include "app/windows/GetNameWindow.h"
+#include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
 #include "sequence/Bseq.h"
@@ -212,6 +216,58 @@ TEST_F(MainFrameCommandsTest, HelpEntriesOpenTheirLocalPage) {
   EXPECT_TRUE(Choose("menu_help_popup", tb::TBID("About Quorvane...")));
   EXPECT_TRUE(g_opened_urls.empty());
   EXPECT_EQ(CountChildren("InfoWindow"), 1);
+}
+
+// PATH holds only a stand-in opener (or none) for the life of the object.
+class StandInOpener {
+ public:
+  explicit StandInOpener(const std::filesystem::path& dir, const char* script) : dir_(dir) {
+    std::filesystem::create_directories(dir_);
+    if (script) {
+      std::ofstream(dir_ / "xdg-open") << "#!/bin/sh\n" << script;
+      std::filesystem::permissions(dir_ / "xdg-open", std::filesystem::perms::owner_all);
+    }
+    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    // The shell and sleep the stand-in needs, behind it.
+    setenv("PATH", (dir_.string() + ":/usr/bin:/bin").c_str(), 1);
+    if (!script) setenv("PATH", dir_.c_str(), 1);
+  }
+  ~StandInOpener() { setenv("PATH", old_path_.c_str(), 1); }
+
+ private:
+  std::filesystem::path dir_;
+  std::string old_path_;
+};
+
+// An opener that stays until the browser it started ends keeps the window
+// painting: the frames go on while it sleeps.
+TEST_F(MainFrameCommandsTest, AHelpPageOpensWithoutHoldingUpTheFrames) {
+  Build();
+  frame->SetUrlOpener(nullptr);
+  const std::filesystem::path opener_dir = dir / "opener";
+  StandInOpener opener(opener_dir, "sleep 3\ntouch \"$(dirname \"$0\")/finished\"\n");
+  const uint32_t frames_before = app.Frames().Total();
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Choose("menu_help_popup", tb::TBID("help_faq")));
+  Steps(5);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+  EXPECT_GE(app.Frames().Total(), frames_before + 5);
+  EXPECT_FALSE(std::filesystem::exists(opener_dir / "finished")) << "the opener is still asleep";
+}
+
+TEST_F(MainFrameCommandsTest, NoOpenerIsToldInTheWindow) {
+  Build();
+  frame->SetUrlOpener(nullptr);
+  StandInOpener none(dir / "empty", nullptr);
+  std::string earlier;
+  for (DebugLevel level; GetNextErrorMsg(earlier, level);) {}
+  EXPECT_TRUE(Choose("menu_help_popup", tb::TBID("help_faq")));
+  Steps(2);
+  tb::TBWidget* message = app.GetRoot()->GetWidgetByID(tb::TBID("error-win"));
+  ASSERT_NE(message, nullptr);
+  std::string shown;
+  for (tb::TBWidget* child = message; child; child = child->GetNextDeep(message)) shown += child->GetText().CStr();
+  EXPECT_NE(shown.find("no program to open web pages was found"), std::string::npos) << shown;
 }
 
 TEST_F(MainFrameCommandsTest, HelpAddressesEscapeTheirPath) {

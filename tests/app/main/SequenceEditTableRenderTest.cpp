@@ -30,6 +30,7 @@ class EditorFrame : public MainFrameApi {
     return true;
   }
   void SaveState() override {}
+  void ImportAndOpen(const std::string&) override {}
 };
 
 std::shared_ptr<Sequence> HeteronuclearTable() {

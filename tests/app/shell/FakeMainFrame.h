@@ -1,6 +1,7 @@
 // A main window stand-in: records what the application asks of it. Its
 // factory is registered only while a ScopedMainFrameFactory lives.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "app/shell/MainFrameApi.h"
@@ -19,8 +20,10 @@ class FakeMainFrame : public MainFrameApi {
     return true;
   }
   void SaveState() override { ++saves; }
+  void ImportAndOpen(const std::string& path) override { imported.push_back(path); }
 
   std::vector<uint32_t> opened;
+  std::vector<std::string> imported;
   std::vector<bool> forced;
   int saves = 0;
 };

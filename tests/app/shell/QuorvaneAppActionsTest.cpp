@@ -174,6 +174,23 @@ TEST_F(Actions, MainFrameWithoutFactoryFailsGracefully) {
   EXPECT_EQ(backend.Count(AppBackend::EVENT_SHOW_WINDOW), 1);
 }
 
+// The files after the program name wait for the main window, then go to it once.
+TEST_F(Actions, StartupFilesAreHandedToTheMainWindowOnce) {
+  ScopedMainFrameFactory factory;
+  Attach();
+  std::string program = "quorvane", first = "/tmp/a.qvw", second = "b file.json";
+  char* argv[] = {program.data(), first.data(), second.data(), nullptr};
+  app.AddAction(R"({"action":"show"})");
+  ASSERT_TRUE(app.Init(3, argv));
+  Steps(2);
+  RunAll({R"({"action":"MainFrame"})"});
+  Steps(2);
+  auto* frame = app.GetRoot()->GetWidgetByIDAndType<FakeMainFrame>(tb::TBID("MainFrame"));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->imported, (std::vector<std::string>{first, second}));
+  app.ShutDown();
+}
+
 TEST_F(Actions, MainFrameIsReplacedAndOpensWindows) {
   ScopedMainFrameFactory factory;
   Attach();

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "app/WindowShot.h"
+#include "dialogs/dlg_inwindow.h"
 #include "app/shell/MainFrameApi.h"
 #include "app/windows/InfoWindow.h"
 #include "app/windows/PhaseColorWindow.h"
@@ -34,11 +38,25 @@ class ToolWindowFrame : public MainFrameApi {
       new PhaseColorWindow(this, false, PhaseColorWindow::PHASE_WHEEL);
     else if (id == tb::TBIDC("ColorPicker"))  // the picker a swatch opens
       new PhaseColorWindow(this, true, PhaseColorWindow::HUE_LIGHTNESS);
+    else if (id == tb::TBIDC("InWindowQuestion"))  // the dialogs' fallback, without its wait for the answer
+      ShowDialog("Export Workspace", "\"/home/ada/Workspaces/Echo.qvw\" exists. Replace it?", std::nullopt,
+                 dialogs::Buttons::YesNo);
+    else if (id == tb::TBIDC("InWindowPrompt"))
+      ShowDialog("Export Workspace", "Save as:", std::string("/home/ada/Workspaces/Echo.qvw"),
+                 dialogs::Buttons::OkCancel);
     else
       return false;
     return true;
   }
   void SaveState() override {}
+  void ImportAndOpen(const std::string&) override {}
+
+ private:
+  void ShowDialog(const char* title, const char* message, std::optional<std::string> text, dialogs::Buttons buttons) {
+    auto* dialog =
+        new dialogs::inwindow::DialogWindow(this, std::move(text), std::make_shared<dialogs::inwindow::DialogAnswer>());
+    dialog->Show(title, message, buttons);
+  }
 };
 
 struct Page {
@@ -92,5 +110,13 @@ TEST_P(ToolWindowsRender, ColourLegend) {
 }
 
 TEST_P(ToolWindowsRender, ColourPicker) { Render({"picker", "ColorPicker", kPickerId, nullptr}); }
+
+TEST_P(ToolWindowsRender, InWindowQuestion) {
+  Render({"inwindow_question", "InWindowQuestion", tb::TBGetHash("dialogs.inwindow"), nullptr});
+}
+
+TEST_P(ToolWindowsRender, InWindowTextPrompt) {
+  Render({"inwindow_prompt", "InWindowPrompt", tb::TBGetHash("dialogs.inwindow"), nullptr});
+}
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ToolWindowsRender, ::testing::Values(96, 192));
