@@ -1,11 +1,13 @@
-// Readers of user files against the plainest way to read the same content.
-// JCAMP-DX: the reader on an (X++(Y..Y)) table of free-format numbers against
-// strtod over the same numbers as plain text; the goal is a ratio under 2.
+// The JCAMP-DX reader against strtod over the same numbers, per table layout of
+// real files: AFFN with X values, fixed columns, PAC, SQZ, DIF/DUP with Y-checks,
+// a peak table and a shape's (XY..XY) points, each at a realistic size. The goal
+// is a ratio (reader time / strtod time) of at most 2 on every layout.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,17 +25,17 @@ double threadMilliseconds() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
-constexpr int kPoints = 200000;
+constexpr int kOrdinates = 200000;  // per spectrum layout
+constexpr int kPairs = 100000;      // per (XY..XY) layout
 constexpr int kPerLine = 10;
-constexpr int kRuns = 15;
+constexpr int kRuns = 11;
 
 // Best of several rounds, the two contenders taking turns in each round, so that a
 // busy machine slows both alike; the minimum is the least disturbed measure.
-template <typename A, typename B>
-std::pair<double, double> bestMilliseconds(A&& first, B&& second) {
+std::pair<double, double> bestMilliseconds(const std::function<void()>& first, const std::function<void()>& second) {
   double best_first = 1e300;
   double best_second = 1e300;
-  auto time = [](auto&& work) {
+  auto time = [](const std::function<void()>& work) {
     const double start = threadMilliseconds();
     work();
     return threadMilliseconds() - start;
@@ -45,29 +47,175 @@ std::pair<double, double> bestMilliseconds(A&& first, B&& second) {
   return {best_first, best_second};
 }
 
+std::string format(const char* pattern, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, pattern, value);
+  return buffer;
+}
+
+// One table as the reader sees it and the same numbers as plain text for strtod.
+struct Layout {
+  const char* name;
+  std::string jcamp;
+  std::string plain;
+  size_t numbers = 0;  // in the plain text
+  size_t points = 0;   // the reader must store this many
+};
+
+std::string header(const std::string& extra) {
+  return "##TITLE= bench\n##JCAMP-DX= 5.01\n##DATA TYPE= NMR SPECTRUM\n##ORIGIN= bench\n##OWNER= bench\n" + extra;
+}
+
+std::string spectrumHeader(double firstx, double lastx, int npoints) {
+  return header("##XUNITS= HZ\n##YUNITS= ARBITRARY UNITS\n##FIRSTX= " + format("%.6f", firstx) +
+                "\n##LASTX= " + format("%.6f", lastx) +
+                "\n##XFACTOR= 1\n##YFACTOR= 1\n##NPOINTS= " + std::to_string(npoints) + "\n##XYDATA=(X++(Y..Y))\n");
+}
+
+// Integer ordinates of a spectrum with fine structure.
 std::vector<long> ordinates() {
-  std::vector<long> y(kPoints);
-  for (int i = 0; i < kPoints; ++i)
+  std::vector<long> y(kOrdinates);
+  for (int i = 0; i < kOrdinates; ++i)
     y[static_cast<size_t>(i)] = std::lround(20000.0 * std::sin(i / 300.0) * std::exp(-i / 80000.0)) + (i * 7919) % 13;
   return y;
 }
 
-// The table's lines, each an abscissa and kPerLine ordinates, as free-format numbers.
-std::string tableLines(const std::vector<long>& y) {
-  std::string text;
-  for (int i = 0; i < kPoints; i += kPerLine) {
-    text += std::to_string(i);
-    for (int k = i; k < std::min(kPoints, i + kPerLine); ++k) text += " " + std::to_string(y[static_cast<size_t>(k)]);
-    text += "\n";
-  }
-  return text;
+// A smooth curve whose differences repeat in runs, as in IR and UV spectra.
+std::vector<long> smoothOrdinates() {
+  std::vector<long> y(kOrdinates);
+  for (int i = 0; i < kOrdinates; ++i)
+    y[static_cast<size_t>(i)] = std::lround(4000.0 * std::sin(i / 900.0) * std::exp(-i / 300000.0));
+  return y;
 }
 
-std::string jcampText(const std::string& table) {
-  return "##TITLE= bench\n##JCAMP-DX= 5.01\n##DATA TYPE= NMR SPECTRUM\n##ORIGIN= bench\n##OWNER= bench\n"
-         "##FIRSTX= 0\n##LASTX= " +
-         std::to_string(kPoints - 1) + "\n##NPOINTS= " + std::to_string(kPoints) + "\n##XYDATA=(X++(Y..Y))\n" + table +
-         "##END=\n";
+using Text = std::function<std::string(long)>;
+
+// Lines of an (X++(Y..Y)) table: `x` writes an abscissa, `value` one ordinate and
+// `gap` what stands before it; `plain` writes the ordinate for strtod.
+Layout xyyTable(const char* name, const std::vector<long>& y, double firstx, double step,
+                const std::function<std::string(double)>& x, const Text& value, const Text& gap, const Text& plain) {
+  Layout layout{name, spectrumHeader(firstx, firstx + step * (kOrdinates - 1), kOrdinates), "", 0, kOrdinates};
+  for (int i = 0; i < kOrdinates; i += kPerLine) {
+    const std::string abscissa = x(firstx + step * i);
+    layout.jcamp += abscissa;
+    layout.plain += abscissa;
+    for (int k = i; k < std::min(kOrdinates, i + kPerLine); ++k) {
+      const long v = y[static_cast<size_t>(k)];
+      layout.jcamp += gap(v) + value(v);
+      layout.plain += " " + plain(v);
+    }
+    layout.jcamp += "\n";
+    layout.plain += "\n";
+    layout.numbers += 1 + static_cast<size_t>(std::min(kPerLine, kOrdinates - i));
+  }
+  layout.jcamp += "##END=\n";
+  return layout;
+}
+
+// ASDF pseudo-digits: the first digit of a value becomes a letter.
+std::string pseudo(long v, const char* zero, char positive, char negative) {
+  const std::string digits = std::to_string(std::labs(v));
+  const int first = digits[0] - '0';
+  std::string out;
+  if (first == 0)
+    out = zero;
+  else
+    out = static_cast<char>((v < 0 ? negative : positive) + first - 1);
+  return out + digits.substr(1);
+}
+std::string sqz(long v) { return pseudo(v, "@", 'A', 'a'); }
+std::string dif(long v) { return pseudo(v, "%", 'J', 'j'); }
+std::string dup(long count) {
+  const std::string digits = std::to_string(count);
+  return (digits[0] == '9' ? std::string("s") : std::string(1, static_cast<char>('S' + digits[0] - '1'))) +
+         digits.substr(1);
+}
+
+// DIF lines with DUP runs; every line after the first begins with the previous
+// line's last ordinate as its Y-check, and its X is that ordinate's abscissa.
+Layout difDupTable(const std::vector<long>& y) {
+  Layout layout{"DIF/DUP, Y-checks", spectrumHeader(0, kOrdinates - 1, kOrdinates), "", 0, kOrdinates};
+  int i = 0;
+  while (i < kOrdinates) {
+    const int check = i == 0 ? 0 : 1;
+    const int from = i - check;
+    const int to = std::min(kOrdinates, i + kPerLine);
+    std::string line = std::to_string(from) + sqz(y[static_cast<size_t>(from)]);
+    layout.plain += std::to_string(i);
+    for (int k = i; k < to; ++k) layout.plain += " " + std::to_string(y[static_cast<size_t>(k)]);
+    layout.plain += "\n";
+    layout.numbers += 1 + static_cast<size_t>(to - i);
+    for (int k = from + 1; k < to;) {
+      const long d = y[static_cast<size_t>(k)] - y[static_cast<size_t>(k - 1)];
+      int run = 1;
+      while (k + run < to && y[static_cast<size_t>(k + run)] - y[static_cast<size_t>(k + run - 1)] == d) ++run;
+      line += dif(d);
+      if (run > 1) line += dup(run);
+      k += run;
+    }
+    layout.jcamp += line + "\n";
+    i = to;
+  }
+  // The last line must end in DIF form too, so its last ordinate is checked.
+  layout.jcamp += std::to_string(kOrdinates - 1) + sqz(y.back()) + "\n##END=\n";
+  return layout;
+}
+
+// (XY..XY) pairs, `per_line` on a line, each written by `pair`.
+Layout pairTable(const char* name, const char* label, const std::function<std::pair<double, double>(int)>& point,
+                 const std::function<std::string(double, double)>& pair, int per_line) {
+  const std::string range = "##FIRSTX= " + format("%.6f", point(0).first) +
+                            "\n##LASTX= " + format("%.6f", point(kPairs - 1).first) +
+                            "\n##NPOINTS= " + std::to_string(kPairs) + "\n";
+  Layout layout{name, header(range + "##" + label + "=(XY..XY)\n"), "", 0, kPairs};
+  for (int i = 0; i < kPairs; i += per_line) {
+    for (int k = i; k < std::min(kPairs, i + per_line); ++k) {
+      const auto [x, y] = point(k);
+      const std::string text = pair(x, y);
+      layout.jcamp += (k == i ? "" : " ") + text;
+      std::string plain = text;
+      std::replace(plain.begin(), plain.end(), ',', ' ');
+      layout.plain += (k == i ? "" : " ") + plain;
+      layout.numbers += 2;
+    }
+    layout.jcamp += "\n";
+    layout.plain += "\n";
+  }
+  layout.jcamp += "##END=\n";
+  return layout;
+}
+
+std::vector<Layout> layouts() {
+  const std::vector<long> y = ordinates();
+  const std::vector<long> smooth = smoothOrdinates();
+  const auto blank = [](long) { return std::string(" "); };
+  std::vector<Layout> all;
+  const Text integer = [](long v) { return std::to_string(v); };
+  const auto whole = [](double x) { return std::to_string(std::lround(x)); };
+  // NMR spectrum exported with decimal abscissae and ordinates.
+  const Text decimal = [](long v) { return format("%.4f", static_cast<double>(v) / 7.0); };
+  all.push_back(xyyTable(
+      "AFFN, X values", y, 6000.0, -0.0915527, [](double x) { return format("%.6f", x); }, decimal, blank, decimal));
+  all.push_back(xyyTable(
+      "FIX", y, 0.0, 1.0, [](double x) { return format("%14.8f", x); }, integer,
+      [](long v) { return std::string(14 - std::min<size_t>(13, std::to_string(v).size()), ' '); }, integer));
+  all.push_back(xyyTable(
+      "PAC", y, 0.0, 1.0, whole, [](long v) { return std::to_string(std::labs(v)); },
+      [](long v) { return std::string(v < 0 ? "-" : "+"); }, integer));
+  all.push_back(xyyTable(
+      "SQZ", y, 0.0, 1.0, whole, sqz, [](long) { return std::string(); }, integer));
+  all.push_back(difDupTable(smooth));
+  all.push_back(pairTable(
+      "peak table", "PEAK TABLE",
+      [](int k) { return std::pair<double, double>(50.0 + k * 0.0451, 1.0 + (k * 7919) % 9999); },
+      [](double x, double v) { return format("%.4f", x) + "," + format("%.1f", v); }, 5));
+  all.push_back(pairTable(
+      "shape (XY..XY)", "XYPOINTS",
+      [](int k) {
+        return std::pair<double, double>(100.0 * std::fabs(std::sin(k / 5000.0)), std::fmod(k * 0.37, 360.0));
+      },
+      [](double x, double v) { return format("%.6e", x) + ", " + format("%.6e", v); }, 1));
+  return all;
 }
 
 // The numbers into a fresh vector, as the reader fills a fresh record set.
@@ -87,32 +235,40 @@ std::vector<double> readPlain(const std::string& text) {
   return out;
 }
 
-double benchJcampdx() {
-  const std::string table = tableLines(ordinates());
-  const std::string jcamp = jcampText(table);
-  size_t read = 0;
+double benchLayout(const Layout& layout) {
+  size_t stored = 0;
   size_t numbers = 0;
   const auto [reader_ms, strtod_ms] = bestMilliseconds(
       [&] {
         jcampdx::Ldrset set;
         jcampdx::ParserJcampDx parser;
-        if (!parser.loadString(set, jcamp, "bench") || !parser.get_errors().empty()) std::abort();
-        read = set.npoints();
+        if (!parser.loadString(set, layout.jcamp, "bench") || !parser.get_errors().empty() ||
+            !parser.get_warnings().empty()) {
+          for (const auto& message : parser.get_errors()) std::fprintf(stderr, "%s\n", message.c_str());
+          for (const auto& message : parser.get_warnings()) std::fprintf(stderr, "%s\n", message.c_str());
+          std::abort();
+        }
+        stored = set.npoints();
       },
-      [&] { numbers = readPlain(table).size(); });
-  if (read != static_cast<size_t>(kPoints) || numbers != static_cast<size_t>(kPoints + kPoints / kPerLine))
+      [&] { numbers = readPlain(layout.plain).size(); });
+  if (stored != layout.points || numbers != layout.numbers) {
+    std::fprintf(stderr, "%s: stored %zu of %zu points, strtod read %zu of %zu numbers\n", layout.name, stored,
+                 layout.points, numbers, layout.numbers);
     std::abort();
-  std::printf("jcampdx: %d points, %.1f kB; reader %.2f ms, strtod %.2f ms\n", kPoints,
-              static_cast<double>(jcamp.size()) / 1024.0, reader_ms, strtod_ms);
-  return reader_ms / strtod_ms;
+  }
+  const double ratio = reader_ms / strtod_ms;
+  std::printf("jcampdx %-18s %7zu numbers, %7.1f kB; reader %6.2f ms, strtod %6.2f ms, ratio %.2f\n", layout.name,
+              layout.numbers, static_cast<double>(layout.jcamp.size()) / 1024.0, reader_ms, strtod_ms, ratio);
+  return ratio;
 }
 
 }  // namespace
 
 int main() {
+  double worst = 0.0;
+  for (const Layout& layout : layouts()) worst = std::max(worst, benchLayout(layout));
   // The pulse-program parser's figure (time per kB of program text) joins here.
-  const double jcampdx_ratio = benchJcampdx();
   std::printf("ppg parse ratio (ms per kB / 0.5): %.3f\n", ppg_bench::parseMillisecondsPerKb() / 0.5);
-  std::printf("ratio: %.2f\n", jcampdx_ratio);
+  std::printf("ratio: %.2f (worst layout; goal at most 2)\n", worst);
   return 0;
 }

@@ -3,6 +3,7 @@
 // (byte offset, line, column), a comment hook for derived readers, and error
 // and warning lists whose entries carry the position. It never throws.
 #include <cassert>
+#include <charconv>
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
@@ -140,49 +141,35 @@ class Parser {
   std::string eat_blanks() { return consume_while(is_blank); }
 
   bool parse_float(double& value, bool quiet) {
-    const Position start = position();
-    std::string number;
-    int cp = next_cp(false);
-    if (cp == '+') {
-      next_cp(true);
-    } else if (cp == '-') {
-      next_cp(true);
-      number += '-';
-    }
-    std::string mantissa(digits());
-    if (next_cp(false) == '.') {
-      next_cp(true);
-      mantissa += '.';
-      mantissa += digits();
-    }
-    number += mantissa;
-    cp = next_cp(false);
-    if (cp == 'e' || cp == 'E') {
-      next_cp(true);
-      number += 'e';
-      cp = next_cp(false);
-      if (cp == '+' || cp == '-') {
-        next_cp(true);
-        number += static_cast<char>(cp);
-      }
-      const std::string_view exponent = digits();
-      if (exponent.empty()) {
-        add_error("malformed exponent");
-        setPosition(start);
-        return false;
-      }
-      number += exponent;
-    }
-    if (mantissa.find_first_of("0123456789") == std::string::npos) {
-      if (quiet) {
-        setPosition(start);
-        return false;
-      }
-      add_error("invalid float:" + number);
+    next_cp(false);  // the comment hook, and the step over a "\r" before "\n"
+    const NumberScan scan = scan_number(_offset);
+    if (scan.status == NumberScan::MalformedExponent) {
+      // Named where the exponent's digits should stand; nothing is consumed.
+      const Position start = position();
+      setPosition({scan.end, _line, _column + static_cast<int32_t>(scan.end - _offset)});
+      add_error("malformed exponent");
+      setPosition(start);
       return false;
     }
-    // Out-of-range texts such as 1e999 give the infinity or zero that strtod gives.
-    value = strtod_l(number.c_str(), nullptr, cLocale());
+    if (scan.status == NumberScan::NoMantissa) {
+      if (quiet) return false;
+      // The sign and point read so far are consumed and named, as the reader saw them.
+      std::string read;
+      size_t end = _offset;
+      if (end < _text.size() && (_text[end] == '+' || _text[end] == '-')) {
+        if (_text[end] == '-') read += '-';
+        ++end;
+      }
+      if (end < _text.size() && _text[end] == '.') {
+        read += '.';
+        ++end;
+      }
+      advanceWithinLine(end);
+      add_error("invalid float:" + read);
+      return false;
+    }
+    value = scan.value;
+    advanceWithinLine(scan.end);
     if (debugEnv() >= 2) std::cerr << pos() << " got float=" << value << "\n";
     return true;
   }
@@ -245,6 +232,77 @@ class Parser {
     _line = p.line;
     _column = p.column;
   }
+  // One decimal number read straight from the text: optional sign, digits,
+  // optional point and digits, optional exponent. An "e" only starts an exponent
+  // behind a mantissa digit, so text such as "EI+" or "eretic" is no number.
+  struct NumberScan {
+    enum Status { Ok, NoMantissa, MalformedExponent };
+    Status status = NoMantissa;
+    size_t end = 0;  // behind the number; for a malformed exponent, where its digits should be
+    double value = 0.0;
+  };
+  NumberScan scan_number(size_t at) const { return scanDecimal(_text, at); }
+  static NumberScan scanDecimal(std::string_view text, size_t at) {
+    NumberScan scan;
+    size_t i = at;
+    const size_t n = text.size();
+    auto isDigit = [&text](size_t k) { return text[k] >= '0' && text[k] <= '9'; };
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    const size_t mantissa = i;
+    while (i < n && isDigit(i)) ++i;
+    const size_t integer_digits = i - mantissa;
+    size_t fraction_digits = 0;
+    if (i < n && text[i] == '.') {
+      const size_t fraction = ++i;
+      while (i < n && isDigit(i)) ++i;
+      fraction_digits = i - fraction;
+    }
+    if (integer_digits + fraction_digits == 0) return scan;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+      size_t k = i + 1;
+      if (k < n && (text[k] == '+' || text[k] == '-')) ++k;
+      const size_t exponent = k;
+      while (k < n && isDigit(k)) ++k;
+      if (k == exponent) {
+        scan.status = NumberScan::MalformedExponent;
+        scan.end = k;
+        return scan;
+      }
+      i = k;
+    }
+    scan.status = NumberScan::Ok;
+    scan.end = i;
+    scan.value = decimalValue(text.substr(at, i - at), fraction_digits == 0 && i == mantissa + integer_digits);
+    return scan;
+  }
+  // The value of a well-formed decimal text. Integers of up to 18 digits are
+  // exact in 64 bits, and their conversion to double rounds as from_chars would.
+  static double decimalValue(std::string_view number, bool integer) {
+    const bool negative = !number.empty() && number.front() == '-';
+    if (!number.empty() && (number.front() == '+' || negative)) number.remove_prefix(1);
+    if (integer && number.size() <= 18) {
+      uint64_t whole = 0;
+      for (const char c : number) whole = whole * 10 + static_cast<uint64_t>(c - '0');
+      const double magnitude = static_cast<double>(whole);
+      return negative ? -magnitude : magnitude;
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range) {
+      // 1e999 and 1e-999 give the infinity or zero that strtod gives.
+      const std::string copy(number);
+      value = strtod_l(copy.c_str(), nullptr, cLocale());
+    }
+    (void)end;
+    return negative ? -value : value;
+  }
+  // Moves the read position forward to `end` within the current line.
+  void advanceWithinLine(size_t end) {
+    _column += static_cast<int32_t>(end - _offset);
+    _offset = end;
+  }
+  std::string_view text() const { return _text; }
+
   // Messages about text already read name the place that holds the fault, not
   // where the reader stands now (often the start of the next line).
   void add_error_at(const Position& where, const std::string& message) {
@@ -254,27 +312,6 @@ class Parser {
     composeAt(where, _warnings, " warn: cp='", " * ", message);
   }
   size_t offset() const { return _offset; }
-  // Takes the bytes from the read position while `accept` holds for them, in one
-  // step instead of one look per byte. Only for runs that can hold no line end and
-  // no comment opener (digits, say): the comment hook has nothing to do inside them.
-  template <typename Accept>
-  std::string_view take_run(Accept accept) {
-    const size_t begin = _offset;
-    while (_offset < _text.size() && accept(_text[_offset])) ++_offset;
-    _column += static_cast<int32_t>(_offset - begin);
-    return std::string_view(_text).substr(begin, _offset - begin);
-  }
-  // consume_while(valid_digit) in one step: a comment can only stand before the
-  // run (the hook runs there) or after it, never inside a run of digits.
-  std::string_view digits() {
-    next_cp(false);
-    return take_run([](char c) { return c >= '0' && c <= '9'; });
-  }
-
-  // The byte `ahead` bytes past the read position, 0 beyond the end; no comment hook.
-  int peek_byte(size_t ahead) const {
-    return _offset + ahead < _text.size() ? static_cast<signed char>(_text[_offset + ahead]) : 0;
-  }
   size_t textSize() const { return _text.size(); }
   void setCommentHook(bool on) { _eat_comments_on = on; }
 

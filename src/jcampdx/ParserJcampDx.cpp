@@ -85,7 +85,9 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
   } guard(_block_depth);
 
   Ldr first;
-  if (!parse_ldr(set, first)) {
+  bool have_first = parse_ldr(set, first);
+  while (!have_first && _label_line_skipped) have_first = parse_ldr(set, first);
+  if (!have_first) {
     add_error_at(_record_start, "No JCAMP-DX records found.");
     return false;
   }
@@ -155,8 +157,24 @@ bool ParserJcampDx::skip_to_next_record() {
   return !consume_while([this](int cp) { return notRecordStart(*this, cp); }).empty();
 }
 
+bool ParserJcampDx::onlyBlankUntilNextRecord(size_t from) const {
+  const std::string_view s = text();
+  size_t i = from;
+  while (i < s.size()) {
+    if (is_whitespace(s[i])) {
+      ++i;
+    } else if (s.compare(i, 2, "$$") == 0) {
+      while (i < s.size() && s[i] != '\n' && s[i] != '\r') ++i;
+    } else {
+      return s.compare(i, 2, "##") == 0;
+    }
+  }
+  return true;
+}
+
 bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
   record.clear();
+  _label_line_skipped = false;
   skip_to_next_record();
   _record_start = position();
   if (next_cp(true) != '#' || next_cp(true) != '#') return false;
@@ -170,7 +188,14 @@ bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
   next_cp(false);
   const Position after_label = position();
   if (next_cp(true) != '=') {
-    add_error_at(after_label, "expecting '=' after label");
+    // A line of its own without "=" (a banner, a note) holds no value to lose:
+    // the reader names it and goes on. Lines under it might be data: then it is an error.
+    if (onlyBlankUntilNextRecord(after_label.offset)) {
+      add_warning_at(after_label, "expecting '=' after label");
+      _label_line_skipped = true;
+    } else {
+      add_error_at(after_label, "expecting '=' after label");
+    }
     return false;
   }
   eat_blanks();
@@ -205,9 +230,9 @@ bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
       if (next_cp(false) == '<') {
         ok = parse_string(record);
       } else if (!written.empty() && (written[0] == '.' || written[0] == '$')) {
-        ok = parse_affn(set, record, false);
+        ok = parse_affn_value(set, record, 0, true);
       } else {
-        if (debugEnv() != 0) add_warning("unknown label: '" + written + "'\n");
+        add_warning_at(_record_start, "unknown label: '" + written + "'\n");
         ok = parse_text(record);
       }
       break;

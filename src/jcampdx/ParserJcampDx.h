@@ -92,12 +92,20 @@ class ParserJcampDx final : public Parser {
 
   struct AsdfTable;
   void asdf_abscissa(Ldrset& set, AsdfTable& t, const Position& where);
-  void asdf_read_exponent(AsdfTable& t);
+  void asdf_scan(Ldrset& set, AsdfTable& t);
   void asdf_end_token(AsdfTable& t);
   void asdf_separator(Ldrset& set, AsdfTable& t, const Position& where, bool newline);
   void asdf_check_y(AsdfTable& t, double check);
 
-  bool parse_affn_value(Ldrset& set, Ldr& ldr, bool data_points, int depth);
+  // Numbers, strings and groups of a record's own value. A record that may hold
+  // text (a user-defined "$" or "." label) keeps a word such as "1eretic" as text.
+  bool parse_affn_value(Ldrset& set, Ldr& ldr, int depth, bool may_be_text);
+  // Data-point tables: a loop over the text that takes numbers and separators in
+  // one pass, and one character at a time through the scanner for the rest.
+  struct AffnTable;
+  bool parse_affn_points(Ldrset& set, var_list_type kind);
+  bool affn_scan(Ldrset& set, AffnTable& table);
+  bool affn_separator(Ldrset& set, AffnTable& table, bool line_end, bool at_end);
   // A table whose point count differs from its NPOINTS record gets a warning at the table.
   void check_npoints(const Ldrset& set, uint64_t points_before);
   // A number in a message: shortest form, integers without a fraction.
@@ -113,10 +121,13 @@ class ParserJcampDx final : public Parser {
     ++_points_read;
   }
   bool skip_to_next_record();
+  // Nothing but whitespace and comments from `from` to the next record or the end.
+  bool onlyBlankUntilNextRecord(size_t from) const;
 
   std::set<std::string> _required_labels;
   std::string _pending_comment;
-  Position _record_start;  // the "##" of the record being read
+  Position _record_start;            // the "##" of the record being read
+  bool _label_line_skipped = false;  // the last record was a label line without "=", passed with a warning
   uint64_t _ychecks_compared = 0;
   int _block_depth = 0;
   uint64_t _points_read = 0;

@@ -1,5 +1,6 @@
 // ASDF data tables: AFFN numbers mixed with the SQZ, DIF and DUP pseudo-digits.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -12,32 +13,60 @@ namespace jcampdx::internal {
 
 namespace {
 
-enum class AsdfClass { Other, Digit, Point, Separator, Sign, Sqz, Dif, Dup };
+enum class AsdfClass : uint8_t { Other, Digit, Point, Blank, Newline, Sign, Sqz, Dif, Dup };
 
 struct AsdfChar {
   AsdfClass kind = AsdfClass::Other;
-  int digit = 0;
+  int8_t digit = 0;
 };
 
-AsdfChar classify(int cp) {
-  if (cp >= '0' && cp <= '9') return {AsdfClass::Digit, cp - '0'};
-  if (cp == '.') return {AsdfClass::Point, 0};
-  if (cp == ' ' || cp == ',' || cp == '\n') return {AsdfClass::Separator, 0};
-  if (cp == '+' || cp == '-') return {AsdfClass::Sign, 0};
-  if (cp == '@') return {AsdfClass::Sqz, 0};
-  if (cp >= 'A' && cp <= 'I') return {AsdfClass::Sqz, cp - 'A' + 1};
-  if (cp >= 'a' && cp <= 'i') return {AsdfClass::Sqz, -(cp - 'a' + 1)};
-  if (cp == '%') return {AsdfClass::Dif, 0};
-  if (cp >= 'J' && cp <= 'R') return {AsdfClass::Dif, cp - 'J' + 1};
-  if (cp >= 'j' && cp <= 'r') return {AsdfClass::Dif, -(cp - 'j' + 1)};
-  if (cp >= 'S' && cp <= 'Z') return {AsdfClass::Dup, cp - 'S' + 1};
-  if (cp == 's') return {AsdfClass::Dup, 9};
-  return {};
+// The class of every byte, so that the table loop costs one look-up a byte.
+constexpr std::array<AsdfChar, 256> buildAsdfChars() {
+  std::array<AsdfChar, 256> table{};
+  auto set = [&table](char c, AsdfClass kind, int digit) {
+    table[static_cast<unsigned char>(c)] = {kind, static_cast<int8_t>(digit)};
+  };
+  for (int d = 0; d <= 9; ++d) set(static_cast<char>('0' + d), AsdfClass::Digit, d);
+  set('.', AsdfClass::Point, 0);
+  set(' ', AsdfClass::Blank, 0);
+  set(',', AsdfClass::Blank, 0);
+  set('\n', AsdfClass::Newline, 0);
+  set('\r', AsdfClass::Newline, 0);  // the scanner reads CR LF and a lone CR as a line end
+  set('+', AsdfClass::Sign, 0);
+  set('-', AsdfClass::Sign, 0);
+  set('@', AsdfClass::Sqz, 0);
+  set('%', AsdfClass::Dif, 0);
+  for (int d = 1; d <= 9; ++d) {
+    set(static_cast<char>('A' + d - 1), AsdfClass::Sqz, d);
+    set(static_cast<char>('a' + d - 1), AsdfClass::Sqz, -d);
+    set(static_cast<char>('J' + d - 1), AsdfClass::Dif, d);
+    set(static_cast<char>('j' + d - 1), AsdfClass::Dif, -d);
+  }
+  for (int d = 1; d <= 8; ++d) set(static_cast<char>('S' + d - 1), AsdfClass::Dup, d);
+  set('s', AsdfClass::Dup, 9);
+  return table;
 }
+constexpr std::array<AsdfChar, 256> kAsdfChars = buildAsdfChars();
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isDigitOrPoint(char c) { return isDigit(c) || c == '.'; }
-bool isSpace(char c) { return c == ' '; }
+
+// End of a free-format number that starts at `begin` (a sign, digit or point):
+// digits and points, and an exponent ("e" or "E", a sign and a digit) behind a
+// digit or point. Any other "e" is the SQZ digit it also spells.
+size_t plainNumberEnd(std::string_view text, size_t begin) {
+  const size_t n = text.size();
+  size_t i = begin;
+  if (text[i] == '+' || text[i] == '-') ++i;
+  while (true) {
+    while (i < n && isDigitOrPoint(text[i])) ++i;
+    const bool exponent = i > begin && isDigitOrPoint(text[i - 1]) && i + 2 < n && (text[i] == 'e' || text[i] == 'E') &&
+                          (text[i + 1] == '+' || text[i + 1] == '-') && isDigit(text[i + 2]);
+    if (!exponent) return i;
+    i += 2;
+    while (i < n && isDigit(text[i])) ++i;
+  }
+}
 
 // Signed pseudo-digit as number text: SQZ digits always carry their sign, DIF
 // digits only when negative.
@@ -50,6 +79,22 @@ std::string digitText(int digit, bool dif) {
 // by more than rounding is a fault of the data.
 bool sameOrdinate(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
 
+// Digits only, few enough to be exact in 64 bits.
+bool isShortInteger(std::string_view digits) {
+  return digits.size() <= 17 && std::all_of(digits.begin(), digits.end(), isDigit);
+}
+
+uint64_t integerOf(std::string_view digits) {
+  uint64_t value = 0;
+  for (const char c : digits) value = value * 10 + static_cast<uint64_t>(c - '0');
+  return value;
+}
+
+bool fromChars(std::string_view text, double& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return end != text.data() && error == std::errc();
+}
+
 }  // namespace
 
 // The state of one ASDF table while it is read.
@@ -61,10 +106,14 @@ struct ParserJcampDx::AsdfTable {
   double xfactor = 1.0;
   double yfactor = 1.0;
   std::vector<double> values;  // values since the list was last emptied
-  std::string number;          // text of the value being read
-  bool number_plain = false;   // begun as a free-format number, so it may take an exponent
-  Position token_at;           // where the number text or repeat count began
-  Position last_value_at;      // where the last value of `values` began
+  // The number being read, as a view of the text: a free-format number whole, or
+  // the digits behind the SQZ or DIF pseudo-digit `lead` that stands for its first digit.
+  bool number_pending = false;
+  bool has_lead = false;
+  int lead = 0;
+  std::string_view number;
+  Position token_at;       // where the number or repeat count began
+  Position last_value_at;  // where the last value of `values` began
   bool dif = false;
   double last_token = 0.0;
   bool last_token_dif = false;
@@ -74,6 +123,37 @@ struct ParserJcampDx::AsdfTable {
   Position prev_line_at;   // start of the line read before it
   double prev_last = 0.0;  // that line's last ordinate, before YFACTOR
   bool ok = true;
+
+  // The number text as the table spells it out, for messages.
+  std::string numberText() const { return has_lead ? digitText(lead, dif) + std::string(number) : std::string(number); }
+
+  bool numberValue(double& value) const {
+    if (has_lead) {
+      const int magnitude = lead < 0 ? -lead : lead;
+      if (isShortInteger(number)) {
+        uint64_t scale = 1;
+        for (size_t k = 0; k < number.size(); ++k) scale *= 10;
+        const double whole = static_cast<double>(static_cast<uint64_t>(magnitude) * scale + integerOf(number));
+        value = lead < 0 ? -whole : whole;
+        return true;
+      }
+      std::string text(1, static_cast<char>('0' + magnitude));
+      text += number;
+      if (!fromChars(text, value)) return false;
+      if (lead < 0) value = -value;
+      return true;
+    }
+    std::string_view text = number;
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = negative ? text.substr(1) : text;
+    if (!digits.empty() && isShortInteger(digits)) {
+      const double whole = static_cast<double>(integerOf(digits));
+      value = negative ? -whole : whole;
+      return true;
+    }
+    return fromChars(text, value);
+  }
 };
 
 bool ParserJcampDx::parse_asdf(Ldrset& set, Ldr& /*ldr*/) {
@@ -95,80 +175,20 @@ bool ParserJcampDx::parse_asdf(Ldrset& set, Ldr& /*ldr*/) {
   t.xfactor = set.getXFactor();
   t.yfactor = set.getYFactor();
 
-  // 3. characters
+  // 3. characters: the table loop takes every byte of the ASDF set; what it
+  // leaves is a comment, the next record, or a byte that has no place here.
   t.line_at = position();
-  while (t.ok && !starts_with("##")) {
+  while (t.ok) {
+    asdf_scan(set, t);
+    if (!t.ok || starts_with("##")) break;
+    if (starts_with("$$")) {
+      next_cp(false);  // the comment hook takes it; its line end follows
+      continue;
+    }
     const Position at = position();
     const int cp = next_cp(true);
-    const AsdfChar c = classify(cp);
-    switch (c.kind) {
-      case AsdfClass::Digit:
-        if (t.repeat) {
-          t.repeat = std::min<uint64_t>(*t.repeat * 10 + static_cast<uint64_t>(c.digit), kMaxDataPoints + 1);
-          for (const char digit : take_run(isDigit))
-            t.repeat = std::min<uint64_t>(*t.repeat * 10 + static_cast<uint64_t>(digit - '0'), kMaxDataPoints + 1);
-        } else {
-          if (t.number.empty()) {
-            t.token_at = at;
-            t.number_plain = true;
-          }
-          t.number += static_cast<char>(cp);
-          t.number += take_run(isDigitOrPoint);  // the rest of the number in one step
-        }
-        break;
-      case AsdfClass::Point:
-        if (t.repeat) asdf_end_token(t);
-        if (t.number.empty()) {
-          t.token_at = at;
-          t.number_plain = true;
-        }
-        t.number += '.';
-        break;
-      case AsdfClass::Separator:
-        asdf_end_token(t);
-        if (t.ok) asdf_separator(set, t, at, cp == '\n');
-        // Further blanks change nothing in these tables: pass them in one step.
-        if (cp == ' ' && (t.kind == VL_XYY || t.kind == VL_XYXY)) take_run(isSpace);
-        break;
-      case AsdfClass::Sign:
-        asdf_end_token(t);
-        t.dif = false;
-        t.number = std::string(1, static_cast<char>(cp));
-        t.number_plain = true;
-        t.token_at = at;
-        break;
-      case AsdfClass::Sqz:
-        if ((cp == 'e' || cp == 'E') && t.number_plain && !t.number.empty() && !t.repeat) {
-          const char last = t.number.back();
-          const int sign = next_cp(false);
-          if ((valid_digit(last) || last == '.') && (sign == '+' || sign == '-') && valid_digit(peek_byte(1))) {
-            asdf_read_exponent(t);
-            break;
-          }
-        }
-        asdf_end_token(t);
-        t.dif = false;
-        t.number = digitText(c.digit, false);
-        t.number_plain = false;
-        t.token_at = at;
-        break;
-      case AsdfClass::Dif:
-        asdf_end_token(t);
-        t.dif = true;
-        t.number = digitText(c.digit, true);
-        t.number_plain = false;
-        t.token_at = at;
-        break;
-      case AsdfClass::Dup:
-        asdf_end_token(t);
-        t.repeat = static_cast<uint64_t>(c.digit);
-        t.token_at = at;
-        break;
-      default:
-        add_error_at(at, "invalid ASDF encoding '" + utf8chr(cp) + "'");
-        t.ok = false;
-        break;
-    }
+    add_error_at(at, "invalid ASDF encoding '" + utf8chr(cp) + "'");
+    t.ok = false;
   }
   if (t.ok && t.kind == VL_XYXY && t.values.size() == 1)
     add_error_at(t.last_value_at, "unpaired value in (XY..XY) table: " + number_text(t.values.front()));
@@ -176,6 +196,98 @@ bool ParserJcampDx::parse_asdf(Ldrset& set, Ldr& /*ldr*/) {
   // 4. whatever is left of the record
   consume_while([this](int cp) { return cp != 0 && !starts_with("##"); });
   return t.ok;
+}
+
+// One pass over the bytes of the table straight from the text, keeping line and
+// column as the scanner would; stops before the first byte outside the ASDF set.
+void ParserJcampDx::asdf_scan(Ldrset& set, AsdfTable& t) {
+  const std::string_view s = text();
+  const size_t n = s.size();
+  size_t i = offset();
+  const Position entry = position();
+  int32_t line = entry.line;
+  size_t line_begin = i - static_cast<size_t>(entry.column);
+  auto at = [&line, &line_begin](size_t k) { return Position{k, line, static_cast<int32_t>(k - line_begin)}; };
+
+  while (t.ok && i < n) {
+    const char c = s[i];
+    const AsdfChar k = kAsdfChars[static_cast<unsigned char>(c)];
+    switch (k.kind) {
+      case AsdfClass::Digit:
+      case AsdfClass::Point:
+      case AsdfClass::Sign: {
+        asdf_end_token(t);
+        if (k.kind == AsdfClass::Sign) t.dif = false;
+        const size_t end = plainNumberEnd(s, i);
+        t.number = s.substr(i, end - i);
+        t.has_lead = false;
+        t.number_pending = true;
+        t.token_at = at(i);
+        i = end;
+        break;
+      }
+      case AsdfClass::Sqz:
+      case AsdfClass::Dif: {
+        asdf_end_token(t);
+        t.dif = k.kind == AsdfClass::Dif;
+        size_t end = i + 1;
+        while (end < n && isDigitOrPoint(s[end])) ++end;
+        t.number = s.substr(i + 1, end - i - 1);
+        t.has_lead = true;
+        t.lead = k.digit;
+        t.number_pending = true;
+        t.token_at = at(i);
+        i = end;
+        break;
+      }
+      case AsdfClass::Dup: {
+        asdf_end_token(t);
+        t.token_at = at(i);
+        uint64_t count = static_cast<uint64_t>(k.digit);
+        for (++i; i < n && isDigit(s[i]); ++i)
+          count = std::min<uint64_t>(count * 10 + static_cast<uint64_t>(s[i] - '0'), kMaxDataPoints + 1);
+        t.repeat = count;
+        break;
+      }
+      case AsdfClass::Blank:
+      case AsdfClass::Newline: {
+        const Position separator_at = at(i);
+        const bool newline = k.kind == AsdfClass::Newline;
+        asdf_end_token(t);
+        if (newline) {
+          i += (c == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1;
+          ++line;
+          line_begin = i;
+        } else {
+          ++i;
+        }
+        if (t.ok) {
+          setPosition(at(i));
+          asdf_separator(set, t, separator_at, newline);
+        }
+        // Further blanks change nothing in these tables: pass them in one step.
+        if (c == ' ' && (t.kind == VL_XYY || t.kind == VL_XYXY))
+          while (i < n && s[i] == ' ') ++i;
+        break;
+      }
+      default:
+        // ";" ends a group of a peak table, "X,Y; X,Y": a separator there.
+        if (c == ';' && t.kind == VL_XYXY) {
+          asdf_end_token(t);
+          ++i;
+          if (!t.ok) break;
+          asdf_separator(set, t, at(i - 1), false);
+          if (t.values.size() == 1) {
+            add_error_at(t.last_value_at, "unpaired value in (XY..XY) table: " + number_text(t.values.front()));
+            t.values.clear();
+          }
+          break;
+        }
+        setPosition(at(i));
+        return;
+    }
+  }
+  setPosition(at(i));
 }
 
 void ParserJcampDx::asdf_abscissa(Ldrset& set, AsdfTable& t, const Position& where) {
@@ -213,14 +325,6 @@ void ParserJcampDx::asdf_abscissa(Ldrset& set, AsdfTable& t, const Position& whe
   }
 }
 
-// Free-format numbers such as 4.6e-05 or 3.01749e+006: the "e" with a sign and a
-// digit behind a plain number is an exponent, never the SQZ digit it also spells.
-void ParserJcampDx::asdf_read_exponent(AsdfTable& t) {
-  t.number += 'e';
-  t.number += static_cast<char>(next_cp(true));
-  t.number += consume_while(valid_digit);
-}
-
 void ParserJcampDx::asdf_end_token(AsdfTable& t) {
   if (t.repeat) {
     const uint64_t count = *t.repeat;
@@ -237,16 +341,12 @@ void ParserJcampDx::asdf_end_token(AsdfTable& t) {
     t.last_value_at = t.token_at;
     return;
   }
-  if (t.number.empty()) return;
-  // from_chars: the standard decimal conversion, independent of the locale and
-  // several times faster than strtod, which matters on tables of a million values.
-  const char* begin = t.number.data() + (t.number.front() == '+' ? 1 : 0);
+  if (!t.number_pending) return;
+  t.number_pending = false;
   double value = 0.0;
-  const auto [end, error] = std::from_chars(begin, t.number.data() + t.number.size(), value);
-  if (end == begin || error != std::errc()) {
-    add_error_at(t.token_at, "invalid conversion: '" + t.number + "' : stod");
+  if (!t.numberValue(value)) {
+    add_error_at(t.token_at, "invalid conversion: '" + t.numberText() + "' : stod");
     t.ok = false;
-    t.number.clear();
     return;
   }
   t.last_token = value;
@@ -259,7 +359,6 @@ void ParserJcampDx::asdf_end_token(AsdfTable& t) {
     t.values.push_back(value);
     t.last_value_at = t.token_at;
   }
-  t.number.clear();
 }
 
 void ParserJcampDx::asdf_separator(Ldrset& set, AsdfTable& t, const Position& where, bool newline) {

@@ -61,114 +61,186 @@ bool ParserJcampDx::parse_comment(Ldr& /*ldr*/) {
 }
 
 bool ParserJcampDx::parse_affn(Ldrset& set, Ldr& ldr, bool data_points) {
-  return parse_affn_value(set, ldr, data_points, 0);
+  if (data_points) return parse_affn_points(set, look_var_list(ldr));
+  return parse_affn_value(set, ldr, 0, false);
 }
 
-bool ParserJcampDx::parse_affn_value(Ldrset& set, Ldr& ldr, bool data_points, int depth) {
+bool ParserJcampDx::parse_affn_value(Ldrset& set, Ldr& ldr, int depth, bool may_be_text) {
   if (depth > kMaxGroupDepth) {
     add_error("groups nested deeper than " + std::to_string(kMaxGroupDepth) + " levels");
     return false;
   }
-  const var_list_type vlt = look_var_list(ldr);
+  look_var_list(ldr);
   eat_whitespace();
-  std::vector<double> pending;
-  Position line_at = position();        // start of the table line being read
-  Position last_value_at = position();  // where the last pending value began
   while (true) {
     const int cp = next_cp(false);  // runs the comment hook first
     if (starts_with("##")) return true;
-
     if (cp == '(') {
-      if (data_points) {
-        add_error("invalid data");
-        return false;
-      }
       next_cp(true);
       auto group = std::make_shared<Ldr>();
-      const bool ok = parse_affn_value(set, *group, false, depth + 1);
+      const bool ok = parse_affn_value(set, *group, depth + 1, may_be_text);
       ldr.appendGroup(group);
       if (!ok) return false;
       continue;
     }
-    if (!data_points && cp == ')') {
+    if (cp == ')') {
       next_cp(true);
       return true;
     }
-    if (!data_points && cp == '<') {
+    if (cp == '<') {
+      parse_string(ldr);
+      continue;
+    }
+    // A record that may hold text keeps "1eretic" as its text, not as a broken number.
+    if (may_be_text && scan_number(offset()).status == NumberScan::MalformedExponent) {
       parse_string(ldr);
       continue;
     }
     double number = 0.0;
+    if (parse_float(number, true)) {
+      ldr.appendNum(number);
+      continue;
+    }
+    if (cp == 0 && eof()) return true;
+    if (cp == '\n' || cp == ',' || is_blank(cp)) {
+      next_cp(true);
+      continue;
+    }
+    parse_string(ldr);
+  }
+}
+
+// The state of one AFFN data-point table while it is read.
+struct ParserJcampDx::AffnTable {
+  var_list_type kind = VL_NONE;
+  std::vector<double> pending;
+  Position line_at;        // start of the table line being read
+  Position last_value_at;  // where the last pending value began
+};
+
+bool ParserJcampDx::parse_affn_points(Ldrset& set, var_list_type kind) {
+  eat_whitespace();
+  AffnTable table;
+  table.kind = kind;
+  table.line_at = position();
+  table.last_value_at = position();
+  while (true) {
+    if (!affn_scan(set, table)) return false;
+    // One character that the table loop leaves: a comment, the next record, the end, or a fault.
+    const int cp = next_cp(false);  // runs the comment hook first
+    if (starts_with("##")) return true;
+    if (cp == '(') {
+      add_error("invalid data");
+      return false;
+    }
+    double number = 0.0;
     const Position number_at = position();
     if (parse_float(number, true)) {
-      if (data_points) {
-        if (_points_read >= kMaxDataPoints) {
-          add_error("more than " + std::to_string(kMaxDataPoints) + " data points");
-          return false;
-        }
-        pending.push_back(number);
-        last_value_at = number_at;
-      } else {
-        ldr.appendNum(number);
+      if (_points_read >= kMaxDataPoints) {
+        add_error("more than " + std::to_string(kMaxDataPoints) + " data points");
+        return false;
       }
+      table.pending.push_back(number);
+      table.last_value_at = number_at;
       continue;
     }
     const bool at_end = cp == 0 && eof();
     const bool newline = cp == '\n';
     if (at_end || newline || cp == ',' || is_blank(cp)) {
       if (!at_end) next_cp(true);
-      if (!data_points) {
-        if (at_end) return true;
-        continue;
-      }
-      switch (vlt) {
-        case VL_XYY:
-        case VL_XRR:
-        case VL_XII:
-          if (pending.size() == 1) {
-            storeY(set, pending.front());
-            pending.clear();
-          }
-          break;
-        case VL_XYXY: {
-          // Numbers glued without a separator (1-2-3-4) still pair up in order.
-          size_t used = 0;
-          for (; used + 1 < pending.size(); used += 2) storeXY(set, {pending[used], pending[used + 1]});
-          pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
-          if ((newline || at_end) && !pending.empty())
-            add_error_at(last_value_at, "unpaired value in (XY..XY) table: " + number_text(pending.back()));
-          break;
-        }
-        default:
-          if (newline || at_end) {
-            if (pending.size() == 1) {
-              storeY(set, pending[0]);
-            } else if (pending.size() == 2) {
-              storeXY(set, {pending[0], pending[1]});
-            } else if (pending.size() > 2) {
-              add_error_at(line_at, "unparseable data");
-              return false;
-            }
-            pending.clear();
-          }
-          break;
-      }
-      if (newline) {
-        pending.clear();
-        line_at = position();
-      }
+      if (!affn_separator(set, table, newline, at_end)) return false;
       if (at_end) {
         add_warning("EOF in data.");
         return true;
       }
       continue;
     }
-    if (data_points) {
-      add_warning("bad char in affn");
-      return false;
-    }
-    parse_string(ldr);
+    add_warning("bad char in affn");
+    return false;
   }
+}
+
+// One pass over numbers and separators straight from the text, keeping line and
+// column as the scanner would. It leaves comments, records, the end of the text
+// and anything that is not plainly a number or a separator to the caller; false
+// when the table fails.
+bool ParserJcampDx::affn_scan(Ldrset& set, AffnTable& table) {
+  const std::string_view s = text();
+  const size_t n = s.size();
+  size_t i = offset();
+  const Position entry = position();
+  int32_t line = entry.line;
+  size_t line_begin = i - static_cast<size_t>(entry.column);
+  auto at = [&line, &line_begin](size_t k) { return Position{k, line, static_cast<int32_t>(k - line_begin)}; };
+  while (i < n) {
+    const char c = s[i];
+    if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') {
+      const NumberScan number = scanDecimal(s, i);
+      if (number.status != NumberScan::Ok || _points_read >= kMaxDataPoints) break;
+      table.pending.push_back(number.value);
+      table.last_value_at = at(i);
+      i = number.end;
+      continue;
+    }
+    const bool newline = c == '\n' || c == '\r';
+    // ";" ends a group of a peak table, "X,Y; X,Y": a separator there.
+    const bool group_end = c == ';' && table.kind == VL_XYXY;
+    if (!(newline || group_end || c == ' ' || c == '\t' || c == ',')) break;
+    if (newline) {
+      i += (c == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1;
+      ++line;
+      line_begin = i;
+    } else {
+      ++i;
+    }
+    setPosition(at(i));
+    if (!affn_separator(set, table, newline || group_end, false)) return false;
+  }
+  setPosition(at(i));
+  return true;
+}
+
+// What a separator does to the values read so far; `line_end` is a newline, the
+// end of the text or the end of a peak-table group.
+bool ParserJcampDx::affn_separator(Ldrset& set, AffnTable& table, bool line_end, bool at_end) {
+  std::vector<double>& pending = table.pending;
+  switch (table.kind) {
+    case VL_XYY:
+    case VL_XRR:
+    case VL_XII:
+      if (pending.size() == 1) {
+        storeY(set, pending.front());
+        pending.clear();
+      }
+      break;
+    case VL_XYXY: {
+      // Numbers glued without a separator (1-2-3-4) still pair up in order.
+      size_t used = 0;
+      for (; used + 1 < pending.size(); used += 2) storeXY(set, {pending[used], pending[used + 1]});
+      pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
+      if ((line_end || at_end) && !pending.empty())
+        add_error_at(table.last_value_at, "unpaired value in (XY..XY) table: " + number_text(pending.back()));
+      break;
+    }
+    default:
+      if (line_end || at_end) {
+        if (pending.size() == 1) {
+          storeY(set, pending[0]);
+        } else if (pending.size() == 2) {
+          storeXY(set, {pending[0], pending[1]});
+        } else if (pending.size() > 2) {
+          add_error_at(table.line_at, "unparseable data");
+          return false;
+        }
+        pending.clear();
+      }
+      break;
+  }
+  if (line_end && !at_end) {
+    pending.clear();
+    table.line_at = position();
+  }
+  return true;
 }
 
 bool ParserJcampDx::parse_data_table(Ldrset& /*set*/, Ldr& ldr) {

@@ -60,6 +60,7 @@ class ShapedPulse : public ObjectLibraryThing {
   bool readJcampRecords(const std::string& text, const std::string& name);
   bool refuseConflictMarkers(const std::string& text);
   bool refuseVarian(int line_number, const std::string& reason);
+  bool refuseSpectrum(const std::string& text, const std::string& name, bool has_datatype, const std::string& datatype);
 
   shape_format _format = SHAPE_COMPLEX;
   std::string _datatype;

@@ -1,5 +1,7 @@
 // Reading shaped pulses from files and texts: JCAMP-DX shape text, the JSON
 // library record and Varian RF shape text.
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <locale.h>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "foundation/cxx_utils.h"
@@ -16,6 +19,37 @@
 #include "jcampdx/Ldrset.h"
 #include "jcampdx/ParserJcampDx.h"
 #include "jcampdx/ShapedPulse.h"
+
+namespace {
+
+// A shape says so by its DATA TYPE or by records of the shape ("$SHAPE_EXMODE",
+// "$SHAPE_TOTROT", ...); a spectrum has neither.
+bool isShapeRecordSet(const jcampdx::Ldrset& set, const std::string& datatype) {
+  std::string lowered = datatype;
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lowered == "shape data") return true;
+  return std::any_of(set.getLabels().begin(), set.getLabels().end(),
+                     [](const jcampdx::Label& label) { return label.compare(0, 5, "SHAPE") == 0; });
+}
+
+// Line (from 1, a CR LF or lone CR ending one line) of the first record whose
+// normalised label `wanted` accepts; 1 when there is none.
+template <typename Wanted>
+int recordLine(std::string_view text, Wanted wanted) {
+  int line = 1;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    const size_t end = std::min(text.find_first_of("\r\n", begin), text.size());
+    const std::string_view row = text.substr(begin, end - begin);
+    if (row.substr(0, 2) == "##" && wanted(jcampdx::Label(std::string(row.substr(2, row.find('=') - 2))))) return line;
+    if (end == text.size()) break;
+    begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    ++line;
+  }
+  return 1;
+}
+
+}  // namespace
 
 bool ShapedPulse::readFile(const std::string& path) {
   // A device, a directory or a huge file is no shape file; never read it into memory.
@@ -86,6 +120,7 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
     _read_error = parser.get_errors().empty() ? "jcamp pulse data invalid" : parser.get_errors().front();
     return false;
   }
+  for (const std::string& warning : parser.get_warnings()) QVLOG(WARN, "jcamp pulse '", name, "': ", warning, "\n");
   const bool has_datatype = set.labelExists("DATA TYPE");
   const std::string datatype =
       has_datatype && set.getLdr("DATA TYPE").size() > 0 ? set.getString("DATA TYPE", 0) : std::string();
@@ -95,6 +130,7 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
     _read_error = "no data table";
     return false;
   }
+  if (!isShapeRecordSet(set, datatype)) return refuseSpectrum(text, name, has_datatype, datatype);
   // Third-party generators leave out DATA TYPE; a data table is enough to read the shape.
   if (!has_datatype)
     QVLOG(WARN, "Pulse has no DATA TYPE, read as 'Shape Data'\n");
@@ -165,6 +201,25 @@ bool scanParameterName(const char*& p, std::string& name) {
   return scanWord(p, name);
 }
 
+// What a line that is no "#" comment holds: numbers only (up to a trailing "#"
+// comment), nothing but punctuation (a row of stars), or anything else.
+enum class RowKind { Numbers, Decoration, Text };
+
+RowKind scanRow(const std::string& line, std::vector<double>& numbers) {
+  if (std::none_of(line.begin(), line.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+    return RowKind::Decoration;
+  const char* p = line.c_str();
+  std::string field;
+  while (scanWord(p, field)) {
+    if (field.front() == '#') break;
+    char* end = nullptr;
+    const double value = strtod_l(field.c_str(), &end, cLocale());
+    if (end != field.c_str() + field.size()) return RowKind::Text;
+    numbers.push_back(value);
+  }
+  return RowKind::Numbers;
+}
+
 }  // namespace
 
 bool ShapedPulse::refuseConflictMarkers(const std::string& text) {
@@ -173,6 +228,20 @@ bool ShapedPulse::refuseConflictMarkers(const std::string& text) {
   QVLOG(WARN, "shape file holds a merge-conflict marker (line ", marker->line, ": ", marker->text, "), parse fail.\n");
   _read_error = "Line:" + std::to_string(marker->line) + " error: merge-conflict marker '" + marker->text + "'";
   return true;
+}
+
+bool ShapedPulse::refuseSpectrum(const std::string& text, const std::string& name, bool has_datatype,
+                                 const std::string& datatype) {
+  const bool data_label_line = !has_datatype;
+  const int line = recordLine(text, [data_label_line](const jcampdx::Label& label) {
+    if (!data_label_line) return label == "DATATYPE";
+    return label == "XYDATA" || label == "XYPOINTS" || label == "PEAKTABLE" || label == "PEAKDATA" || label == "RADATA";
+  });
+  const std::string what = has_datatype ? "a JCAMP-DX spectrum (DATA TYPE '" + datatype + "')" : "a JCAMP-DX spectrum";
+  _read_error = "Line:" + std::to_string(line) + " error: " + what +
+                ", not a pulse shape: it has neither DATA TYPE 'Shape Data' nor $SHAPE_ records";
+  QVLOG(WARN, "jcamp pulse '", name, "' refused: ", _read_error, "\n");
+  return false;
 }
 
 bool ShapedPulse::refuseVarian(int line_number, const std::string& reason) {
@@ -244,18 +313,35 @@ bool ShapedPulse::readStringVarian(const std::string& text, const std::string& /
       }
     }
 
-    // Data line " %lf %lf %lf": phase, amplitude 0..1023, repeat count.
-    p = line.c_str();
-    double phase = 0.0, amplitude = 0.0, count = 1.0;
-    if (!scanNumber(p, phase) || !scanNumber(p, amplitude)) {
-      QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");
+    const size_t first = line.find_first_not_of(" \t");
+    if (first != std::string::npos && line[first] == '#') {
+      QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");  // a comment of another form
       continue;
     }
+
+    // Data line " %lf %lf %lf": phase, amplitude 0..1023, repeat count (and a gate column).
+    std::vector<double> row;
+    switch (scanRow(line, row)) {
+      case RowKind::Decoration:
+        QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");
+        continue;
+      case RowKind::Text:
+        keepPoints();
+        return refuseVarian(line_number, "not a row of numbers (phase, amplitude, count): '" + line + "'");
+      case RowKind::Numbers:
+        break;
+    }
+    if (row.size() < 2) {
+      keepPoints();
+      return refuseVarian(line_number, "a row needs a phase and an amplitude: '" + line + "'");
+    }
+    const double phase = row[0];
+    const double amplitude = row[1];
     if (amplitude < 0.0) {
       keepPoints();
       return refuseVarian(line_number, "negative amplitude in '" + line + "': not the phase, amplitude and count form");
     }
-    if (!scanNumber(p, count)) count = 1.0;
+    const double count = row.size() >= 3 ? row[2] : 1.0;
     if (!(count >= 1.0)) continue;  // zero, negative or NaN counts add nothing
     if (count > static_cast<double>(kMaxVarianPoints) - static_cast<double>(points.size())) {
       keepPoints();

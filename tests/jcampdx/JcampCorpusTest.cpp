@@ -113,6 +113,7 @@ TEST(JcampCorpusTest, ShapeFilesReadAsPulses) {
       {"shapes/wumix.wv", 500, 180, "Adiabatic"},
       {"shapes/TanhTan_AHP1", 500, 180, "Adiabatic"},
       {"shapes/bibop_20kHz_10pc_pulse235_prosol.bruker", 235, 180, "Inversion"},
+      {"shapes/seedlessUR180x_44kHzBW_12.5kHzRF_600us.bruk", 1200, 180, "Excitation"},
   };
   for (const Case& c : cases) {
     ShapedPulse pulse;
@@ -128,13 +129,43 @@ TEST(JcampCorpusTest, ShapeFilesReadAsPulses) {
   }
 }
 
-// Its header lines without "=" are records the reader cannot read: a shape with
-// reader errors is refused, naming the first such line.
-TEST(JcampCorpusTest, ShapeWithUnreadableRecordsIsRefused) {
+// Its header lines without "=" and labels of its generator are warned at their
+// lines; the 1200 points and their checks are sound, so the shape loads.
+TEST(JcampCorpusTest, ShapeWithBannerLinesLoads) {
   QV_SKIP_WITHOUT_CORPUS();
   ShapedPulse pulse;
-  EXPECT_FALSE(pulse.readFile(corpus("shapes/seedlessUR180x_44kHzBW_12.5kHzRF_600us.bruk")));
-  EXPECT_EQ(pulse.readError(), "Line:2:42^55 error: cp='\n'(10) expecting '=' after label");
+  testing::internal::CaptureStdout();
+  const bool read = pulse.readFile(corpus("shapes/seedlessUR180x_44kHzBW_12.5kHzRF_600us.bruk"));
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << pulse.readError();
+  EXPECT_EQ(pulse.data().size(), 1200);
+  EXPECT_DOUBLE_EQ(pulse.flip(), 180);
+  EXPECT_EQ(pulse.exmode(), "Excitation");
+  EXPECT_NE(log.find("Line:2:42^55 warn: cp='\n'(10) expecting '=' after label"), std::string::npos) << log;
+}
+
+// What File > Import may be handed that is no pulse shape: a spectrum and a pulse program.
+TEST(JcampCorpusTest, SpectrumAndProgramAreNoPulses) {
+  QV_SKIP_WITHOUT_CORPUS();
+  struct Case {
+    const char* path;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"jcampdx/jcamp-fix.dx",
+       "Line:6 error: a JCAMP-DX spectrum, not a pulse shape: it has neither DATA TYPE 'Shape Data' nor $SHAPE_ "
+       "records"},
+      {"jcampdx/pacdec1.jdx",
+       "Line:3 error: a JCAMP-DX spectrum (DATA TYPE 'INFRARED SPECTRUM'), not a pulse shape: "
+       "it has neither DATA TYPE 'Shape Data' nor $SHAPE_ records"},
+      {"pulseprograms/zg", "Line:1 error: not a row of numbers (phase, amplitude, count): ';zg'"},
+  };
+  for (const Case& c : cases) {
+    ShapedPulse pulse;
+    EXPECT_FALSE(pulse.readFile(corpus(c.path))) << c.path;
+    EXPECT_EQ(pulse.readError(), c.error) << c.path;
+    EXPECT_EQ(pulse.data().size(), 0) << c.path;
+  }
 }
 
 TEST(JcampCorpusTest, DifTablesPassTheirYChecks) {

@@ -156,7 +156,8 @@ TEST(JcampErrorPositionTest, MessagesNameTheLineThatHoldsTheFault) {
   };
   const Case cases[] = {
       {"##TITLE= t\n##NTUPLES= 1 spectrum\n##END=\n", {"Line:2:13^24 error: cp='s'(115) incomplete ldr parse"}, {}},
-      {"##TITLE= t\n##ORIGIN\n##END=\n", {"Line:2:8^19 error: cp='\n'(10) expecting '=' after label"}, {}},
+      {"##TITLE= t\n##ORIGIN\n##END=\n", {}, {"Line:2:8^19 warn: cp='\n'(10) expecting '=' after label"}},
+      {"##TITLE= t\n##ORIGIN\nx\n##END=\n", {"Line:2:8^19 error: cp='\n'(10) expecting '=' after label"}, {}},
       {"##TITLE= t\n##XUNITS= a\n##XUnits= b\n##END=\n",
        {},
        {"Line:3:0^23 warn: cp='#'(35) duplicate record: 'XUnits'\n"}},

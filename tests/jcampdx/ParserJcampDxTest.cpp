@@ -171,7 +171,10 @@ TEST(JcampReaderTest, UnlistedLabels) {
   EXPECT_EQ(r.set.getDouble("MYPARAM", 0), 3.5);
   EXPECT_EQ(r.set.getDouble(".FREQ", 0), 400.1);
   EXPECT_EQ(r.set.getString("MYTEXT", 0), "hello");
-  EXPECT_FALSE(r.hasWarning("unknown label"));
+  // Only a plain label is a stranger: "$" and "." mark labels of their own kind.
+  EXPECT_EQ(r.warnings.front(), "Line:4:0^42 warn: cp='#'(35) unknown label: 'MYTEXT'\n");
+  EXPECT_FALSE(r.hasWarning("unknown label: '$MYPARAM'"));
+  EXPECT_FALSE(r.hasWarning("unknown label: '.FREQ'"));
 }
 
 TEST(JcampReaderTest, DuplicatesAndBadLabels) {
@@ -183,9 +186,10 @@ TEST(JcampReaderTest, DuplicatesAndBadLabels) {
   Loaded bad;
   jcamptest::load(bad, "##TITLE\n##END=");
   EXPECT_FALSE(bad.ok);
-  ASSERT_EQ(bad.errors.size(), 2u);
-  EXPECT_EQ(messageOf(bad.errors.front()), "expecting '=' after label");
-  EXPECT_EQ(messageOf(bad.errors.back()), "No JCAMP-DX records found.");
+  // A label line without "=" is passed with a warning; the END that follows cannot open a block.
+  ASSERT_EQ(bad.errors.size(), 1u);
+  EXPECT_EQ(messageOf(bad.warnings.front()), "expecting '=' after label");
+  EXPECT_EQ(messageOf(bad.errors.back()), "END record with no data.");
 
   Loaded first_end;
   jcamptest::load(first_end, "##END=\n");

@@ -115,6 +115,14 @@ TEST(ParserTest, ParseFloatFailures) {
   EXPECT_TRUE(quiet.get_errors().empty());
   EXPECT_EQ(quiet.pos(), "Line:1:0^0");
 
+  // An "e" without a mantissa digit before it is a word, not a broken exponent.
+  for (const char* text : {"EI+", "eretic", "e5", "-e5"}) {
+    Parser word(text);
+    EXPECT_FALSE(word.parse_float(value, true)) << text;
+    EXPECT_TRUE(word.get_errors().empty()) << text;
+    EXPECT_EQ(word.pos(), "Line:1:0^0") << text;
+  }
+
   Parser huge("1e999");
   EXPECT_TRUE(huge.parse_float(value, false));
   EXPECT_TRUE(huge.eof());

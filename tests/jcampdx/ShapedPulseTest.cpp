@@ -257,8 +257,8 @@ TEST(ShapedPulseReaderTest, JcampDefaultsAndDataType) {
   EXPECT_EQ(pulse.getTimeBw(), 1.0);
   EXPECT_EQ(pulse.flip(), 90.0);
 
-  // No DATA TYPE: read with a warning instead of throwing out of the reader.
-  const std::string no_type = "##TITLE= t\n##XYPOINTS= (XY..XY)\n100, 0\n##END=\n";
+  // No DATA TYPE, but records of a shape: read with a warning instead of throwing out of the reader.
+  const std::string no_type = "##TITLE= t\n##$SHAPE_TOTROT= 90\n##XYPOINTS= (XY..XY)\n100, 0\n##END=\n";
   ShapedPulse untyped;
   log = logOf([&] { EXPECT_TRUE(untyped.readString(no_type, "n")); });
   EXPECT_NE(log.find("Pulse has no DATA TYPE"), std::string::npos);
@@ -273,9 +273,10 @@ TEST(ShapedPulseReaderTest, JcampDefaultsAndDataType) {
 TEST(ShapedPulseReaderTest, RefusedJcampLeavesPulseUnchanged) {
   ShapedPulse pulse;
   ASSERT_TRUE(pulse.readString(kJcampShape, "first"));
-  std::string log = logOf([&] { EXPECT_FALSE(pulse.readString("##TITLE\n##END=", "second")); });
+  std::string log =
+      logOf([&] { EXPECT_FALSE(pulse.readString("##TITLE\n##XYPOINTS=(XY..XY)\n1, ?\n##END=", "second")); });
   EXPECT_NE(log.find("jcamp pulse data invalid:"), std::string::npos);
-  EXPECT_NE(log.find("expecting '=' after label,"), std::string::npos);
+  EXPECT_NE(log.find("incomplete ldr parse"), std::string::npos);
   EXPECT_EQ(pulse.fullname(), "first");
   EXPECT_EQ(pulse.data().size(), 2);
 }
