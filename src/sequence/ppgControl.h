@@ -43,7 +43,8 @@ class LoopNode : public ActionNode {
   };
   // The way from a list to a label series inside it, through loop bodies and
   // lists only; empty when the label cannot be reached that way.
-  static std::vector<JumpLevel> pathToLabel(const SeriesNode& series, const LoopNode* loop, const std::string& label);
+  static std::vector<JumpLevel> pathToLabel(const SeriesNode& series, const LoopNode* loop, const std::string& label,
+                                            int depth = 0);
   void jumpBackThrough(std::vector<JumpLevel> path) { jumpPath = std::move(path); }
   bool jumpsBack() const { return !jumpPath.empty(); }
 

@@ -7,16 +7,18 @@
 namespace ppg {
 
 std::vector<LoopNode::JumpLevel> LoopNode::pathToLabel(const SeriesNode& series, const LoopNode* loop,
-                                                       const std::string& label) {
+                                                       const std::string& label, int depth) {
+  // Deeper than any tree the parse lets through: not searched, not recursed into.
+  if (depth > Bseq::kMaxDepth) return {};
   const auto& children = series.children();
   for (size_t index = children.size(); index-- > 0;) {
     const PPGNode& child = *children[index];
     std::vector<JumpLevel> inner;
     if (const auto* list = child.safe_cast<const SeriesNode>()) {
       if (list->labelText() == label) return {JumpLevel{&series, index, loop}};
-      inner = pathToLabel(*list, nullptr, label);
+      inner = pathToLabel(*list, nullptr, label, depth + 1);
     } else if (const auto* enclosing = child.safe_cast<const LoopNode>(); enclosing && enclosing->body) {
-      inner = pathToLabel(*enclosing->body, enclosing, label);
+      inner = pathToLabel(*enclosing->body, enclosing, label, depth + 1);
     }
     if (!inner.empty()) {
       inner.push_back(JumpLevel{&series, index + 1, loop});

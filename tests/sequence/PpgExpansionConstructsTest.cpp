@@ -183,6 +183,11 @@ TEST(PpgExpansionConstructs, JumpsThatNoLoopCanTakeStopOrFail) {
   Compiled block("1 1m\nif (1) {\n3 1m\n}\nlo to 3 times 2\nexit\n");
   ASSERT_EQ(block.parseError, "");
   EXPECT_EQ(block.compileError, "Line 5:0-15 'lo to 3 times 2' Unimplemented sequence command.");
+  // a label under thousands of nested loops: refused as too deep, not searched to the end of the stack
+  std::string deep = "1 1m\n3 1m\n";
+  for (int i = 0; i < 5000; ++i) deep += "lo to 1 times 1\n";
+  Compiled nested(deep + "lo to 3 times 2\nexit\n");
+  EXPECT_NE(nested.parseError.find("program nested too deeply"), std::string::npos) << nested.parseError;
   // a label written nowhere before the loop
   Compiled unknown("1 1m\nlo to 7 times 2\nexit\n");
   EXPECT_EQ(unknown.parseError, "Line 2:0-15 'lo to 7 times 2' Unknown label:7");
@@ -218,6 +223,10 @@ TEST(PpgExpansionConstructs, ErrorsNameTheMarkedFileAndLine) {
   expanded.replace(expanded.find("1m rf #0"), 8, "1m");
   Compiled expansion(expanded);
   EXPECT_EQ(expansion.compileError, "Line 10:5-8 'ip1' (/opt/pp/zgx line 9) Unimplemented sequence command.");
+  // a marker whose lines would run past the largest line number names none
+  const FileLoc beyond = errorLoc("# 2147483646 \"far\"\n\n\n1m )\n");
+  EXPECT_EQ(beyond.first_line, 4);
+  EXPECT_EQ(beyond.file_line, 0);
   // without markers nothing is added
   Compiled plain("1m rf #0\nexit\n");
   EXPECT_EQ(plain.compileError, "Line 1:3-8 'rf #0' Unimplemented sequence command.");
