@@ -1,6 +1,7 @@
 // Modal dialogs for a desktop program: open and save panels (the save panel asks
 // before replacing a file), message, text-input and colour dialogs. Each returns
-// the user's answer or nothing when cancelled.
+// the user's answer or nothing when cancelled. A panel's file name that holds a
+// line break or a NUL byte is refused with an error message, as if cancelled.
 //
 // Back-ends, chosen per call:
 //  1. scripted: when the environment variable QV_DIALOGS_SCRIPT names a file,

@@ -21,6 +21,19 @@ bool IsAffirmative(const std::string& answer) {
   return answer.empty() || answer == "ok" || answer == "yes" || answer == "OK" || answer == "Yes";
 }
 
+// Whatever shows or passes on a file name with a line break or a NUL byte cuts
+// it there and names another file, so such an answer is refused, with a word why.
+std::optional<std::string> CheckedPath(const std::string& title, std::optional<std::string> path) {
+  if (!path || path->find_first_of(std::string("\n\0", 2)) == std::string::npos) return path;
+  Message(title,
+          "The chosen file name holds a line break or a NUL byte, so it was refused. Please choose another name.",
+          Icon::Error, Buttons::Ok);
+  return std::nullopt;
+}
+
+std::optional<std::string> AskOpenFile(const std::string& title, const std::string& default_path);
+std::optional<std::string> AskSaveFile(const std::string& title, const std::string& default_name);
+
 }  // namespace
 
 Backend ActiveBackend() {
@@ -31,6 +44,16 @@ Backend ActiveBackend() {
 }
 
 std::optional<std::string> OpenFile(const std::string& title, const std::string& default_path) {
+  return CheckedPath(title, AskOpenFile(title, default_path));
+}
+
+std::optional<std::string> SaveFile(const std::string& title, const std::string& default_name) {
+  return CheckedPath(title, AskSaveFile(title, default_name));
+}
+
+namespace {
+
+std::optional<std::string> AskOpenFile(const std::string& title, const std::string& default_path) {
   switch (ActiveBackend()) {
     case Backend::Script:
       return script::NextAnswer("open", title);
@@ -47,7 +70,7 @@ std::optional<std::string> OpenFile(const std::string& title, const std::string&
   return std::nullopt;
 }
 
-std::optional<std::string> SaveFile(const std::string& title, const std::string& default_name) {
+std::optional<std::string> AskSaveFile(const std::string& title, const std::string& default_name) {
   switch (ActiveBackend()) {
     case Backend::Script:
       return script::NextAnswer("save", title);
@@ -65,6 +88,8 @@ std::optional<std::string> SaveFile(const std::string& title, const std::string&
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 bool Message(const std::string& title, const std::string& text, Icon icon, Buttons buttons) {
   switch (ActiveBackend()) {

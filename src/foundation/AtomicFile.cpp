@@ -3,12 +3,14 @@
 #include "foundation/FileDescriptor.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -49,11 +51,31 @@ std::string linkTarget(const std::string& path) {
   return resolved ? std::string(resolved.get()) : path;
 }
 
+std::string baseOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Why path must not be replaced, or the empty text. Renaming over a device node
+// or fifo would destroy it, and a file without write permission is the user's
+// way of keeping it (root included, who may write anything).
+std::string refusalOf(const std::string& path) {
+  if (path.empty()) return "no file name given";
+  if (path.find('\0') != std::string::npos) return "the file name holds a NUL byte";
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return "";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0) return "the file is read-only";
+  return "";
+}
+
 }  // namespace
 
-bool replace(const std::string& linkOrPath, const std::string& text, std::string& error) {
+bool replace(const std::string& linkOrPath, const std::string& bytes, std::string& error) {
   const std::string path = linkTarget(linkOrPath);
-  std::string temp = path + ".tmp-XXXXXX";
+  error = refusalOf(path);
+  if (!error.empty()) return false;
+  std::string temp = path + kTempInfix + "XXXXXX";
   std::vector<char> pattern(temp.begin(), temp.end());
   pattern.push_back('\0');
   FileDescriptor fd(::mkstemp(pattern.data()));
@@ -62,26 +84,27 @@ bool replace(const std::string& linkOrPath, const std::string& text, std::string
     return false;
   }
   temp.assign(pattern.data());
+  ::flock(fd.get(), LOCK_EX);  // tells removeLeftovers in another process that this file is in use
   // mkstemp creates 0600: keep the permissions of the file being replaced; a new
   // file gets the usual 0644 (asking the umask would change it for other threads).
   struct stat st;
   const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
   bool ok = ::fchmod(fd.get(), mode) == 0 || errno == EPERM;
-  if (ok && !writeAll(fd.get(), text)) {
+  if (ok && !writeAll(fd.get(), bytes)) {
     ok = false;
-    error = errnoText("unable to write '" + temp + "'");
+    error = errnoText("unable to write");
   }
   if (ok && ::fsync(fd.get()) != 0) {
     ok = false;
-    error = errnoText("unable to flush '" + temp + "'");
+    error = errnoText("unable to write");
   }
   if (::close(fd.release()) != 0 && ok) {
     ok = false;
-    error = errnoText("unable to close '" + temp + "'");
+    error = errnoText("unable to write");
   }
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
     ok = false;
-    error = errnoText("unable to replace '" + path + "'");
+    error = errnoText("unable to replace the file");
   }
   if (!ok) {
     if (error.empty()) error = errnoText("unable to prepare '" + temp + "'");
@@ -109,6 +132,25 @@ bool moveAside(const std::string& path, const std::string& suffix, std::string& 
   }
   error = "no free name beside '" + path + "'";
   return false;
+}
+
+int removeLeftovers(const std::string& path) {
+  const std::string prefix = baseOf(path) + kTempInfix;
+  constexpr size_t kUniqueChars = 6;
+  std::error_code ec;
+  std::filesystem::directory_iterator entries(directoryOf(path), ec);
+  int removed = 0;
+  for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+    const std::string name = entries->path().filename().string();
+    if (name.size() != prefix.size() + kUniqueChars || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string candidate = entries->path().string();
+    FileDescriptor fd(::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // a replace is writing it right now
+    if (::unlink(candidate.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace atomic_file

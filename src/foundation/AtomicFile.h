@@ -5,14 +5,25 @@
 
 namespace atomic_file {
 
-// Writes text to a temporary file beside path, flushes it to disk and renames
+// Temporary files are named "<target>.tmp-XXXXXX" beside their target.
+inline constexpr char kTempInfix[] = ".tmp-";
+
+// Writes bytes to a temporary file beside path, flushes it to disk and renames
 // it over path, so readers see either the old or the new file whole. The file
 // keeps its permissions; through a symbolic link the link's target is replaced.
-// On failure returns false with a readable reason in error; path is untouched.
-bool replace(const std::string& path, const std::string& text, std::string& error);
+// A target that is not a regular file (a device, fifo or directory) or that
+// nobody may write is refused. On failure returns false with a readable reason
+// in error (which callers put after the file's name); path is untouched.
+bool replace(const std::string& path, const std::string& bytes, std::string& error);
 
 // Renames path to the first free name of "<path><suffix>", "<path><suffix>-1", ...;
 // newPath receives the name chosen.
 bool moveAside(const std::string& path, const std::string& suffix, std::string& newPath, std::string& error);
+
+// Removes the temporary files of path that an interrupted replace left behind
+// (regular files named "<path>.tmp-" and six characters). A replace holds a lock
+// on its temporary file while it writes, so one still being written by another
+// process is kept. Returns how many were removed.
+int removeLeftovers(const std::string& path);
 
 }  // namespace atomic_file

@@ -93,6 +93,9 @@ bool AppBackendSDL2::CreateWindowAndContext(const char* title) {
 }
 
 bool AppBackendSDL2::Init(Application* app, bool audio) {
+  // Closing the window goes through the program's quit (which may ask first)
+  // rather than ending the loop at once; signals still quit directly.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     QVLOG(ERROR, "Unable to initialize SDL: ", SDL_GetError(), "\n");
     return false;

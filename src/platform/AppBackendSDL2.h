@@ -71,6 +71,7 @@ class AppBackendSDL2 : public AppBackend {
   void HandleGesture(const SDL_MultiGestureEvent& event);
   void HandleFileDrop(SDL_DropEvent& event);
   void SaveGeometry(int x, int y, int w, int h);
+  void RequestQuitFromWindow();
   void SetPixelScale(int window_w, int window_h, int drawable_w, int drawable_h);
   void AttachDialogHost();
 

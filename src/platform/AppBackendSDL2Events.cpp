@@ -137,12 +137,28 @@ bool AppBackendSDL2::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_LEAVE:
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      return true;
     case SDL_WINDOWEVENT_CLOSE:
+      RequestQuitFromWindow();
       return true;
     default:
       QVLOG(INFO2, "Window ", event.windowID, " got unknown event ", static_cast<int>(event.event), "\n");
       return false;
   }
+}
+
+// The window's close button quits as the quit shortcut does, so that whatever
+// the user would lose is asked about first; a "quit" that nobody holds back
+// reaches the root widget, which asks the backend to quit.
+void AppBackendSDL2::RequestQuitFromWindow() {
+  if (!_app) {
+    _quit = true;
+    return;
+  }
+  tb::TBWidget* target = tb::TBWidget::focused_widget ? tb::TBWidget::focused_widget : _app->GetRoot();
+  tb::TBWidgetEvent quit(tb::EVENT_TYPE_SHORTCUT);
+  quit.ref_id = tb::TBID("quit");
+  target->InvokeEvent(quit);
 }
 
 void AppBackendSDL2::SaveGeometry(int x, int y, int w, int h) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/AppPaths.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
@@ -80,6 +81,14 @@ void AddInstalledSoftware() {
     if (is_directory(candidate)) g_library.AddSequenceDir(candidate, cxx_basename(candidate), false);
 }
 
+// A save killed half way leaves its temporary file beside the file it was replacing.
+void RemoveLeftoverTemporaries() {
+  for (const char* file : {"prefs.json", "sequences.json"}) {
+    const int removed = atomic_file::removeLeftovers(app_pref_path() + file);
+    if (removed > 0) QVLOG(INFO, "Removed ", removed, " unfinished temporary copies of '", file, "'\n");
+  }
+}
+
 // Steps up to the backend: false ends start-up early.
 bool LoadSettings(const CommandLine& line) {
   if (line.verbose)
@@ -100,6 +109,7 @@ bool LoadSettings(const CommandLine& line) {
     set_app_pref_path(dir);
     QVLOG(INFO, "Local prefs directory: '", dir, "'\n");
   }
+  if (!line.nosave) RemoveLeftoverTemporaries();
   if (line.reset) {
     std::remove((app_pref_path() + "prefs.json").c_str());
     fs_sync();

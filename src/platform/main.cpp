@@ -1,6 +1,7 @@
 // The process entry: the early log level, the program, and its exit status.
 #include <malloc.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
   // Software GL faults freshly returned heap pages back in every frame; keep them.
   mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  // Past a file-size limit a write fails with EFBIG, which the savers report,
+  // instead of the signal ending the program with the user's state unsaved.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     if (const char* level = std::getenv("QUORVANE_DEBUG_LEVEL"))
       SetDebugLevel(static_cast<DebugLevel>(std::atoi(level)));

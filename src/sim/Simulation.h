@@ -130,6 +130,9 @@ class Simulation final : public PrefWatcher, public SimulationEntities {
   bool saveProjectAs(const std::string& name);
   bool saveProject();
   const std::string& getProjectName() const { return _project_name; }
+  // True when the spin system, the initial state or the sequence differ from the
+  // workspace as last loaded or saved; the time shown and the view do not count.
+  bool isProjectModified() const;
 
   friend std::ostream& operator<<(std::ostream& os, const Simulation& sim);
 
@@ -141,10 +144,12 @@ class Simulation final : public PrefWatcher, public SimulationEntities {
   bool controlExprMentions(const std::string& name) const;
   void applySpinSystem(const json& j);
   void applyProject(const std::string& name, const json& project);
+  json projectContent() const;
 
   std::shared_ptr<Sequence> _seq;
   mutable Timeline _timeline;
   std::string _project_name;
+  json _project_baseline;  // projectContent() when the workspace was last loaded or saved
   unsigned _nspins = 0;
   std::vector<double> _couplings = std::vector<double>(4, 0.0);
   std::vector<bool> _strong = std::vector<bool>(4, false);

@@ -81,6 +81,7 @@ bool Simulation::loadProject(const std::string& name) {
     return false;
   }
   _project_name = name;
+  _project_baseline = projectContent();
   g_prefs.SetValue("Project", name, false);
   return true;
 }
@@ -143,7 +144,26 @@ bool Simulation::saveProjectAs(const std::string& name) {
     return false;
   }
   _project_name = name;
+  _project_baseline = projectContent();
   return true;
 }
 
 bool Simulation::saveProject() { return saveProjectAs(_project_name); }
+
+json Simulation::projectContent() const {
+  json content;
+  to_json(content[SPINSYSTEM_KEY]);
+  content[INITIALRHO_KEY] = _rho0_expr;
+  if (_seq) {
+    content[SEQUENCE_KEY] = _seq->fullname();
+    try {
+      _seq->to_json(content[SEQUENCEOBJ_KEY]);
+    } catch (const std::exception& e) {
+      // Unreadable counts as changed: asking once too often loses nothing.
+      content[SEQUENCEOBJ_KEY] = e.what();
+    }
+  }
+  return content;
+}
+
+bool Simulation::isProjectModified() const { return !_project_name.empty() && projectContent() != _project_baseline; }

@@ -28,14 +28,15 @@ class ProgramRun : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     std::filesystem::create_directories(prefs);
   }
-  ProgramResult Start(std::vector<std::string> actions, std::vector<std::string> extra = {}) {
+  ProgramResult Start(std::vector<std::string> actions, std::vector<std::string> extra = {},
+                      const apptest::RunOptions& options = {}) {
     std::vector<std::string> args{"-p", prefs, "--noaudio"};
     args.insert(args.end(), extra.begin(), extra.end());
     for (const std::string& action : actions) {
       args.push_back("-a");
       args.push_back(action);
     }
-    return apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
+    return apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt", options);
   }
   std::string SavePng(const std::string& name) {
     return R"({"action":"savepng","filename":")" + (dir / name) + R"("})";
@@ -89,6 +90,39 @@ TEST_F(ProgramRun, ASnapshotThatCannotBeWrittenIsAnError) {
   EXPECT_NE(run.log.find("png write failed"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("Snapshot!"), std::string::npos) << run.log;
   EXPECT_FALSE(std::filesystem::exists(dir / "no/such/dir/x.png"));
+}
+
+// Under a file-size limit the snapshot fails with a message instead of the
+// signal killing the program, and the previous picture stays as it was.
+TEST_F(ProgramRun, AFileSizeLimitMakesASnapshotFailWithAMessage) {
+  const std::string previous(1000, 'p');
+  std::ofstream(dir / "shot.png") << previous;
+  apptest::RunOptions options;
+  options.file_size_limit = 24 * 1024;  // room for the log and the preferences, not for the picture
+  const ProgramResult run = Start({R"({"action":"MainFrame"})", R"({"action":"size","size":[800,600]})",
+                                   R"({"action":"show"})", SavePng("shot.png"), R"({"action":"quit"})"},
+                                  {}, options);
+  ASSERT_EQ(run.exit_code, 0) << run.log;
+  EXPECT_NE(run.log.find("png write failed: '" + (dir / "shot.png") + "': unable to write: File too large"),
+            std::string::npos)
+      << run.log;
+  std::ifstream kept(dir / "shot.png");
+  std::stringstream text;
+  text << kept.rdbuf();
+  EXPECT_EQ(text.str(), previous);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// A save killed half way leaves its temporary file; the next start removes it.
+TEST_F(ProgramRun, LeftoverTemporaryFilesAreRemovedAtStartUp) {
+  const std::string leftovers[] = {prefs + "/prefs.json.tmp-a1B2c3", prefs + "/sequences.json.tmp-Zz9yY8"};
+  for (const std::string& path : leftovers) std::ofstream(path) << "{\"half";
+  std::ofstream(prefs + "/notes.tmp-abcdef") << "not ours";
+  const ProgramResult run = Start({R"({"action":"quit"})"});
+  ASSERT_EQ(run.exit_code, 0) << run.log;
+  for (const std::string& path : leftovers) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::exists(prefs + "/notes.tmp-abcdef"));
 }
 
 #endif  // QV_PROGRAM_PATH

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stb_image.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,10 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
       dup2(fd, STDERR_FILENO);
     }
     if (!options.workdir.empty() && chdir(options.workdir.c_str()) != 0) _exit(126);
+    if (options.file_size_limit > 0) {
+      const rlimit limit{rlim_t(options.file_size_limit), rlim_t(options.file_size_limit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }

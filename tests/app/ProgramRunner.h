@@ -20,6 +20,8 @@ struct RunOptions {
   // (SIGTERM, as a desktop asks) after `quit_grace_ms`.
   std::function<bool()> quit_when;
   int quit_grace_ms = 500;
+  // A limit on the size of every file the program writes (RLIMIT_FSIZE); 0: none.
+  long file_size_limit = 0;
 };
 
 // Runs `program` with `args`, its output in `log_path`.

@@ -188,6 +188,23 @@ TEST_F(EventTranslation, DispatchResults) {
   EXPECT_TRUE(backend_._quit);
 }
 
+// The close button sends "quit" the way the quit key does, so whatever would be
+// lost can be asked about; only a "quit" nobody holds back ends the loop.
+TEST_F(EventTranslation, TheCloseButtonSendsQuitToTheFocusedWidget) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_CLOSE;
+  widget_->SetFocus(tb::WIDGET_FOCUS_REASON_UNKNOWN);
+  widget_->handles = true;
+  EXPECT_TRUE(backend_.HandleSDLEvent(event));
+  ASSERT_EQ(EventsOf(tb::EVENT_TYPE_SHORTCUT).size(), 1u);
+  EXPECT_EQ(EventsOf(tb::EVENT_TYPE_SHORTCUT)[0].ref_id, tb::TBID("quit"));
+  EXPECT_FALSE(backend_._quit) << "held back by the widget";
+  widget_->handles = false;
+  EXPECT_TRUE(backend_.HandleSDLEvent(event));
+  EXPECT_TRUE(backend_._quit);
+}
+
 TEST_F(EventTranslation, AFileDropGoesToTheWidgetUnderThePointer) {
   app_.GetRoot()->InvokePointerMove(10, 10, tb::TB_MODIFIER_NONE, false);
   SDL_Event event{};

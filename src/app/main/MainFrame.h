@@ -127,11 +127,24 @@ class MainFrame : public MainFrameApi,
   // first offering to save unsaved changes unless `force`.
   void TryLoadSequence(std::shared_ptr<Sequence> sequence, bool force);
   void TryLoadSequence(const std::string& fullname);
-  // Saves the current workspace and loads `name`, asking first unless `force`.
+  // Saves the current workspace and loads `name`, asking first unless `force`:
+  // about unsaved sequence changes, then about a changed shipped workspace.
   void TryLoadProject(const std::string& name, bool force);
-  // The commands "load-sequence" and "load-project": run the kept request, forced.
+  // The command "load-sequence": loads the kept sequence, forced.
   void LoadPendingSequence();
+  // The command "load-project": asks about a changed shipped workspace, then
+  // loads the kept workspace; "load-project-now" loads it without asking.
   void LoadPendingProject();
+  void LoadPendingProjectNow();
+  // True when the current workspace has changed and cannot be saved where it
+  // is (a shipped one): leaving it must offer saving it under "User".
+  bool NeedsWorkspaceSave() const;
+  // The command "quit": true while the question about a changed shipped
+  // workspace holds it back.
+  bool AskBeforeQuit();
+  void AskSaveWorkspace(tb::TBID post_action);
+  void AskSaveWorkspaceAs(tb::TBID post_action);
+  void AskOverwriteWorkspace(const std::string& fullname, tb::TBID post_action);
   // Saves the current sequence in place (or asks for a name), then runs
   // `post_action`; a failed save is reported and drops it.
   void TrySave(tb::TBID post_action);
@@ -150,6 +163,7 @@ class MainFrame : public MainFrameApi,
   bool HandleFileMenu(const tb::TBWidgetEvent& ev);
   bool HandleWorkspaceAnswer(const tb::TBWidgetEvent& ev);
   bool HandleSaveAnswer(const tb::TBWidgetEvent& ev);
+  bool HandleWorkspaceSaveAnswer(const tb::TBWidgetEvent& ev);
 
   // --- Movie export ---
   static constexpr int kMovieFrames = 200;
@@ -196,6 +210,11 @@ class MainFrame : public MainFrameApi,
   void AnswerDelete(const tb::TBWidgetEvent& ev);
   void AnswerSaveAs(const tb::TBWidgetEvent& ev);
   void AnswerOverwrite(const tb::TBWidgetEvent& ev);
+  void AnswerSaveWorkspaceAs(const tb::TBWidgetEvent& ev);
+  // Saves the workspace under `fullname`, then runs `post_action`.
+  void SaveWorkspaceAs(const std::string& fullname, tb::TBID post_action);
+  // The command "quit-now": quits without asking again.
+  void QuitNow();
   // Chooses the droplet layout for the simulation's number of spins.
   void SelectLayoutForSpins();
 
@@ -234,6 +253,7 @@ class MainFrame : public MainFrameApi,
   float steps_per_second_ = 60.0f;
   std::string pending_workspace_;
   std::shared_ptr<Sequence> pending_sequence_;
+  bool quit_confirmed_ = false;
 };
 
 TB_DECLARE_WIDGET_FACTORY(MainFrame);

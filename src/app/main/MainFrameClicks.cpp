@@ -74,6 +74,8 @@ bool MainFrame::HandleClick(const tb::TBWidgetEvent& ev) {
     return HandleWorkspaceAnswer(ev);
   } else if (IsOneOf(target, {"confirm-save-seq", "confirm-overwrite-seq", "get-saveas-name"})) {
     return HandleSaveAnswer(ev);
+  } else if (IsOneOf(target, {"confirm-save-workspace", "confirm-overwrite-workspace", "get-saveas-workspace"})) {
+    return HandleWorkspaceSaveAnswer(ev);
   } else if (target == tb::TBID("template-placeholder")) {
     // consumed
   } else if (target == tb::TBID("menu_spin_system_popup")) {

@@ -145,6 +145,10 @@ bool MainFrame::HandleShortcut(const tb::TBWidgetEvent& ev) {
     TrySave(tb::TBID("nothing"));
   } else if (command == tb::TBID("load-project")) {
     LoadPendingProject();
+  } else if (command == tb::TBID("load-project-now")) {
+    LoadPendingProjectNow();
+  } else if (command == tb::TBID("quit-now")) {
+    QuitNow();
   } else if (command == tb::TBID()) {
     // nothing to do
   } else if (command == tb::TBID("force-close")) {
@@ -152,10 +156,11 @@ bool MainFrame::HandleShortcut(const tb::TBWidgetEvent& ev) {
   } else if (command == tb::TBID("close")) {
     if (NeedsSave()) AskSave(tb::TBID("nothing"));
   } else if (command == tb::TBID("quit")) {
-    // An open sequence explorer decides about quitting; without one the
-    // command goes on to the root widget, which ends the program.
+    // An open sequence explorer decides about quitting; without one, once a
+    // changed shipped workspace is asked about, the command goes on to the
+    // root widget, which ends the program.
     tb::TBWidget* explorer = GetWidgetByID(tb::TBID("SequenceExplWindow"));
-    if (!explorer || std::string(explorer->GetClassName()) != "SequenceExplWindow") return false;
+    if (!explorer || std::string(explorer->GetClassName()) != "SequenceExplWindow") return AskBeforeQuit();
     if (!explorer->GetIsDying()) explorer->OnEvent(ev);
   } else if (command == tb::TBID("nothing")) {
     // the post-action that continues with nothing

@@ -17,6 +17,8 @@ namespace {
 
 const tb::TBID kLoadSequence("load-sequence");
 const tb::TBID kLoadProject("load-project");
+const tb::TBID kLoadProjectNow("load-project-now");
+const tb::TBID kQuitNow("quit-now");
 
 std::string UserFullName(const std::string& name) {
   return name.find('/') == std::string::npos ? "User/" + name : name;
@@ -71,19 +73,33 @@ void MainFrame::SelectLayoutForSpins() {
 }
 
 void MainFrame::TryLoadProject(const std::string& name, bool force) {
-  if (!force && NeedsSave()) {
-    pending_workspace_ = name;
+  pending_workspace_ = name;
+  if (force) {
+    LoadPendingProjectNow();
+  } else if (NeedsSave()) {
     AskSave(kLoadProject);
-    return;
+  } else {
+    LoadPendingProject();
   }
+}
+
+void MainFrame::LoadPendingProject() {
+  // The sequence question is answered; a changed shipped workspace is asked about next.
+  if (NeedsWorkspaceSave())
+    AskSaveWorkspace(kLoadProjectNow);
+  else
+    LoadPendingProjectNow();
+}
+
+void MainFrame::LoadPendingProjectNow() {
   // Leaving a workspace whose state could not be stored would lose it; a
   // read-only workspace (or none) has nowhere to store it and is left as it is.
   const std::string current = g_sim.getProjectName();
   if (g_library.IsOwnerWriteable(current) && !g_sim.saveProject()) {
-    QVLOG(ERROR, "Unable to save workspace '", current, "', '", name, "' not loaded\n");
+    QVLOG(ERROR, "Unable to save workspace '", current, "', '", pending_workspace_, "' not loaded\n");
     return;
   }
-  g_sim.loadProject(name);
+  g_sim.loadProject(pending_workspace_);
 }
 
 void MainFrame::LoadPendingSequence() {
@@ -91,8 +107,6 @@ void MainFrame::LoadPendingSequence() {
   if (!pending_sequence_) return;
   TryLoadSequence(std::exchange(pending_sequence_, nullptr), true);
 }
-
-void MainFrame::LoadPendingProject() { TryLoadProject(pending_workspace_, true); }
 
 void MainFrame::AskSave(tb::TBID post_action) {
   if (!NeedsSave()) {
@@ -206,6 +220,108 @@ void MainFrame::AnswerSaveAs(const tb::TBWidgetEvent& ev) {
       QVLOG(ERROR, "Unknown save error while saving '", name, "'\n");
       // A failed save can leave the record it began; the name was free before.
       if (g_library.GetObjectType(name) != ObjectLibraryThing::OBJ_NONE) g_library.DeleteObject(name);
+    }
+  }
+  prompt->Die();
+}
+
+// ---- Workspaces that cannot be saved where they are (the shipped ones) ----
+
+bool MainFrame::NeedsWorkspaceSave() const {
+  const std::string& name = g_sim.getProjectName();
+  return !name.empty() && !g_library.IsOwnerWriteable(name) && g_sim.isProjectModified();
+}
+
+bool MainFrame::AskBeforeQuit() {
+  if (quit_confirmed_ || !NeedsWorkspaceSave()) return false;
+  AskSaveWorkspace(kQuitNow);
+  return true;
+}
+
+void MainFrame::QuitNow() {
+  quit_confirmed_ = true;
+  tb::TBWidgetEvent quit(tb::EVENT_TYPE_SHORTCUT);
+  quit.ref_id = tb::TBID("quit");
+  InvokeEvent(quit);  // unhandled here now, it goes on to the root, which ends the program
+}
+
+void MainFrame::AskSaveWorkspace(tb::TBID post_action) {
+  auto* question = new tb::TBMessageWindow(this, tb::TBID("confirm-save-workspace"));
+  ShowQuestion(question, g_sim.getProjectName(),
+               "There are unsaved changes to the current workspace.  Do you want to save them first?",
+               tb::TB_MSG_YES_NO_CANCEL, post_action);
+}
+
+void MainFrame::AskSaveWorkspaceAs(tb::TBID post_action) {
+  auto* prompt = new GetNameWindow(this, "Save workspace as:");
+  prompt->SetID(tb::TBID("get-saveas-workspace"));
+  if (tb::TBWidget* edit = prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))) {
+    std::string base;
+    ObjectLibrary::SplitOwnerName(g_sim.getProjectName(), base);
+    edit->SetText(base.c_str());
+  }
+  StorePostAction(*prompt, post_action);
+  prompt->Activate();
+}
+
+void MainFrame::AskOverwriteWorkspace(const std::string& fullname, tb::TBID post_action) {
+  auto* question = new tb::TBMessageWindow(this, tb::TBID("confirm-overwrite-workspace"));
+  ShowQuestion(question, fullname,
+               fmt("A workspace named '%s' already exists.  Do you want to replace it?", fullname.c_str()),
+               tb::TB_MSG_OK_CANCEL, post_action);
+}
+
+void MainFrame::SaveWorkspaceAs(const std::string& fullname, tb::TBID post_action) {
+  // A failed save has been reported; the workspace stays, so nothing is lost.
+  if (!g_sim.saveProjectAs(fullname)) return;
+  g_prefs.SetValue("Project", fullname, false);
+  rebuildProjectMenu();
+  update_details();
+  DoPostAction(post_action);
+}
+
+bool MainFrame::HandleWorkspaceSaveAnswer(const tb::TBWidgetEvent& ev) {
+  if (!ev.target) return false;
+  const tb::TBID question = ev.target->GetID();
+  const bool yes = ev.ref_id == tb::TBID("TBMessageWindow.yes") || ev.ref_id == tb::TBID("TBMessageWindow.ok");
+  if (question == tb::TBID("confirm-save-workspace")) {
+    const tb::TBID post_action = PostActionOf(*ev.target);
+    if (yes)
+      AskSaveWorkspaceAs(post_action);
+    else if (ev.ref_id == tb::TBID("TBMessageWindow.no"))
+      DoPostAction(post_action);
+    return true;
+  }
+  if (question == tb::TBID("confirm-overwrite-workspace")) {
+    if (yes) SaveWorkspaceAs(ev.target->GetText().CStr(), PostActionOf(*ev.target));
+    return true;
+  }
+  if (question == tb::TBID("get-saveas-workspace") && ev.target->SafeCastTo<GetNameWindow>()) {
+    AnswerSaveWorkspaceAs(ev);
+    return true;
+  }
+  return false;
+}
+
+void MainFrame::AnswerSaveWorkspaceAs(const tb::TBWidgetEvent& ev) {
+  tb::TBWidget* prompt = ev.target;
+  tb::TBWidget* edit = prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"));
+  if (ev.ref_id == tb::TBID("GetNameWindow.ok") && edit) {
+    const tb::TBID post_action = PostActionOf(*prompt);
+    const std::string name = UserFullName(edit->GetText().CStr());
+    std::string object;
+    ObjectLibrary::SplitOwnerName(name, object);
+    const ObjectLibraryThing::ObjectType kind = g_library.GetObjectType(name);
+    if (object.empty()) {
+      QVLOG(ERROR, "Cant save to '", name, "': the name is empty\n");
+    } else if (!g_library.IsOwnerWriteable(name)) {
+      QVLOG(ERROR, "Cant save to '", name, "'\n");
+    } else if (kind == ObjectLibraryThing::OBJ_PROJECT) {
+      AskOverwriteWorkspace(name, post_action);
+    } else if (kind != ObjectLibraryThing::OBJ_NONE) {
+      QVLOG(ERROR, "Cant save to '", name, "': another kind of object has that name\n");
+    } else {
+      SaveWorkspaceAs(name, post_action);
     }
   }
   prompt->Die();

@@ -1,11 +1,11 @@
 // The File menu's workspace commands: new, open, export to a ".qvw" file,
 // delete, and the import of files (chosen or dropped) as library objects.
-#include <fstream>
 #include <sstream>
 
 #include "app/main/MainFrame.h"
 #include "app/windows/GetNameWindow.h"
 #include "dialogs/dialogs.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "jcampdx/ShapedPulse.h"
@@ -174,10 +174,9 @@ void MainFrame::ExportWorkspace() {
     const std::optional<std::string> chosen = dialogs::SaveFile("Export Workspace", base + ".qvw");
     if (!chosen) return;
     path = *chosen;
-    std::ofstream file(path, std::ios::out | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) throw std::runtime_error("the file could not be written");
+    // A full disk or a refused target leaves the previous file whole.
+    std::string error;
+    if (!atomic_file::replace(path, text, error)) throw std::runtime_error(error);
     QVLOG(MSG, "Saved project '", name, "' to file '", path, "'\n");
   } catch (const std::exception& e) {
     if (path.empty())

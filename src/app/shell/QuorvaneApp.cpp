@@ -49,7 +49,8 @@ void QuorvaneApp::OnWillEnterBackground() {
 void QuorvaneApp::SaveState() {
   save_pending_ = false;
   if (MainFrameApi* frame = FindMainFrame(GetRoot())) frame->SaveState();
-  g_sim.saveProject();
+  // A shipped workspace has nowhere to be saved; leaving it changed was asked about.
+  if (g_library.IsOwnerWriteable(g_sim.getProjectName())) g_sim.saveProject();
   g_prefs.SaveUserPrefs();
   g_library.SaveUserObjs();
 }

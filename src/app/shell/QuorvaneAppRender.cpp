@@ -1,12 +1,12 @@
 // Frame rendering, the frame-rate overlay and PNG snapshots.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <string>
 #include <vector>
 
 #include <stb_image_write.h>
 
 #include "app/shell/QuorvaneApp.h"
+#include "foundation/AtomicFile.h"
 #include "render/GLError.h"
 #include "tb/tb_animation.h"
 #include "tb/tb_font.h"
@@ -20,21 +20,7 @@ constexpr int kOverlayFirstLineUp = 150;
 constexpr int kOverlaySecondLineUp = 130;
 
 void AppendBytes(void* context, void* data, int size) {
-  auto* bytes = static_cast<std::vector<unsigned char>*>(context);
-  const auto* begin = static_cast<const unsigned char*>(data);
-  bytes->insert(bytes->end(), begin, begin + size);
-}
-
-// The whole file or nothing: a failed write leaves no partial image behind.
-bool WriteFileBytes(const std::string& filename, const std::vector<unsigned char>& bytes) {
-  {
-    std::ofstream out(filename, std::ios::binary | std::ios::trunc);
-    if (out && out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())) && out.flush())
-      return true;
-  }
-  std::error_code ignored;
-  std::filesystem::remove(filename, ignored);
-  return false;
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
 }
 
 }  // namespace
@@ -117,10 +103,15 @@ bool QuorvaneApp::snapshot(const std::string& filename) {
   for (int y = 0; y < height; ++y)
     std::copy_n(pixels.begin() + std::ptrdiff_t(row_bytes * size_t(height - 1 - y)), row_bytes,
                 image.begin() + std::ptrdiff_t(row_bytes * size_t(y)));
-  std::vector<unsigned char> png;
-  const bool encoded = stbi_write_png_to_func(AppendBytes, &png, width, height, 4, image.data(), int(row_bytes)) != 0;
-  if (!encoded || !WriteFileBytes(filename, png)) {
+  std::string png;
+  if (stbi_write_png_to_func(AppendBytes, &png, width, height, 4, image.data(), int(row_bytes)) == 0) {
     QVLOG(ERROR, "png write failed\n");
+    return false;
+  }
+  // The whole image or the previous file: a failed write never leaves a part or deletes anything.
+  std::string error;
+  if (!atomic_file::replace(filename, png, error)) {
+    QVLOG(ERROR, "png write failed: '", filename, "': ", error, "\n");
     return false;
   }
   QVLOG(WARN, "Snapshot! saved in ", filename, "\n");

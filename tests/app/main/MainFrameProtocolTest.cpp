@@ -362,6 +362,146 @@ TEST_F(ProtocolTest, FailedWorkspaceSaveDoesNotSwitchWorkspaces) {
   EXPECT_EQ(g_sim.getProjectName(), "User/Blocked");
 }
 
+// Changes to a shipped workspace were lost at quit with only a console line.
+class ShippedWorkspaceTest : public ProtocolTest {
+ protected:
+  static constexpr char kShipped[] = "Standard/Workspace-1Spin-Echo";
+  void SetUp() override {
+    ASSERT_TRUE(g_sim.loadProject(kShipped));
+    ASSERT_FALSE(frame->NeedsWorkspaceSave()) << "just loaded";
+    g_sim.setTick(g_sim.timeline().maxFrameTicks() / 2);
+    ASSERT_FALSE(frame->NeedsWorkspaceSave()) << "the time shown is no change";
+    g_sim.setRhoInitialExpr("I1x");
+    ASSERT_TRUE(frame->NeedsWorkspaceSave());
+  }
+  bool Quit() {
+    tb::TBWidgetEvent quit(tb::EVENT_TYPE_SHORTCUT);
+    quit.ref_id = tb::TBID("quit");
+    const bool held = frame->InvokeEvent(quit);
+    Step();
+    return held;
+  }
+  int QuitRequests() const { return backend.Count(AppBackend::EVENT_QUIT_REQUEST); }
+  void AnswerPrompt(const std::string& name, const char* proposed = "Workspace-1Spin-Echo") {
+    tb::TBWidget* prompt = Window("get-saveas-workspace");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_STREQ(prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->GetText().CStr(), proposed);
+    prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->SetText(name.c_str());
+    Press("get-saveas-workspace", "GetNameWindow.ok");
+  }
+  static std::string SavedState(const std::string& name) {
+    return g_library.GetObjectJson(name).at("project").at("Initial State").get<std::string>();
+  }
+};
+
+TEST_F(ShippedWorkspaceTest, QuitAsksAndOffersSavingUnderUser) {
+  ASSERT_TRUE(Quit());
+  tb::TBWidget* question = Window("confirm-save-workspace");
+  ASSERT_NE(question, nullptr);
+  EXPECT_STREQ(question->GetText().CStr(), kShipped);
+  EXPECT_EQ(QuitRequests(), 0);
+
+  Press("confirm-save-workspace", "TBMessageWindow.cancel");
+  EXPECT_EQ(QuitRequests(), 0);
+  EXPECT_TRUE(frame->NeedsWorkspaceSave());
+
+  ASSERT_TRUE(Quit());
+  Press("confirm-save-workspace", "TBMessageWindow.yes");
+  AnswerPrompt("Echo Mine");
+  EXPECT_EQ(SavedState("User/Echo Mine"), "I1x");
+  EXPECT_EQ(g_sim.getProjectName(), "User/Echo Mine");
+  EXPECT_EQ(g_prefs.GetString("Project", "", false), "User/Echo Mine");
+  EXPECT_EQ(QuitRequests(), 1);
+}
+
+TEST_F(ShippedWorkspaceTest, QuitWithoutSavingAndRefusedNamesKeepTheChanges) {
+  ASSERT_TRUE(Quit());
+  Press("confirm-save-workspace", "TBMessageWindow.yes");
+  {
+    apptest::LogCapture log;
+    AnswerPrompt("Standard/Elsewhere");
+    EXPECT_TRUE(log.Logged("ERROR:Cant save to 'Standard/Elsewhere'")) << log.Text();
+  }
+  EXPECT_EQ(QuitRequests(), 0) << "a refused name drops the quit";
+  EXPECT_EQ(g_sim.getProjectName(), kShipped);
+
+  ASSERT_TRUE(g_library.CreateObject("User/Taken", ObjectLibraryThing::OBJ_TABLE));
+  ASSERT_TRUE(Quit());
+  Press("confirm-save-workspace", "TBMessageWindow.yes");
+  {
+    apptest::LogCapture log;
+    AnswerPrompt("Taken");
+    EXPECT_TRUE(log.Logged("ERROR:Cant save to 'User/Taken': another kind of object has that name")) << log.Text();
+  }
+  EXPECT_EQ(QuitRequests(), 0);
+
+  ASSERT_TRUE(Quit());
+  Press("confirm-save-workspace", "TBMessageWindow.no");
+  EXPECT_EQ(QuitRequests(), 1);
+  EXPECT_FALSE(Quit()) << "once answered, quit goes on to the root";
+}
+
+TEST_F(ShippedWorkspaceTest, ReplacingAUserWorkspaceAsksFirst) {
+  ASSERT_TRUE(g_sim.saveProjectAs("User/Echo"));
+  g_library.GetObjectJson("User/Echo", true)["project"]["Initial State"] = "I1z";
+  ASSERT_TRUE(g_sim.loadProject(kShipped));
+  g_sim.setRhoInitialExpr("I1y");
+  for (const char* button : {"TBMessageWindow.cancel", "TBMessageWindow.ok"}) {
+    SCOPED_TRACE(button);
+    ASSERT_TRUE(Quit());
+    Press("confirm-save-workspace", "TBMessageWindow.yes");
+    AnswerPrompt("Echo");
+    tb::TBWidget* question = Window("confirm-overwrite-workspace");
+    ASSERT_NE(question, nullptr);
+    EXPECT_STREQ(question->GetText().CStr(), "User/Echo");
+    Press("confirm-overwrite-workspace", button);
+  }
+  EXPECT_EQ(SavedState("User/Echo"), "I1y");
+  EXPECT_EQ(QuitRequests(), 1);
+}
+
+TEST_F(ShippedWorkspaceTest, SwitchingWorkspacesAsksAfterTheSequenceQuestion) {
+  struct Case {
+    const char* button;
+    const char* now_current;
+  };
+  const Case cases[] = {
+      {"TBMessageWindow.cancel", kShipped},
+      {"TBMessageWindow.no", "Standard/Workspace-2Spin-WeakHomo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    ASSERT_TRUE(g_sim.loadProject(kShipped));
+    g_sim.setRhoInitialExpr("I1x");
+    g_sim.getSequence()->set_modified(true);
+    frame->TryLoadProject("Standard/Workspace-2Spin-WeakHomo", false);
+    Press("confirm-save-seq", "TBMessageWindow.no");
+    ASSERT_NE(Window("confirm-save-workspace"), nullptr);
+    Press("confirm-save-workspace", c.button);
+    EXPECT_EQ(g_sim.getProjectName(), c.now_current);
+  }
+  // Saved under "User", then switched.
+  g_sim.setRhoInitialExpr("I1x + I2x");
+  frame->TryLoadProject(kShipped, false);
+  Press("confirm-save-workspace", "TBMessageWindow.yes");
+  AnswerPrompt("Weak Homo Changed", "Workspace-2Spin-WeakHomo");
+  EXPECT_EQ(g_sim.getProjectName(), kShipped);
+  EXPECT_TRUE(g_library.GetObjectType("User/Weak Homo Changed") == ObjectLibraryThing::OBJ_PROJECT);
+  EXPECT_EQ(QuitRequests(), 0);
+}
+
+TEST_F(ProtocolTest, UnchangedOrWritableWorkspacesQuitWithoutAQuestion) {
+  tb::TBWidgetEvent quit(tb::EVENT_TYPE_SHORTCUT);
+  quit.ref_id = tb::TBID("quit");
+  ASSERT_TRUE(g_sim.loadProject("Standard/Workspace-1Spin-Echo"));
+  EXPECT_FALSE(frame->InvokeEvent(quit));
+  ASSERT_TRUE(g_sim.saveProjectAs("User/Mine"));
+  g_sim.setRhoInitialExpr("I1y");
+  EXPECT_FALSE(frame->NeedsWorkspaceSave());
+  EXPECT_FALSE(frame->InvokeEvent(quit));
+  EXPECT_EQ(Window("confirm-save-workspace"), nullptr);
+}
+
 TEST_F(ProtocolTest, SaveStateStoresTheRate) {
   frame->SetRate(0.5);
   frame->SaveState();

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +260,64 @@ TEST_F(WorkspaceTest, FailedExportsSayWhere) {
       EXPECT_FALSE(log.Contains("ERROR")) << log.Text();
     }
   }
+}
+
+// A failed export must leave the file it was to replace as it was, byte for
+// byte: once it opened the target with truncate and a full disk left half a file.
+TEST_F(WorkspaceTest, AFailedExportLeavesThePreviousFileWhole) {
+  const std::string previous = R"({"name":"Earlier","type":1,"project":{}})";
+  const std::string readonly = dir / "readonly.qvw";
+  WriteFile(readonly, previous);
+  ASSERT_EQ(::chmod(readonly.c_str(), 0444), 0);
+  const std::string fifo = dir / "fifo.qvw";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string folder = dir / "folder.qvw";
+  std::filesystem::create_directory(folder);
+  const std::string limited = dir / "limited.qvw";
+  WriteFile(limited, previous);
+  ScriptDialogs(readonly + "\n" + fifo + "\n" + folder + "\n" + limited + "\n");
+  for (const std::string& target : {readonly, fifo, folder}) {
+    SCOPED_TRACE(target);
+    apptest::LogCapture log;
+    ChooseFile("Export Workspace...");
+    EXPECT_TRUE(log.Logged("ERROR:Unable to export project 'User/Default' to file '" + target + "': ")) << log.Text();
+    EXPECT_FALSE(log.Contains("Saved project")) << log.Text();
+  }
+  EXPECT_EQ(ReadAll(readonly), previous);
+  struct stat st;
+  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+  // Past a file-size limit (the program ignores SIGXFSZ, so the write fails).
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    // The user's message queue, read before a frame shows it, since captured
+    // output could not pass the limit either.
+    std::string message;
+    DebugLevel level = MSG;
+    while (GetNextErrorMsg(message, level)) {}
+    tb::TBWidget popup;
+    popup.SetID(tb::TBID("menu_file_popup"));
+    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+    click.target = &popup;
+    click.ref_id = tb::TBID("Export Workspace...");
+    frame->OnEvent(click);
+    bool reported = false;
+    while (GetNextErrorMsg(message, level))
+      reported |= level == ERROR &&
+                  message.rfind("Unable to export project 'User/Default' to file '" + limited + "': ", 0) == 0;
+    ::_exit(reported ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure was not reported";
+  EXPECT_EQ(ReadAll(limited), previous);
 }
 
 TEST_F(WorkspaceTest, ImportNames) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 
 #include "app/AppGLContext.h"
@@ -73,6 +76,35 @@ TEST_F(RenderTest, AFailedWriteLeavesNoFileAndNoSuccessMessage) {
   EXPECT_TRUE(log.Logged("ERROR:png write failed"));
   EXPECT_FALSE(log.Contains("Snapshot!"));
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Once a snapshot that could not be written deleted what stood at its name,
+// a device node included.
+TEST_F(RenderTest, AFailedWriteLeavesWhatWasThereBeforeWhole) {
+  REQUIRE_APP_GL();
+  apptest::OffscreenFrame frame(8, 8);
+  Attach(8, 8);
+  app.RenderFrame();
+  const std::string readonly = dir / "readonly.png";
+  std::ofstream(readonly) << "an earlier picture";
+  ASSERT_EQ(::chmod(readonly.c_str(), 0444), 0);
+  const std::string fifo = dir / "fifo.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string folder = dir / "folder.png";
+  std::filesystem::create_directory(folder);
+  for (const std::string& target : {readonly, fifo, folder}) {
+    SCOPED_TRACE(target);
+    LogCapture log;
+    EXPECT_FALSE(app.snapshot(target));
+    EXPECT_TRUE(log.Logged("ERROR:png write failed: '" + target + "': ")) << log.Text();
+  }
+  std::ifstream kept(readonly);
+  std::stringstream text;
+  text << kept.rdbuf();
+  EXPECT_EQ(text.str(), "an earlier picture");
+  EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST_F(RenderTest, SavePngCapturesTheFrameDrawnInItsOwnStep) {

@@ -65,6 +65,49 @@ TEST_F(ScriptedDialogs, MessageInputAndColour) {
   EXPECT_EQ(dialogs::Color("Colour", {}), std::nullopt);
 }
 
+TEST_F(ScriptedDialogs, AFileNameWithANulByteIsRefusedWithAMessage) {
+  Answers(std::string("/tmp/victim\0name.qvw\nok\n/tmp/in\0x\nok\n", 37));
+  EXPECT_EQ(dialogs::SaveFile("Export Workspace", "Default.qvw"), std::nullopt);
+  EXPECT_EQ(dialogs::OpenFile("Select file to import...", ""), std::nullopt);
+  EXPECT_EQ(Asked(),
+            "save\tExport Workspace\nmessage\tExport Workspace\n"
+            "open\tSelect file to import...\nmessage\tSelect file to import...\n");
+}
+
+// The desktop helper answers with the name and one line break; a line break
+// inside the name once made the panel name another file.
+TEST_F(ScriptedDialogs, AHelperAnswerWithALineBreakIsRefusedNotCut) {
+  const fs::path bin = dir_ / "bin";
+  fs::create_directories(bin);
+  const fs::path asked = dir_ / "helper.log";
+  {
+    std::ofstream helper(bin / "zenity");
+    helper << "#!/bin/sh\n"
+           << "echo \"$1\" >> '" << asked.string() << "'\n"
+           << "case \"$2\" in --save) printf 'victim\\nname.qvw\\n';; *) printf '/tmp/plain.json\\n';; esac\n";
+  }
+  fs::permissions(bin / "zenity", fs::perms::owner_all);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const char* old_display = std::getenv("DISPLAY");
+  const std::string saved_display = old_display ? old_display : "";
+  setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+  setenv("DISPLAY", ":99", 1);
+  ASSERT_EQ(dialogs::ActiveBackend(), dialogs::Backend::Helper);
+  const auto saved = dialogs::SaveFile("Export Workspace", "Default.qvw");
+  const auto opened = dialogs::OpenFile("Select file to import...", "");
+  setenv("PATH", old_path.c_str(), 1);
+  if (old_display)
+    setenv("DISPLAY", saved_display.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
+  EXPECT_EQ(saved, std::nullopt);
+  EXPECT_EQ(opened, "/tmp/plain.json");
+  std::ifstream in(asked);
+  std::stringstream calls;
+  calls << in.rdbuf();
+  EXPECT_EQ(calls.str(), "--file-selection\n--error\n--file-selection\n") << "the refusal is shown to the user";
+}
+
 TEST(ParseColor, AcceptsTheHelperFormsOnly) {
   struct Case {
     const char* text;

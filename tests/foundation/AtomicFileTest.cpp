@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "foundation/AtomicFile.h"
+#include "foundation/TempDir.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Names in dir that a replace would have left behind.
+int TemporariesIn(const std::string& dir) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    count += entry.path().filename().string().find(atomic_file::kTempInfix) != std::string::npos;
+  return count;
+}
+
+}  // namespace
+
+TEST(AtomicFile, ReplacesWholeKeepingPermissions) {
+  TempDir dir;
+  const std::string path = dir / "out.bin";
+  WriteAll(path, "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  std::string error;
+  const std::string bytes("new\0bytes\n", 10);
+  ASSERT_TRUE(atomic_file::replace(path, bytes, error)) << error;
+  EXPECT_EQ(ReadAll(path), bytes);
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(TemporariesIn(dir.path()), 0);
+}
+
+TEST(AtomicFile, TargetsThatAreNotWritableFilesAreRefusedAndKept) {
+  TempDir dir;
+  const std::string readonly = dir / "readonly.qvw";
+  WriteAll(readonly, "previous workspace");
+  ASSERT_EQ(::chmod(readonly.c_str(), 0444), 0);
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string folder = dir / "folder";
+  std::filesystem::create_directory(folder);
+  const std::string device = dir / "null";
+  const bool has_device = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  std::vector<Case> cases{{readonly, "the file is read-only"},
+                          {fifo, "not a regular file"},
+                          {folder, "not a regular file"},
+                          {std::string("a\0b", 3), "NUL"}};
+  if (has_device) cases.push_back({device, "not a regular file"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    EXPECT_FALSE(atomic_file::replace(c.path, "new", error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  EXPECT_EQ(ReadAll(readonly), "previous workspace");
+  struct stat st;
+  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  if (has_device) {
+    ASSERT_EQ(::stat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
+  EXPECT_EQ(TemporariesIn(dir.path()), 0);
+}
+
+// A file-size limit makes the write fail (EFBIG once SIGXFSZ is ignored, as the
+// program does); the previous file must survive whole.
+TEST(AtomicFile, AFileSizeLimitLeavesThePreviousFileWhole) {
+  TempDir dir;
+  const std::string path = dir / "shot.png";
+  const std::string previous(3000, 'p');
+  WriteAll(path, previous);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    std::string error;
+    const bool written = atomic_file::replace(path, std::string(100000, 'n'), error);
+    ::_exit(written ? 1 : error.find("File too large") != std::string::npos ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadAll(path), previous);
+  EXPECT_EQ(TemporariesIn(dir.path()), 0);
+}
+
+TEST(AtomicFile, LeftoverTemporariesAreRemovedUnlessInUse) {
+  TempDir dir;
+  const std::string path = dir / "prefs.json";
+  WriteAll(path, "{}");
+  for (const char* name : {"prefs.json.tmp-abc123", "prefs.json.tmp-XyZ789", "prefs.json.tmp-inuse1",
+                           "prefs.json.tmp-toolong", "other.json.tmp-abc123", "prefs.json.bad"})
+    WriteAll(dir / name, "partial");
+  std::filesystem::create_directory(dir / "prefs.json.tmp-adir00");
+  // A replace in another process holds its temporary file locked while it writes.
+  const int in_use = ::open((dir / "prefs.json.tmp-inuse1").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(in_use, 0);
+  ASSERT_EQ(::flock(in_use, LOCK_EX), 0);
+
+  EXPECT_EQ(atomic_file::removeLeftovers(path), 2);
+  ::close(in_use);
+  for (const char* gone : {"prefs.json.tmp-abc123", "prefs.json.tmp-XyZ789"})
+    EXPECT_FALSE(std::filesystem::exists(dir / gone)) << gone;
+  for (const char* kept : {"prefs.json", "prefs.json.tmp-inuse1", "prefs.json.tmp-toolong", "other.json.tmp-abc123",
+                           "prefs.json.bad", "prefs.json.tmp-adir00"})
+    EXPECT_TRUE(std::filesystem::exists(dir / kept)) << kept;
+  EXPECT_EQ(atomic_file::removeLeftovers(dir / "missing/prefs.json"), 0);
+}
