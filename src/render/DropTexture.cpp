@@ -23,11 +23,24 @@ constexpr const char* kFunctions =
     "\n#define Diffuse (1.)\n#define Ambient (0.2)\nattribute vec2 posA;\nvarying highp vec3 eyeNormal;\n"
     "varying highp vec2 value;\n\nvec3 sph2xyz(vec2 phith, float r)\n{\n"
     "  return vec3(r * sin(phith.y) * cos(phith.x),\n              r * sin(phith.y) * sin(phith.x),\n"
-    "              r * cos(phith.y));\n}\n\nfloat upkf(const sampler2D sphsamp, const vec2 pos)\n{\n"
+    "              r * cos(phith.y));\n}\n\n"
+    // Filtering the packed bytes loses the low ones on renderers that blend in
+    // 8 bits, so texels are fetched whole and interpolated once unpacked.
+    "float unpackTexel(const sampler2D sphsamp, const ivec2 at)\n{\n"
     "  const vec4 bit_shift = vec4(1.0/(256.0*256.0*256.0), 1.0/(256.0*256.0), 1.0/256.0, 1.0);\n"
-    "  vec4 rgba_depth = texture2D(sphsamp, pos / vec2(M_PI*2.0, M_PI));\n"
     // Channels arrive as byte/255 while the packing weighs bytes by powers of 1/256.
-    "  float depth = dot(rgba_depth, bit_shift) * (255.0 / 256.0);\n"
+    "  return dot(texelFetch(sphsamp, at, 0), bit_shift) * (255.0 / 256.0);\n}\n\n"
+    "float upkf(const sampler2D sphsamp, const vec2 pos)\n{\n"
+    // Texel (i, j) holds phi = 2 pi j / C and theta = (i + 2/3) pi / (R + 1/3).
+    "  ivec2 size = textureSize(sphsamp, 0);\n"
+    "  float u = pos.x / (M_PI*2.0) * float(size.x);\n"
+    "  float v = clamp(pos.y / M_PI * (float(size.y) + 1.0/3.0) - 2.0/3.0, 0.0, float(size.y - 1));\n"
+    "  float u0 = floor(u);\n  float v0 = floor(v);\n"
+    "  int j0 = int(mod(u0, float(size.x)));\n  int j1 = int(mod(u0 + 1.0, float(size.x)));\n"
+    "  int i0 = int(v0);\n  int i1 = min(i0 + 1, size.y - 1);\n"
+    "  float upper = mix(unpackTexel(sphsamp, ivec2(j0, i0)), unpackTexel(sphsamp, ivec2(j1, i0)), u - u0);\n"
+    "  float lower = mix(unpackTexel(sphsamp, ivec2(j0, i1)), unpackTexel(sphsamp, ivec2(j1, i1)), u - u0);\n"
+    "  float depth = mix(upper, lower, v - v0);\n"
     "  return (depth - 0.5) * (0.747 / 0.5);\n}\n\nvoid main()\n{\n"
     "  const float epsilon = 1. / 180. * M_PI;\n  highp vec2 posB = vec2(posA.x, posA.y + epsilon);\n"
     "  highp vec2 posC = vec2(posA.x + epsilon, posA.y);\n";

@@ -91,7 +91,9 @@ void DropTexture::buildSphTextures(int rows, int cols, int n, int (&terms)[16]) 
   for (int k = 0; k < n; ++k) {
     const size_t lm = static_cast<size_t>(terms[k]);
     const auto* pixels = reinterpret_cast<const unsigned char*>(buffers[lm].data());
-    auto texture = std::make_shared<ABitmap>(pixels, static_cast<unsigned>(cols), static_cast<unsigned>(rows));
+    // The shader fetches whole texels and interpolates them unpacked: no filtering.
+    auto texture =
+        std::make_shared<ABitmap>(pixels, static_cast<unsigned>(cols), static_cast<unsigned>(rows), GL_NEAREST);
     if (const std::shared_ptr<ShaderParam> sampler = param(sphTermNames[lm])) sampler->set(texture, 0);
   }
 }

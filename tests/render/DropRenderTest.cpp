@@ -161,7 +161,9 @@ TEST_P(DropPropertyTest, AgreesWithTheVertexRenderer) {
       if (lit_a != lit_b || diff > 48) ++differing;
     }
   ASSERT_GT(lit, 5000);
-  EXPECT_LT(differing, lit / 50) << droptest::rendererName(GetParam());
+  // Tight: packed harmonics that lost their low bytes to texture filtering
+  // wrinkled the texture-evaluated surface in 1.8 % of its pixels.
+  EXPECT_LT(differing, lit / 500) << droptest::rendererName(GetParam()) << ": " << differing << " of " << lit;
 }
 
 TEST_P(DropPropertyTest, UnsetCoefficientsDrawNothing) {
