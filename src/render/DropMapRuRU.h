@@ -76,11 +76,13 @@ class DropMapRuRU : public PrefWatcher {
   // is 0.4 scene units, about 26 pixels in a 1280x800 window, legible beside a
   // droplet without covering it.
   static constexpr float kLabelMagnification = 1.6f;
-  // The magnification at an interface scale of `dpi` (below 1: not set, 96). It
-  // grows with the square root of the scale: a zoomed interface (a projector)
-  // needs larger labels, while a high-DPI screen already gives the scene more
-  // pixels, where fully scaled labels would crowd the droplets.
-  static float labelMagnification(int dpi);
+  // The interface scale at `dpi` (below 1: not set, 96). Labels and axis letters
+  // are cut from fonts that much larger, so they grow with the interface's own text.
+  static float labelScale(int dpi);
+  // A font size in pixels at that scale, rounded, at least 1.
+  static unsigned scaledFontSize(unsigned size, int dpi);
+  // The axis letters' font size at 96 DPI.
+  static constexpr unsigned kAxisLetterSize = 14;
 
   DropMapRuRU(Field& field, Simulation& sim, DropletFactory makeDroplet = {});
   ~DropMapRuRU();

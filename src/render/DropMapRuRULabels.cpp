@@ -50,10 +50,13 @@ std::string DropMapRuRU::labelText(DropletSpec const& spec, Separation separatio
   return text;
 }
 
-float DropMapRuRU::labelMagnification(int dpi) {
+float DropMapRuRU::labelScale(int dpi) {
   constexpr float kBaseDpi = 96.0f;
-  const float scale = dpi < 1 ? 1.0f : static_cast<float>(dpi) / kBaseDpi;
-  return kLabelMagnification * std::sqrt(scale);
+  return dpi < 1 ? 1.0f : static_cast<float>(dpi) / kBaseDpi;
+}
+
+unsigned DropMapRuRU::scaledFontSize(unsigned size, int dpi) {
+  return std::max(1u, static_cast<unsigned>(std::lround(static_cast<float>(size) * labelScale(dpi))));
 }
 
 // Group labels are smaller; neither size may wrap around to a giant font or vanish.
@@ -70,10 +73,10 @@ void DropMapRuRU::addDroplet(DropletSpec const& spec, glm::vec3 position, Separa
   const bool singleSpin = isSingleSpin(spec.id);
 
   if (singleSpin ? showLabels : extraLabels) {
-    AFont* font = AFont::getFont(app_install_path() + "x/resources/font/Roboto.ttf", labelFontSize(labelSize, spec.id));
+    AFont* font = AFont::getFont(app_install_path() + "x/resources/font/Roboto.ttf",
+                                 scaledFontSize(labelFontSize(labelSize, spec.id), tb::TBSystem::GetDPI()));
     const glm::vec3 anchor = position + spec.label_pos();
-    auto label = std::make_shared<AText>(labelText(spec, separation), anchor, font, spec.id <= 3,
-                                         labelMagnification(tb::TBSystem::GetDPI()));
+    auto label = std::make_shared<AText>(labelText(spec, separation), anchor, font, spec.id <= 3, kLabelMagnification);
     _actors.push_back(label);
     label->setColor(_field.fg());
     _field.addActor(label);

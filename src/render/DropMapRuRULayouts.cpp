@@ -4,13 +4,16 @@
 
 #include <glm/geometric.hpp>
 
+#include "foundation/AppPaths.h"
 #include "foundation/debugx.h"
 #include "render/AArrow.h"
+#include "render/AFont.h"
 #include "render/AText.h"
 #include "render/Drop.h"
 #include "render/DropMapRuRU.h"
 #include "render/Field.h"
 #include "sim/Simulation.h"
+#include "tb/tb_system.h"
 
 namespace {
 
@@ -267,11 +270,13 @@ void DropMapRuRU::buildAxes(glm::vec3 origin) {
       {vec3(0, 1, 0), glm::vec4(217, 189, 10, 255) / 255.0f, "Y", vec3(0.25f, 1.0f, 0.0f)},
       {vec3(0, 0, 1), fg, "Z", vec3(-0.25f, 0.0f, 1.0f)},
   };
+  AFont* font = AFont::getFont(app_install_path() + "x/resources/font/Roboto.ttf",
+                               scaledFontSize(kAxisLetterSize, tb::TBSystem::GetDPI()));
   for (Axis const& axis : axes) {
     auto arrow = std::make_shared<AArrow>(15, origin, axis.vector, 0.75f, 0.1f, 0.04f, axis.color);
     _actors.push_back(arrow);
     _field.addActor(arrow);
-    auto letter = std::make_shared<AText>(axis.letter, origin + axis.letterOffset, nullptr, true);
+    auto letter = std::make_shared<AText>(axis.letter, origin + axis.letterOffset, font, true);
     _actors.push_back(letter);
     letter->setColor(fg);
     _field.addActor(letter);

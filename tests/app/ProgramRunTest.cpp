@@ -125,4 +125,41 @@ TEST_F(ProgramRun, LeftoverTemporaryFilesAreRemovedAtStartUp) {
   EXPECT_TRUE(std::filesystem::exists(prefs + "/notes.tmp-abcdef"));
 }
 
+TEST_F(ProgramRun, SingleFrameShowsOneFramePanelOverTheWindow) {
+  const ProgramResult run = Start({R"({"action":"size","size":[320,320]})", R"({"action":"SingleFrame"})",
+                                   R"({"action":"show"})", SavePng("panel.png"), R"({"action":"quit"})"});
+  ASSERT_EQ(run.exit_code, 0) << run.log;
+  EXPECT_EQ(run.log.find("no frame panel"), std::string::npos) << run.log;
+  // Droplets and axes in their phase colours, not a bare clear colour.
+  EXPECT_GT(apptest::DistinctColours(dir / "panel.png"), 20u) << run.log;
+}
+
+// The shipped default camera looks at the droplets obliquely with z up: the
+// positive (red) lobe of I1z stands above its negative (green) lobe, both in sight.
+TEST_F(ProgramRun, TheDefaultCameraShowsZUpwards) {
+  const std::string spin =
+      R"json({"action":"MainFrame","Spin System":{"Channels":[1],"Nuclei":["n1"],"Offsets (Hz)":[5],)json"
+      R"json("Labels":["I1"],"Initial State":"I1z"}})json";
+  const ProgramResult run = Start({R"({"action":"size","size":[640,480]})", spin, R"({"action":"show"})",
+                                   SavePng("iz.png"), R"({"action":"quit"})"},
+                                  {"--set", R"({"name":"Current Layout","value":1})"});
+  ASSERT_EQ(run.exit_code, 0) << run.log;
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load((dir / "iz.png").c_str(), &width, &height, &channels, 4);
+  ASSERT_NE(pixels, nullptr);
+  double red_y = 0, green_y = 0;
+  int reds = 0, greens = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* p = pixels + (size_t(y) * size_t(width) + size_t(x)) * 4;
+      if (p[0] > 120 && p[1] < 60 && p[2] < 60) red_y += y, ++reds;
+      if (p[1] > 120 && p[0] < 60 && p[2] < 60) green_y += y, ++greens;
+    }
+  stbi_image_free(pixels);
+  // Looking down z would hide the green lobe behind the red one.
+  ASSERT_GT(reds, 500) << run.log;
+  ASSERT_GT(greens, 500) << run.log;
+  EXPECT_LT(red_y / reds + 20, green_y / greens);
+}
+
 #endif  // QV_PROGRAM_PATH

@@ -14,6 +14,8 @@
 #include "app/shell/QuorvaneApp.h"
 #include "foundation/Preferences.h"
 #include "foundation/TempDir.h"
+#include "tb/tb_button.h"
+#include "tb/tb_scroll_container.h"
 #include "tb/tb_system.h"
 #include "tb_gl/tb_renderer_gl.h"
 
@@ -26,6 +28,25 @@ void RunActions(QuorvaneApp& app) {
     app.RenderFrame();
   }
   EXPECT_TRUE(app.PendingActions().empty());
+}
+
+// Buttons outside a scrolled list must lie whole inside the window.
+void ExpectButtonsInside(tb::TBWidget* window, const std::string& png) {
+  const tb::TBRect inside = window->GetRect();
+  for (tb::TBWidget* w = window->GetFirstChild(); w; w = w->GetNextDeep(window)) {
+    if (!w->IsOfType<tb::TBButton>() || w->GetText().IsEmpty() || !w->GetVisibilityCombined()) continue;
+    bool scrolled = false;
+    for (tb::TBWidget* up = w->GetParent(); up && up != window; up = up->GetParent())
+      scrolled |= up->IsOfType<tb::TBScrollContainer>();
+    if (scrolled) continue;
+    int x = 0, y = 0;
+    w->ConvertToRoot(x, y);
+    const tb::TBRect r(x, y, w->GetRect().w, w->GetRect().h);
+    EXPECT_TRUE(r.x >= inside.x && r.y >= inside.y && r.x + r.w <= inside.x + inside.w &&
+                r.y + r.h <= inside.y + inside.h)
+        << png << ": \"" << w->GetText().CStr() << "\" at " << r.x << "," << r.y << " " << r.w << "x" << r.h
+        << " outside the window " << inside.x << "," << inside.y << " " << inside.w << "x" << inside.h;
+  }
 }
 
 void DrawWindow(const WindowShot& shot) {
@@ -47,6 +68,22 @@ void DrawWindow(const WindowShot& shot) {
   ASSERT_TRUE(app.AddAction(R"({"action": "savepng", "filename": ")" + shot.png + "\"}"));
   RunActions(app);
   if (shot.check) shot.check(shot.png, window->GetRect());
+  ExpectButtonsInside(window, shot.png);
+  app.ShutDown();
+}
+
+// Opens the window once and saves what it stored, as a session at another density does.
+void OpenAndCloseWindow(const WindowShot& shot) {
+  OffscreenFrame frame(shot.width, shot.height);
+  RecordingBackend backend;
+  QuorvaneApp app;
+  tb::TBWidget* main_frame = shot.make_frame();
+  app.GetRoot()->AddChild(main_frame);
+  main_frame->SetRect(tb::TBRect(0, 0, shot.width, shot.height));
+  app.OnBackendAttached(&backend, shot.width, shot.height);
+  ASSERT_TRUE(app.AddAction(R"({"action": "OpenWindow", "window": ")" + shot.window + "\"}"));
+  ASSERT_TRUE(app.Init(0, nullptr));
+  RunActions(app);
   app.ShutDown();
 }
 
@@ -70,6 +107,11 @@ void ShootWindow(const WindowShot& shot) {
   tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
   tb::TBRendererGL renderer;
   ASSERT_TRUE(tb::tb_core_init(&renderer));
+  if (shot.first_dpi > 0) {
+    g_prefs.SetValue("DPI", shot.first_dpi, false);
+    OpenAndCloseWindow(shot);
+    g_prefs.SetValue("DPI", shot.dpi, false);
+  }
   DrawWindow(shot);
   tb::tb_core_shutdown();
   tb::g_renderer = nullptr;

@@ -12,6 +12,9 @@ namespace apptest {
 
 struct WindowShot {
   int dpi = 96;
+  // When set, the window is first opened and closed at this density, so that
+  // `dpi` finds the geometry it stored there.
+  int first_dpi = 0;
   int width = 900, height = 700;
   // Makes the main-window stand-in that opens `window` by name.
   std::function<tb::TBWidget*()> make_frame;

@@ -1,5 +1,5 @@
 // Droplet labels are drawn larger than the glyph atlas's own scale, and grow
-// with the interface scale more gently than the interface itself.
+// with the interface scale as the interface's own text does.
 #include <algorithm>
 #include <cmath>
 
@@ -12,17 +12,18 @@ namespace {
 
 using dropmaptest::DropMapFixture;
 
-TEST(DropMapLabelMagnificationTest, GrowsWithTheSquareRootOfTheInterfaceScale) {
+TEST(DropMapLabelScaleTest, FontsGrowWithTheInterfaceScale) {
   struct Row {
+    unsigned size;
     int dpi;
-    float expected;
+    unsigned expected;
   };
   const Row rows[] = {
-      {96, DropMapRuRU::kLabelMagnification},         {192, DropMapRuRU::kLabelMagnification * std::sqrt(2.0f)},
-      {384, DropMapRuRU::kLabelMagnification * 2.0f}, {0, DropMapRuRU::kLabelMagnification},  // not set: as at 96
-      {-1, DropMapRuRU::kLabelMagnification},
+      {12, 96, 12}, {12, 192, 24}, {8, 144, 12}, {14, 240, 35}, {12, 0, 12}, {12, -1, 12},  // not set: as at 96
+      {1, 24, 1},                                                                           // never below one pixel
   };
-  for (Row const& row : rows) EXPECT_NEAR(DropMapRuRU::labelMagnification(row.dpi), row.expected, 1e-5f) << row.dpi;
+  for (Row const& row : rows)
+    EXPECT_EQ(DropMapRuRU::scaledFontSize(row.size, row.dpi), row.expected) << row.size << " at " << row.dpi;
 }
 
 float width(AText& text) {
@@ -32,21 +33,38 @@ float width(AText& text) {
   return high->position.x - low->position.x;
 }
 
+// The first spin label ("I1": two glyphs, eight vertices; the axis letters have one).
+AText* firstSpinLabel(DropMapRuRU& map) {
+  for (auto const& actor : map.actors()) {
+    auto* text = dynamic_cast<AText*>(actor.get());
+    if (text && !text->buffers().empty() && text->buffers()[0]->as<BasicVertices>().vertices().size() == 8u)
+      return text;
+  }
+  return nullptr;
+}
+
 TEST_F(DropMapFixture, SpinLabelsAreTheMagnifiedAtlasText) {
   map->setLayout(DropMapRuRU::LAYOUT_3TRIANGLE);
-  AFont* font = AFont::getFont(app_install_path() + "x/resources/font/Roboto.ttf", 12);
+  AFont* font = AFont::getFont(app_install_path() + "x/resources/font/Roboto.ttf",
+                               DropMapRuRU::scaledFontSize(12, tb::TBSystem::GetDPI()));
   AText plain("I1", glm::vec3(0), font, true);
-  AText* label = nullptr;
-  for (auto const& actor : map->actors()) {
-    auto* text = dynamic_cast<AText*>(actor.get());
-    // The axis letters are single characters in the default font.
-    if (text && !text->buffers().empty() && text->buffers()[0]->as<BasicVertices>().vertices().size() == 8u) {
-      label = text;
-      break;
-    }
-  }
+  AText* label = firstSpinLabel(*map);
   ASSERT_NE(label, nullptr);
-  EXPECT_NEAR(width(*label) / width(plain), DropMapRuRU::labelMagnification(tb::TBSystem::GetDPI()), 1e-3f);
+  EXPECT_NEAR(width(*label) / width(plain), DropMapRuRU::kLabelMagnification, 1e-3f);
+}
+
+TEST_F(DropMapFixture, SpinLabelsGrowWithTheInterfaceScale) {
+  const int saved = tb::TBSystem::GetDPI();
+  auto labelWidth = [&](int dpi) {
+    tb::TBSystem::SetDPI(dpi);
+    map->setLayout(DropMapRuRU::LAYOUT_3TRIANGLE);
+    AText* label = firstSpinLabel(*map);
+    return label ? width(*label) : 0.0f;
+  };
+  const float at96 = labelWidth(96), at192 = labelWidth(192);
+  tb::TBSystem::SetDPI(saved);
+  ASSERT_GT(at96, 0.0f);
+  EXPECT_NEAR(at192 / at96, 2.0f, 0.15f);
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ class QuorvaneApp : public Application, public PrefWatcher {
   bool RunOpenWindowAction(const nlohmann::json& action);
   bool RunSavePngAction(const nlohmann::json& action);
   void RunMainFrameAction();
+  void RunSingleFrameAction();
   void RunSizeAction(const nlohmann::json& action);
   void RunSequenceAction(const nlohmann::json& action);
   void RunTimeAction(const nlohmann::json& action);

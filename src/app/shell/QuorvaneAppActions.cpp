@@ -5,6 +5,7 @@
 
 #include "app/shell/MainFrameApi.h"
 #include "app/shell/QuorvaneApp.h"
+#include "app/views/SingleFrame.h"
 #include "library/Sequence.h"
 #include "sim/Simulation.h"
 #include "tb/tb_animation.h"
@@ -77,7 +78,7 @@ bool QuorvaneApp::RunAction(const nlohmann::json& action) {
   if (name == "MainFrame") {
     RunMainFrameAction();
   } else if (name == "SingleFrame") {
-    QVLOG(WARN, "SingleFrame: no frame panel available\n");
+    RunSingleFrameAction();
   } else if (name == "size") {
     RunSizeAction(action);
   } else if (name == "schema") {
@@ -110,6 +111,12 @@ void QuorvaneApp::RunMainFrameAction() {
   }
   if (tb::g_widgets_reader) tb::g_widgets_reader->LoadData(GetRoot(), "MainFrame: gravity:all\n");
   if (!FindMainFrame(GetRoot())) QVLOG(ERROR, "couldn't GetWidgetByIDAndType MainFrame\n");
+}
+
+// A frame panel of frame 0 over the whole root, for scripts that picture one frame alone.
+void QuorvaneApp::RunSingleFrameAction() {
+  auto* panel = new SingleFrame(GetRoot(), 0);
+  panel->SetRect(GetRoot()->GetRect());
 }
 
 void QuorvaneApp::RunSizeAction(const nlohmann::json& action) {

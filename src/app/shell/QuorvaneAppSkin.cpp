@@ -1,6 +1,7 @@
 // Skin, named colours, fonts and the reactions to preference changes.
 #include "app/shell/QuorvaneApp.h"
 #include "app/shell/tb2glm.h"
+#include "app/windows/Window.h"
 #include "tb/tb_font.h"
 #include "tb/tb_language.h"
 #include "tb/tb_skin.h"
@@ -47,6 +48,8 @@ void QuorvaneApp::OnBackendAttached(AppBackend* backend, int width, int height) 
 
 void QuorvaneApp::ReloadSkin() {
   tb::TBSystem::SetDPI(ToolkitDpi());
+  // Tool windows keep their size on the screen at the new density.
+  Window::RescaleStoredGeometry(ToolkitDpi());
 
   if (tb::g_color_manager)
     for (const std::string& name : g_prefs.GetGroupSettings(kColorsGroup))

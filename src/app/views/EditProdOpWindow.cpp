@@ -14,6 +14,7 @@ constexpr const char* kLayout =
     "TBLayout: axis:y, size:available, position:center, distribution-position:center, id:layout, "
     "distribution:available\n"
     "\tTBWidget: id:dropfield, gravity:all, skin:PrOpWindow, visibility:visible\n"
+    "\t\tlp: min-width:200, min-height:180, pref-width:280, pref-height:240\n"
     "\tTBTextField: text:\"Product Op. Expression:\"\n"
     "\tTBEditField: multiline:0, gravity:all, id:editfield, autofocus:1\n"
     "\tTBLayout: axis:x, spacing:0, size:preferred\n"

@@ -1,6 +1,9 @@
 #include "app/windows/Window.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
 
 #include "foundation/Preferences.h"
 #include "tb/tb_button.h"
@@ -18,6 +21,19 @@ tb::TBRect MovedInto(tb::TBRect r, const tb::TBRect& bounds) {
   r.x = std::max(r.x, 0);
   r.y = std::max(r.y, 0);
   return r;
+}
+
+// "w<digits>.size", the keys of GeometryKey.
+bool IsGeometryKey(const std::string& name) {
+  constexpr std::string_view suffix = ".size";
+  if (name.size() <= 1 + suffix.size() || name[0] != 'w' || !name.ends_with(suffix)) return false;
+  const std::string_view digits(name.data() + 1, name.size() - 1 - suffix.size());
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int ScaledCoordinate(const nlohmann::json& value, double ratio) {
+  const double scaled = std::round(value.get<double>() * ratio);
+  return int(std::clamp(scaled, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 tb::TBRect ParentBounds(const tb::TBWidget* widget) {
@@ -43,6 +59,28 @@ Window::Window(tb::TBWidget* target, int settings) : target_(target) {
 Window::~Window() = default;
 
 std::string Window::GeometryKey() const { return "w" + std::to_string(uint32_t(GetID())) + ".size"; }
+
+void Window::RescaleStoredGeometry(int dpi) {
+  if (dpi < 1) return;
+  const int stored_dpi = g_prefs.IsSet(kGeometryDpiKey) ? g_prefs.GetInt(kGeometryDpiKey, dpi, false) : dpi;
+  if (stored_dpi >= 1 && stored_dpi != dpi) {
+    const double ratio = double(dpi) / double(stored_dpi);
+    for (const std::string& name : g_prefs.GetSettings()) {
+      if (!IsGeometryKey(name)) continue;
+      const nlohmann::json& entry = g_prefs.GetPref(name.c_str());
+      const auto value = entry.find("value");
+      // A misshapen entry is reported where a window reads it.
+      if (value == entry.end() || !value->is_array() || value->size() != 4 ||
+          !std::all_of(value->begin(), value->end(), [](const nlohmann::json& v) { return v.is_number(); }))
+        continue;
+      nlohmann::json scaled = nlohmann::json::array();
+      for (const nlohmann::json& v : *value) scaled.push_back(ScaledCoordinate(v, ratio));
+      g_prefs.SetValue(name.c_str(), scaled, false);
+    }
+  }
+  g_prefs.SetValue(kGeometryDpiKey, dpi, false);
+  g_prefs.SetEditable(kGeometryDpiKey, false);
+}
 
 bool Window::LoadResourceFile(const char* filename, tb::TBNode& node) {
   if (!node.ReadFile(filename)) return false;
@@ -82,6 +120,10 @@ void Window::FinalizeSetup(tb::TBNode& node) {
     else
       QVLOG(WARN, "Misshapen window size entry:", key, "\n");
   }
+  // A size stored on a smaller screen, or by an older layout, never hides content.
+  const tb::TBRect minimal = GetResizeToFitContentRect(tb::RESIZE_FIT_MINIMAL);
+  rect.w = std::max(rect.w, minimal.w);
+  rect.h = std::max(rect.h, minimal.h);
   const tb::TBRect bounds = ParentBounds(this);
   if (IsModal()) {
     rect.x = (bounds.w - rect.w) / 2;

@@ -164,13 +164,24 @@ TEST(EditorRender, EditProdOpWindowAtTwoDensities) {
   REQUIRE_APP_GL();
   for (int dpi : {96, 192}) {
     SCOPED_TRACE(dpi);
-    RenderEditor(dpi, "EditProdOpWindow-" + std::to_string(dpi) + ".png", [](tb::TBWidget* owner) {
-      g_sim.setNumSpins(2);
-      g_sim.setRhoInitialExpr("I1x + 2I1yI2z");
-      auto* window = new EditProdOpWindow(owner, g_sim);
-      window->SetRect(tb::TBRect(0, 0, 360 * tb::TBSystem::GetDPI() / 96, 420 * tb::TBSystem::GetDPI() / 96));
-      return window;
-    });
+    // Opened as the main window opens it, at the size it chooses itself.
+    RenderEditor(
+        dpi, "EditProdOpWindow-" + std::to_string(dpi) + ".png",
+        [](tb::TBWidget* owner) {
+          g_sim.setNumSpins(2);
+          g_sim.setRhoInitialExpr("I1x + 2I1yI2z");
+          return new EditProdOpWindow(owner, g_sim);
+        },
+        [](tb::TBWidget* window, const std::string& png) {
+          tb::TBWidget* field = window->GetWidgetByID(tb::TBID("dropfield"));
+          ASSERT_NE(field, nullptr);
+          int x = 0, y = 0;
+          field->ConvertToRoot(x, y);
+          const tb::TBRect preview(x, y, field->GetRect().w, field->GetRect().h);
+          EXPECT_GE(preview.h, 150 * tb::TBSystem::GetDPI() / 96);
+          // Droplets, not just the preview's background.
+          EXPECT_GT(DifferingPixels(png.c_str(), preview), preview.w * preview.h / 20);
+        });
   }
 }
 

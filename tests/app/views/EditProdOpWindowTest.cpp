@@ -8,6 +8,7 @@
 #include "math/Ieval.h"
 #include "math/OpGlobals.h"
 #include "tb/tb_editfield.h"
+#include "tb/tb_skin.h"
 
 namespace {
 
@@ -221,4 +222,23 @@ TEST_F(EditProdOpWindowTest, TheSavedCameraWinsWhenComplete) {
   EXPECT_EQ(preview.camera.view, view);
   EXPECT_EQ(preview.camera.lookat, glm::vec3(0.5f, 0.0f, 0.0f));
   EXPECT_EQ(preview.camera.world, glm::mat4(2.0f));
+}
+
+// The preview has room from the start, also when the stored size is smaller
+// than the window's content (a geometry saved by an older layout).
+TEST_F(EditProdOpWindowTest, OpensWithRoomForThePreviewAlsoOverASmallerStoredSize) {
+  const int min_w = tb::TBGetDimensionConverter().DpToPx(200), min_h = tb::TBGetDimensionConverter().DpToPx(180);
+  for (const bool stored_small : {false, true}) {
+    SCOPED_TRACE(stored_small);
+    const std::string key = "w" + std::to_string(uint32_t(tb::TBID("EditProdOpWindow"))) + ".size";
+    if (stored_small) g_prefs.SetValue(key.c_str(), nlohmann::json{10, 10, 190, 121}, false);
+    EditProdOpWindow* window = Open(2, "I1x");
+    const tb::TBWidget* field = window->GetWidgetByID(tb::TBID("dropfield"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_GE(field->GetRect().w, min_w);
+    EXPECT_GE(field->GetRect().h, min_h);
+    EXPECT_GT(window->GetRect().h, field->GetRect().h);
+    window->Die();
+    Step();
+  }
 }

@@ -1,6 +1,7 @@
 // Each tool window opened through the scripted action "OpenWindow" and drawn
-// with the real skin, fonts and GL renderer at 96 and 192 DPI; the PNG files
-// are left under toolwindows/ in the working directory for a person to look at.
+// with the real skin, fonts and GL renderer at 96 and 192 DPI, and at 192 after
+// a session at 96 stored its geometry; the PNG files are left under
+// toolwindows/ in the working directory for a person to look at.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -66,17 +67,27 @@ struct Page {
   std::function<void(tb::TBWidget*)> arrange;  // after opening, before the snapshot
 };
 
-class ToolWindowsRender : public ::testing::TestWithParam<int> {
+struct Density {
+  int first_dpi;  // 0: the window opens for the first time
+  int dpi;
+};
+
+std::string DensityName(const Density& d) {
+  return (d.first_dpi ? std::to_string(d.first_dpi) + "to" : std::string()) + std::to_string(d.dpi);
+}
+
+class ToolWindowsRender : public ::testing::TestWithParam<Density> {
  protected:
   void Render(const Page& page) {
     apptest::WindowShot shot;
-    shot.dpi = GetParam();
+    shot.dpi = GetParam().dpi;
+    shot.first_dpi = GetParam().first_dpi;
     shot.width = kWidth;
     shot.height = kHeight;
     shot.make_frame = [] { return new ToolWindowFrame; };
     shot.window = page.window;
     shot.id = tb::TBID(page.id);
-    shot.png = std::string("toolwindows/") + page.name + "_" + std::to_string(GetParam()) + ".png";
+    shot.png = std::string("toolwindows/") + page.name + "_" + DensityName(GetParam()) + ".png";
     shot.arrange = page.arrange;
     // Something is drawn inside the window: not every pixel has one colour.
     shot.check = [](const std::string& png, const tb::TBRect& r) {
@@ -119,4 +130,5 @@ TEST_P(ToolWindowsRender, InWindowTextPrompt) {
   Render({"inwindow_prompt", "InWindowPrompt", tb::TBGetHash("dialogs.inwindow"), nullptr});
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ToolWindowsRender, ::testing::Values(96, 192));
+INSTANTIATE_TEST_SUITE_P(Dpi, ToolWindowsRender, ::testing::Values(Density{0, 96}, Density{0, 192}, Density{96, 192}),
+                         [](const auto& info) { return DensityName(info.param); });

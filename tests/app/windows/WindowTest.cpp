@@ -183,3 +183,40 @@ TEST_F(WindowTest, OnlyAModalWindowKeepsItsKeysFromTheTarget) {
     window->Die();
   }
 }
+
+TEST_F(WindowTest, StoredGeometryFollowsADensityChange) {
+  g_prefs.SetValue(Window::kGeometryDpiKey, 96, false);
+  g_prefs.SetValue("w123.size", nlohmann::json{10, 21, 300, 400}, false);
+  g_prefs.SetValue("w7.size", nlohmann::json{300, 400}, false);  // misshapen: left for the window to report
+  g_prefs.SetValue("wide.size", nlohmann::json{1, 2, 3, 4}, false);
+  Window::RescaleStoredGeometry(192);
+  EXPECT_EQ(g_prefs.GetValue<std::vector<int>>("w123.size", {}, false), (std::vector<int>{20, 42, 600, 800}));
+  EXPECT_EQ(g_prefs.GetValue<std::vector<int>>("w7.size", {}, false), (std::vector<int>{300, 400}));
+  EXPECT_EQ(g_prefs.GetValue<std::vector<int>>("wide.size", {}, false), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(g_prefs.GetInt(Window::kGeometryDpiKey, 0, false), 192);
+
+  Window::RescaleStoredGeometry(144);  // back by a ratio that rounds
+  EXPECT_EQ(g_prefs.GetValue<std::vector<int>>("w123.size", {}, false), (std::vector<int>{15, 32, 450, 600}));
+  Window::RescaleStoredGeometry(144);  // same density: nothing moves
+  EXPECT_EQ(g_prefs.GetValue<std::vector<int>>("w123.size", {}, false), (std::vector<int>{15, 32, 450, 600}));
+}
+
+TEST_F(WindowTest, GeometryOfUnknownDensityIsKept) {
+  g_prefs.DeletePref(Window::kGeometryDpiKey);
+  g_prefs.SetValue("w123.size", nlohmann::json{10, 20, 300, 400}, false);
+  Window::RescaleStoredGeometry(192);
+  EXPECT_EQ(g_prefs.GetValue<std::vector<int>>("w123.size", {}, false), (std::vector<int>{10, 20, 300, 400}));
+  EXPECT_EQ(g_prefs.GetInt(Window::kGeometryDpiKey, 0, false), 192);
+}
+
+TEST_F(WindowTest, AStoredSizeSmallerThanTheContentGrowsToIt) {
+  constexpr const char* kTall = "TBLayout: axis:y\n\tTBWidget: id:big\n\t\tlp: min-width:250, min-height:300\n";
+  const std::string key = "w" + std::to_string(uint32_t(tb::TBID("Tall"))) + ".size";
+  g_prefs.SetValue(key.c_str(), nlohmann::json{10, 20, 100, 80}, false);
+  auto* window = new TestWindow(owner, Window::kToolWindowSettings, "Tall", kTall);
+  const tb::TBWidget* big = window->GetWidgetByID(tb::TBID("big"));
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(window->GetRect().x, 10);
+  EXPECT_GE(window->GetRect().w, 250);
+  EXPECT_GE(window->GetRect().h, 300);
+}
