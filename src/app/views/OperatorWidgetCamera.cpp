@@ -55,7 +55,11 @@ void OperatorWidget::ResetCamera() {
   const int separation = g_prefs.GetInt("Current Separation", 0, false);
   const int current_layout = g_prefs.GetInt("Current Layout", 4, false);
   const bool by_order = separation == 2 || separation == 3 || separation == 5 || separation == 6;
-  if (current_layout >= 1 && current_layout <= 3 && by_order)
+  // Planes stacked along z collapse when z points at the viewer; a default
+  // camera that looks at them obliquely already shows them apart.
+  const glm::vec3 z_on_screen = glm::mat3(field_.getView()) * glm::mat3(field_.getModel()) * glm::vec3(0, 0, 1);
+  const bool looks_along_z = std::abs(glm::normalize(z_on_screen).z) > 0.9f;
+  if (current_layout >= 1 && current_layout <= 3 && by_order && looks_along_z)
     field_.rotAxAngle(glm::vec3(1.0f, 0.0f, 0.0f), Radians(-80.0f));
 }
 

@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <numbers>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "app/views/OperatorWidgetCellText.h"
 #include "app/views/OperatorWidgetTestSupport.h"
+#include "foundation/PrefValueForms.h"
 #include "render/PhaseColor.h"
 #include "tb/tb_font.h"
 #include "tb/tb_value_group.h"
@@ -269,6 +272,38 @@ TEST_F(ViewTest, CameraChangesAreSharedByTheViewsConnectedToCView) {
   EXPECT_EQ(shared->GetValue().GetObject(), first);
   delete first;  // never leaves the shared value naming a deleted view
   EXPECT_EQ(shared->GetValue().GetObject(), nullptr);
+}
+
+// A double click returns to the layout's default camera; separations stacked
+// along z turn away from a face-on default, never from an oblique one.
+TEST_F(ViewTest, ResetTurnsOnlyAFaceOnCameraTowardsStackedPlanes) {
+  UseSystem(2, "I1z");
+  const glm::mat4 oblique = glm::rotate(glm::mat4(1.0f), glm::radians(-65.0f), glm::vec3(1, 0, 0));
+  struct Case {
+    int separation;
+    glm::mat4 world;
+    bool turned;
+  };
+  const Case cases[] = {
+      {2, glm::mat4(1.0f), true},  // "Coh. Order |p|" seen face-on: the planes would coincide
+      {2, oblique, false},
+      {4, glm::mat4(1.0f), false},  // "Rank j" lies in the plane
+  };
+  OperatorWidget* view = Inflate("");
+  ASSERT_NE(view, nullptr);
+  tb::TBWidgetEvent twice(tb::EVENT_TYPE_CLICK);
+  twice.count = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.separation);
+    g_prefs.SetValue("Current Layout", 2, false);
+    g_prefs.SetValue("Current Separation", c.separation, false);
+    g_prefs.SetValue("Default View 2", pref_forms::to_json_form(glm::translate(glm::mat4(1.0f), {0, 0, -20})), false);
+    g_prefs.SetValue("Default Lookat 2", pref_forms::to_json_form(glm::vec3(0.0f)), false);
+    g_prefs.SetValue("Default World 2", pref_forms::to_json_form(c.world), false);
+    EXPECT_TRUE(view->OnGLFieldEvent(twice));
+    const glm::mat4 model = view->field()->getModel();
+    EXPECT_EQ(model != c.world, c.turned);
+  }
 }
 
 TEST(OperatorWidgetPointer, DeltasStartFromTheFirstPositionAfterARelease) {

@@ -1,0 +1,97 @@
+// The main window as a first start shows it, with the shipped preference file:
+// every droplet layout in every separation at its default camera, at 96 and
+// 192 DPI, drawn with the real skin, fonts and GL renderer. The images are
+// left under defaultcamera/ in the working directory for a person to look at.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/AppGLContext.h"
+#include "app/AppTestSupport.h"
+#include "app/AppWidgets.h"
+#include "app/WindowShot.h"
+#include "app/main/MainFrameTestSupport.h"
+#include "foundation/AppPaths.h"
+#include "sim/Simulation.h"
+#include "tb/tb_system.h"
+#include "tb_gl/tb_renderer_gl.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 800;
+
+// A state with a droplet in most groups, so that every separation splits something.
+const char* const kStates[] = {"", "I1z + 0.6*I1x", "I1z + 2I1xI2y + 0.5*I2x",
+                               "I1z + 2I1xI2y + 4I1xI2yI3z + 0.5*I3x + 2I2zI3z"};
+
+class DefaultCameraRender : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (!apptest::HaveGLContext()) GTEST_SKIP() << "no GL context";
+    // The shipped built-in preferences, as a first start reads them.
+    apptest::UsePrivatePreferences(dir.path());
+    std::filesystem::copy_file(std::string(QV_SOURCE_DIR) + "/x/resources/prefs.json", dir / "x/resources/prefs.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    g_prefs.ResetToDefaultPrefs();
+    set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
+    g_prefs.SetValue("DPI", GetParam(), false);
+    tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
+    apptest::EnsureStandardLibrary();
+    renderer = std::make_unique<tb::TBRendererGL>();
+    ASSERT_TRUE(tb::tb_core_init(renderer.get()));
+    RegisterAppWidgetFactories();
+  }
+  void TearDown() override {
+    if (!apptest::HaveGLContext()) return;
+    g_sim.reset_changed();
+    tb::tb_core_shutdown();
+    tb::g_renderer = nullptr;
+    tb::TBSystem::SetRoot("");
+  }
+
+  TempDir dir;
+  std::unique_ptr<tb::TBRendererGL> renderer;
+  apptest::SimulationKeeper keeper;
+};
+
+}  // namespace
+
+TEST_P(DefaultCameraRender, EveryLayoutInEverySeparation) {
+  std::filesystem::create_directories("defaultcamera");
+  for (int layout = 1; layout <= 4; ++layout) {
+    for (int separation = 0; separation <= 6; ++separation) {
+      SCOPED_TRACE(std::to_string(layout) + "/" + std::to_string(separation));
+      // No camera saved by an earlier window: each layout opens at its own default.
+      for (const char* saved : {"View", "Lookat", "World"}) g_prefs.DeletePref(saved);
+      g_prefs.SetValue("Current Layout", layout, false);
+      g_prefs.SetValue("Current Separation", separation, false);
+      const unsigned spins = layout == 4 ? 3u : unsigned(layout);
+      g_sim.setSequence(std::shared_ptr<Sequence>(), false);
+      g_sim.setNumSpins(spins);
+      g_sim.setRhoInitialExpr(kStates[spins]);
+      g_sim.setTick(0);
+      apptest::OffscreenFrame frame(kWidth, kHeight);
+      apptest::RecordingBackend backend;
+      QuorvaneApp app;
+      app.OnBackendAttached(&backend, kWidth, kHeight);
+      ASSERT_TRUE(app.AddAction(R"({"action":"MainFrame"})"));
+      ASSERT_TRUE(app.Init(0, nullptr));
+      for (int i = 0; i < 4; ++i) {
+        app.Process();
+        app.RenderFrame();
+      }
+      const std::string png = "defaultcamera/layout" + std::to_string(layout) + "-separation" +
+                              std::to_string(separation) + "-" + std::to_string(GetParam()) + "dpi.png";
+      ASSERT_TRUE(app.snapshot(png));
+      // Droplets in their phase colours, axes and labels: many colours, not a blank view.
+      EXPECT_GT(apptest::ColoursInside(png, tb::TBRect(0, 0, kWidth, kHeight)), 200u) << png;
+      app.ShutDown();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, DefaultCameraRender, ::testing::Values(96, 192));
