@@ -5,7 +5,9 @@
 // playback), medians compared, so a change in machine load hits all alike.
 // Prints where the frame time goes. Needs a display (xvfb-run).
 // Options: --png PATH (a playing frame), --hide ID (a widget left unpainted,
-// repeatable), --tree (the widget tree), --details (the detail text shown).
+// repeatable), --tree (the widget tree), --details (the detail text shown),
+// --heaviest (the heaviest view a teacher can open: 1920x1080, separation
+// "j , p", the four operator windows open with their droplets).
 #include <SDL.h>
 
 #include <algorithm>
@@ -22,6 +24,8 @@
 #include "app/AppWidgets.h"
 #include "app/main/MainFrame.h"
 #include "app/shell/QuorvaneApp.h"
+#include "app/views/OperatorWidget.h"
+#include "app/views/OperatorWindow.h"
 #include "app/windows/EventString.h"
 #include "foundation/AppPaths.h"
 #include "foundation/debugx.h"
@@ -66,7 +70,12 @@ struct Options {
   std::vector<std::string> hidden;
   bool tree = false;
   bool details = false;  // the detail text shown, rewritten every tick
+  bool heaviest = false;
 };
+
+constexpr int kSeparationRankOrder = 6;  // "j , p": every group split by rank and coherence order
+constexpr std::array<const char*, 4> kOperatorWindows{"Density Op.", "Hamiltonian/2π", "Eff. Hamiltonian/2π",
+                                                      "Propagator"};
 
 void PrintTree(tb::TBWidget* widget, int depth) {
   const tb::TBRect r = widget->GetRect();
@@ -116,10 +125,25 @@ class BenchApp : public QuorvaneApp {
     if (!frame_) return false;
     if (options_.details) g_prefs.SetValue("Show Details", true, true);
     frame_->TryLoadSequence(kSequence);
+    if (options_.heaviest) OpenOperatorWindows();
     frame_->SetRepeat(true);
     frame_->run();
     renderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return true;
+  }
+
+  // Side by side along the bottom, each showing its operator as droplets.
+  void OpenOperatorWindows() {
+    const int width = GetWidth() / int(kOperatorWindows.size());
+    int x = 0;
+    for (const char* name : kOperatorWindows) {
+      frame_->OpenWindow(tb::TBID(name), false);
+      auto* window = frame_->GetWidgetByIDAndType<OperatorWindow>(tb::TBID(name));
+      if (!window) continue;
+      if (OperatorWidget* view = window->GetOpWidget()) view->SetDrawMode(OperatorWidget::DROPS);
+      window->SetRect(tb::TBRect(x, GetHeight() - width, width, width));
+      x += width;
+    }
   }
 
   // The panels are rebuilt for the loaded sequence by the end of the warm-up.
@@ -197,6 +221,8 @@ Options ReadOptions(int argc, char** argv) {
       options.tree = true;
     else if (arg == "--details")
       options.details = true;
+    else if (arg == "--heaviest")
+      options.heaviest = true;
   }
   return options;
 }
@@ -211,19 +237,25 @@ int main(int argc, char** argv) {
   const auto prefs = std::filesystem::temp_directory_path() / ("qv_bench_mainframe_" + std::to_string(getpid()));
   std::filesystem::create_directories(prefs);
   // "--msaa 1": the steady state of a display without multisampled visuals.
+  const Options options = ReadOptions(argc, argv);
+  const char* size = options.heaviest ? "1920x1080" : "1280x800";
   std::vector<std::string> args{"bench_mainframe",
                                 "--prefs",
                                 prefs.string(),
                                 "--nosave",
                                 "--noaudio",
                                 "--size",
-                                "1280x800",
+                                size,
                                 "--msaa",
                                 "1",
                                 "-a",
                                 R"({"action":"MainFrame","Project":"User/Default"})",
                                 "-a",
                                 R"({"action":"show"})"};
+  if (options.heaviest) {
+    args.push_back("--set");
+    args.push_back(R"({"name":"Current Separation","value":)" + std::to_string(kSeparationRankOrder) + "}");
+  }
   std::vector<char*> program_argv;
   for (std::string& arg : args) program_argv.push_back(arg.data());
   program_argv.push_back(nullptr);
@@ -233,7 +265,7 @@ int main(int argc, char** argv) {
   RegisterProgramKinds();
   RegisterAppWidgetFactories();
   const ApplicationMaker maker{
-      [&] { return static_cast<Application*>(new BenchApp(blocks, renderer, ReadOptions(argc, argv))); },
+      [&] { return static_cast<Application*>(new BenchApp(blocks, renderer, options)); },
       [](Application& app, const std::string& action) { return static_cast<QuorvaneApp&>(app).AddAction(action); },
   };
   port_main(static_cast<int>(args.size()), program_argv.data(), maker);
@@ -243,8 +275,9 @@ int main(int argc, char** argv) {
       std::printf("the run did not finish: needs a display (run under xvfb-run)\n");
       return 1;
     }
-  std::printf("renderer: %s; %s playing at 1280x800, medians of %d blocks of %d frames\n", renderer.c_str(), kSequence,
-              kRounds, kBlockFrames);
+  std::printf("renderer: %s; %s playing at %s%s, medians of %d blocks of %d frames\n", renderer.c_str(), kSequence,
+              size, options.heaviest ? ", separation \"j , p\", four operator windows with droplets" : "", kRounds,
+              kBlockFrames);
   for (int kind = 0; kind < KINDS; ++kind) {
     const double frame = Median(blocks[kind].frame_ms);
     const double process = Median(blocks[kind].process_ms), paint = Median(blocks[kind].paint_ms);

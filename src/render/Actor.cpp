@@ -278,7 +278,7 @@ bool Actor::add_buffer_cache(unsigned key, std::shared_ptr<VertexBuffer>& buffer
 }
 
 void Actor::clear_buffer_cache() {
-  QVLOG(WARN, "clearing buffer cache!\n");
+  QVLOG(INFO, "clearing buffer cache!\n");  // every shut-down does
   _buffer_cache.clear();
 }
 

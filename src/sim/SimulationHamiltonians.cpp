@@ -182,7 +182,10 @@ std::string Simulation::getHamExprAt(uint64_t tick) const {
     const double v = _timeline.getValAtTick(ch, tick, remaining);
     if (v == 0 || std::fabs(v) < 1e-14) continue;
     if (switchesFreeEvolutionOff(ch)) drivenOff = true;
-    std::string text = getHuExpr(ch);
+    // A receiver, a filter or a channel of no spin of the system adds nothing to H.
+    const auto expression = _Hu_expr.find(ch);
+    if (expression == _Hu_expr.end()) continue;
+    std::string text = expression->second;
     if (!(v == 1)) text = fmt("%g*(%s)", v, text.c_str());
     if (!channels.empty()) channels += " + ";
     channels += text;

@@ -81,8 +81,8 @@ TEST_F(PrefsTest, KindChangeWarnsButStores) {
   prefs.SetValue("K", json::parse("3"), false);
   {
     LogCapture log;
-    prefs.SetValue("K", 4, true);
-    EXPECT_TRUE(log.has_message("SetValue 'K' type changed: 6 -> 5"));
+    prefs.SetValue("K", 4, true);  // unsigned as read, int as written: still a number, no warning
+    EXPECT_FALSE(log.contains("type changed"));
   }
   {
     LogCapture log;

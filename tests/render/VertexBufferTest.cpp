@@ -130,7 +130,8 @@ TEST(VertexBufferTest, BufferCacheSharesAndReplacesEntries) {
   EXPECT_EQ(first.use_count(), 1) << "the cache let go of the replaced buffer";
   gltest::LogCapture log;
   Actor::clear_buffer_cache();
-  EXPECT_NE(log.text().find("clearing buffer cache!"), std::string::npos);
+  // Every shut-down clears it: no warning.
+  EXPECT_EQ(log.text().find("WARN"), std::string::npos);
   EXPECT_FALSE(Actor::get_buffer_cache(4711, out));
 }
 

@@ -180,9 +180,9 @@ TEST_F(SimulationHamiltoniansTest, HamiltonianTextAtTick) {
   EXPECT_EQ(sim.getHamExprAt(150), "2*pi*I1x");
   EXPECT_EQ(sim.getHamExprAt(200), "1.5e+06*(2*pi*I1x)");
   EXPECT_EQ(sim.getHamExprAt(250), free);
-  // A receiver or filter shows its term but the spins keep evolving freely.
-  EXPECT_EQ(sim.getHamExprAt(300), free + " + {CH_ACQ0x not assigned to spin}");
-  EXPECT_EQ(sim.getHamExprAt(350), free + " + {CH_QFp1 not assigned to spin}");
+  // A receiver or filter adds no term: the spins keep evolving freely.
+  EXPECT_EQ(sim.getHamExprAt(300), free);
+  EXPECT_EQ(sim.getHamExprAt(350), free);
   EXPECT_EQ(sim.getHamExprAt(1000000), free);
   g_prefs.SetValue("Ideal Pulses", false, true);
   EXPECT_EQ(sim.getHamExprAt(100), free + " + 25000*(2*pi*I1x)");

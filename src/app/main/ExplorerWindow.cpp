@@ -231,7 +231,10 @@ bool ExplorerWindow::OnEvent(const tb::TBWidgetEvent& ev) {
   const tb::TBWidget* target = ev.target;
   if (ev.type == tb::EVENT_TYPE_CHANGED && target) {
     if (target == OwnerDropdown()) {
+      const std::string before = listed_owner_;
       ListEntries(OwnerDropdown()->GetValue());
+      // Another owner's list shows its own first entry, not the last owner's details.
+      if (listed_owner_ != before) Show(entries_.empty() ? -1 : 0);
       return true;
     }
     if (target == EntryList()) {

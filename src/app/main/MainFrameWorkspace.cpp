@@ -199,6 +199,9 @@ void MainFrame::AskDeleteWorkspace() {
   const std::string text = "Really delete workspace '" + name + "?";
   question->Show(name.c_str(), text.c_str(), &settings);
   question->Activate();
+  // Enter or space on a question that cannot be undone keeps the workspace.
+  if (tb::TBWidget* cancel = question->GetWidgetByID(tb::TBID("TBMessageWindow.cancel")))
+    cancel->SetFocus(tb::WIDGET_FOCUS_REASON_UNKNOWN);
 }
 
 void MainFrame::AnswerDelete(const tb::TBWidgetEvent& ev) {

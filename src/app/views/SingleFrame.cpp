@@ -214,6 +214,7 @@ void SingleFrame::OnProcess() {
     PlaceChildren();
   }
   skin_reloaded_ = false;
+  FollowDetails();
 }
 
 // The children learn of the new skin after this panel: the paddings that
@@ -240,6 +241,14 @@ void SingleFrame::OnPaintChildren(const tb::PaintProps& paint_props) {
   tb::g_renderer->Translate(-tx, -ty);
 }
 
+tb::PreferredSize SingleFrame::OnCalculatePreferredSize(const tb::SizeConstraints& constraints) {
+  if (frame_ == kFillerFrame)
+    for (tb::TBWidget* before = GetPrev(); before; before = before->GetPrev())
+      if (auto* panel = before->SafeCastTo<SingleFrame>(); panel && panel->frame_ != kFillerFrame)
+        return panel->GetPreferredSize(constraints);
+  return tb::TBWidget::OnCalculatePreferredSize(constraints);
+}
+
 void SingleFrame::OnResized(int old_w, int old_h) {
   ApplyLabelPadding();
   tb::TBWidget::OnResized(old_w, old_h);
@@ -252,8 +261,7 @@ void SingleFrame::PlaceChildren() {
   const tb::TBRect padding = GetPaddingRect();
   if (tb::TBWidget* group = GetWidgetByID(tb::TBID("rxphasegroup"))) {
     group->InvalidateLayout(tb::INVALIDATE_LAYOUT_RECURSIVE);
-    const tb::PreferredSize size = group->GetPreferredSize();
-    group->SetRect(tb::TBRect(padding.x + padding.w - size.pref_w, padding.y + DpToPx(30), size.pref_w, size.pref_h));
+    group->SetRect(IndicatorRect());
     // The disc and its text keep to the group as first inflated: the disc at
     // its preferred size, the text over all of it.
     for (tb::TBWidget* child = group->GetFirstChild(); child; child = child->GetNext()) group->OnInflateChild(child);
@@ -263,4 +271,29 @@ void SingleFrame::PlaceChildren() {
     const int h = std::min(padding.h, box->GetPreferredSize().pref_h);
     box->SetRect(tb::TBRect(padding.x, padding.y + padding.h - h, padding.w, h));
   }
+}
+
+// The main window's detail text floats over the panels' top right corner; the
+// indicator steps down below it rather than cover it.
+tb::TBRect SingleFrame::IndicatorRect() {
+  const tb::TBRect padding = GetPaddingRect();
+  tb::TBWidget* group = GetWidgetByID(tb::TBID("rxphasegroup"));
+  const tb::PreferredSize size = group ? group->GetPreferredSize() : tb::PreferredSize();
+  tb::TBRect rect(padding.x + padding.w - size.pref_w, padding.y + DpToPx(30), size.pref_w, size.pref_h);
+  tb::TBWidget* root = GetParentRoot();
+  tb::TBWidget* details = root ? root->GetWidgetByID(tb::TBID("sim_details")) : nullptr;
+  if (!details || details == this || !details->GetVisibilityCombined()) return rect;
+  int x = 0, y = 0;
+  details->ConvertToRoot(x, y);
+  ConvertFromRoot(x, y);
+  const tb::TBRect text(x, y, details->GetRect().w, details->GetRect().h);
+  if (rect.Intersects(text)) rect.y = text.y + text.h + DpToPx(4);
+  return rect;
+}
+
+void SingleFrame::FollowDetails() {
+  tb::TBWidget* group = GetWidgetByID(tb::TBID("rxphasegroup"));
+  if (!group || group->GetVisibility() != tb::WIDGET_VISIBILITY_VISIBLE) return;
+  const tb::TBRect wanted = IndicatorRect();
+  if (wanted.y != group->GetRect().y) PlaceChildren();
 }

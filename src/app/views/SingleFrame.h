@@ -28,12 +28,17 @@ class SingleFrame : public tb::TBWidget {
   // The indicator's text takes a colour that stands out on its disc.
   void OnPaintChildren(const tb::PaintProps& paint_props) override;
   void OnResized(int old_w, int old_h) override;
+  // A filler asks for the room of the frame panel before it, so grid rows line up.
+  tb::PreferredSize OnCalculatePreferredSize(const tb::SizeConstraints& constraints) override;
   // A skin load resets the paddings this panel sets in the shared skin elements.
   void OnSkinChanged() override;
 
  private:
   void BuildStrip();
   void PlaceChildren();
+  tb::TBRect IndicatorRect();
+  // Keeps the indicator clear of the detail text, which changes as time runs.
+  void FollowDetails();
   void UpdateCursorLine();
   void UpdatePhaseIndicator();
   int LabelPadding();

@@ -23,7 +23,8 @@ constexpr const char* kLayout =
     "\t\tlp: min-height:100\n"
     "\t\tfont: name:RobotoMono, size:10\n"
     "\tTBEditField: id:licenses, multiline:1, autofocus:1, readonly:1, wrap:0\n"
-    "\t\tlp: max-height:100\n"
+    // A short window takes its room from the long info text, not from these lines.
+    "\t\tlp: min-height:60, max-height:100\n"
     "\t\tfont: name:RobotoMono, size:9\n";
 
 // The wrapping width of the info text, scaled with the DPI like the font.
@@ -62,7 +63,7 @@ constexpr KeyHelp kKeyboardHelp[] = {
     {"ctrl-P", "Open the Pulse Explorer"},
     {"ctrl-f", "Toggle the finger/pointer circles"},
     {"ctrl-l", "Open the list product operator window"},
-    {"ctrl-o", "Open the pton initial operator window"},
+    {"ctrl-o", "Open the product-operator initial state window"},
     {"ctrl-O", "Open the graphical operator edit window"},
 };
 

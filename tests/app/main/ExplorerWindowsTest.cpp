@@ -149,9 +149,14 @@ TEST_F(ExplorerTest, ChangingTheOwnerListsItsEntries) {
   auto* owners = Find<tb::TBSelectDropdown>(window, "owner");
   ASSERT_NE(owners, nullptr);
   const auto industrial = std::find(window->Owners().begin(), window->Owners().end(), "Industrial");
+  ASSERT_TRUE(window->SelectEntry("Standard/2Spin-INEPT"));
   owners->SetValue(static_cast<int>(industrial - window->Owners().begin()));
   EXPECT_EQ(window->CurrentOwner(), "Industrial");
   EXPECT_EQ(window->Entries(), g_library.GetOwnerSequences("Industrial"));
+  // The details follow the new list: its first entry, not the last owner's.
+  ASSERT_FALSE(window->Entries().empty());
+  EXPECT_EQ(window->Shown(), window->Entries().front());
+  EXPECT_EQ(TextOf(window, "title"), window->Entries().front());
 }
 
 TEST_F(ExplorerTest, EveryListedNameStaysWholeInANarrowWindow) {

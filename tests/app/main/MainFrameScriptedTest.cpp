@@ -157,6 +157,41 @@ TEST_F(MainFrameLayoutTest, TheDetailTextStandsClearOfTheRightEdgeAndBelowTheMen
   g_prefs.SetValue("Show Details", false, false);
 }
 
+TEST_F(MainFrameLayoutTest, ReceiverPhaseDiscsStepDownBelowTheDetailText) {
+  g_prefs.SetValue("Show Details", true, false);
+  Build();
+  frame->TryLoadSequence("Industrial/DQF-COSY");
+  Steps(3);
+  auto in_root = [](tb::TBWidget* w) {
+    int x = 0, y = 0;
+    w->ConvertToRoot(x, y);
+    return tb::TBRect(x, y, w->GetRect().w, w->GetRect().h);
+  };
+  tb::TBWidget* details = frame->GetWidgetByID(tb::TBID("sim_details"));
+  ASSERT_NE(details, nullptr);
+  int discs = 0;
+  for (tb::TBWidget* panel : frame->panels()) {
+    tb::TBWidget* disc = panel->GetWidgetByID(tb::TBID("rxphasegroup"));
+    if (!disc || disc->GetVisibility() != tb::WIDGET_VISIBILITY_VISIBLE) continue;
+    ++discs;
+    EXPECT_FALSE(in_root(disc).Intersects(in_root(details))) << uint32_t(panel->GetID());
+  }
+  EXPECT_GT(discs, 1);
+  g_prefs.SetValue("Show Details", false, false);
+}
+
+TEST_F(MainFrameLayoutTest, ThePlayerIconsKeepTheirShapeInANarrowWindow) {
+  Build();
+  for (const int width : {1280, 560, 400, 320}) {
+    SCOPED_TRACE(width);
+    frame->SetRect(tb::TBRect(0, 0, width, 800));
+    for (const char* id : {"play_btn", "repeat_btn"}) {
+      // Squeezed for room, they were drawn as slivers.
+      EXPECT_GE(frame->GetWidgetByID(tb::TBID(id))->GetRect().w, tb::TBGetDimensionConverter().DpToPx(40)) << id;
+    }
+  }
+}
+
 TEST_F(MainFrameLayoutTest, TurningTheDetailsOnNeverLaysThemOverTheMenus) {
   g_prefs.SetValue("Show Details", false, false);
   for (const int width : {1280, 900, 700, 560}) {

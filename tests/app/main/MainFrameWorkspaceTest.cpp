@@ -232,6 +232,9 @@ TEST_F(WorkspaceTest, DeleteAsksAndNeverDeletesTheDefault) {
   EXPECT_EQ(Window("delete-proj-confirm"), nullptr);
   NewWorkspace("Kept");
   ChooseFile("Delete Workspace...");
+  // The safe answer has the keyboard: Enter keeps the workspace.
+  ASSERT_NE(tb::TBWidget::focused_widget, nullptr);
+  EXPECT_EQ(tb::TBWidget::focused_widget->GetID(), tb::TBID("TBMessageWindow.cancel"));
   Answer(Window("delete-proj-confirm"), "TBMessageWindow.cancel");
   EXPECT_TRUE(Listed("User/Kept"));
   EXPECT_EQ(g_sim.getProjectName(), "User/Kept");

@@ -7,6 +7,7 @@
 #include "app/views/OperatorWidgetTestSupport.h"
 #include "app/views/SeqWidget.h"
 #include "app/views/SingleFrame.h"
+#include "tb/tb_layout.h"
 #include "foundation/Preferences.h"
 #include "render/PhaseColor.h"
 #include "tb/tb_skin.h"
@@ -56,6 +57,20 @@ TEST_F(SingleFrameTest, AFillerPanelHasNoViewStripIndicatorOrLine) {
   filler->OnPaint(tb::PaintProps());
   EXPECT_TRUE(env.renderer.calls.empty());
   EXPECT_EQ(filler->field(), Panel(7)->field());  // both share the default scene
+}
+
+// The last column of a grid ends in fillers; its panels must stand as tall as their neighbours'.
+TEST_F(SingleFrameTest, AFillerTakesTheHeightOfThePanelAboveIt) {
+  UseSystem(1, "I1x", TwoFrames());
+  auto* column = new tb::TBLayout(tb::AXIS_Y);
+  column->SetLayoutDistribution(tb::LAYOUT_DISTRIBUTION_AVAILABLE);
+  column->SetGravity(tb::WIDGET_GRAVITY_ALL);
+  holder->AddChild(column);
+  auto* above = new SingleFrame(column, 1);
+  auto* filler = new SingleFrame(column, SingleFrame::kFillerFrame);
+  column->SetRect(tb::TBRect(0, 0, 300, 600));
+  EXPECT_EQ(filler->GetPreferredSize().pref_h, above->GetPreferredSize().pref_h);
+  EXPECT_NEAR(filler->GetRect().h, above->GetRect().h, 1);  // an odd pixel goes to one of them
 }
 
 TEST_F(SingleFrameTest, PanelZeroKeepsItsViewWithoutFrames) {
