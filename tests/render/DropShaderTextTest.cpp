@@ -60,7 +60,9 @@ TEST(DropShaderTextTest, TextureRendererReadsCoefficientsAtTheHarmonicIndex) {
   EXPECT_NE(mixed.find("+ \n    coef_re[2].x * upkf(S22p, posA) + coef_re[0].x * upkf(S00, posA),"), std::string::npos);
   const std::string s20 = DropTexture::vertexStageText(selectSphTerms({2}, "test"));
   EXPECT_NE(s20.find("coef_im[1].z * upkf(S20, posC)"), std::string::npos);
-  EXPECT_NE(one.find("float depth = dot(rgba_depth, bit_shift) * (255.0 / 256.0);\n"), std::string::npos);
+  // Whole texels, unpacked before they are interpolated: never a filtered sample.
+  EXPECT_NE(one.find("return dot(texelFetch(sphsamp, at, 0), bit_shift) * (255.0 / 256.0);\n"), std::string::npos);
+  EXPECT_EQ(one.find("texture2D(sphsamp"), std::string::npos);
 }
 
 }  // namespace
