@@ -42,8 +42,10 @@ class ObjectLibrary {
     std::function<std::shared_ptr<ShapedPulse>(const json& record)> from_record;
     // A pulse read from a shape file; empty when the file does not read as one.
     std::function<std::shared_ptr<ShapedPulse>(const std::string& path)> from_file;
-    // Shape-file text into a pulse record; false when it is not a pulse.
-    std::function<bool(const std::string& text, const std::string& source, json& record)> record_from_text;
+    // Shape-file text into a pulse record; false, with the reader's reason in
+    // why, when it is not a pulse.
+    std::function<bool(const std::string& text, const std::string& source, json& record, std::string& why)>
+        record_from_text;
     std::function<ObjectLibraryThing&(ShapedPulse&)> as_thing;
   };
   void SetPulseHooks(PulseHooks hooks) { _pulse_hooks = std::move(hooks); }
@@ -116,6 +118,12 @@ class ObjectLibrary {
   int ImportObject(const std::string& text, std::string& name);
   int ImportObject(const json& record, std::string& name);
 
+  // Shape-file text read by the registered pulse class into its library record;
+  // false, with the reader's reason in why, when it does not read as a pulse.
+  bool PulseRecordFromText(const std::string& text, const std::string& source, json& record, std::string& why) const;
+  // Throws when the record does not read as a pulse.
+  void CheckPulseRecord(const json& record) const;
+
   // Source text of an object; a directory owner's file optionally through cpp.
   std::string GetObjectText(const std::string& name, bool preprocess) const;
 
@@ -169,9 +177,12 @@ void ObjectLibrary::RegisterPulseClass() {
     if (!pulse->readFile(path)) return nullptr;
     return pulse;
   };
-  hooks.record_from_text = [](const std::string& text, const std::string& source, json& record) {
+  hooks.record_from_text = [](const std::string& text, const std::string& source, json& record, std::string& why) {
     Pulse pulse;
-    if (!pulse.readString(text, source)) return false;
+    if (!pulse.readString(text, source)) {
+      if constexpr (requires { pulse.readError(); }) why = pulse.readError();
+      return false;
+    }
     pulse.to_json(record);
     return true;
   };

@@ -47,8 +47,9 @@ int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
   try {
     if (!_pulse_hooks.record_from_text) throw std::runtime_error("no shaped-pulse class is registered");
     json pulse_record;
-    if (_pulse_hooks.record_from_text(text, name, pulse_record)) return ImportObject(pulse_record, name);
-    QVLOG(WARN, "Pulse import failed for '", name, "'\n");
+    std::string why;
+    if (_pulse_hooks.record_from_text(text, name, pulse_record, why)) return ImportObject(pulse_record, name);
+    QVLOG(WARN, "Pulse import failed for '", name, "'", why.empty() ? "" : ": ", why, "\n");
   } catch (const std::exception& e) {
     QVLOG(WARN, "pulse import failed:", e.what(), "\n");
   }
@@ -57,6 +58,20 @@ int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
     return -1;
   }
   return -3;
+}
+
+bool ObjectLibrary::PulseRecordFromText(const std::string& text, const std::string& source, json& record,
+                                        std::string& why) const {
+  if (!_pulse_hooks.record_from_text) {
+    why = "no shaped-pulse class is registered";
+    return false;
+  }
+  return _pulse_hooks.record_from_text(text, source, record, why);
+}
+
+void ObjectLibrary::CheckPulseRecord(const json& record) const {
+  if (!_pulse_hooks.from_record) throw std::runtime_error("no shaped-pulse class is registered");
+  if (!_pulse_hooks.from_record(record)) throw std::runtime_error("the record does not read as a pulse");
 }
 
 int ObjectLibrary::ImportObject(const json& record, std::string& name) {

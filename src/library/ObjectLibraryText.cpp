@@ -4,20 +4,8 @@
 #include "library/LibraryFiles.h"
 #include "library/ObjectLibrary.h"
 #include "library/ProcessRunner.h"
+#include "library/ProgramPreprocessor.h"
 
-namespace {
-
-// cpp resolves includes and drops the calls of these pulse-program macros.
-std::vector<std::string> preprocessorCommand(const std::string& includeDir, const std::string& file) {
-  std::vector<std::string> argv = {"cpp", "-undef", "-nostdinc", "-w", "-I" + includeDir, "-DF0(x)="};
-  for (int n = 1; n <= 2; ++n)
-    for (const char* form : {"F%dI(...)=", "F%dQF(a)=", "F%dEA(a,b)=", "F%dPH(a,b)="})
-      argv.push_back("-D" + fmt(form, n));
-  argv.push_back(file);  // absolute, so never taken for an option
-  return argv;
-}
-
-}  // namespace
 
 std::string ObjectLibrary::GetObjectText(const std::string& name, bool preprocess) const {
   std::string text;

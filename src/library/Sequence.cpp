@@ -42,10 +42,12 @@ void Sequence::set_name(const std::string& name) {
 
 bool Sequence::compile_nothrow(Simulation& sim) {
   clear_errors();
+  _failure.clear();
   try {
     compile(sim);
     return true;
   } catch (const std::exception& e) {
+    _failure = e.what();
     add_error(e.what());
     return false;
   }
@@ -104,13 +106,17 @@ std::unique_ptr<Sequence> Sequence::factory(std::istream& in) {
   } catch (...) {
     // Not a JSON record of a sequence: read it as pulse-program text.
   }
+  return fromProgramText(text, "-");
+}
+
+std::unique_ptr<Sequence> Sequence::fromProgramText(const std::string& text, const std::string& source) {
   std::unique_ptr<Sequence> sequence;
   try {
     const SequenceKinds& table = kinds();
     if (!table.make_text_sequence || !table.parse_text)
       throw std::runtime_error("no sequence kind reads pulse-program text");
     sequence = table.make_text_sequence();
-    table.parse_text(*sequence, text, "-");
+    table.parse_text(*sequence, text, source);
   } catch (const std::exception& e) {
     if (sequence) sequence->add_error(e.what());
     QVLOG(INFO2, "Parsing sequence stream failed:", e.what(), "\n");

@@ -26,6 +26,11 @@ class Sequence : public ObjectLibraryThing {
   virtual void compile(Simulation& sim) = 0;
   // Records the message of a failed compile instead of throwing it.
   virtual bool compile_nothrow(Simulation& sim);
+  // Why the last compile_nothrow failed, located where the sequence knows the
+  // place; empty after one that succeeded.
+  const std::string& failure() const { return _failure; }
+  // Why the sequence's text did not parse; empty when it did (or has no text).
+  virtual std::string parse_failure() const { return {}; }
   virtual std::set<std::string> dependent_vars() const = 0;
   virtual int ndim() const { return 1; }
   virtual const std::string& path() const { return _path; }
@@ -46,6 +51,10 @@ class Sequence : public ObjectLibraryThing {
   static std::unique_ptr<Sequence> factory(const json& record);
   // A JSON record, or else pulse-program text parsed under the source name "-".
   static std::unique_ptr<Sequence> factory(std::istream& in);
+  // Pulse-program text parsed under the source name; a program that does not
+  // parse comes back with its located error (parse_failure), so that it can be
+  // shown, edited and reported. Empty when no kind reads program text.
+  static std::unique_ptr<Sequence> fromProgramText(const std::string& text, const std::string& source);
 
   // Each concrete kind registers how it is built from a record.
   using RecordMaker = std::function<std::unique_ptr<Sequence>(const json& record)>;
@@ -63,6 +72,7 @@ class Sequence : public ObjectLibraryThing {
  private:
   bool _modified = false;
   std::vector<std::string> _errors;
+  std::string _failure;
   std::string _path;
   json _spin_system;
 };

@@ -90,11 +90,11 @@ bool placeLoop(const Bseq& seq, SeriesNode& series, LoopNode& loop) {
     else if (const auto* list = child.safe_cast<const SeriesNode>())
       path = LoopNode::pathToLabel(*list, nullptr, label);
     if (path.empty()) continue;
-    while (children.size() > index + 1) {
-      std::shared_ptr<PPGNode> moved = children.back();
-      children.pop_back();
-      loop.addBody(std::move(moved), PPGNode::ADD_FRONT);
-    }
+    // The statements after it, moved in one step (a long tail, one at a time, is quadratic).
+    std::vector<std::shared_ptr<PPGNode>> moved(std::make_move_iterator(children.begin() + index + 1),
+                                               std::make_move_iterator(children.end()));
+    children.resize(index + 1);
+    loop.prependBody(std::move(moved));
     loop.jumpBackThrough(std::move(path));
     return true;
   }

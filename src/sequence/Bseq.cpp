@@ -147,8 +147,7 @@ void Bseq::parseText(const std::string& text, const std::string& name) {
   bseq_yy_scan_string(text.c_str(), scanner.get());
   bseq_yyset_lineno(1, scanner.get());
   bseq_yyset_column(0, scanner.get());
-  runParser(scanner.get());
-  finalize();
+  runRecordingFailure(scanner.get());
 }
 
 void Bseq::parseString(const std::string& text, const std::string& name) {
@@ -169,8 +168,20 @@ void Bseq::parseFile(const std::string& path) {
     bseq_yyset_debug(2, scanner.get());
   }
   bseq_yyset_in(file.get(), scanner.get());
-  runParser(scanner.get());
-  finalize();
+  runRecordingFailure(scanner.get());
+}
+
+void Bseq::runRecordingFailure(void* scanner) {
+  _parse_failure.clear();
+  _parse_exception = nullptr;
+  try {
+    runParser(scanner);
+    finalize();
+  } catch (const std::exception& e) {
+    _parse_failure = e.what();
+    _parse_exception = std::current_exception();
+    throw;
+  }
 }
 
 void Bseq::finalize() {
@@ -261,8 +272,22 @@ namespace {
 std::unique_ptr<Sequence> makeFromRecord(const json& record) {
   auto seq = std::make_unique<Bseq>();
   const bool was_modified = record.value("modified", false);
-  seq->from_json(record);
-  seq->parseString(jsonarray_to_string(record.at(kPpgKey)), record.value(NAME_KEY, std::string()));
+  // A program that does not parse is kept with its error, so that choosing it
+  // shows where it stops instead of leaving no sequence at all.
+  const auto keepFailure = [&](auto&& parse) {
+    try {
+      parse();
+      return true;
+    } catch (const std::exception& e) {
+      if (seq->parse_failure().empty()) throw;  // not the program's text: a malformed record
+      seq->add_error(e.what());
+      return false;
+    }
+  };
+  if (keepFailure([&] { seq->from_json(record); }))
+    keepFailure([&] {
+      seq->parseString(jsonarray_to_string(record.at(kPpgKey)), record.value(NAME_KEY, std::string()));
+    });
   seq->set_modified(was_modified);
   return seq;
 }

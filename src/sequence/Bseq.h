@@ -62,6 +62,8 @@ class Bseq : public Sequence {
   // Gives variables without value the value 1 and marks the sequence parsed.
   void finalize();
   bool is_finalized() const { return finalized; }
+  // The located error of the last parse that failed; empty after one that succeeded.
+  std::string parse_failure() const override { return _parse_failure; }
   const std::string& text() const { return source_text; }
 
   // Symbol table.
@@ -178,6 +180,8 @@ class Bseq : public Sequence {
  private:
   void parseText(const std::string& text, const std::string& name);
   void runParser(void* scanner);
+  // runParser and finalize, keeping the failure for parse_failure and compile.
+  void runRecordingFailure(void* scanner);
 
   bool finalized = false;
   std::list<std::map<std::string, Symbol>> symbol_contexts;
@@ -186,6 +190,9 @@ class Bseq : public Sequence {
   std::map<std::string, int32_t> list_index;
   std::string source_text;
   std::vector<std::string> _parse_warnings;
+  // A failed parse, rethrown by compile so that the place it stopped is what the user sees.
+  std::string _parse_failure;
+  std::exception_ptr _parse_exception;
 
   mutable std::vector<std::map<std::string, Binding>> _bindings;
   mutable size_t _visible_frames = 0;

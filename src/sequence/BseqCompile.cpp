@@ -104,7 +104,10 @@ void Bseq::charge_compile_work(const FileLoc& where) const {
 }
 
 void Bseq::compile(Simulation& sim) {
-  if (!finalized) throw std::runtime_error("tried to compile incomplete sequence");
+  if (!finalized) {
+    if (_parse_exception) std::rethrow_exception(_parse_exception);
+    throw std::runtime_error("tried to compile incomplete sequence");
+  }
   if (!root) throw std::runtime_error("tried to compile empty sequence");
   const auto* program = root->safe_cast<ActionNode>();
   if (!program) throw std::runtime_error("tried to compile empty sequence");

@@ -129,20 +129,27 @@ void SeriesNode::setLabel(const std::string& label) { labelName = label; }
 std::string& SeriesNode::label() { return labelName; }
 
 void SeriesNode::splice_at_label(const std::string& label, LoopNode* loop) {
+  // Taken from the back and put into the loop's body in their order at the end,
+  // so that a long loop body moves once instead of once per statement.
+  std::vector<std::shared_ptr<PPGNode>> taken;  // from the back, so in reverse order
+  const auto intoLoop = [&](std::vector<std::shared_ptr<PPGNode>> front) {
+    front.reserve(front.size() + taken.size());
+    for (auto node = taken.rbegin(); node != taken.rend(); ++node) front.push_back(std::move(*node));
+    loop->prependBody(std::move(front));
+  };
   while (!children().empty()) {
     std::shared_ptr<PPGNode> last = children().back();
     auto* series = last->safe_cast<SeriesNode>();
     if (series && series->labelName == label) {
-      while (!series->children().empty()) {
-        std::shared_ptr<PPGNode> moved = series->children().back();
-        series->children().pop_back();
-        loop->addBody(moved, ADD_FRONT);
-      }
+      std::vector<std::shared_ptr<PPGNode>> labelled;
+      labelled.swap(series->children());
+      intoLoop(std::move(labelled));
       return;
     }
     children().pop_back();
-    loop->addBody(last, ADD_FRONT);
+    taken.push_back(std::move(last));
   }
+  intoLoop({});
   QVLOG(WARN, "splice_at_label couldn't find label: ", label, "\n");
   // The loop names the label, so the error is reported there.
   throw Loc_Error(loop->loc(), "Unknown label:" + label);

@@ -62,6 +62,16 @@ void LoopNode::addBody(std::shared_ptr<PPGNode> node, add_where_t where) {
   addChild(std::static_pointer_cast<PPGNode>(wrapper), ADD_BACK);
 }
 
+void LoopNode::prependBody(std::vector<std::shared_ptr<PPGNode>> nodes) {
+  if (nodes.empty()) return;
+  if (!body) {
+    // The first node added makes the body, as addBody would.
+    addBody(std::move(nodes.back()), ADD_FRONT);
+    nodes.pop_back();
+  }
+  body->prependChildren(std::move(nodes));
+}
+
 int32_t LoopNode::passCount(const Bseq& seq) const {
   try {
     return repeatCount(count->value(seq));

@@ -1,5 +1,7 @@
 #include "sequence/ppgNode.h"
 
+#include <iterator>
+
 #include <cassert>
 #include <ostream>
 
@@ -35,7 +37,12 @@ void PPGNode::addChild(std::shared_ptr<PPGNode> child, add_where_t where) {
   if (where == ADD_BACK)
     childNodes.push_back(std::move(child));
   else
-    childNodes.push_front(std::move(child));
+    childNodes.insert(childNodes.begin(), std::move(child));
+}
+
+void PPGNode::prependChildren(std::vector<std::shared_ptr<PPGNode>> nodes) {
+  for (const auto& node : nodes) node->setParent(this);
+  childNodes.insert(childNodes.begin(), std::make_move_iterator(nodes.begin()), std::make_move_iterator(nodes.end()));
 }
 
 void PPGNode::addChild(PPGNode* child, add_where_t where) { addChild(std::shared_ptr<PPGNode>(child), where); }

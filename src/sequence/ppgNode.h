@@ -3,7 +3,6 @@
 // the program text and owns its children; statements compile into a Timeline
 // and know their length in ticks; channel-bound statements name their channel.
 #include <cstdint>
-#include <deque>
 #include <iosfwd>
 #include <memory>
 #include <set>
@@ -32,8 +31,10 @@ class PPGNode : public Object {
   const FileLoc& loc() const { return location; }
   PPGNode* parent() const { return parentNode; }
   void setParent(PPGNode* node) { parentNode = node; }
-  std::deque<std::shared_ptr<PPGNode>>& children() { return childNodes; }
-  const std::deque<std::shared_ptr<PPGNode>>& children() const { return childNodes; }
+  // A vector: a program has a node per word, and an empty deque costs each of
+  // them a 512-byte block.
+  std::vector<std::shared_ptr<PPGNode>>& children() { return childNodes; }
+  const std::vector<std::shared_ptr<PPGNode>>& children() const { return childNodes; }
 
   virtual std::ostream& tostream(std::ostream& os, int indent) const = 0;
   // One line per node, depth first.
@@ -41,6 +42,8 @@ class PPGNode : public Object {
   virtual void addChild(std::shared_ptr<PPGNode> child, add_where_t where = ADD_BACK);
   // Takes ownership of a node just made with new.
   virtual void addChild(PPGNode* child, add_where_t where = ADD_BACK);
+  // Puts the nodes, in their order, before the present children in one move.
+  void prependChildren(std::vector<std::shared_ptr<PPGNode>> nodes);
 
  protected:
   explicit PPGNode(const FileLoc& loc);
@@ -48,7 +51,7 @@ class PPGNode : public Object {
  private:
   FileLoc location;
   PPGNode* parentNode = nullptr;
-  std::deque<std::shared_ptr<PPGNode>> childNodes;
+  std::vector<std::shared_ptr<PPGNode>> childNodes;
 };
 
 std::ostream& operator<<(std::ostream& os, const PPGNode& node);

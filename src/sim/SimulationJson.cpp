@@ -77,6 +77,12 @@ void Simulation::from_json(const json& j) {
     return;
   }
   checkSpinSystemTypes(j);
+  // Refused whole: a coupling to a spin that is not there would apply the rest
+  // and fail later, far from the description that was wrong.
+  if (const std::string fault = spinSystemCouplingFault(j); !fault.empty()) {
+    QVLOG(ERROR, "invalid Simulation description: ", fault, "\n");
+    return;
+  }
 
   if (j.contains(INITIALRHO_KEY)) setRhoInitialExpr(j.at(INITIALRHO_KEY).get<std::string>());
   std::map<std::string, int> channelOf;

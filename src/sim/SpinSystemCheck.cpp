@@ -48,3 +48,23 @@ void checkSpinSystemTypes(const nlohmann::json& j) {
   if (j.contains(TICK_KEY) && !isTickValue(j.at(TICK_KEY)))
     throw std::out_of_range("\"Tick\" is not a non-negative number: " + j.at(TICK_KEY).dump());
 }
+
+std::string spinSystemCouplingFault(const nlohmann::json& j) {
+  if (!j.is_object() || !j.contains(COUPLING_KEY) || !j.contains(NUCLEI_KEY)) return {};
+  const auto spins = static_cast<int64_t>(j.at(NUCLEI_KEY).size());
+  size_t number = 0;
+  for (const auto& entry : j.at(COUPLING_KEY)) {
+    ++number;
+    // Malformed entries are reported and skipped when the description is applied.
+    if ((entry.size() != 4 && entry.size() != 5) || entry.at(0).get<std::string>() != "jcoupling") continue;
+    const auto a = jsonInteger<int64_t>(entry.at(1), "coupled spin");
+    const auto b = jsonInteger<int64_t>(entry.at(2), "coupled spin");
+    const std::string where = "\"" + std::string(COUPLING_KEY) + "\" entry " + std::to_string(number) + ": ";
+    for (const int64_t spin : {a, b})
+      if (spin < 0 || spin >= spins)
+        return where + "spin " + std::to_string(spin) + " does not exist; the " + std::to_string(spins) + "-spin system" +
+               (spins == 1 ? " has only spin 0" : " numbers its spins 0 to " + std::to_string(spins - 1));
+    if (a == b) return where + "spin " + std::to_string(a) + " is coupled to itself";
+  }
+  return {};
+}

@@ -2,6 +2,8 @@
 // Type check of a spin-system description: reads every member the way applying
 // it does, so that a value of the wrong JSON type is found before anything of the
 // description has been applied.
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 // True for a JSON number that names a tick (non-negative, finite).
@@ -12,3 +14,9 @@ bool isTickValue(const nlohmann::json& value);
 // members, wrong counts, malformed coupling entries) are left to the reader,
 // which reports them without changing anything.
 void checkSpinSystemTypes(const nlohmann::json& description);
+
+// Where a description names a spin outside its own count (a coupling to spin 8
+// of a 3-spin system, or of a spin to itself), located by its coupling entry;
+// empty when every coupling names two spins of the system. Call after
+// checkSpinSystemTypes.
+std::string spinSystemCouplingFault(const nlohmann::json& description);

@@ -47,14 +47,20 @@ class FakePpg : public Sequence {
   void parse(const std::string& program, const std::string& name) {
     text = program;
     source = name;
-    if (program.find('{') != std::string::npos) throw std::runtime_error("syntax error at 1:0");
+    failure.clear();
+    if (program.find('{') != std::string::npos) {
+      failure = "Line 1:0-1 '{' syntax error";
+      throw std::runtime_error(failure);
+    }
     set_modified(true);
   }
+  std::string parse_failure() const override { return failure; }
   void compile(Simulation&) override {}
   std::set<std::string> dependent_vars() const override { return {}; }
 
   std::string text;
   std::string source;
+  std::string failure;
 };
 
 inline void registerFakeKinds() {

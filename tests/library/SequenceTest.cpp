@@ -86,7 +86,7 @@ TEST_F(SequenceTest, StreamFactoryKeepsTheSequenceWithItsParseError) {
   ASSERT_NE(sequence, nullptr);
   EXPECT_EQ(sequence->type(), ObjectLibraryThing::OBJ_PPG);
   ASSERT_EQ(sequence->get_errors().size(), 1u);
-  EXPECT_EQ(sequence->get_errors()[0], "syntax error at 1:0");
+  EXPECT_EQ(sequence->get_errors()[0], "Line 1:0-1 '{' syntax error");
 }
 
 TEST_F(SequenceTest, ModifiedFlagAndSignal) {

@@ -44,13 +44,18 @@ TEST(PpgSequenceTest, RecordShapesOfTheProgramText) {
 
 TEST(PpgSequenceTest, RecordsKeepLineNumbersAndModifiedFlag) {
   ppg::registerSequenceKind();
+  // A program that does not parse still makes a sequence, which keeps its text
+  // and the place where it stops; a record that is no program is refused.
   json record = {{"name", "broken"}, {"type", 3}, {"ppg", json::array({"", "", "exit", "#include <x>"})}};
-  try {
-    Sequence::factory(record);
-    FAIL();
-  } catch (const Loc_Error& e) {
-    EXPECT_EQ(e.loc().first_line, 4);
-  }
+  const std::unique_ptr<Sequence> broken = Sequence::factory(record);
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->parse_failure().rfind("Line 4:", 0), 0u) << broken->parse_failure();
+  EXPECT_EQ(broken->get_errors(), std::vector<std::string>{broken->parse_failure()});
+  EXPECT_EQ(static_cast<Bseq*>(broken.get())->text(), "\n\nexit\n#include <x>");
+  Simulation sim(1);
+  EXPECT_FALSE(broken->compile_nothrow(sim));
+  EXPECT_EQ(broken->failure(), broken->parse_failure());
+  EXPECT_ANY_THROW(Sequence::factory(json{{"name", "no text"}, {"type", 3}}));
 
   for (const bool modified : {false, true}) {
     json good = {{"name", "fine"}, {"type", 3}, {"modified", modified}, {"ppg", json::array({"p1", "exit", ""})}};
@@ -82,13 +87,20 @@ TEST(PpgSequenceTest, ParseFailuresAreLocatedAndLeaveTheSequenceUnfinished) {
   const std::string message = parseFailure(seq, "p1\n#include <Avance.incl>\nexit\n");
   EXPECT_EQ(message.rfind("Line 2:", 0), 0u) << message;
   EXPECT_FALSE(seq.is_finalized());
+  EXPECT_EQ(seq.parse_failure(), message);
+  // Compiling it again reports where the parse stopped, not merely that it did.
   Simulation sim(1);
   try {
     seq.compile(sim);
     FAIL();
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "tried to compile incomplete sequence");
+  } catch (const Loc_Error& e) {
+    EXPECT_EQ(e.what(), message);
+    EXPECT_EQ(e.loc().first_line, 2);
   }
+  EXPECT_FALSE(seq.compile_nothrow(sim));
+  EXPECT_EQ(seq.failure(), message);
+  Bseq never_parsed;
+  EXPECT_THROW(never_parsed.compile(sim), std::runtime_error);
   std::ostringstream dump;
   seq.add_error("first");
   seq.dump(dump);

@@ -130,6 +130,42 @@ TEST_F(SimulationJsonTest, InvalidDescriptionsChangeNothing) {
   EXPECT_FALSE(sim.has_changed({S::SPINTYPE}));
 }
 
+// A coupling to a spin the system does not have refuses the whole description,
+// named by its entry, before anything of it is applied.
+TEST_F(SimulationJsonTest, CouplingsToSpinsOutsideTheSystemAreRefused) {
+  const json three = {{"Channels", {1}}, {"Nuclei", {"n1", "n1", "n1"}}, {"Offsets (Hz)", {10, 20, 30}}};
+  struct Case {
+    json couplings;
+    unsigned spins;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{{"jcoupling", 0, 1, 5}, {"jcoupling", 0, 7, 5}}, 3,
+       "\"Couplings (Hz)\" entry 2: spin 7 does not exist; the 3-spin system numbers its spins 0 to 2"},
+      {{{"jcoupling", -1, 0, 5}}, 3,
+       "\"Couplings (Hz)\" entry 1: spin -1 does not exist; the 3-spin system numbers its spins 0 to 2"},
+      {{{"jcoupling", 1, 1, 5, true}}, 3, "\"Couplings (Hz)\" entry 1: spin 1 is coupled to itself"},
+      {{{"jcoupling", 0, 2, 5}}, 2,
+       "\"Couplings (Hz)\" entry 1: spin 2 does not exist; the 2-spin system numbers its spins 0 to 1"},
+      {{{"jcoupling", 0, 1, 5}}, 1, "\"Couplings (Hz)\" entry 1: spin 1 does not exist; the 1-spin system has only spin 0"},
+  };
+  for (const Case& c : cases) {
+    json j = three;
+    j["Nuclei"] = json(std::vector<std::string>(c.spins, "n1"));
+    j["Offsets (Hz)"] = json(std::vector<double>(c.spins, 10.0));
+    j["Couplings (Hz)"] = c.couplings;
+    Simulation sim(3);
+    sim.reset_changed();
+    LogCapture log;
+    sim.from_json(j);
+    EXPECT_NE(log.text().find(std::string("invalid Simulation description: ") + c.message), std::string::npos)
+        << log.text();
+    EXPECT_EQ(sim.getNumSpins(), 3u);
+    EXPECT_EQ(sim.getJCoupling(0, 1), 1.1);
+    EXPECT_FALSE(sim.has_changed({S::NSPIN, S::SYSPARAM, S::SPINTYPE, S::RHO0EXPR})) << j;
+  }
+}
+
 TEST_F(SimulationJsonTest, StringForms) {
   Simulation sim(3);
   sim.setNumSpins(2);

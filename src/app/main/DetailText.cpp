@@ -17,6 +17,18 @@ std::string Format(const char* format, auto... args) {
   return text;
 }
 
+constexpr size_t kMaxFailureChars = 160;
+
+// The first line of a failure, short enough for the detail text, with nothing in
+// it that the text styling would take for colour markup.
+std::string FailureLine(const std::string& failure) {
+  std::string line = failure.substr(0, failure.find('\n'));
+  if (line.size() > kMaxFailureChars) line = line.substr(0, kMaxFailureChars) + "...";
+  for (const char* tag : {"<color", "</color"})
+    for (size_t at = line.find(tag); at != std::string::npos; at = line.find(tag, at)) line.replace(at, 1, "(");
+  return line;
+}
+
 }  // namespace
 
 int RateExponent(double rate) { return static_cast<int>(std::log2(rate)); }
@@ -24,6 +36,8 @@ int RateExponent(double rate) { return static_cast<int>(std::log2(rate)); }
 std::string BuildDetailText(const DetailInputs& in) {
   std::string text;
   if (in.magnetization_only) text += "<color #f00>[Only showing magnetization]</color>\n";
+  if (!in.sequence_failure.empty())
+    text += "<color #f00>[Sequence stopped: " + FailureLine(in.sequence_failure) + "]</color>\n";
   if (!in.show_details) return text;
   std::string description = in.description;
   if (!description.empty() && description.back() != '\n') description += '\n';

@@ -11,6 +11,8 @@ class Sequence;
 
 struct DetailInputs {
   bool magnetization_only = false;
+  // Why the current sequence stopped (parse or compile); shown whatever else is.
+  std::string sequence_failure;
   bool show_details = false;
   std::string schema;
   std::string separation;

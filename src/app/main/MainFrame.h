@@ -153,9 +153,10 @@ class MainFrame : public MainFrameApi,
   void AskOverwrite(const std::string& fullname, tb::TBID post_action);
   // Delivers `post_action` as a shortcut event; answers whether it was handled.
   bool DoPostAction(tb::TBID post_action);
-  // Opens the import prompt for a file's text, proposing `file_name`; with
-  // `open_workspace` an imported workspace is opened as well.
-  void HandleImportData(const std::string& text, const std::string& file_name, bool open_workspace = false);
+  // Reads the file at `path` and, when it is something the library can hold,
+  // opens the import prompt for it; a refused file is reported, nothing stored.
+  // With `open_workspace` an imported workspace is opened as well.
+  void HandleImportFile(const std::string& path, bool open_workspace = false);
   void ImportAndOpen(const std::string& path) override;
   // Answers of the File menu, the workspace prompts and the question windows;
   // each answers whether the click was handled, false when `ev` is not theirs
@@ -202,8 +203,6 @@ class MainFrame : public MainFrameApi,
   void ExportWorkspace();
   void AskDeleteWorkspace();
   void ImportFile();
-  // Reads the file and opens the import prompt for it; false when it cannot be read.
-  bool ImportPath(const std::string& path, bool open_workspace);
   bool OpenListedWorkspace(tb::TBID id);
   void AnswerNewWorkspace(const tb::TBWidgetEvent& ev);
   void AnswerImport(const tb::TBWidgetEvent& ev);

@@ -176,11 +176,7 @@ bool MainFrame::HandleShortcut(const tb::TBWidgetEvent& ev) {
 void MainFrame::HandleFileDrop(const tb::TBWidgetEvent& ev) {
   const auto* drop = ev.SafeCastTo<tb::TBWidgetEventFileDrop>();
   if (!drop) return;
-  std::string text;
-  for (const std::string& path : drop->files) {
-    if (!readFileString(path, text)) continue;  // readFileString has said why
-    HandleImportData(text, cxx_basename(path));
-  }
+  for (const std::string& path : drop->files) HandleImportFile(path);
 }
 
 bool MainFrame::HandleKeyDown(const tb::TBWidgetEvent& ev) {

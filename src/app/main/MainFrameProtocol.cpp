@@ -62,7 +62,13 @@ void MainFrame::TryLoadSequence(std::shared_ptr<Sequence> sequence, bool force) 
 }
 
 void MainFrame::TryLoadSequence(const std::string& fullname) {
-  TryLoadSequence(g_library.GetSequence(fullname), false);
+  std::shared_ptr<Sequence> sequence = g_library.GetSequence(fullname);
+  if (!sequence) {
+    // Keep what is playing rather than leave no sequence without a word.
+    QVLOG(ERROR, "Unable to load sequence '", fullname, "': it is not a sequence this program can read.\n");
+    return;
+  }
+  TryLoadSequence(std::move(sequence), false);
 }
 
 void MainFrame::SelectLayoutForSpins() {

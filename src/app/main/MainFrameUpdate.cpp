@@ -103,6 +103,7 @@ void MainFrame::update_details() {
     DetailInputs in;
     in.magnetization_only = g_prefs.GetBool("Magnetization Only", false, true);
     in.show_details = g_prefs.GetBool("Show Details", false, true);
+    if (const std::shared_ptr<Sequence> sequence = g_sim.getSequence()) in.sequence_failure = sequence->failure();
     if (in.show_details) {
       in.schema = g_prefs.GetSchema();
       in.separation = SeparationName();

@@ -1,6 +1,7 @@
 // The File menu's workspace commands: new, open, export to a ".qvw" file,
 // delete, and the import of files (chosen or dropped) as library objects.
 #include <sstream>
+#include <fstream>
 
 #include "app/main/MainFrame.h"
 #include "app/windows/GetNameWindow.h"
@@ -8,7 +9,7 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
-#include "jcampdx/ShapedPulse.h"
+#include "library/ImportOffer.h"
 #include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
 #include "sim/Simulation.h"
@@ -32,57 +33,6 @@ GetNameWindow* NewPrompt(tb::TBWidget* owner, const char* text) {
   auto* prompt = new GetNameWindow(owner, text);
   prompt->SetID(tb::TBID(text));
   return prompt;
-}
-
-// What a file's text can be imported as; anything else is refused before the
-// name prompt opens, so that no library object is created from it.
-enum class ImportKind { Record, Shape, PulseProgram, Unknown };
-
-// Blank lines and ";" comments alone make no pulse program, though they parse as one.
-bool HasStatements(const std::string& text) {
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const size_t first = line.find_first_not_of(" \t\r");
-    if (first != std::string::npos && line[first] != ';') return true;
-  }
-  return false;
-}
-
-ImportKind ClassifyImport(const std::string& text, const std::string& file_name, json& record) {
-  try {
-    record = json::parse(text);
-  } catch (const std::exception&) {
-    record = json();
-  }
-  if (!record.is_null()) {
-    switch (g_library.GetObjectType(record)) {
-      case ObjectLibraryThing::OBJ_PROJECT:
-      case ObjectLibraryThing::OBJ_TABLE:
-      case ObjectLibraryThing::OBJ_PPG:
-      case ObjectLibraryThing::OBJ_PULSE:
-        return ImportKind::Record;
-      default:
-        return ImportKind::Unknown;
-    }
-  }
-  // Pulse programs first: the shape readers are lenient enough to take one for numbers.
-  if (HasStatements(text)) {
-    try {
-      record = json{{"name", file_name},
-                    {"type", static_cast<int>(ObjectLibraryThing::OBJ_PPG)},
-                    {"ppg", string_to_jsonarray(text)}};
-      const std::unique_ptr<Sequence> program = Sequence::factory(record);
-      if (program && program->get_errors().empty()) return ImportKind::PulseProgram;
-    } catch (const std::exception& e) {
-      QVLOG(INFO, "'", file_name, "' is not a pulse program: ", e.what(), "\n");
-    }
-  }
-  try {
-    ShapedPulse shape;
-    if (shape.readString(text, file_name)) return ImportKind::Shape;
-  } catch (const std::exception&) {}
-  return ImportKind::Unknown;
 }
 
 }  // namespace
@@ -216,38 +166,25 @@ void MainFrame::AnswerDelete(const tb::TBWidgetEvent& ev) {
 
 void MainFrame::ImportFile() {
   const std::optional<std::string> path = dialogs::OpenFile("Select file to import...", "");
-  if (path) ImportPath(*path, false);
+  if (path) HandleImportFile(*path, false);
 }
 
-bool MainFrame::ImportPath(const std::string& path, bool open_workspace) {
-  std::string text;
-  if (!readFileString(path, text)) {
-    QVLOG(ERROR, "Unable to read imported file '", path, "'\n");
-    return false;
-  }
-  HandleImportData(text, cxx_basename(path), open_workspace);
-  return true;
-}
+void MainFrame::ImportAndOpen(const std::string& path) { HandleImportFile(path, true); }
 
-void MainFrame::ImportAndOpen(const std::string& path) { ImportPath(path, true); }
-
-void MainFrame::HandleImportData(const std::string& text, const std::string& file_name, bool open_workspace) {
-  json record;
-  const ImportKind kind = ClassifyImport(text, file_name, record);
-  if (kind == ImportKind::Unknown) {
-    QVLOG(ERROR, "Unable to import '", file_name,
-          "': it is not a workspace, sequence, pulse program or pulse shape file.\n");
+void MainFrame::HandleImportFile(const std::string& path, bool open_workspace) {
+  const std::string file_name = cxx_basename(path);
+  ImportOffer offer;
+  try {
+    offer = offerImportFile(g_library, path);
+  } catch (const ImportRefused& refused) {
+    QVLOG(ERROR, "Unable to import '", file_name, "': ", refused.what(), "\n");
     return;
   }
   GetNameWindow* prompt = NewPrompt(this, "Import Object Name");
-  // A pulse program is imported as the library record that holds its text.
-  prompt->SetValue(tb::TBValue(kind == ImportKind::PulseProgram ? record.dump().c_str() : text.c_str()));
+  // The prompt carries the library record to import, whatever the file held.
+  prompt->SetValue(tb::TBValue(dump_json(offer.record).c_str()));
   prompt->data.SetInt(open_workspace ? kOpenImportedWorkspace : 0);
-  tb::TBWidget* edit = PromptEdit(*prompt);
-  if (!edit) return;
-  edit->SetText(file_name.c_str());
-  if (kind == ImportKind::Record && record.is_object() && record.contains("name") && record["name"].is_string())
-    edit->SetText(record["name"].get<std::string>().c_str());
+  if (tb::TBWidget* edit = PromptEdit(*prompt)) edit->SetText(offer.proposed_name.c_str());
 }
 
 void MainFrame::AnswerImport(const tb::TBWidgetEvent& ev) {

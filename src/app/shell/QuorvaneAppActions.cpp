@@ -135,6 +135,9 @@ void QuorvaneApp::RunSizeAction(const nlohmann::json& action) {
 void QuorvaneApp::RunSequenceAction(const nlohmann::json& action) {
   try {
     std::shared_ptr<Sequence> sequence = Sequence::factory(action.at("Sequence Obj"));
+    // A record that makes no sequence leaves the current one (and the workspace
+    // that will be saved with it) as it was.
+    if (!sequence) throw std::invalid_argument("\"Sequence Obj\" is not a sequence record");
     g_sim.setSequence(std::move(sequence), true);
   } catch (const std::exception& ex) {
     QVLOG(ERROR, "unable to load seq obj: ", ex.what(), "\n");

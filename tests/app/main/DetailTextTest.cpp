@@ -37,6 +37,29 @@ TEST(DetailText, SequenceLineAndDescription) {
   EXPECT_EQ(BuildDetailText(in).find("\n\nDebug Level"), std::string::npos);
 }
 
+// Why the sequence stopped is shown whatever else the text holds: its first
+// line, shortened, with nothing the colour markup could take for a tag.
+TEST(DetailText, StoppedSequenceIsShownInRed) {
+  struct Case {
+    bool show_details;
+    std::string failure;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {false, "Line 3:2-4 ')' : syntax error\n from x", "<color #f00>[Sequence stopped: Line 3:2-4 ')' : syntax error]</color>\n"},
+      {true, "Line 1:0-9 '</color>' odd", "<color #f00>[Sequence stopped: Line 1:0-9 '(/color>' odd]</color>\n"},
+      {false, std::string(300, 'x'), "<color #f00>[Sequence stopped: " + std::string(160, 'x') + "...]</color>\n"},
+  };
+  for (const Case& c : cases) {
+    DetailInputs in = Shown();
+    in.show_details = c.show_details;
+    in.sequence_failure = c.failure;
+    const std::string text = BuildDetailText(in);
+    EXPECT_EQ(text.rfind(c.shown, 0), 0u) << text;
+    EXPECT_EQ(text.size() > c.shown.size(), c.show_details) << text;
+  }
+}
+
 TEST(DetailText, PiecesFollowTheirSwitches) {
   DetailInputs in;
   EXPECT_EQ(BuildDetailText(in), "");

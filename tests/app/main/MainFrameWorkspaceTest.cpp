@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/AppTestSupport.h"
@@ -18,12 +19,15 @@
 #include "CorpusDir.h"
 #include "app/main/MainFrame.h"
 #include "app/windows/GetNameWindow.h"
+#include "foundation/ProcessRunner.h"
 #include "foundation/cxx_utils.h"
 #include "library/ObjectLibrary.h"
 #include "foundation/TempDir.h"
 #include "library/Sequence.h"
 #include "platform/Registration.h"
 #include "sim/Simulation.h"
+#include "tb/tb_editfield.h"
+#include "tb/tb_message_window.h"
 
 namespace {
 
@@ -130,6 +134,16 @@ class WorkspaceTest : public apptest::AppTest {
     drop.files = files;
     frame->InvokeEvent(drop);
     Step();
+  }
+  // Closes the message windows shown and drops the messages still queued.
+  void DismissMessages() {
+    std::string message;
+    DebugLevel level;
+    while (GetNextErrorMsg(message, level)) {}
+    while (tb::TBWidget* shown = app.GetRoot()->GetWidgetByID(tb::TBID("error-win"))) {
+      shown->Die();
+      Step();
+    }
   }
   bool Listed(const std::string& workspace) {
     const std::vector<std::string> names = g_library.GetOwnerProjects("User");
@@ -403,16 +417,22 @@ TEST_F(WorkspaceTest, DroppedCorpusShapesAreImportedAsPulses) {
 }
 
 // Files that are none of the importable kinds are refused before any prompt,
-// and what the library holds stays as it was.
+// each saying why, and what the library holds stays as it was.
 TEST_F(WorkspaceTest, DroppedFilesOfOtherKindsAreRefused) {
   struct Case {
     const char* file;
     const char* text;
+    const char* reason;
   };
   const Case cases[] = {
-      {"notes.txt", "Shopping list: eggs, milk\n"}, {"numbers.json", "[1, 2, 3]"},
-      {"other.json", R"({"colour":"red"})"},        {"empty", ""},
-      {"comments.ppg", ";only a comment\n\n"},
+      {"notes.txt", "Shopping list: eggs, milk\n", "it does not parse as a pulse program: Line 1:"},
+      {"numbers.json", "[1, 2, 3]", "it is JSON, but not a workspace, sequence or pulse record"},
+      {"other.json", R"({"colour":"red"})", "it is JSON, but not a workspace, sequence or pulse record"},
+      {"empty", "", "it is empty"},
+      {"comments.ppg", ";only a comment\n\n", "it is not a workspace, sequence, pulse program or pulse shape file"},
+      {"broken.ppg", ";a one-pulse experiment\n1 ze\n  d1 )\nexit\n", "it does not parse as a pulse program: Line 3:"},
+      {"ir.dx", "##TITLE= IR\n##DATA TYPE= INFRARED SPECTRUM\n##XYDATA=(X++(Y..Y))\n1 2 3\n##END=\n",
+       "it is a JCAMP-DX spectrum (DATA TYPE= INFRARED SPECTRUM), not a pulse shape"},
   };
   const json before = g_library.GetObjectJson("User/Default");
   for (const Case& c : cases) {
@@ -421,12 +441,101 @@ TEST_F(WorkspaceTest, DroppedFilesOfOtherKindsAreRefused) {
     apptest::LogCapture log;
     Drop({dir / c.file});
     EXPECT_TRUE(Windows("Import Object Name").empty());
-    EXPECT_TRUE(log.Logged(std::string("ERROR:Unable to import '") + c.file +
-                           "': it is not a workspace, sequence, pulse program or pulse shape file."))
-        << log.Text();
+    EXPECT_TRUE(log.Logged(std::string("ERROR:Unable to import '") + c.file + "': " + c.reason)) << log.Text();
   }
   EXPECT_EQ(g_library.GetOwnerSequences("User").size(), 0u);
+  EXPECT_EQ(g_library.GetOwnerPulses("User").size(), 0u);
   EXPECT_EQ(g_library.GetObjectJson("User/Default"), before);
+}
+
+// A file over the import limit is refused by its size: no prompt, and no read.
+TEST_F(WorkspaceTest, OversizedFilesAreRefusedBeforeTheNamePrompt) {
+  const std::string big = dir / "huge.ppg";
+  WriteFile(big, "");
+  std::filesystem::resize_file(big, (size_t(16) << 20) + 1);  // sparse: nothing to read
+  apptest::LogCapture log;
+  Drop({big});
+  EXPECT_TRUE(Windows("Import Object Name").empty());
+  EXPECT_TRUE(log.Logged("ERROR:Unable to import 'huge.ppg': the file is 16.0 MB, more than the 16 MB"))
+      << log.Text();
+}
+
+// The text of the message window the main window shows, or "" without one.
+std::string MessageShown(tb::TBWidget* root) {
+  auto* window = root->GetWidgetByIDAndType<tb::TBMessageWindow>(tb::TBID("error-win"));
+  if (!window) return "";
+  std::string text;
+  std::function<void(tb::TBWidget*)> visit = [&](tb::TBWidget* widget) {
+    if (auto* field = tb::TBSafeCast<tb::TBEditField>(widget)) text += field->GetText().CStr();
+    for (tb::TBWidget* child = widget->GetFirstChild(); child; child = child->GetNext()) visit(child);
+  };
+  visit(window);
+  return text;
+}
+
+std::string DetailText(tb::TBWidget* frame) {
+  auto* details = frame->GetWidgetByIDAndType<tb::TBEditField>(tb::TBID("sim_details"));
+  return details && details->GetVisibility() == tb::WIDGET_VISIBILITY_VISIBLE ? details->GetText().CStr() : "";
+}
+
+// The corpus's zg includes <Avance.incl> from its own folder: it comes in as a
+// pulse program, and choosing it says where it stops, in the window.
+TEST_F(WorkspaceTest, ImportedCorpusProgramIsAProgramThatSaysWhereItStops) {
+  QV_SKIP_WITHOUT_CORPUS();
+  if (!runProgram({"cpp", "--version"}, 1 << 16).succeeded()) GTEST_SKIP() << "no C preprocessor";
+  Drop({corpus_test::corpusDir() + "/pulseprograms/zg"});
+  const std::vector<tb::TBWidget*> prompts = Windows("Import Object Name");
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(Field(prompts[0]), "zg");
+  Answer(prompts[0], "GetNameWindow.ok");
+  EXPECT_EQ(g_library.GetObjectType("User/zg"), ObjectLibraryThing::OBJ_PPG);
+  EXPECT_TRUE(g_library.GetOwnerPulses("User").empty());
+
+  DismissMessages();
+  frame->TryLoadSequence("User/zg");
+  Step();
+  ASSERT_NE(g_sim.getSequence(), nullptr);
+  EXPECT_EQ(g_sim.getSequence()->fullname(), "User/zg");
+  const std::string shown = MessageShown(app.GetRoot());
+  EXPECT_NE(shown.find("Line 23:"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("'mc #0 to 2 '"), std::string::npos) << shown;
+  EXPECT_NE(DetailText(frame).find("[Sequence stopped: Line 23:"), std::string::npos) << DetailText(frame);
+}
+
+// A JCAMP-DX spectrum is no pulse: nothing is stored, and the user is told why.
+TEST_F(WorkspaceTest, ImportedSpectrumStoresNothingAndSaysWhy) {
+  QV_SKIP_WITHOUT_CORPUS();
+  for (const char* file : {"jcamp-fix.dx", "compound.jdx", "fixinc4.jdx"}) {
+    SCOPED_TRACE(file);
+    apptest::LogCapture log;
+    Drop({corpus_test::corpusDir() + "/jcampdx/" + file});
+    EXPECT_TRUE(Windows("Import Object Name").empty());
+    EXPECT_TRUE(log.Logged(std::string("ERROR:Unable to import '") + file + "': it is a JCAMP-DX ")) << log.Text();
+    EXPECT_NE(log.Text().find("not a pulse shape"), std::string::npos) << log.Text();
+  }
+  EXPECT_TRUE(g_library.GetOwnerPulses("User").empty());
+}
+
+// A library program that does not parse is kept as the current sequence with
+// its error, which the window shows with its line until another is chosen.
+TEST_F(WorkspaceTest, ChosenBrokenProgramShowsItsLineInTheWindow) {
+  std::string name = "User/Broken";
+  ASSERT_EQ(g_library.ImportObject(
+                json{{"type", 3}, {"ppg", json::array({";broken", "1 ze", "  d1 )", "exit"})}}.dump(), name),
+            0);
+  Step();
+  DismissMessages();
+  frame->TryLoadSequence("User/Broken");
+  Step();
+  ASSERT_NE(g_sim.getSequence(), nullptr);
+  EXPECT_EQ(g_sim.getSequence()->fullname(), "User/Broken");
+  const std::string shown = MessageShown(app.GetRoot());
+  EXPECT_EQ(shown.rfind("Line 3:", 0), 0u) << shown;
+  EXPECT_NE(DetailText(frame).find("[Sequence stopped: Line 3:"), std::string::npos) << DetailText(frame);
+
+  frame->TryLoadSequence("Standard/1Spin-SpinEcho");
+  Step();
+  EXPECT_EQ(DetailText(frame).find("Sequence stopped"), std::string::npos) << DetailText(frame);
 }
 
 TEST_F(WorkspaceTest, PreferencesAndQuitEntries) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppTestSupport.h"
+#include "app/main/MainFrameTestSupport.h"
 #include "app/shell/FakeMainFrame.h"
 #include "sim/Simulation.h"
 
@@ -96,6 +97,26 @@ TEST_F(Actions, MalformedActionsAreLoggedDroppedAndTheNextOneRuns) {
     EXPECT_EQ(backend.Count(AppBackend::EVENT_SHOW_WINDOW), 1) << c.action;
   }
   EXPECT_EQ(app.GetWidth(), 320);
+}
+
+// A record that makes no sequence leaves the current one, and so the workspace
+// saved with it, as it was.
+TEST_F(Actions, SequenceObjThatMakesNoSequenceKeepsTheCurrentOne) {
+  apptest::SimulationKeeper keeper;
+  apptest::EnsureStandardLibrary();
+  const std::shared_ptr<Sequence> current = g_library.GetSequence("Standard/1Spin-SpinEcho");
+  ASSERT_NE(current, nullptr);
+  g_sim.setSequence(current, false);
+  for (const char* action : {R"({"action":"sequence_obj","Sequence Obj":{}})",
+                             R"({"action":"sequence_obj","Sequence Obj":{"type":99,"name":"x"}})"}) {
+    LogCapture log;
+    RunAll({action});
+    EXPECT_TRUE(log.Logged("ERROR:unable to load seq obj: \"Sequence Obj\" is not a sequence record")) << log.Text();
+    EXPECT_EQ(g_sim.getSequence(), current) << action;
+  }
+  RunAll({R"({"action":"sequence_obj","Sequence Obj":{"name":"T","type":2,"table":[]}})"});
+  ASSERT_NE(g_sim.getSequence(), nullptr);
+  EXPECT_EQ(g_sim.getSequence()->type(), ObjectLibraryThing::OBJ_TABLE);
 }
 
 TEST_F(Actions, TimeSetsTheTickInNanoseconds) {

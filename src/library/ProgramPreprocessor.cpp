@@ -1,0 +1,88 @@
+#include "library/ProgramPreprocessor.h"
+
+#include <cctype>
+#include <sstream>
+#include <string_view>
+
+#include "foundation/ProcessRunner.h"
+#include "foundation/cxx_utils.h"
+
+namespace {
+
+constexpr const char* kMacroForms[] = {"F%dI(...)=", "F%dQF(a)=", "F%dEA(a,b)=", "F%dPH(a,b)="};
+
+bool isDirectiveLine(std::string_view line) {
+  size_t pos = line.find_first_not_of(" \t");
+  if (pos == std::string_view::npos || line[pos] != '#') return false;
+  pos = line.find_first_not_of(" \t", pos + 1);
+  // "# 12 "file"" is a line marker, which the pulse-program scanner reads itself.
+  return pos != std::string_view::npos && std::isalpha(static_cast<unsigned char>(line[pos]));
+}
+
+// "<stdin>:3:10: fatal error: Grad.incl: No such file or directory" becomes
+// "line 3: Grad.incl: No such file or directory"; other text is kept as it is.
+std::string locatedFailure(const std::string& errors) {
+  std::istringstream lines(errors);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t error = line.find("error: ");
+    if (error == std::string::npos) continue;
+    const std::string message = line.substr(error + 7);
+    constexpr std::string_view kStdin = "<stdin>:";
+    if (line.compare(0, kStdin.size(), kStdin) == 0) {
+      const size_t digits = line.find_first_not_of("0123456789", kStdin.size());
+      if (digits != kStdin.size() && digits != std::string::npos)
+        return "line " + line.substr(kStdin.size(), digits - kStdin.size()) + ": " + message;
+    }
+    return message;
+  }
+  const size_t end = errors.find('\n');
+  return errors.substr(0, end);
+}
+
+}  // namespace
+
+std::vector<std::string> preprocessorCommand(const std::string& includeDir, const std::string& file) {
+  std::vector<std::string> argv = {"cpp", "-undef", "-nostdinc", "-w", "-I" + includeDir, "-DF0(x)="};
+  for (int n = 1; n <= 2; ++n)
+    for (const char* form : kMacroForms) argv.push_back("-D" + fmt(form, n));
+  argv.push_back(file);  // absolute or "-", so never taken for an option
+  return argv;
+}
+
+bool needsPreprocessing(const std::string& text) {
+  if (text.find("F0(") != std::string::npos) return true;
+  for (int n = 1; n <= 2; ++n)
+    for (const char* form : kMacroForms) {
+      const std::string call = fmt(form, n);
+      if (text.find(call.substr(0, call.find('(') + 1)) != std::string::npos) return true;
+    }
+  size_t begin = 0;
+  while (begin < text.size()) {
+    const size_t end = std::min(text.find('\n', begin), text.size());
+    if (isDirectiveLine(std::string_view(text).substr(begin, end - begin))) return true;
+    begin = end + 1;
+  }
+  return false;
+}
+
+PreprocessedProgram preprocessProgram(const std::string& text, const std::string& includeDir, size_t maxOutput) {
+  PreprocessedProgram result;
+  ProcessOptions options;
+  options.input = text;
+  options.capture_errors = true;
+  ProcessResult run = runProgram(preprocessorCommand(includeDir, "-"), maxOutput, options);
+  result.ran = run.started;
+  if (!run.started) {
+    result.failure = "the C preprocessor (cpp) could not be run: " + run.error;
+  } else if (run.succeeded()) {
+    result.ok = true;
+    result.text = std::move(run.output);
+  } else if (run.truncated) {
+    result.failure = "the preprocessed program is larger than " + std::to_string(maxOutput >> 20) + " MB";
+  } else {
+    const std::string why = locatedFailure(run.errors);
+    result.failure = why.empty() ? "the C preprocessor failed (" + run.describe() + ")" : why;
+  }
+  return result;
+}

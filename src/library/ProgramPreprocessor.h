@@ -1,0 +1,23 @@
+#pragma once
+// The C preprocessor as the spectrometer's pulse programs expect it: include
+// files resolved, and the calls of its acquisition macros removed.
+#include <string>
+#include <vector>
+
+// The command for cpp over `file` ("-" reads standard input), includes searched in includeDir.
+std::vector<std::string> preprocessorCommand(const std::string& includeDir, const std::string& file);
+
+// True when text holds a preprocessor directive or a call of one of the macros
+// cpp removes: the text must be preprocessed before it parses.
+bool needsPreprocessing(const std::string& text);
+
+struct PreprocessedProgram {
+  bool ran = false;     // false: cpp could not be run at all (why holds the reason)
+  bool ok = false;      // true: text holds cpp's output
+  std::string text;     // the preprocessed program, its line markers kept
+  std::string failure;  // why not, located ("line 3: ...") where cpp says where
+};
+
+// Runs cpp over the program text, given on its standard input, so that the text
+// already read is the text preprocessed.
+PreprocessedProgram preprocessProgram(const std::string& text, const std::string& includeDir, size_t maxOutput);

@@ -1,0 +1,146 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "foundation/ProcessRunner.h"
+#include "library/FakeSequenceKinds.h"
+#include "library/ImportOffer.h"
+#include "library/LibraryFixture.h"
+
+namespace {
+
+using library_test::LibraryTest;
+using library_test::QuietLog;
+using library_test::writeFile;
+
+class ImportOfferTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    test_kinds::registerFakeKinds();
+  }
+  // The refusal's text, or "" when the file is offered.
+  std::string refusal(const std::string& text, const std::string& file = "file") {
+    QuietLog quiet;
+    try {
+      offer = offerImportText(lib, text, file, dir.path());
+      return "";
+    } catch (const ImportRefused& e) {
+      return e.what();
+    }
+  }
+  std::string fileRefusal(const std::string& path) {
+    QuietLog quiet;
+    try {
+      offer = offerImportFile(lib, path);
+      return "";
+    } catch (const ImportRefused& e) {
+      return e.what();
+    }
+  }
+  static bool haveCpp() { return runProgram({"cpp", "--version"}, 1 << 16).succeeded(); }
+
+  ImportOffer offer;
+};
+
+TEST_F(ImportOfferTest, EachKindIsRecognisedByItsContent) {
+  struct Case {
+    const char* file;
+    const char* text;
+    ObjectLibraryThing::ObjectType kind;
+    const char* proposed;
+  };
+  const Case cases[] = {
+      {"w.qvw", R"({"name":"Echo","project":{"Sequence":"User/X"}})", ObjectLibraryThing::OBJ_PROJECT, "Echo"},
+      {"t.json", "\xEF\xBB\xBF\n  {\"table\":[],\"name\":\"\"}", ObjectLibraryThing::OBJ_TABLE, "t.json"},
+      {"p.json", R"({"name":"P","ppg":["d1","go"]})", ObjectLibraryThing::OBJ_PPG, "P"},
+      {"s.json", R"({"name":"S","pulse":{"data":"x"}})", ObjectLibraryThing::OBJ_PULSE, "S"},
+      {"shape.jdx", "##TITLE= s\n##DATA TYPE= Shape Data\n##XYPOINTS= (XY..XY)\n100, 0\n##END=\n",
+       ObjectLibraryThing::OBJ_PULSE, "shape.jdx"},
+      // Bruker writes an empty DATATYPE; its shape parameters tell.
+      {"Rect.1", "##TITLE= \n##DATATYPE= \n##$SHAPE_EXMODE= Excitation\n##END=\n", ObjectLibraryThing::OBJ_PULSE,
+       "Rect.1"},
+      {"hard.RF", "0.0 1023.0 1\n# end of table\n", ObjectLibraryThing::OBJ_PULSE, "hard.RF"},
+      {"zg", ";one pulse\n1 ze\n2 d1\n# 12 \"zg\"\n  go=2\n", ObjectLibraryThing::OBJ_PPG, "zg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(refusal(c.text, c.file), "");
+    EXPECT_EQ(offer.kind, c.kind);
+    EXPECT_EQ(offer.proposed_name, c.proposed);
+    EXPECT_TRUE(offer.record.is_object());
+  }
+  // A program is offered as the record that holds its text unchanged.
+  ASSERT_EQ(refusal("1 ze\nd1\n", "prog"), "");
+  EXPECT_EQ(jsonarray_to_string(offer.record.at("ppg")), "1 ze\nd1\n");
+  EXPECT_EQ(offer.record.at("type"), 3);
+}
+
+TEST_F(ImportOfferTest, RefusalsSayWhyAndWhere) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"{\n  \"name\": x\n}", "it is not valid JSON: line 2, column 11: syntax error"},
+      {"[1, 2, 3]", "it is JSON, but not a workspace, sequence or pulse record"},
+      {R"({"colour":"red"})", "it is JSON, but not a workspace, sequence or pulse record"},
+      {R"({"name":"B","ppg":["d1 {"]})", "Line 1:0-1 '{' syntax error"},
+      {R"({"name":"T","type":2,"bad":1})", "its sequence is not valid: Invalid SequenceTable"},
+      {"##TITLE= IR\n##DATA TYPE= INFRARED SPECTRUM\n##XYDATA=(X++(Y..Y))\n1 2 3\n##END=\n",
+       "it is a JCAMP-DX spectrum (DATA TYPE= INFRARED SPECTRUM), not a pulse shape"},
+      {"##TITLE= 107\n##XYDATA=(X++(Y..Y))\n5 1 2\n##END=\n", "it is a JCAMP-DX spectrum, not a pulse shape"},
+      {"##TITLE= link\n##DATA TYPE= LINK\n##END=\n", "it is a JCAMP-DX compound file (DATA TYPE= LINK)"},
+      {"##JCAMP-DX= 5\n##TITLE= s\n##DATA TYPE= Shape Data\n##END=\n", "a pulse shape must begin with ##TITLE="},
+      {"# table\n90 1023 1\n", "it does not read as a Varian RF shape"},
+      {"1 ze\nd1 {\n", "it does not parse as a pulse program: Line 1:0-1 '{' syntax error"},
+      {";only a comment\n\n# and a hash\n", "it is not a workspace, sequence, pulse program or pulse shape file"},
+      {" \n\t\n", "it is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_NE(refusal(c.text).find(c.reason), std::string::npos) << refusal(c.text);
+  }
+  EXPECT_EQ(refusal(std::string("d1\0go\n", 6)), "it is not a text file");
+  EXPECT_NE(refusal(std::string(5000, '[') + std::string(5000, ']')).find("nested deeper"), std::string::npos);
+}
+
+TEST_F(ImportOfferTest, FilesAreRefusedByWhatTheyAreBeforeTheyAreRead) {
+  const std::string big = dir.path("big.ppg");
+  {
+    // Sparse: the size is there, its bytes are never written.
+    writeFile(big, "");
+    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(library_files::kMaxObjectFileBytes + 1)), 0);
+  }
+  EXPECT_EQ(fileRefusal(big), "the file is 16.0 MB, more than the 16 MB an imported file may hold");
+  EXPECT_EQ(fileRefusal(dir.path()), "it is not a regular file");
+  const std::string fifo = dir.path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(fileRefusal(fifo), "it is not a regular file");
+  EXPECT_EQ(fileRefusal(dir.path("missing")), "it cannot be read (No such file or directory)");
+
+  writeFile(dir.path("echo.json"), R"({"table":[]})");
+  ASSERT_EQ(fileRefusal(dir.path("echo.json")), "");
+  EXPECT_EQ(offer.proposed_name, "echo.json");
+  EXPECT_EQ(offer.kind, ObjectLibraryThing::OBJ_TABLE);
+}
+
+// Includes are found beside the program, as for a directory owner's programs;
+// a missing one is named with its line.
+TEST_F(ImportOfferTest, ProgramsArePreprocessedWithTheirOwnFolder) {
+  if (!haveCpp()) GTEST_SKIP() << "no C preprocessor";
+  writeFile(dir.path("prog/Local.incl"), "#define SETTLE 10u\n");
+  writeFile(dir.path("prog/zg"), "#include <Local.incl>\n;zg\n1 ze\n  SETTLE\n  30m mc #0 to 1 F0(zd)\n");
+  ASSERT_EQ(fileRefusal(dir.path("prog/zg")), "");
+  EXPECT_EQ(offer.kind, ObjectLibraryThing::OBJ_PPG);
+  EXPECT_EQ(offer.proposed_name, "zg");
+  const std::string program = jsonarray_to_string(offer.record.at("ppg"));
+  EXPECT_NE(program.find("  10u"), std::string::npos) << program;
+  EXPECT_EQ(program.find("F0("), std::string::npos) << program;
+  EXPECT_EQ(program.find("#include"), std::string::npos) << program;
+
+  writeFile(dir.path("prog/cosy"), ";cosy\n\n#include <Grad.incl>\n1 ze\n");
+  EXPECT_EQ(fileRefusal(dir.path("prog/cosy")),
+            "it is a pulse program that could not be preprocessed: line 3: Grad.incl: No such file or directory");
+}
+
+}  // namespace
