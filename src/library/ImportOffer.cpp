@@ -196,7 +196,7 @@ ImportOffer offerProgram(const std::string& text, const std::string& file_name, 
   std::string preprocessed;
   const bool preprocess = needsPreprocessing(text);
   if (preprocess) {
-    PreprocessedProgram result = preprocessProgram(text, include_dir, kMaxImportBytes);
+    PreprocessedProgram result = preprocessProgram(text, file_name, include_dir, kMaxImportBytes);
     if (!result.ok) refuse("it is a pulse program that could not be preprocessed: " + result.failure);
     preprocessed = std::move(result.text);
   }
@@ -210,8 +210,10 @@ ImportOffer offerProgram(const std::string& text, const std::string& file_name, 
   ImportOffer offer;
   offer.kind = ObjectLibraryThing::OBJ_PPG;
   offer.proposed_name = file_name;
+  // In the group "User", so that the Pulse Sequence menu lists it beside the user's own.
   offer.record = json{{"name", file_name},
                       {"type", static_cast<int>(ObjectLibraryThing::OBJ_PPG)},
+                      {"groups", json::array({"User"})},
                       {"ppg", string_to_jsonarray(program)}};
   return offer;
 }

@@ -6,7 +6,6 @@
 #include "library/ProcessRunner.h"
 #include "library/ProgramPreprocessor.h"
 
-
 std::string ObjectLibrary::GetObjectText(const std::string& name, bool preprocess) const {
   std::string text;
   std::string objname;

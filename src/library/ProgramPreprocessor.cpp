@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <sstream>
+#include <algorithm>
 #include <string_view>
 
 #include "foundation/ProcessRunner.h"
@@ -40,6 +41,32 @@ std::string locatedFailure(const std::string& errors) {
   return errors.substr(0, end);
 }
 
+// cpp names its standard input "<stdin>"; the markers are what errors quote, so
+// they name the program's own file. The scanner reads a marker's name up to the
+// next quote, so the name holds none.
+std::string renameStdin(std::string text, std::string name) {
+  for (char& c : name)
+    if (c == '"' || c == '\\' || c == '\n' || c == '\r') c = '_';
+  const std::string from = "\"<stdin>\"";
+  const std::string to = "\"" + name + "\"";
+  std::string renamed;
+  renamed.reserve(text.size());
+  size_t begin = 0;
+  while (begin < text.size()) {
+    const size_t end = std::min(text.find('\n', begin), text.size());
+    std::string_view line(text.data() + begin, end - begin);
+    const size_t at = line.find(from);
+    if (!line.empty() && line.front() == '#' && at != std::string_view::npos) {
+      renamed.append(line.substr(0, at)).append(to).append(line.substr(at + from.size()));
+    } else {
+      renamed.append(line);
+    }
+    if (end < text.size()) renamed += '\n';
+    begin = end + 1;
+  }
+  return renamed;
+}
+
 }  // namespace
 
 std::vector<std::string> preprocessorCommand(const std::string& includeDir, const std::string& file) {
@@ -66,7 +93,8 @@ bool needsPreprocessing(const std::string& text) {
   return false;
 }
 
-PreprocessedProgram preprocessProgram(const std::string& text, const std::string& includeDir, size_t maxOutput) {
+PreprocessedProgram preprocessProgram(const std::string& text, const std::string& sourceName,
+                                      const std::string& includeDir, size_t maxOutput) {
   PreprocessedProgram result;
   ProcessOptions options;
   options.input = text;
@@ -77,7 +105,7 @@ PreprocessedProgram preprocessProgram(const std::string& text, const std::string
     result.failure = "the C preprocessor (cpp) could not be run: " + run.error;
   } else if (run.succeeded()) {
     result.ok = true;
-    result.text = std::move(run.output);
+    result.text = renameStdin(std::move(run.output), sourceName);
   } else if (run.truncated) {
     result.failure = "the preprocessed program is larger than " + std::to_string(maxOutput >> 20) + " MB";
   } else {

@@ -19,5 +19,6 @@ struct PreprocessedProgram {
 };
 
 // Runs cpp over the program text, given on its standard input, so that the text
-// already read is the text preprocessed.
-PreprocessedProgram preprocessProgram(const std::string& text, const std::string& includeDir, size_t maxOutput);
+// already read is the text preprocessed; its line markers name it sourceName.
+PreprocessedProgram preprocessProgram(const std::string& text, const std::string& sourceName,
+                                      const std::string& includeDir, size_t maxOutput);

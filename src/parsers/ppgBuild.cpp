@@ -92,7 +92,7 @@ bool placeLoop(const Bseq& seq, SeriesNode& series, LoopNode& loop) {
     if (path.empty()) continue;
     // The statements after it, moved in one step (a long tail, one at a time, is quadratic).
     std::vector<std::shared_ptr<PPGNode>> moved(std::make_move_iterator(children.begin() + index + 1),
-                                               std::make_move_iterator(children.end()));
+                                                std::make_move_iterator(children.end()));
     children.resize(index + 1);
     loop.prependBody(std::move(moved));
     loop.jumpBackThrough(std::move(path));

@@ -285,9 +285,8 @@ std::unique_ptr<Sequence> makeFromRecord(const json& record) {
     }
   };
   if (keepFailure([&] { seq->from_json(record); }))
-    keepFailure([&] {
-      seq->parseString(jsonarray_to_string(record.at(kPpgKey)), record.value(NAME_KEY, std::string()));
-    });
+    keepFailure(
+        [&] { seq->parseString(jsonarray_to_string(record.at(kPpgKey)), record.value(NAME_KEY, std::string())); });
   seq->set_modified(was_modified);
   return seq;
 }

@@ -62,7 +62,8 @@ std::string spinSystemCouplingFault(const nlohmann::json& j) {
     const std::string where = "\"" + std::string(COUPLING_KEY) + "\" entry " + std::to_string(number) + ": ";
     for (const int64_t spin : {a, b})
       if (spin < 0 || spin >= spins)
-        return where + "spin " + std::to_string(spin) + " does not exist; the " + std::to_string(spins) + "-spin system" +
+        return where + "spin " + std::to_string(spin) + " does not exist; the " + std::to_string(spins) +
+               "-spin system" +
                (spins == 1 ? " has only spin 0" : " numbers its spins 0 to " + std::to_string(spins - 1));
     if (a == b) return where + "spin " + std::to_string(a) + " is coupled to itself";
   }

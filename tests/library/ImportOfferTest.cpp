@@ -73,6 +73,7 @@ TEST_F(ImportOfferTest, EachKindIsRecognisedByItsContent) {
   ASSERT_EQ(refusal("1 ze\nd1\n", "prog"), "");
   EXPECT_EQ(jsonarray_to_string(offer.record.at("ppg")), "1 ze\nd1\n");
   EXPECT_EQ(offer.record.at("type"), 3);
+  EXPECT_EQ(offer.record.at("groups"), json::array({"User"}));
 }
 
 TEST_F(ImportOfferTest, RefusalsSayWhyAndWhere) {
@@ -137,6 +138,8 @@ TEST_F(ImportOfferTest, ProgramsArePreprocessedWithTheirOwnFolder) {
   EXPECT_NE(program.find("  10u"), std::string::npos) << program;
   EXPECT_EQ(program.find("F0("), std::string::npos) << program;
   EXPECT_EQ(program.find("#include"), std::string::npos) << program;
+  EXPECT_NE(program.find("# 2 \"zg\""), std::string::npos) << program;
+  EXPECT_EQ(program.find("<stdin>"), std::string::npos) << program;
 
   writeFile(dir.path("prog/cosy"), ";cosy\n\n#include <Grad.incl>\n1 ze\n");
   EXPECT_EQ(fileRefusal(dir.path("prog/cosy")),

@@ -140,14 +140,19 @@ TEST_F(SimulationJsonTest, CouplingsToSpinsOutsideTheSystemAreRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {{{"jcoupling", 0, 1, 5}, {"jcoupling", 0, 7, 5}}, 3,
+      {{{"jcoupling", 0, 1, 5}, {"jcoupling", 0, 7, 5}},
+       3,
        "\"Couplings (Hz)\" entry 2: spin 7 does not exist; the 3-spin system numbers its spins 0 to 2"},
-      {{{"jcoupling", -1, 0, 5}}, 3,
+      {{{"jcoupling", -1, 0, 5}},
+       3,
        "\"Couplings (Hz)\" entry 1: spin -1 does not exist; the 3-spin system numbers its spins 0 to 2"},
       {{{"jcoupling", 1, 1, 5, true}}, 3, "\"Couplings (Hz)\" entry 1: spin 1 is coupled to itself"},
-      {{{"jcoupling", 0, 2, 5}}, 2,
+      {{{"jcoupling", 0, 2, 5}},
+       2,
        "\"Couplings (Hz)\" entry 1: spin 2 does not exist; the 2-spin system numbers its spins 0 to 1"},
-      {{{"jcoupling", 0, 1, 5}}, 1, "\"Couplings (Hz)\" entry 1: spin 1 does not exist; the 1-spin system has only spin 0"},
+      {{{"jcoupling", 0, 1, 5}},
+       1,
+       "\"Couplings (Hz)\" entry 1: spin 1 does not exist; the 1-spin system has only spin 0"},
   };
   for (const Case& c : cases) {
     json j = three;

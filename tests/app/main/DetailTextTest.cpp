@@ -46,7 +46,8 @@ TEST(DetailText, StoppedSequenceIsShownInRed) {
     std::string shown;
   };
   const Case cases[] = {
-      {false, "Line 3:2-4 ')' : syntax error\n from x", "<color #f00>[Sequence stopped: Line 3:2-4 ')' : syntax error]</color>\n"},
+      {false, "Line 3:2-4 ')' : syntax error\n from x",
+       "<color #f00>[Sequence stopped: Line 3:2-4 ')' : syntax error]</color>\n"},
       {true, "Line 1:0-9 '</color>' odd", "<color #f00>[Sequence stopped: Line 1:0-9 '(/color>' odd]</color>\n"},
       {false, std::string(300, 'x'), "<color #f00>[Sequence stopped: " + std::string(160, 'x') + "...]</color>\n"},
   };

@@ -418,7 +418,7 @@ TEST_F(MainFrameKeysTest, DumpKeyWritesTheStateAtWarn) {
   EXPECT_TRUE(log.Contains("system0="));
 }
 
-TEST_F(MainFrameKeysTest, DroppedFilesAreImportedByNameAndUnreadableOnesSkipped) {
+TEST_F(MainFrameKeysTest, DroppedFilesAreEachImportedOrRefusedWithTheirName) {
   Build();
   const std::string first = dir / "first.txt";
   const std::string third = dir / "third.txt";
@@ -431,7 +431,9 @@ TEST_F(MainFrameKeysTest, DroppedFilesAreImportedByNameAndUnreadableOnesSkipped)
   EXPECT_TRUE(frame->OnEvent(drop));
   EXPECT_TRUE(log.Contains("'first.txt'"));
   EXPECT_TRUE(log.Contains("'third.txt'"));
-  EXPECT_FALSE(log.Contains("'missing.txt'"));
+  // A file that has gone is said so, and the others still come through.
+  EXPECT_TRUE(log.Logged("ERROR:Unable to import 'missing.txt': it cannot be read (No such file or directory)"))
+      << log.Text();
 
   tb::TBWidgetEventFileDrop unreadable;
   unreadable.files = {dir / "missing.txt"};

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -456,8 +459,70 @@ TEST_F(WorkspaceTest, OversizedFilesAreRefusedBeforeTheNamePrompt) {
   apptest::LogCapture log;
   Drop({big});
   EXPECT_TRUE(Windows("Import Object Name").empty());
-  EXPECT_TRUE(log.Logged("ERROR:Unable to import 'huge.ppg': the file is 16.0 MB, more than the 16 MB"))
-      << log.Text();
+  EXPECT_TRUE(log.Logged("ERROR:Unable to import 'huge.ppg': the file is 16.0 MB, more than the 16 MB")) << log.Text();
+}
+
+// What the process maps already, from /proc/self/status.
+size_t MappedBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  size_t kilobytes = 0;
+  while (status >> key) {
+    if (key == "VmSize:" && status >> kilobytes) return kilobytes << 10;
+  }
+  return 0;
+}
+
+// Runs body in a forked child that may map `extra` bytes beyond what it maps at
+// the fork; its exit status, or 128 + the signal that ended it.
+int RunWithMemoryBudget(size_t extra, const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const rlimit limit{MappedBytes() + extra, MappedBytes() + extra};
+    ::setrlimit(RLIMIT_AS, &limit);
+    int code = 125;
+    try {
+      code = body();
+    } catch (...) {}
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A large but valid program is read once and offered in bounded memory; a file
+// far over the limit is refused unread, in a budget far smaller than the file.
+TEST_F(WorkspaceTest, ImportsStayWithinAMemoryBudget) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer's shadow memory cannot live under an address-space limit";
+#endif
+  std::string program = ";three hundred thousand lines\n1 ze\n";
+  for (int line = 0; line < 300000; ++line) program += line % 2 ? "  d1\n" : "  p1\n";
+  program += "exit\n";
+  const std::string long_program = dir / "long.ppg";
+  WriteFile(long_program, program);
+  program.clear();
+  program.shrink_to_fit();
+  EXPECT_EQ(RunWithMemoryBudget(size_t(320) << 20,
+                                [&] {
+                                  frame->HandleImportFile(long_program);
+                                  return Windows("Import Object Name").size() == 1 ? 0 : 1;
+                                }),
+            0);
+
+  const std::string huge = dir / "huge.txt";
+  WriteFile(huge, "");
+  std::filesystem::resize_file(huge, size_t(100) << 20);
+  EXPECT_EQ(RunWithMemoryBudget(size_t(32) << 20,
+                                [&] {
+                                  apptest::LogCapture log;
+                                  frame->HandleImportFile(huge);
+                                  return log.Contains("the file is 100.0 MB") && Windows("Import Object Name").empty()
+                                             ? 0
+                                             : 1;
+                                }),
+            0);
 }
 
 // The text of the message window the main window shows, or "" without one.
@@ -497,9 +562,9 @@ TEST_F(WorkspaceTest, ImportedCorpusProgramIsAProgramThatSaysWhereItStops) {
   ASSERT_NE(g_sim.getSequence(), nullptr);
   EXPECT_EQ(g_sim.getSequence()->fullname(), "User/zg");
   const std::string shown = MessageShown(app.GetRoot());
-  EXPECT_NE(shown.find("Line 23:"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("'mc #0 to 2 '"), std::string::npos) << shown;
-  EXPECT_NE(DetailText(frame).find("[Sequence stopped: Line 23:"), std::string::npos) << DetailText(frame);
+  EXPECT_NE(shown.find("'mc #0 to 2 ' (zg line 23) Unimplemented sequence command."), std::string::npos) << shown;
+  EXPECT_NE(DetailText(frame).find("[Sequence stopped: Line "), std::string::npos) << DetailText(frame);
+  EXPECT_NE(DetailText(frame).find("(zg line 23)"), std::string::npos) << DetailText(frame);
 }
 
 // A JCAMP-DX spectrum is no pulse: nothing is stored, and the user is told why.
