@@ -177,7 +177,10 @@ void MainFrame::HandleImportFile(const std::string& path, bool open_workspace) {
   try {
     offer = offerImportFile(g_library, path);
   } catch (const ImportRefused& refused) {
-    QVLOG(ERROR, "Unable to import '", file_name, "': ", refused.what(), "\n");
+    // A parser's message ends in its own line break; the window shows no empty line for it.
+    std::string why = refused.what();
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    QVLOG(ERROR, "Unable to import '", file_name, "': ", why, "\n");
     return;
   }
   GetNameWindow* prompt = NewPrompt(this, "Import Object Name");
