@@ -41,7 +41,7 @@ void ApplySize(const std::string& text) {
   if (g_prefs.IsSet("MainWindow")) base = g_prefs.GetValue<std::vector<int>>("MainWindow", base, false);
   base.resize(4, 0);  // a short stored value is extended, never written past its end
   int width = 0, height = 0;
-  if (std::sscanf(text.c_str(), "%dx%d", &width, &height) != 2) {
+  if (std::sscanf(text.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
     QVLOG(WARN, "Invalid --size parameter: '", text, "'\n");
     return;
   }
