@@ -12,6 +12,7 @@
 
 #include "foundation/AppPaths.h"
 #include "foundation/AtomicFile.h"
+#include "foundation/BoundedText.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
@@ -57,7 +58,8 @@ bool ApplySettings(const std::vector<std::string>& sets) {
       const std::string name = setting.at("name").get<std::string>();
       g_prefs.SetValue(name.c_str(), setting.at("value"), false);
     } catch (const std::exception& error) {
-      QVLOG(ERROR, "invalid preference setting: '", text, "': ", error.what(), "\n");
+      QVLOG(ERROR, "invalid preference setting: '", bounded_text::Capped(text),
+            "': ", bounded_text::Capped(error.what()), "\n");
       return false;
     }
   }
