@@ -6,6 +6,7 @@
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/string_cast.hpp>
 
+#include "foundation/BoundedText.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
 
@@ -76,6 +77,6 @@ std::string value_text(const glm::vec4& value) { return glm::to_string(value); }
 std::string value_text(const glm::mat4& value) { return glm::to_string(value); }
 std::string value_text(const json& value) { return to_string(value); }
 
-std::string compact(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string compact(const json& value) { return bounded_text::CappedDump(value); }
 
 }  // namespace pref_forms

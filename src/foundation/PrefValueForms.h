@@ -75,7 +75,8 @@ std::string value_text(const json& value);
 template <typename E>
 requires std::is_enum_v<E> std::string value_text(E value) { return std::to_string(static_cast<uint32_t>(value)); }
 
-// One-line JSON text for log lines: no blanks, UTF-8 unescaped, bad bytes replaced.
+// One-line JSON text for log lines: no blanks, UTF-8 unescaped, bad bytes replaced,
+// capped, since stored values come from files and workspaces.
 std::string compact(const json& value);
 
 }  // namespace pref_forms

@@ -3,10 +3,17 @@
 #include <set>
 #include <utility>
 
+#include "foundation/BoundedText.h"
+
 using json = nlohmann::json;
 using pref_forms::compact;
 
-std::string to_string(const json& value) { return value.dump(4, ' ', false, json::error_handler_t::replace); }
+// Indented only when small: the indentation of a deep value grows with the square of its depth.
+std::string to_string(const json& value) {
+  std::string shown = bounded_text::CappedDump(value);
+  if (shown.size() > bounded_text::kMessageCap) return shown;
+  return bounded_text::Capped(value.dump(4, ' ', false, json::error_handler_t::replace), 4 * bounded_text::kMessageCap);
+}
 
 Preferences::Preferences() : _prefs({{DEFAULT_SCHEMA_STR, json::object()}}) {}
 

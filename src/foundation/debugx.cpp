@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <deque>
 
+#include "foundation/BoundedText.h"
+
 // Constant-initialised, so it holds WARN before any dynamic initialiser runs.
 constinit DebugLevel g_debug_level = WARN;
 
@@ -16,12 +18,22 @@ struct QueuedMessage {
 };
 
 constexpr size_t kMaxQueuedMessages = 5;
+// The message window lays out what it is given: a message longer than a screenful
+// (a dumped document that escaped its caller's cap) costs time and tells nobody more.
+constexpr size_t kMaxQueuedMessageBytes = 4 * bounded_text::kMessageCap;
 
 // Built on first use and never destroyed, so every global may log from its
 // constructor and its destructor, whatever the order of static initialisation.
 std::deque<QueuedMessage>& error_queue() {
   static auto& queue = *new std::deque<QueuedMessage>;
   return queue;
+}
+
+std::string QueuedText(const std::string& message) {
+  if (message.size() <= kMaxQueuedMessageBytes) return message;
+  std::string text = bounded_text::Capped(message, kMaxQueuedMessageBytes);
+  if (message.back() == '\n') text += '\n';
+  return text;
 }
 
 const char* level_prefix(DebugLevel level) {
@@ -44,7 +56,7 @@ const char* level_prefix(DebugLevel level) {
 
 void DebugFunc(DebugLevel level, std::string message, std::string location) {
   if ((level == MSG || level == ERROR) && error_queue().size() < kMaxQueuedMessages)
-    error_queue().push_back({message, level});
+    error_queue().push_back({QueuedText(message), level});
   std::string record = level_prefix(level);
   if (!message.empty() && message.back() == '\n') {
     message.pop_back();

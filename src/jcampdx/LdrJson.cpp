@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 
 namespace jcampdx {
@@ -28,7 +29,7 @@ void readValue(const nlohmann::json& j, Ldr::Record& value, int depth) {
     readRecord(j, *group, depth + 1);
     value = Ldr::Record(std::move(group));
   } else if (!j.is_null()) {
-    QVLOG(ERROR, "Unable to convert JSON to Record: ", j.dump(), "\n");
+    QVLOG(ERROR, "Unable to convert JSON to Record: ", bounded_text::CappedDump(j), "\n");
   }
 }
 

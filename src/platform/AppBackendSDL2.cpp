@@ -2,10 +2,12 @@
 
 #include "render/Drop.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "foundation/PrefLimits.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
@@ -13,6 +15,7 @@
 #include "platform/Audio.h"
 #include "platform/GLContext.h"
 #include "platform/PlatformServices.h"
+#include "platform/WindowLimits.h"
 #include "render/GLHeaders.h"
 #include "tb/tb_animation.h"
 #include "tb/tb_core.h"
@@ -23,15 +26,8 @@ namespace {
 
 constexpr Uint32 kWindowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 
-struct WindowGeometry {
-  int x = SDL_WINDOWPOS_UNDEFINED;
-  int y = SDL_WINDOWPOS_UNDEFINED;
-  int w = 1920;
-  int h = 1080;
-};
-
 WindowGeometry ChooseGeometry() {
-  WindowGeometry geometry;
+  WindowGeometry geometry{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1920, 1080};
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
     SDL_Log("SDL_GetDesktopDisplayMode failed: %s", SDL_GetError());
@@ -42,7 +38,17 @@ WindowGeometry ChooseGeometry() {
   if (g_prefs.IsSet("MainWindow")) {
     const std::vector<int> stored =
         g_prefs.GetValue<std::vector<int>>("MainWindow", {geometry.x, geometry.y, geometry.w, geometry.h}, false);
-    if (stored.size() == 4 && stored[2] > 30 && stored[3] > 30) return {stored[0], stored[1], stored[2], stored[3]};
+    if (stored.size() == 4 && stored[2] > 30 && stored[3] > 30) {
+      // A stored size larger than every display (from a workspace or another machine)
+      // would keep the window from being made at all.
+      const std::vector<WindowGeometry> displays = DisplayAreas();
+      const WindowGeometry wanted{stored[0], stored[1], stored[2], stored[3]};
+      const WindowGeometry fitted =
+          FitToDisplays(wanted, displays, LargestDisplay(displays, {geometry.w, geometry.h}), "\"MainWindow\"");
+      if (fitted.x != wanted.x || fitted.y != wanted.y || fitted.w != wanted.w || fitted.h != wanted.h)
+        g_prefs.SetValue("MainWindow", nlohmann::json::array({fitted.x, fitted.y, fitted.w, fitted.h}), false);
+      return fitted;
+    }
   }
   geometry.w -= 5;
   geometry.h -= 5;
@@ -89,6 +95,10 @@ bool AppBackendSDL2::CreateWindowAndContext(const char* title) {
   }
   SDL_GL_MakeCurrent(_window, _context);
   LogGLVersion();
+  const DrawableSize gl_limit = GLDrawableLimit();
+  const DrawableSize display = LargestDisplay(DisplayAreas(), gl_limit);
+  _max_drawable = {std::min(display.width, gl_limit.width), std::min(display.height, gl_limit.height)};
+  QVLOG(INFO, "Largest drawable: ", _max_drawable.width, "x", _max_drawable.height, "\n");
   return true;
 }
 
@@ -128,7 +138,7 @@ bool AppBackendSDL2::Init(Application* app, bool audio) {
   QVLOG(INFO, "Size: ", window_w, "x", window_h, " Drawable: ", drawable_w, "x", drawable_h, "\n");
 
   if (!g_prefs.IsSet("DefaultDPI") || g_prefs.GetInt("DPI", -1, true) < 1) {
-    const int dpi = static_cast<int>(static_cast<float>(GetPlatformDPI()) * _scale_x);
+    const int dpi = pref_limits::BoundedDpi(static_cast<int>(static_cast<float>(GetPlatformDPI()) * _scale_x));
     g_prefs.SetValue("DPI", dpi, false);
     if (g_prefs.GetInt("DefaultDPI", -1, true) < 1) g_prefs.SetValue("DefaultDPI", dpi, false);
     QVLOG(INFO, "DPI: ", dpi, "\n");

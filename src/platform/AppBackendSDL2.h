@@ -42,6 +42,7 @@ class AppBackendSDL2 : public AppBackend {
   void OnAppEvent(APP_EVENT event) override;
   void StartTextInput(const tb::TBRect& rect) override;
   void StopTextInput() override;
+  DrawableSize MaxDrawableSize() const override { return _max_drawable; }
   // Posts one SDL user event; SDL_PushEvent's result.
   int QueueUserEvent(int code, void* data1, void* data2);
 
@@ -78,10 +79,15 @@ class AppBackendSDL2 : public AppBackend {
   Application* _app = nullptr;
   float _scale_x = 1;
   float _scale_y = 1;
+  // Window units and pixels alike: the "size" action passes one as the other.
+  DrawableSize _max_drawable{kDefaultMaxDrawable, kDefaultMaxDrawable};
   tb::TBRenderer* _renderer = nullptr;
   SDL_Window* _window = nullptr;
   SDL_GLContext _context = nullptr;
   bool _paint_pending = false;
+  // Paint requests refused in a row for want of a drawable size.
+  unsigned _paints_ignored = 0;
+  static constexpr Uint32 kIgnoredPaintPauseMs = 10;
   bool _audio_started = false;
   bool _filter_installed = false;
 

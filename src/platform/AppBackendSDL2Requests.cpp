@@ -79,11 +79,15 @@ void AppBackendSDL2::FrameStep() {
   _paint_pending = false;
   _app->Process();
   if (GetWidth() != 0 && GetHeight() != 0) {
+    _paints_ignored = 0;
     _app->RenderFrame();
     if (_window) SDL_GL_SwapWindow(_window);
-  } else {
-    QVLOG(INFO, "PAINT_REQUEST ignored\n");
+    return;
   }
+  // Nothing can be drawn, yet a waiting action keeps asking: one line for the run of
+  // refusals, and a pause so that the wait does not spin a core.
+  if (_paints_ignored++ == 0) QVLOG(INFO, "PAINT_REQUEST ignored\n");
+  SDL_Delay(kIgnoredPaintPauseMs);
 }
 
 void AppBackendSDL2::ProcessToolkitMessages() {

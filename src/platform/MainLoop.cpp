@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "platform/AppBackendSDL2.h"
@@ -20,7 +21,7 @@ bool RunEventLoop(AppBackendSDL2& backend) {
     try {
       if (!backend.HandleSDLEvent(event)) QVLOG(INFO2, fmt("unhandled SDL event: 0x%x\n", event.type));
     } catch (const std::exception& error) {
-      QVLOG(ERROR, "exception: '", error.what(), "' handling event: ", event.type, "\n");
+      QVLOG(ERROR, "exception: '", bounded_text::Capped(error.what()), "' handling event: ", event.type, "\n");
       return false;
     } catch (...) {
       QVLOG(ERROR, "exception: 'unknown exception' handling event: ", event.type, "\n");

@@ -12,6 +12,7 @@
 
 #include "foundation/AppPaths.h"
 #include "foundation/AtomicFile.h"
+#include "foundation/BoundedText.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
@@ -41,7 +42,7 @@ void ApplySize(const std::string& text) {
   if (g_prefs.IsSet("MainWindow")) base = g_prefs.GetValue<std::vector<int>>("MainWindow", base, false);
   base.resize(4, 0);  // a short stored value is extended, never written past its end
   int width = 0, height = 0;
-  if (std::sscanf(text.c_str(), "%dx%d", &width, &height) != 2) {
+  if (std::sscanf(text.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
     QVLOG(WARN, "Invalid --size parameter: '", text, "'\n");
     return;
   }
@@ -57,7 +58,8 @@ bool ApplySettings(const std::vector<std::string>& sets) {
       const std::string name = setting.at("name").get<std::string>();
       g_prefs.SetValue(name.c_str(), setting.at("value"), false);
     } catch (const std::exception& error) {
-      QVLOG(ERROR, "invalid preference setting: '", text, "': ", error.what(), "\n");
+      QVLOG(ERROR, "invalid preference setting: '", bounded_text::Capped(text),
+            "': ", bounded_text::Capped(error.what()), "\n");
       return false;
     }
   }

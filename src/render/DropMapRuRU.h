@@ -72,6 +72,8 @@ class DropMapRuRU : public PrefWatcher {
   static constexpr int NBRKR = 50;
   static constexpr float kOrderStep = 1.5f;
   static constexpr unsigned kMinLabelSize = 6;
+  // The largest labels whose glyphs still share one atlas.
+  static constexpr int kMaxLabelSize = 32;
   // Droplet labels stand 1.6 times the atlas's own size: at "Label Size" 12 an em
   // is 0.4 scene units, about 26 pixels in a 1280x800 window, legible beside a
   // droplet without covering it.

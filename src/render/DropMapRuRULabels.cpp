@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "foundation/AppPaths.h"
+#include "foundation/PrefLimits.h"
 #include "foundation/cxx_utils.h"
 #include "render/AFont.h"
 #include "render/ALine.h"
@@ -69,7 +70,8 @@ unsigned DropMapRuRU::labelFontSize(unsigned labelSize, unsigned id) {
 void DropMapRuRU::addDroplet(DropletSpec const& spec, glm::vec3 position, Separation separation, float alpha) {
   const bool showLabels = g_prefs.GetBool("Show Droplet Labels", true, true);
   const bool extraLabels = g_prefs.GetBool("Extra Droplet Labels", false, true);
-  const unsigned labelSize = g_prefs.GetUInt("Label Size", 12, true);
+  // A giant label font would need a glyph atlas of gigabytes.
+  const unsigned labelSize = unsigned(pref_limits::ReadBoundedInt("Label Size", 12, 0, kMaxLabelSize, true));
   const bool singleSpin = isSingleSpin(spec.id);
 
   if (singleSpin ? showLabels : extraLabels) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "foundation/BoundedText.h"
 #include "foundation/Contract.h"
 #include "foundation/JsonIntegers.h"
 #include "foundation/debugx.h"
@@ -68,7 +69,7 @@ std::shared_ptr<SETElem> readSlot(const json& document, const json& slot) {
       const std::string hamiltonian = document.at("channels").at(key).get<std::string>();
       elem = std::make_shared<SETOther>(key, hamiltonian, duration, unit);
     } else {
-      QVLOG(ERROR, "Ignoring Sequence unknown row: ", slot.dump(), "\n");
+      QVLOG(ERROR, "Ignoring Sequence unknown row: ", bounded_text::CappedDump(slot), "\n");
     }
   }
   if (elem && noDrift) elem->set_no_drift(true);

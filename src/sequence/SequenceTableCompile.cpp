@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "foundation/cxx_utils.h"
+#include "foundation/BoundedText.h"
 #include "foundation/JsonIntegers.h"
 #include "foundation/debugx.h"
 #include "jcampdx/Ldrset.h"
@@ -87,7 +88,7 @@ Channel qfilterOfSlot(const json& value) {
   const json orders = value.is_object() && value.contains("order") ? value.at("order") : json::array();
   const Channel ch = filterChannel(orders);
   if (ch == CH_NONE)
-    throw std::runtime_error("Coherence filter orders " + orders.dump() +
+    throw std::runtime_error("Coherence filter orders " + bounded_text::CappedDump(orders) +
                              " are not supported: choose one order, or a pair of opposite orders, from -3 to 3.\n");
   return ch;
 }
@@ -282,7 +283,7 @@ class TableCompiler {
 
 void SequenceTable::compile(Simulation& sim) {
   clear_errors();
-  if (g_debug_level >= INFO2) QVLOG(INFO2, "CompileTableSeq: ", _document.dump(2), "\n");
+  if (g_debug_level >= INFO2) QVLOG(INFO2, "CompileTableSeq: ", bounded_text::CappedDump(_document), "\n");
   to_json(_document);
   TableCompiler(sim, _document).run();
   if (g_debug_level >= INFO2) QVLOG(INFO2, "CompileTableSeq done: ", sim.mutable_timeline(), "\n");

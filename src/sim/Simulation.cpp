@@ -4,6 +4,7 @@
 #include <utility>
 #include <cstdlib>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "library/Sequence.h"
@@ -233,7 +234,8 @@ void Simulation::update_rho0() const {
         throw std::runtime_error("rho matrix not the right shape for spin system");
       _rho0 = std::move(value);
     } catch (const std::exception& e) {
-      QVLOG(ERROR, "Invalid initial state '", _rho0_expr, "' :", e.what(), ", falling back to 'I1z'.\n");
+      QVLOG(ERROR, "Invalid initial state '", bounded_text::Capped(_rho0_expr), "' :", bounded_text::Capped(e.what()),
+            ", falling back to 'I1z'.\n");
       _rho0_expr = "I1z";
       mark_updated(RHO0EXPR);
       try {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <utility>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "math/CoherenceMasks.h"
@@ -134,7 +135,8 @@ void Simulation::update_Hu() const {
         }
       }
     } catch (const std::exception& e) {
-      QVLOG(ERROR, "Unable to build the custom Hamiltonian '", text, "' :", e.what(), "\n");
+      QVLOG(ERROR, "Unable to build the custom Hamiltonian '", bounded_text::Capped(text),
+            "' :", bounded_text::Capped(e.what()), "\n");
       _Hu_expr.erase(entry);
       return;
     }

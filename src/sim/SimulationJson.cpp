@@ -1,6 +1,7 @@
 #include <map>
 
 #include "foundation/cxx_utils.h"
+#include "foundation/BoundedText.h"
 #include "foundation/JsonIntegers.h"
 #include "foundation/debugx.h"
 #include "sim/Simulation.h"
@@ -73,7 +74,7 @@ void Simulation::from_json(const json& j) {
     return;
   }
   if (!j.is_object() || !isValidDescription(j)) {
-    QVLOG(ERROR, "invalid Simulation description: ", j.dump(4), "\n");
+    QVLOG(ERROR, "invalid Simulation description: ", bounded_text::CappedDump(j), "\n");
     return;
   }
   checkSpinSystemTypes(j);
@@ -118,7 +119,7 @@ void Simulation::from_json(const json& j) {
     const std::string nucleus = nuclei.at(i).get<std::string>();
     const auto found = channelOf.find(nucleus);
     if (found == channelOf.end()) {
-      QVLOG(ERROR, "No channel defined for spin '", nucleus, "':", j.dump(2), "\n");
+      QVLOG(ERROR, "No channel defined for spin '", nucleus, "':", bounded_text::CappedDump(j), "\n");
       return;
     }
     setSpinType(i, found->second);
@@ -129,13 +130,13 @@ void Simulation::from_json(const json& j) {
   if (j.contains(COUPLING_KEY)) {
     for (const auto& entry : j.at(COUPLING_KEY)) {
       if ((entry.size() != 4 && entry.size() != 5) || entry.at(0).get<std::string>() != "jcoupling") {
-        QVLOG(ERROR, "System json malformed jcoupling entry: ", j.dump(2), "\n");
+        QVLOG(ERROR, "System json malformed jcoupling entry: ", bounded_text::CappedDump(j), "\n");
         continue;
       }
       const int a = jsonInteger<int>(entry.at(1), "coupled spin");
       const int b = jsonInteger<int>(entry.at(2), "coupled spin");
       if (a < 0 || b < 0) {
-        QVLOG(ERROR, "System json malformed jcoupling entry: ", j.dump(2), "\n");
+        QVLOG(ERROR, "System json malformed jcoupling entry: ", bounded_text::CappedDump(j), "\n");
         continue;
       }
       setJCoupling(static_cast<unsigned>(a), static_cast<unsigned>(b), entry.at(3).get<double>());
@@ -144,7 +145,7 @@ void Simulation::from_json(const json& j) {
     }
   }
   if (j.contains(TICK_KEY)) setTick(jsonInteger<uint64_t>(j.at(TICK_KEY), "\"Tick\""));
-  QVLOG(INFO, "set Simulation from ", j.dump(), "\n");
+  QVLOG(INFO, "set Simulation from ", bounded_text::CappedDump(j), "\n");
 }
 
 void to_json(nlohmann::json& j, const Simulation& sim) { sim.to_json(j); }

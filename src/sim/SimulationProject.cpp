@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "foundation/JsonIntegers.h"
 #include "library/ObjectLibrary.h"
@@ -63,7 +64,7 @@ bool Simulation::loadProject(const std::string& name) {
     const std::string problem = projectProblem(project);
     if (!problem.empty()) throw std::runtime_error(problem);
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "Unable to load project '", name, "', malformed record: ", e.what(), "\n");
+    QVLOG(ERROR, "Unable to load project '", name, "', malformed record: ", bounded_text::Capped(e.what()), "\n");
     return false;
   }
 
@@ -76,7 +77,7 @@ bool Simulation::loadProject(const std::string& name) {
   } catch (const std::exception& e) {
     // Partly applied: forget the project name so that no save writes this state
     // over the previous project's record.
-    QVLOG(ERROR, "Unable to load project '", name, "': ", e.what(), "\n");
+    QVLOG(ERROR, "Unable to load project '", name, "': ", bounded_text::Capped(e.what()), "\n");
     _project_name.clear();
     return false;
   }
@@ -94,7 +95,7 @@ void Simulation::applyProject(const std::string& name, const json& project) {
       std::shared_ptr<Sequence> sequence = Sequence::factory(project.at(SEQUENCEOBJ_KEY));
       if (sequence) setSequence(std::move(sequence), true);
     } catch (const std::exception& e) {
-      QVLOG(WARN, "unable to load seq: ", e.what(), "\n");
+      QVLOG(WARN, "unable to load seq: ", bounded_text::Capped(e.what()), "\n");
     }
   } else if (project.contains(SEQUENCE_KEY) && project.at(SEQUENCE_KEY).is_string()) {
     setSequence(project.at(SEQUENCE_KEY).get<std::string>(), true);

@@ -1,3 +1,4 @@
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
@@ -14,13 +15,13 @@ std::shared_ptr<Sequence> Simulation::setSequence(const std::string& fullname, b
         throw std::runtime_error("no such object " + fullname);
     }
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "Unable to load sequence '", fullname, "' : ", e.what(), "\n");
+    QVLOG(ERROR, "Unable to load sequence '", fullname, "' : ", bounded_text::Capped(e.what()), "\n");
     return nullptr;
   }
   try {
     setSequence(result, applySpinSystem);
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "Unable to load sequence '", fullname, "' : ", e.what(), "\n");
+    QVLOG(ERROR, "Unable to load sequence '", fullname, "' : ", bounded_text::Capped(e.what()), "\n");
     return nullptr;
   }
   return result;

@@ -1,10 +1,11 @@
 #include "sim/SpinSystemCheck.h"
-#include "foundation/JsonIntegers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+#include "foundation/BoundedText.h"
+#include "foundation/JsonIntegers.h"
 #include "sim/Simulation.h"
 
 bool isTickValue(const nlohmann::json& value) {
@@ -46,7 +47,7 @@ void checkSpinSystemTypes(const nlohmann::json& j) {
     }
   }
   if (j.contains(TICK_KEY) && !isTickValue(j.at(TICK_KEY)))
-    throw std::out_of_range("\"Tick\" is not a non-negative number: " + j.at(TICK_KEY).dump());
+    throw std::out_of_range("\"Tick\" is not a non-negative number: " + bounded_text::CappedDump(j.at(TICK_KEY)));
 }
 
 std::string spinSystemCouplingFault(const nlohmann::json& j) {

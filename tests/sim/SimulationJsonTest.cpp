@@ -245,3 +245,42 @@ TEST_F(SimulationJsonTest, CyclicSequencesStop) {
 }
 
 }  // namespace
+
+namespace {
+
+json NestedArrays(int depth) {
+  json value = json::array({1});
+  for (int i = 0; i < depth; ++i) value = json::array({std::move(value)});
+  return value;
+}
+
+size_t LongestLine(const std::string& text) {
+  size_t longest = 0, start = 0;
+  for (size_t end = text.find('\n'); end != std::string::npos; start = end + 1, end = text.find('\n', start))
+    longest = std::max(longest, end - start);
+  return std::max(longest, text.size() - start);
+}
+
+// A workspace's spin system or initial state built to be huge or deep: each message
+// about it shows the start of it, never all of it.
+TEST_F(SimulationJsonTest, MessagesAboutHostileDescriptionsAreCapped) {
+  const json deep_couplings = {{"Channels", {1}},
+                               {"Nuclei", {"n1", "n1"}},
+                               {"Offsets (Hz)", {1, 2}},
+                               {"Couplings (Hz)", {NestedArrays(2000), std::string(1 << 20, 'c')}}};
+  for (const json& hostile : {NestedArrays(200), NestedArrays(5000), deep_couplings}) {
+    Simulation sim(3);
+    LogCapture log;
+    sim.from_json(hostile);
+    EXPECT_NE(log.text().find("ERROR:"), std::string::npos) << log.text().substr(0, 2000);
+    EXPECT_LT(LongestLine(log.text()), 2000u);
+  }
+  Simulation sim(2);
+  LogCapture log;
+  sim.setRhoInitialExpr("I1z+" + std::string(1 << 20, 'q'));
+  sim.getRhoInitial();
+  EXPECT_NE(log.text().find("Invalid initial state 'I1z+qqq"), std::string::npos) << log.text().substr(0, 2000);
+  EXPECT_LT(LongestLine(log.text()), 3000u);
+}
+
+}  // namespace

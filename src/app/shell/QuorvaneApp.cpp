@@ -1,6 +1,7 @@
 #include "app/shell/QuorvaneApp.h"
 
 #include "app/shell/MainFrameApi.h"
+#include "foundation/BoundedText.h"
 #include "library/ObjectLibrary.h"
 #include "sim/Simulation.h"
 #include "tb/tb_animation.h"
@@ -18,7 +19,7 @@ bool QuorvaneApp::AddAction(const std::string& text) {
       QVLOG(WARN, "Action json is not an object: '", text, "', ignoring\n");
     return true;
   } catch (const std::exception&) {
-    QVLOG(ERROR, "Parsing action '", text, "'\n");
+    QVLOG(ERROR, "Parsing action '", bounded_text::Capped(text), "'\n");
     return false;
   }
 }

@@ -3,6 +3,7 @@
 // injection from event strings, and the saves on the way out.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <string>
@@ -44,10 +45,14 @@ class QuorvaneApp : public Application, public PrefWatcher {
   const std::deque<nlohmann::json>& PendingActions() const { return actions_; }
   const glm::vec4& BackgroundColor() const { return background_color_; }
   const FrameStats& Frames() const { return frames_; }
+  // How long an action may wait without a single new frame before it is given up.
+  void SetFrameWaitTimeout(std::chrono::milliseconds timeout) { frame_wait_timeout_ = timeout; }
 
  private:
   // Runs the head action; true when it is finished and leaves the queue.
   bool RunAction(const nlohmann::json& action);
+  // True once the waiting head action has seen no new frame for the timeout.
+  bool FrameWaitTimedOut();
   bool RunEventAction(const nlohmann::json& action);
   bool RunOpenWindowAction(const nlohmann::json& action);
   bool RunSavePngAction(const nlohmann::json& action);
@@ -71,6 +76,9 @@ class QuorvaneApp : public Application, public PrefWatcher {
   // Set while an "event" or "OpenWindow" action waits for this frame count.
   std::optional<uint32_t> event_wait_until_;
   std::optional<uint32_t> window_wait_until_;
+  std::chrono::milliseconds frame_wait_timeout_{10'000};
+  std::optional<std::chrono::steady_clock::time_point> frame_wait_start_;
+  uint32_t frame_wait_count_ = 0;
   // A "savepng" file written right after the next frame is drawn.
   std::optional<std::string> pending_snapshot_;
   const std::thread::id main_thread_ = std::this_thread::get_id();

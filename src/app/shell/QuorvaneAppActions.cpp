@@ -1,4 +1,5 @@
 // The scripted-action executor: at most one action per application step.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -6,6 +7,7 @@
 #include "app/shell/MainFrameApi.h"
 #include "app/shell/QuorvaneApp.h"
 #include "app/views/SingleFrame.h"
+#include "foundation/BoundedText.h"
 #include "library/Sequence.h"
 #include "sim/Simulation.h"
 #include "tb/tb_animation.h"
@@ -34,17 +36,25 @@ void QuorvaneApp::Process() {
     tb::TBAnimationBlocker blocker;
     const nlohmann::json action = actions_.front();
     bool done = true;
-    QVLOG(INFO, "Action: ", action.dump(), " frame: ", frames_.Total(), "\n");
+    QVLOG(INFO, "Action: ", bounded_text::CappedDump(action), " frame: ", frames_.Total(), "\n");
     try {
       done = RunAction(action);
     } catch (const std::exception& ex) {
       // A bad action never ends the program; it is dropped and the next one runs.
-      QVLOG(ERROR, "invalid action: ", action.dump(2), ":", ex.what(), "\n");
+      QVLOG(ERROR, "invalid action: ", bounded_text::CappedDump(action), ":", bounded_text::Capped(ex.what()), "\n");
+      event_wait_until_.reset();
+      window_wait_until_.reset();
+      done = true;
+    }
+    if (!done && FrameWaitTimedOut()) {
+      // No frame comes (a window of no size, a stalled display): the run goes on without it.
+      QVLOG(ERROR, "action timed out waiting for a frame: ", bounded_text::CappedDump(action), "\n");
       event_wait_until_.reset();
       window_wait_until_.reset();
       done = true;
     }
     if (done) {
+      frame_wait_start_.reset();
       actions_.pop_front();
       if (!actions_.empty()) {
         SendToBackend(AppBackend::EVENT_PAINT_REQUEST);
@@ -68,9 +78,20 @@ void QuorvaneApp::ImportStartupFiles() {
   for (const std::string& path : files) frame->ImportAndOpen(path);
 }
 
+bool QuorvaneApp::FrameWaitTimedOut() {
+  const auto now = std::chrono::steady_clock::now();
+  if (!frame_wait_start_ || frames_.Total() != frame_wait_count_) {
+    frame_wait_start_ = now;
+    frame_wait_count_ = frames_.Total();
+    return false;
+  }
+  return now - *frame_wait_start_ > frame_wait_timeout_;
+}
+
 bool QuorvaneApp::RunAction(const nlohmann::json& action) {
   const auto name_entry = action.find("action");
-  if (name_entry == action.end() || !name_entry->is_string()) QVLOG(WARN, "Malformed action:", action.dump(2), "\n");
+  if (name_entry == action.end() || !name_entry->is_string())
+    QVLOG(WARN, "Malformed action:", bounded_text::CappedDump(action), "\n");
   const std::string name = action.at("action").get<std::string>();
   if (action.contains("Project")) g_sim.loadProject(action.at("Project").get<std::string>());
   if (action.contains("Spin System")) g_sim.from_json(action.at("Spin System"));
@@ -99,7 +120,7 @@ bool QuorvaneApp::RunAction(const nlohmann::json& action) {
   } else if (name == "quit") {
     SendToBackend(AppBackend::EVENT_QUIT_REQUEST);
   } else {
-    QVLOG(ERROR, "unknown action:", action.dump(2), "\n");
+    QVLOG(ERROR, "unknown action:", bounded_text::CappedDump(action), "\n");
   }
   return true;
 }
@@ -120,16 +141,27 @@ void QuorvaneApp::RunSingleFrameAction() {
 }
 
 void QuorvaneApp::RunSizeAction(const nlohmann::json& action) {
+  std::vector<int> size;
   try {
-    const auto size = action.at("size").get<std::vector<int>>();
-    if (size.size() != 2 || size[0] < 0 || size[1] < 0)
-      throw std::invalid_argument("size needs two non-negative integers");
-    OnResized(size[0], size[1]);
-    SendToBackend(AppBackend::EVENT_RESIZE_REQUEST);
-    SendToBackend(AppBackend::EVENT_PAINT_REQUEST);
+    size = action.at("size").get<std::vector<int>>();
+    if (size.size() != 2 || size[0] <= 0 || size[1] <= 0)
+      throw std::invalid_argument("size needs two positive integers");
   } catch (const std::exception&) {
-    QVLOG(ERROR, "invalid window size: ", action.dump(2), "\n");
+    QVLOG(ERROR, "invalid window size: ", bounded_text::CappedDump(action), "\n");
+    return;
   }
+  // Beyond the displays and the GL's limits a window costs gigabytes or crashes the driver.
+  const DrawableSize largest = GetBackend()
+                                   ? GetBackend()->MaxDrawableSize()
+                                   : DrawableSize{AppBackend::kDefaultMaxDrawable, AppBackend::kDefaultMaxDrawable};
+  const int width = std::min(size[0], largest.width);
+  const int height = std::min(size[1], largest.height);
+  if (width != size[0] || height != size[1])
+    QVLOG(WARN, "window size ", size[0], "x", size[1], " is larger than the largest drawable ", largest.width, "x",
+          largest.height, "; using ", width, "x", height, "\n");
+  OnResized(width, height);
+  SendToBackend(AppBackend::EVENT_RESIZE_REQUEST);
+  SendToBackend(AppBackend::EVENT_PAINT_REQUEST);
 }
 
 void QuorvaneApp::RunSequenceAction(const nlohmann::json& action) {
@@ -140,7 +172,7 @@ void QuorvaneApp::RunSequenceAction(const nlohmann::json& action) {
     if (!sequence) throw std::invalid_argument("\"Sequence Obj\" is not a sequence record");
     g_sim.setSequence(std::move(sequence), true);
   } catch (const std::exception& ex) {
-    QVLOG(ERROR, "unable to load seq obj: ", ex.what(), "\n");
+    QVLOG(ERROR, "unable to load seq obj: ", bounded_text::Capped(ex.what()), "\n");
   }
 }
 
@@ -164,7 +196,7 @@ bool QuorvaneApp::RunEventAction(const nlohmann::json& action) {
     InjectEvent(action.at("EventStr").get<std::string>());
   } catch (const std::exception& ex) {
     // The failed event still waits out its frames, like a sent one.
-    QVLOG(ERROR, "invalid action: ", action.dump(2), ":", ex.what(), "\n");
+    QVLOG(ERROR, "invalid action: ", bounded_text::CappedDump(action), ":", bounded_text::Capped(ex.what()), "\n");
   }
   tb::TBAnimationManager::AbortAllAnimations();
   return false;
@@ -181,7 +213,7 @@ bool QuorvaneApp::RunOpenWindowAction(const nlohmann::json& action) {
   try {
     frame->OpenWindow(tb::TBID(action.at("window").get<std::string>()), false);
   } catch (const std::exception& ex) {
-    QVLOG(ERROR, "invalid action: ", action.dump(2), ":", ex.what(), "\n");
+    QVLOG(ERROR, "invalid action: ", bounded_text::CappedDump(action), ":", bounded_text::Capped(ex.what()), "\n");
     return true;
   }
   tb::TBAnimationManager::AbortAllAnimations();

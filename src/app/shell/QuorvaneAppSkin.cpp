@@ -2,6 +2,7 @@
 #include "app/shell/QuorvaneApp.h"
 #include "app/shell/tb2glm.h"
 #include "app/windows/Window.h"
+#include "foundation/PrefLimits.h"
 #include "tb/tb_font.h"
 #include "tb/tb_language.h"
 #include "tb/tb_skin.h"
@@ -21,9 +22,10 @@ constexpr const char* kGlyphSet =
 // The toolkit never gets a DPI below 1: the stored "DPI" keeps its meaning
 // ("use the default"), and the default comes from "DefaultDPI", else 96.
 int ToolkitDpi() {
-  const int dpi = g_prefs.GetInt("DPI", kFallbackDpi, true);
+  const int dpi = pref_limits::ReadDpi("DPI", kFallbackDpi, true);
   if (dpi >= 1) return dpi;
-  const int fallback = g_prefs.IsSet("DefaultDPI") ? g_prefs.GetInt("DefaultDPI", kFallbackDpi, false) : kFallbackDpi;
+  const int fallback =
+      g_prefs.IsSet("DefaultDPI") ? pref_limits::ReadDpi("DefaultDPI", kFallbackDpi, false) : kFallbackDpi;
   return fallback >= 1 ? fallback : kFallbackDpi;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/shell/tb2glm.h"
 #include "app/views/ColorWidget.h"
+#include "foundation/BoundedText.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
 #include "tb/tb_button.h"
@@ -108,7 +109,7 @@ tb::TBWidget* PrefsWindow::MakeValueWidget(const std::string& name) {
     widget = new ColorWidget(tb2glm(g_prefs.GetVec4(key, glm::vec4(1, 1, 1, 1), false)));
     id = "color";
   } else if (value.is_array()) {
-    widget = ReadOnlyText(value.dump());
+    widget = ReadOnlyText(bounded_text::CappedDump(value));
     id = "array";
   } else if (value.is_string()) {
     widget = ReadOnlyText(g_prefs.GetString(key, "?", true));

@@ -72,9 +72,8 @@ TEST_F(Actions, MalformedActionsAreLoggedDroppedAndTheNextOneRuns) {
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {R"({"EventStr":"e:CLICK"})",
-       {"WARN:Malformed action:{\n  \"EventStr\": \"e:CLICK\"\n}", "ERROR:invalid action: {"}},
-      {R"({"action":7})", {"WARN:Malformed action:", "ERROR:invalid action: {\n  \"action\": 7\n}:"}},
+      {R"({"EventStr":"e:CLICK"})", {"WARN:Malformed action:{\"EventStr\":\"e:CLICK\"}", "ERROR:invalid action: {"}},
+      {R"({"action":7})", {"WARN:Malformed action:", "ERROR:invalid action: {\"action\":7}:"}},
       {R"({"action":"schema","schema-name":3})", {"ERROR:invalid action: "}},
       {R"({"action":"schema"})", {"ERROR:invalid action: "}},
       {R"({"action":"time","time":"soon"})", {"ERROR:invalid action: "}},
@@ -82,9 +81,8 @@ TEST_F(Actions, MalformedActionsAreLoggedDroppedAndTheNextOneRuns) {
       {R"({"action":"time","time":1e300})", {"ERROR:invalid action: ", "time out of range"}},
       {R"({"action":"time","time":18446744074})", {"ERROR:invalid action: ", "time out of range"}},
       {R"({"action":"show","Project":5})", {"ERROR:invalid action: "}},
-      {R"({"action":"Show"})", {"ERROR:unknown action:{\n  \"action\": \"Show\"\n}"}},
-      {R"({"action":"size","size":[640]})",
-       {"ERROR:invalid window size: {\n  \"action\": \"size\",\n  \"size\": [\n    640\n  ]\n}"}},
+      {R"({"action":"Show"})", {"ERROR:unknown action:{\"action\":\"Show\"}"}},
+      {R"({"action":"size","size":[640]})", {"ERROR:invalid window size: {\"action\":\"size\",\"size\":[640]}"}},
       {R"({"action":"size","size":[-5, 10]})", {"ERROR:invalid window size: "}},
       {R"({"action":"sequence_obj","Sequence Obj":{"type":"unknown-kind"}})", {}},
   };

@@ -1,0 +1,140 @@
+// The built program started with hostile preferences, options and actions: it must
+// start, warn, answer the actions after them, and stay within memory and time.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ProgramRunner.h"
+#include "foundation/TempDir.h"
+#include "support/BoundedChild.h"
+
+#ifdef QV_PROGRAM_PATH
+
+namespace {
+
+using nlohmann::json;
+
+// The GL driver maps far more than it touches; the peak is what must stay small.
+const boundedchild::Limits kLimits{size_t(8) << 30, size_t(64) << 20, std::chrono::seconds(60)};
+constexpr long kPeakLimitKb = 1536 * 1024;
+constexpr auto kTimeLimit = std::chrono::seconds(40);
+
+json PrefsDocument(const json& values) {
+  json schema = json::object();
+  for (const auto& [name, value] : values.items()) schema[name] = {{"value", value}, {"edit", false}};
+  return {{"Default", schema}, {"active_schema", "Default"}, {"version", 16}};
+}
+
+class HostileStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    std::filesystem::create_directories(prefs);
+  }
+
+  // Runs the program with `args`, then a snapshot and quit.
+  boundedchild::Outcome Run(std::vector<std::string> args, const std::string& shot) {
+    std::vector<std::string> argv{QV_PROGRAM_PATH, "-p", prefs, "--noaudio"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    for (const std::string& action : {apptest::SavePngAction(shot), std::string(R"({"action":"quit"})")}) {
+      argv.push_back("-a");
+      argv.push_back(action);
+    }
+    return boundedchild::RunProgramInChild({argv, "", {}}, kLimits);
+  }
+
+  void ExpectBoundedAndAnswering(const boundedchild::Outcome& run, const std::string& shot, const std::string& name) {
+    EXPECT_TRUE(run.ExitedWith(0)) << name << ": " << run.Describe() << "\n" << run.output;
+    EXPECT_LT(run.elapsed, kTimeLimit) << name << ": " << run.Describe();
+    EXPECT_TRUE(!boundedchild::AddressLimitApplies() || run.peak_rss_kb < kPeakLimitKb)
+        << name << ": " << run.Describe();
+    EXPECT_NE(run.output.find("Snapshot! saved in " + shot), std::string::npos) << name << "\n" << run.output;
+  }
+
+  TempDir dir;
+  std::string prefs = dir / "prefs";
+};
+
+}  // namespace
+
+TEST_F(HostileStart, StoredOptionAndActionSizesAreBounded) {
+  struct Case {
+    const char* name;
+    json stored;  // prefs.json's values; null for none
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const std::string main_frame = R"({"action":"MainFrame"})";
+  const Case cases[] = {
+      {"stored huge window",
+       {{"MainWindow", {0, 0, 100000, 100000}}},
+       {},
+       "\"MainWindow\" [0, 0, 100000, 100000] does not fit the displays; using [0, 0, "},
+      {"stored window off every display",
+       {{"MainWindow", {-90000, 90000, 640, 480}}},
+       {},
+       "\"MainWindow\" [-90000, 90000, 640, 480] does not fit the displays; using [0, 0, 640, 480]"},
+      {"stored tiny window", {{"MainWindow", {0, 0, 31, 31}}}, {}, "using [0, 0, 320, 240]"},
+      {"stored huge DPI",
+       {{"DPI", 100000}, {"DefaultDPI", 96}},
+       {"-a", main_frame},
+       "Preference \"DPI\" 100000 is outside 48 to 384; using 384"},
+      {"stored huge label size",
+       {{"Label Size", 100000}},
+       {"-a", main_frame},
+       "Preference \"Label Size\" 100000 is outside 0 to 32; using 32"},
+      {"size option of no size", nullptr, {"--size", "0x0"}, "Invalid --size parameter: '0x0'"},
+      {"huge size option", nullptr, {"--size", "32767x32767"}, "\"MainWindow\" [0, 0, 32767, 32767] does not fit"},
+      {"huge DPI option",
+       {{"DefaultDPI", 96}},
+       {"--dpi", "100000", "-a", main_frame},
+       "Preference \"DPI\" 100000 is outside"},
+      {"huge size action",
+       nullptr,
+       {"-a", R"({"action":"size","size":[32767,32767]})"},
+       "window size 32767x32767 is larger than the largest drawable"},
+      {"size action of no size", nullptr, {"-a", R"({"action":"size","size":[0,0]})"}, "invalid window size: "},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(prefs + "/prefs.json");
+    if (!c.stored.is_null()) std::ofstream(prefs + "/prefs.json") << PrefsDocument(c.stored).dump();
+    const std::string shot = dir / "shot.png";
+    const boundedchild::Outcome run = Run(c.args, shot);
+    ExpectBoundedAndAnswering(run, shot, c.name);
+    EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.name << "\n" << run.output;
+  }
+}
+
+// Opened once, a workspace's "Prefs" reach the stored preferences; the next start
+// must still show the program, with a warning instead of a failure.
+TEST_F(HostileStart, AWorkspaceWithHostilePrefsCannotBrickTheNextStart) {
+  json record = {{"name", "Hostile"},
+                 {"type", 1},
+                 {"project",
+                  {{"Spin System", {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {10.0}}}},
+                   {"Initial State", "I1z"},
+                   {"Sequence", "Standard/PulDel100msec"},
+                   {"Prefs", {{"MainWindow", {0, 0, 100000, 100000}}, {"DPI", 100000}, {"Label Size", 100000}}}}}};
+  std::ofstream(prefs + "/sequences.json") << json::array({record}).dump();
+  const std::string open = R"({"action":"MainFrame","Project":"User/Hostile"})";
+
+  const std::string first_shot = dir / "first.png";
+  const boundedchild::Outcome first = Run({"-a", open}, first_shot);
+  ExpectBoundedAndAnswering(first, first_shot, "first start");
+  EXPECT_NE(first.output.find("WARN"), std::string::npos) << first.output;
+
+  const std::string second_shot = std::filesystem::absolute("hostile_prefs_restart.png");
+  const boundedchild::Outcome second = Run({"-a", R"({"action":"MainFrame"})"}, second_shot);
+  ExpectBoundedAndAnswering(second, second_shot, "restart");
+  EXPECT_NE(second.output.find("\"MainWindow\" [0, 0, 100000, 100000] does not fit the displays"), std::string::npos)
+      << second.output;
+  EXPECT_GT(apptest::DistinctColours(second_shot), 20u) << "the main window is drawn";
+}
+
+#endif

@@ -1,0 +1,96 @@
+#include "foundation/BoundedText.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/Preferences.h"
+#include "foundation/debugx.h"
+#include "support/BoundedChild.h"
+
+namespace {
+
+using bounded_text::Capped;
+using bounded_text::CappedDump;
+using bounded_text::kMessageCap;
+using nlohmann::json;
+
+json NestedArrays(int depth) {
+  json value = json::array();
+  for (int i = 0; i < depth; ++i) value = json::array({std::move(value)});
+  return value;
+}
+
+TEST(BoundedTextTest, CappedKeepsShortTextAndCutsLongTextBetweenCharacters) {
+  struct Case {
+    std::string text;
+    size_t cap;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", 4, ""},
+      {"abcd", 4, "abcd"},
+      {"abcde", 4, "abcd..."},
+      // "é" is two bytes; a cut inside it backs off to the character's start.
+      {"abc\xC3\xA9z", 4, "abc..."},
+      {"ab\xE2\x88\x9Ax", 3, "ab..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Capped(c.text, c.cap), c.expected) << c.text;
+}
+
+TEST(BoundedTextTest, CappedDumpIsCompactJsonThatStopsAtTheCap) {
+  EXPECT_EQ(CappedDump(json::parse(R"({"action":"size","size":[800,600]})")), R"({"action":"size","size":[800,600]})");
+  EXPECT_EQ(CappedDump(json::parse(R"({"a":"q\"t","b":[true,null,1.5]})")), R"({"a":"q\"t","b":[true,null,1.5]})");
+  EXPECT_EQ(CappedDump(json(std::string(5000, 'x')), 10), "\"xxxxxxxxx...");
+  EXPECT_EQ(CappedDump(json::object({{std::string(50, 'k'), 1}}), 8), "{\"kkkkkk...");
+
+  struct Hostile {
+    const char* name;
+    json value;
+  };
+  const Hostile hostile[] = {
+      {"deep arrays", NestedArrays(5000)},
+      {"long string", json(std::string(1 << 20, 'y'))},
+      {"wide array", json(std::vector<int>(200000, 7))},
+  };
+  for (const Hostile& h : hostile) {
+    const std::string shown = CappedDump(h.value);
+    EXPECT_EQ(shown.size(), kMessageCap + 3) << h.name;
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...") << h.name;
+  }
+}
+
+TEST(BoundedTextTest, PreferenceTextOfADeepValueStaysSmall) {
+  EXPECT_EQ(to_string(json::array({1, 2})), "[\n    1,\n    2\n]");
+  EXPECT_LE(to_string(NestedArrays(400)).size(), 4 * kMessageCap + 3);
+  EXPECT_LE(to_string(NestedArrays(5000)).size(), kMessageCap + 3);
+}
+
+TEST(BoundedTextTest, UserMessageQueueCutsAnOverlongMessage) {
+  std::string m;
+  DebugLevel l = MSG;
+  while (GetNextErrorMsg(m, l)) {}
+  testing::internal::CaptureStdout();
+  DebugFunc(ERROR, std::string(100000, 'e') + "\n", "f:1");
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(GetNextErrorMsg(m, l));
+  EXPECT_EQ(m.size(), 4 * kMessageCap + 4);
+  EXPECT_EQ(m.substr(m.size() - 4), "...\n");
+}
+
+// The dumps that cost minutes and gigabytes when indented in full.
+TEST(BoundedTextTest, DeepValuesAreShownInBoundedTimeAndMemory) {
+  const boundedchild::Limits limits{size_t(512) << 20, size_t(1) << 20, std::chrono::seconds(20)};
+  const std::string deep_text = std::string(5000, '[') + std::string(5000, ']');
+  const boundedchild::Outcome outcome = boundedchild::RunInChild(
+      [&] {
+        const json value = json::parse(deep_text);
+        for (int i = 0; i < 100; ++i)
+          if (CappedDump(value).size() != kMessageCap + 3 || to_string(value).size() > kMessageCap + 3) return 1;
+        return 0;
+      },
+      limits);
+  EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe() << "\n" << outcome.output;
+  EXPECT_LT(outcome.elapsed, std::chrono::seconds(5)) << outcome.Describe();
+  EXPECT_TRUE(!boundedchild::AddressLimitApplies() || outcome.peak_rss_kb < 256 * 1024) << outcome.Describe();
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include "support/BoundedChild.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+namespace boundedchild {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAsan = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAsan = true;
+#else
+constexpr bool kUnderAsan = false;
+#endif
+#else
+constexpr bool kUnderAsan = false;
+#endif
+
+constexpr int kBodyThrewStatus = 125;
+constexpr int kExecFailedStatus = 127;
+
+// The child's output goes to an unlinked file: a pipe would stall a child that
+// writes more than the parent reads, and the file size limit bounds it anyway.
+class OutputFile {
+ public:
+  OutputFile() {
+    char name[] = "/tmp/bounded_child_XXXXXX";
+    fd_ = mkstemp(name);
+    if (fd_ >= 0) unlink(name);
+  }
+  ~OutputFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  int fd() const { return fd_; }
+
+  std::string Read(size_t limit) const {
+    std::string text;
+    if (fd_ < 0) return text;
+    char buffer[1 << 16];
+    off_t offset = 0;
+    while (text.size() < limit) {
+      const ssize_t got = pread(fd_, buffer, sizeof buffer, offset);
+      if (got <= 0) break;
+      text.append(buffer, size_t(got));
+      offset += got;
+    }
+    if (text.size() > limit) text.resize(limit);
+    return text;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+void SetLimit(int resource, size_t bytes) {
+  const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+  setrlimit(resource, &limit);
+}
+
+// In the child, before its work starts.
+void EnterLimits(const Limits& limits, int output_fd) {
+  if (output_fd >= 0) {
+    dup2(output_fd, STDOUT_FILENO);
+    dup2(output_fd, STDERR_FILENO);
+  }
+  if (!kUnderAsan) SetLimit(RLIMIT_AS, limits.address_space_bytes);
+  SetLimit(RLIMIT_FSIZE, limits.file_bytes);
+  SetLimit(RLIMIT_CORE, 0);
+}
+
+Outcome Supervise(pid_t pid, const Limits& limits, const OutputFile& output) {
+  using Clock = std::chrono::steady_clock;
+  Outcome outcome;
+  const auto start = Clock::now();
+  int status = 0;
+  rusage usage{};
+  if (pid < 0) {
+    outcome.output = std::string("fork failed: ") + std::strerror(errno);
+    return outcome;
+  }
+  auto pause = std::chrono::milliseconds(1);
+  while (true) {
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) break;
+    if (Clock::now() - start > limits.watchdog) {
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, &usage);
+      outcome.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+  }
+  outcome.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  outcome.peak_rss_kb = usage.ru_maxrss;
+  if (WIFEXITED(status)) {
+    outcome.exited = true;
+    outcome.exit_code = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    outcome.signal = WTERMSIG(status);
+  }
+  outcome.output = output.Read(limits.file_bytes);
+  return outcome;
+}
+
+}  // namespace
+
+std::string Outcome::Describe() const {
+  std::ostringstream text;
+  if (timed_out)
+    text << "killed by the watchdog";
+  else if (exited)
+    text << "exit " << exit_code;
+  else
+    text << "signal " << signal << " (" << strsignal(signal) << ")";
+  text << ", " << elapsed.count() << " ms, peak " << peak_rss_kb / 1024 << " MB, " << output.size()
+       << " bytes of output";
+  return text.str();
+}
+
+bool AddressLimitApplies() { return !kUnderAsan; }
+
+Outcome RunInChild(const std::function<int()>& body, const Limits& limits) {
+  const OutputFile output;
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    EnterLimits(limits, output.fd());
+    int status = kBodyThrewStatus;
+    try {
+      status = body();
+    } catch (const std::exception& error) {
+      std::cerr << "uncaught exception: " << error.what() << "\n";
+    } catch (...) {
+      std::cerr << "uncaught exception\n";
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    // No exit handlers: they belong to the test program, not to the child.
+    _exit(status);
+  }
+  return Supervise(pid, limits, output);
+}
+
+Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits) {
+  const OutputFile output;
+  std::vector<std::string> owned = run.argv;
+  std::vector<char*> argv;
+  for (std::string& arg : owned) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_owned = run.env;
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    EnterLimits(limits, output.fd());
+    for (std::string& entry : env_owned) putenv(entry.data());
+    if (!run.workdir.empty() && chdir(run.workdir.c_str()) != 0) _exit(kExecFailedStatus);
+    if (!argv.empty() && argv[0]) execv(argv[0], argv.data());
+    _exit(kExecFailedStatus);
+  }
+  return Supervise(pid, limits, output);
+}
+
+}  // namespace boundedchild

@@ -1,0 +1,53 @@
+// Runs a piece of work, or a whole program, in a forked child under an address-space
+// limit and a watchdog, so that a test can show that hostile input stays bounded in
+// memory and time without taking the test program down with it.
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace boundedchild {
+
+struct Limits {
+  // RLIMIT_AS of the child; allocations past it fail instead of growing.
+  size_t address_space_bytes = size_t(2) << 30;
+  // RLIMIT_FSIZE: the largest file (its log among them) the child may write.
+  size_t file_bytes = size_t(64) << 20;
+  // The child is killed once this has passed.
+  std::chrono::milliseconds watchdog{30'000};
+};
+
+struct Outcome {
+  bool exited = false;  // ended by exit, with `exit_code`
+  int exit_code = -1;
+  int signal = 0;          // the signal that ended it, 0 when it exited
+  bool timed_out = false;  // the watchdog killed it
+  long peak_rss_kb = 0;    // the child's peak resident size
+  std::chrono::milliseconds elapsed{0};
+  std::string output;  // what it wrote to stdout and stderr (at most `file_bytes`)
+
+  bool ExitedWith(int code) const { return exited && exit_code == code; }
+  // One line for a test's failure message.
+  std::string Describe() const;
+};
+
+// False under AddressSanitizer, whose shadow memory cannot live under RLIMIT_AS:
+// the child then runs without that limit and its peak is not comparable.
+bool AddressLimitApplies();
+
+// Runs `body` in a forked child; its result is the child's exit status. An exception
+// that leaves `body` ends the child with status 125.
+Outcome RunInChild(const std::function<int()>& body, const Limits& limits = {});
+
+struct ProgramRun {
+  std::vector<std::string> argv;  // argv[0] is the program's path; no shell is involved
+  std::string workdir;            // empty: the test's own
+  std::vector<std::string> env;   // extra NAME=value entries
+};
+
+// Runs a program in a child under the same limits.
+Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits = {});
+
+}  // namespace boundedchild
