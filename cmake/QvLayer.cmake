@@ -40,14 +40,10 @@ function(qv_test_folder name dir)
     set(T_LABEL unit)
   endif()
   add_executable(test_${name} ${srcs})
-  target_link_libraries(test_${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(test_${name} PRIVATE ${T_LIBS} qv_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QV_CORPUS_DIR="${QV_CORPUS_DIR}")
-  gtest_discover_tests(test_${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS ${T_LABEL}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60)
+  qv_add_gtest_suites(test_${name} ${name} ${T_LABEL})
 endfunction()

@@ -15,9 +15,9 @@ TBDebugSink& Sink() {
 
 void TBSetDebugSink(TBDebugSink sink) { Sink() = std::move(sink); }
 
-void TBDebugOut(const std::string& text) {
+void TBDebugOut(const std::string& text, TBDebugLevel level) {
   if (Sink())
-    Sink()(text);
+    Sink()(level, text);
   else
     std::fputs(text.c_str(), stderr);
 }

@@ -5,11 +5,12 @@
 
 namespace tb {
 
-// Where the toolkit writes its warnings (default: stderr). The program may
-// route it into its own log.
-using TBDebugSink = std::function<void(const std::string& text)>;
+// Where the toolkit writes its warnings and errors (default: stderr). The
+// program may route them into its own log.
+enum class TBDebugLevel { Warning, Error };
+using TBDebugSink = std::function<void(TBDebugLevel level, const std::string& text)>;
 void TBSetDebugSink(TBDebugSink sink);
-void TBDebugOut(const std::string& text);
+void TBDebugOut(const std::string& text, TBDebugLevel level = TBDebugLevel::Warning);
 
 class TBDebugInfo {
  public:

@@ -1,6 +1,7 @@
 #include "tb_widgets_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -66,7 +67,15 @@ void TBWidgetsReader::LoadNodeTree(TBWidget* target, TBNode* node) {
 
 bool TBWidgetsReader::CreateWidget(TBWidget* target, TBNode* node) {
   TBWidgetFactory* factory = TBWidgetFactory::Find(node->GetName());
-  if (!factory) return false;
+  if (!factory) {
+    // Lower-case nodes ("lp", "font", ...) and "WindowInfo" are read by their
+    // parent or window; any other capitalised one names a widget that no
+    // factory makes, and is left out.
+    const char* name = node->GetName();
+    if (name && std::isupper(static_cast<unsigned char>(name[0])) && std::strcmp(name, "WindowInfo") != 0)
+      TBDebugOut(std::string("TBWidgetsReader: unknown widget \"") + name + "\"\n", TBDebugLevel::Error);
+    return false;
+  }
   TBWidget* content_root = target->GetContentRoot();
   INFLATE_INFO info(this, content_root, node, factory->sync_type);
   TBWidget* widget = factory->Create(&info);

@@ -11,6 +11,7 @@
 #include "foundation/debugx.h"
 #include "platform/PortMain.h"
 #include "platform/Registration.h"
+#include "platform/ToolkitLog.h"
 
 int main(int argc, char** argv) {
   // Software GL faults freshly returned heap pages back in every frame; keep them.
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   try {
     if (const char* level = std::getenv("QUORVANE_DEBUG_LEVEL"))
       SetDebugLevel(static_cast<DebugLevel>(std::atoi(level)));
+    RouteToolkitMessagesToLog();
     RegisterProgramKinds();
     RegisterAppWidgetFactories();
     const ApplicationMaker maker{

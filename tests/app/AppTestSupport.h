@@ -10,6 +10,8 @@
 #include "app/shell/QuorvaneApp.h"
 #include "foundation/TempDir.h"
 #include "platform/AppBackend.h"
+#include "support/LogCapture.h"
+#include "support/ScopedLogLevel.h"
 #include "testing/tb_test_support.h"
 
 namespace apptest {
@@ -30,33 +32,8 @@ class RecordingBackend : public AppBackend {
   int stops = 0;
 };
 
-// Stdout, where the log writes, from construction until Text().
-class LogCapture {
- public:
-  LogCapture();
-  ~LogCapture();
-  const std::string& Text();
-  bool Contains(const std::string& piece) { return Text().find(piece) != std::string::npos; }
-  // A record of that level ("ERROR", "WARN", ...) whose message starts with `message`.
-  bool Has(const std::string& level, const std::string& message);
-  // "LEVEL:message" as Has; any other text as Contains.
-  bool Logged(const std::string& entry);
-  int CountOf(const std::string& piece);
-
- private:
-  bool done_ = false;
-  std::string text_;
-};
-
-// Sets the log level for a scope.
-class ScopedLogLevel {
- public:
-  explicit ScopedLogLevel(DebugLevel level);
-  ~ScopedLogLevel();
-
- private:
-  DebugLevel saved_;
-};
+using LogCapture = testsupport::LogCapture;
+using testsupport::ScopedLogLevel;
 
 // The store is global: each test starts from an empty document of its own,
 // with the installation and per-user directories under `root`.

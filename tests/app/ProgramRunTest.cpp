@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Display.h"
 #include "foundation/TempDir.h"
 #include "app/ProgramRunner.h"
 
@@ -25,7 +26,7 @@ using apptest::ProgramResult;
 class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    QV_REQUIRE_DISPLAY();
     std::filesystem::create_directories(prefs);
   }
   ProgramResult Start(std::vector<std::string> actions, std::vector<std::string> extra = {},

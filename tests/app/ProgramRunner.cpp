@@ -1,7 +1,6 @@
 #include "ProgramRunner.h"
 
 #include <fcntl.h>
-#include <stb_image.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +10,6 @@
 #include <cstdint>
 #include <fstream>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <thread>
 
@@ -70,19 +68,5 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 }
 
 std::string SavePngAction(const std::string& path) { return R"({"action":"savepng","filename":")" + path + R"("})"; }
-
-size_t DistinctColours(const std::string& png_path) {
-  int width = 0, height = 0, channels = 0;
-  unsigned char* pixels = stbi_load(png_path.c_str(), &width, &height, &channels, 4);
-  if (!pixels) return 0;
-  std::set<uint32_t> colours;
-  for (int y = 0; y < height; y += 7)
-    for (int x = 0; x < width; x += 7) {
-      const unsigned char* p = pixels + (size_t(y) * width + x) * 4;
-      colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-    }
-  stbi_image_free(pixels);
-  return colours.size();
-}
 
 }  // namespace apptest

@@ -31,7 +31,4 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 // The action that saves the current frame as a PNG at `path`.
 std::string SavePngAction(const std::string& path);
 
-// Distinct colours in a coarse sample of a PNG: a bare clear colour gives one, a missing file 0.
-size_t DistinctColours(const std::string& png_path);
-
 }  // namespace apptest

@@ -1,15 +1,13 @@
 #include "app/WindowShot.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <memory>
-#include <set>
 
-#include "app/AppGLContext.h"
+#include "support/HiddenGLContext.h"
+#include "support/ReferenceImage.h"
+#include "support/OffscreenTarget.h"
 #include "app/AppTestSupport.h"
 #include "app/shell/QuorvaneApp.h"
 #include "foundation/Preferences.h"
@@ -50,7 +48,7 @@ void ExpectButtonsInside(tb::TBWidget* window, const std::string& png) {
 }
 
 void DrawWindow(const WindowShot& shot) {
-  OffscreenFrame frame(shot.width, shot.height);
+  testsupport::OffscreenTarget frame(shot.width, shot.height);
   RecordingBackend backend;
   QuorvaneApp app;
   tb::TBWidget* main_frame = shot.make_frame();
@@ -67,14 +65,16 @@ void DrawWindow(const WindowShot& shot) {
   if (!folder.empty()) std::filesystem::create_directories(folder);
   ASSERT_TRUE(app.AddAction(R"({"action": "savepng", "filename": ")" + shot.png + "\"}"));
   RunActions(app);
-  if (shot.check) shot.check(shot.png, window->GetRect());
+  testsupport::Tolerance tolerance;
+  if (shot.ignored) tolerance.ignored = shot.ignored(window);
+  EXPECT_PNG_MATCHES_REFERENCE(shot.png, shot.png.substr(0, shot.png.size() - 4), tolerance);
   ExpectButtonsInside(window, shot.png);
   app.ShutDown();
 }
 
 // Opens the window once and saves what it stored, as a session at another density does.
 void OpenAndCloseWindow(const WindowShot& shot) {
-  OffscreenFrame frame(shot.width, shot.height);
+  testsupport::OffscreenTarget frame(shot.width, shot.height);
   RecordingBackend backend;
   QuorvaneApp app;
   tb::TBWidget* main_frame = shot.make_frame();
@@ -87,20 +87,10 @@ void OpenAndCloseWindow(const WindowShot& shot) {
   app.ShutDown();
 }
 
-struct Pixels {
-  explicit Pixels(const std::string& png) : data(stbi_load(png.c_str(), &w, &h, &n, 4)) {}
-  ~Pixels() { stbi_image_free(data); }
-  Pixels(const Pixels&) = delete;
-  Pixels& operator=(const Pixels&) = delete;
-  const unsigned char* At(int x, int y) const { return data + (size_t(y) * size_t(w) + size_t(x)) * 4; }
-  int w = 0, h = 0, n = 0;
-  unsigned char* data;
-};
-
 }  // namespace
 
 void ShootWindow(const WindowShot& shot) {
-  if (!HaveGLContext()) GTEST_SKIP() << "no GL context";
+  QV_REQUIRE_GL();
   TempDir dir;
   UsePrivatePreferences(dir.path());
   g_prefs.SetValue("DPI", shot.dpi, false);
@@ -116,29 +106,6 @@ void ShootWindow(const WindowShot& shot) {
   tb::tb_core_shutdown();
   tb::g_renderer = nullptr;
   tb::TBSystem::SetRoot("");
-}
-
-int PixelsDifferingFromCorner(const std::string& png, const tb::TBRect& r) {
-  const Pixels pixels(png);
-  if (!pixels.data) return 0;
-  const unsigned char* first = pixels.At(std::clamp(r.x + 2, 0, pixels.w - 1), std::clamp(r.y + 2, 0, pixels.h - 1));
-  int differing = 0;
-  for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, pixels.h); ++y)
-    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, pixels.w); ++x)
-      differing += std::memcmp(pixels.At(x, y), first, 3) != 0;
-  return differing;
-}
-
-size_t ColoursInside(const std::string& png, const tb::TBRect& r) {
-  const Pixels pixels(png);
-  if (!pixels.data) return 0;
-  std::set<uint32_t> colours;
-  for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, pixels.h); y += 2)
-    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, pixels.w); x += 2) {
-      const unsigned char* p = pixels.At(x, y);
-      colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-    }
-  return colours.size();
 }
 
 }  // namespace apptest

@@ -1,9 +1,11 @@
 // Draws a tool window with the real skin, fonts and GL renderer into a PNG, for
-// tests that open a window by name and leave its picture for a person to look at.
+// tests that open a window by name; the picture is compared with its reference.
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "support/ReferenceImage.h"
 #include "tb/tb_geometry.h"
 #include "tb/tb_id.h"
 #include "tb/tb_widget.h"
@@ -18,20 +20,18 @@ struct WindowShot {
   int width = 900, height = 700;
   // Makes the main-window stand-in that opens `window` by name.
   std::function<tb::TBWidget*()> make_frame;
-  std::string window;                          // name given to the "OpenWindow" action
-  tb::TBID id;                                 // the opened window's identifier
-  std::string png;                             // where the picture goes
+  std::string window;  // name given to the "OpenWindow" action
+  tb::TBID id;         // the opened window's identifier
+  // Where the picture goes, relative to the build folder; without ".png" it also
+  // names the reference under tests/reference/.
+  std::string png;
   std::function<void(tb::TBWidget*)> arrange;  // after opening, before the snapshot
-  // What the picture must show inside the window's rectangle.
-  std::function<void(const std::string& png, const tb::TBRect& window)> check;
+  // Parts of the picture that show the machine or the build, left out of the comparison.
+  std::function<std::vector<testsupport::Region>(tb::TBWidget* window)> ignored;
 };
 
-// Skips when there is no GL context; fails the test when the window does not open.
+// Skips when there is no GL context; fails the test when the window does not open
+// or its picture differs from the reference.
 void ShootWindow(const WindowShot& shot);
-
-// Pixels inside `r` whose colour differs from the one near its top-left corner.
-int PixelsDifferingFromCorner(const std::string& png, const tb::TBRect& r);
-// Distinct colours inside `r`, sampled every second pixel.
-size_t ColoursInside(const std::string& png, const tb::TBRect& r);
 
 }  // namespace apptest

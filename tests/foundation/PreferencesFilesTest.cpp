@@ -18,8 +18,8 @@ TEST_F(PrefsFilesTest, MissingBuiltinGivesMinimalDocument) {
   SetDebugLevel(INFO);
   LogCapture log;
   prefs.ResetToDefaultPrefs();
-  EXPECT_TRUE(log.has_message("Unable to load built-in Preferences from '" + builtin_path() + "'"));
-  EXPECT_TRUE(log.has_message("_prefs.size() = 1 Version:16"));
+  EXPECT_TRUE(log.HasMessage("Unable to load built-in Preferences from '" + builtin_path() + "'"));
+  EXPECT_TRUE(log.HasMessage("_prefs.size() = 1 Version:16"));
   EXPECT_EQ(doc(), json::parse(R"({"active_schema": "Default", "Default": {}, "version": 16})"));
   EXPECT_EQ(prefs.GetSchema(), "Default");
 }
@@ -43,7 +43,7 @@ TEST_F(PrefsFilesTest, MalformedBuiltinRaisesLogLevelAndKeepsMinimalDocument) {
   {
     LogCapture log;
     prefs.ResetToDefaultPrefs();
-    EXPECT_TRUE(log.contains("ERROR:"));
+    EXPECT_TRUE(log.Contains("ERROR:"));
   }
   EXPECT_EQ(g_debug_level, INFO2);
   EXPECT_EQ(doc(), minimal);
@@ -53,7 +53,7 @@ TEST_F(PrefsFilesTest, MalformedBuiltinRaisesLogLevelAndKeepsMinimalDocument) {
     write_builtin(text);
     LogCapture log;
     prefs.ResetToDefaultPrefs();
-    EXPECT_TRUE(log.contains("Loading Default Preference file failed: " + builtin_path() + ":")) << text;
+    EXPECT_TRUE(log.Contains("Loading Default Preference file failed: " + builtin_path() + ":")) << text;
     EXPECT_EQ(doc(), minimal) << text;
   }
   write_builtin("null");
@@ -65,7 +65,7 @@ TEST_F(PrefsFilesTest, ShippedDefaultsFileLoads) {
   set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
   LogCapture log;
   prefs.ResetToDefaultPrefs();
-  EXPECT_EQ(log.text(), "");
+  EXPECT_EQ(log.Text(), "");
   EXPECT_EQ(prefs.GetSchema(), "Default");
   EXPECT_EQ(prefs.GetInt("MSAA", 0, true), 8);
   EXPECT_EQ(prefs.GetUInt("Label Size", 0, true), 12u);
@@ -74,7 +74,7 @@ TEST_F(PrefsFilesTest, ShippedDefaultsFileLoads) {
   EXPECT_EQ(prefs.GetVec4("Background", glm::vec4(1), true), glm::vec4(0, 0, 0, 1));
   EXPECT_EQ(prefs.GetGroup("Show Axes"), "DROPS");
   EXPECT_FALSE(prefs.IsSet("DefaultDPI"));  // start-up relies on it being unset
-  EXPECT_EQ(log.text(), "");
+  EXPECT_EQ(log.Text(), "");
 }
 
 // ---- Loading the user's file ----
@@ -84,7 +84,7 @@ TEST_F(PrefsFilesTest, NoUserDirectoryReadsAndWritesNothing) {
   LogCapture log;
   EXPECT_FALSE(prefs.LoadUserPrefs());
   EXPECT_FALSE(prefs.SaveUserPrefs());
-  EXPECT_EQ(log.text(), "");
+  EXPECT_EQ(log.Text(), "");
   EXPECT_FALSE(is_regular_file(user_path()));
 }
 
@@ -93,7 +93,7 @@ TEST_F(PrefsFilesTest, MissingUserFileLeavesStore) {
   const json before = doc();
   LogCapture log;
   EXPECT_FALSE(prefs.LoadUserPrefs());
-  EXPECT_TRUE(log.has_message("unable to open '" + user_path() + "'"));
+  EXPECT_TRUE(log.HasMessage("unable to open '" + user_path() + "'"));
   EXPECT_EQ(doc(), before);
 }
 
@@ -104,7 +104,7 @@ TEST_F(PrefsFilesTest, EmptyObjectMergesNothing) {
   const json before = doc();
   LogCapture log;
   EXPECT_TRUE(prefs.LoadUserPrefs());
-  EXPECT_TRUE(log.has_message("Preferences file's version missing"));
+  EXPECT_TRUE(log.HasMessage("Preferences file's version missing"));
   EXPECT_EQ(doc(), before);
   EXPECT_EQ(prefs.GetSchema(), "Dark");
 }
@@ -130,7 +130,7 @@ TEST_P(PrefsVersionTest, AcceptsOnlyUnsignedUpTo16) {
     EXPECT_EQ(schema("Default").at("a").at("value"), 2);
     EXPECT_FALSE(kept_aside());
   } else {
-    EXPECT_TRUE(log.contains(GetParam().message)) << log.text();
+    EXPECT_TRUE(log.Contains(GetParam().message)) << log.Text();
     EXPECT_EQ(doc(), before);
     // The rejected file survives the next save under another name.
     EXPECT_TRUE(kept_aside());
@@ -157,7 +157,7 @@ TEST_F(PrefsFilesTest, UnparsableUserFileIsKeptAside) {
   {
     LogCapture log;
     EXPECT_FALSE(prefs.LoadUserPrefs());
-    EXPECT_TRUE(log.has_message("Loading prefs file '" + user_path() + "' failed."));
+    EXPECT_TRUE(log.HasMessage("Loading prefs file '" + user_path() + "' failed."));
   }
   EXPECT_EQ(read_text(user_path() + ".bad"), "{ not json");
   std::string message;
@@ -250,7 +250,7 @@ TEST_F(PrefsFilesTest, MisfitStructureIsSkippedNotFatal) {
     "stray": 5, "Other": {"o": {"value": 1}}})");
   LogCapture log;
   EXPECT_TRUE(prefs.LoadUserPrefs());
-  EXPECT_TRUE(log.contains("WARN:"));
+  EXPECT_TRUE(log.Contains("WARN:"));
   EXPECT_EQ(schema("Default"), json::parse(R"({"b": {"edit": false, "value": 2}})"));
   EXPECT_EQ(schema("Other").at("o").at("value"), 1);
   EXPECT_EQ(doc().at("active_schema"), "Default");
@@ -296,14 +296,14 @@ TEST_F(PrefsFilesTest, FailedSaveIsErrorAndLeavesNoTemporary) {
   {
     LogCapture log;
     EXPECT_FALSE(prefs.SaveUserPrefs());
-    EXPECT_TRUE(log.contains("ERROR:"));
-    EXPECT_TRUE(log.contains("Unable to save preferences to '" + user_path() + "'"));
+    EXPECT_TRUE(log.Contains("ERROR:"));
+    EXPECT_TRUE(log.Contains("Unable to save preferences to '" + user_path() + "'"));
   }
   EXPECT_EQ(cxx_glob(dir / "user/*"), std::vector<std::string>{user_path()});
   set_app_pref_path(dir / "missing/");
   LogCapture log;
   EXPECT_FALSE(prefs.SaveUserPrefs());
-  EXPECT_TRUE(log.contains("ERROR:"));
+  EXPECT_TRUE(log.Contains("ERROR:"));
 }
 
 TEST_F(PrefsFilesTest, RejectedFileThatCannotMoveIsNeverOverwritten) {
@@ -315,11 +315,11 @@ TEST_F(PrefsFilesTest, RejectedFileThatCannotMoveIsNeverOverwritten) {
   {
     LogCapture log;
     EXPECT_FALSE(prefs.LoadUserPrefs());
-    EXPECT_TRUE(log.contains("Unable to move rejected preferences file"));
+    EXPECT_TRUE(log.Contains("Unable to move rejected preferences file"));
   }
   LogCapture log;
   EXPECT_FALSE(prefs.SaveUserPrefs());
-  EXPECT_TRUE(log.contains("ERROR:"));
+  EXPECT_TRUE(log.Contains("ERROR:"));
   EXPECT_EQ(read_text(user_path()), R"({"version": 99})");
 }
 

@@ -29,13 +29,13 @@ TEST_F(PrefsSchemaTest, SetSchemaToActiveOrReservedChangesNothing) {
   {
     LogCapture log;
     prefs.SetSchema("Default");
-    EXPECT_TRUE(log.has_message("SetSchema(Default)"));
-    EXPECT_FALSE(log.contains("SetSchema="));
+    EXPECT_TRUE(log.HasMessage("SetSchema(Default)"));
+    EXPECT_FALSE(log.Contains("SetSchema="));
   }
   SetDebugLevel(WARN);
   LogCapture log;
   prefs.SetSchema("version");
-  EXPECT_TRUE(log.has_message("invalid Schema name: version"));
+  EXPECT_TRUE(log.HasMessage("invalid Schema name: version"));
   EXPECT_EQ(doc(), before);
   EXPECT_EQ(prefs.GetSchema(), "Default");
   EXPECT_TRUE(emitted.empty());
@@ -63,7 +63,7 @@ TEST_F(PrefsSchemaTest, SaveSchemaAsCopiesAndActivatesSilently) {
   LogCapture log;
   for (const char* refused : {"Default", "", "Light", "version", "active_schema"})
     EXPECT_FALSE(prefs.SaveSchemaAs(refused)) << refused;
-  EXPECT_TRUE(log.has_message("SaveSchemaAs('Light' failed."));
+  EXPECT_TRUE(log.HasMessage("SaveSchemaAs('Light' failed."));
   EXPECT_TRUE(prefs.SaveSchemaAs("default"));
   EXPECT_EQ(schema("default"), schema("Default"));
   EXPECT_EQ(prefs.GetSchema(), "default");
@@ -86,7 +86,7 @@ TEST_F(PrefsSchemaTest, DeleteSchema) {
   EXPECT_TRUE(emitted.empty());
   LogCapture log;
   EXPECT_FALSE(prefs.DeleteSchema("X"));
-  EXPECT_TRUE(log.has_message("DeleteSchema failed."));
+  EXPECT_TRUE(log.HasMessage("DeleteSchema failed."));
   prefs.SetSchema("Y");
   EXPECT_FALSE(prefs.DeleteSchema("Default"));
   EXPECT_FALSE(prefs.DeleteSchema("version"));
@@ -119,7 +119,7 @@ TEST_F(PrefsSchemaTest, ResetWithBrokenBuiltinEmptiesActiveSchema) {
   {
     LogCapture log;
     prefs.ResetSchema();
-    EXPECT_TRUE(log.has_message("Unable to load built-in Preferences from '" + builtin_path() + "'"));
+    EXPECT_TRUE(log.HasMessage("Unable to load built-in Preferences from '" + builtin_path() + "'"));
   }
   EXPECT_EQ(schema("Light"), json::object());
   write_builtin("{ broken");
@@ -127,7 +127,7 @@ TEST_F(PrefsSchemaTest, ResetWithBrokenBuiltinEmptiesActiveSchema) {
   {
     LogCapture log;
     prefs.ResetSchema();
-    EXPECT_TRUE(log.contains("Loading Default Preference file failed: " + builtin_path() + ":"));
+    EXPECT_TRUE(log.Contains("Loading Default Preference file failed: " + builtin_path() + ":"));
   }
   EXPECT_EQ(g_debug_level, INFO2);
   EXPECT_EQ(schema("Light"), json::object());

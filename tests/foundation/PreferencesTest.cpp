@@ -50,7 +50,7 @@ TEST_F(PrefsTest, EntryWithoutValueGetsDefaultAndEmits) {
   emitted.clear();
   LogCapture log;
   EXPECT_EQ(prefs.GetInt("A", 5, false), 5);
-  EXPECT_EQ(log.text(), "");
+  EXPECT_EQ(log.Text(), "");
   EXPECT_EQ(emitted, Strings{"A"});
   EXPECT_EQ(schema("Default").at("A"), json::parse(R"({"edit": true, "value": 5})"));
 }
@@ -82,12 +82,12 @@ TEST_F(PrefsTest, KindChangeWarnsButStores) {
   {
     LogCapture log;
     prefs.SetValue("K", 4, true);  // unsigned as read, int as written: still a number, no warning
-    EXPECT_FALSE(log.contains("type changed"));
+    EXPECT_FALSE(log.Contains("type changed"));
   }
   {
     LogCapture log;
     prefs.SetValue("K", "text", false);
-    EXPECT_TRUE(log.has_message("SetValue 'K' type changed: 5 -> 3"));
+    EXPECT_TRUE(log.HasMessage("SetValue 'K' type changed: 5 -> 3"));
   }
   EXPECT_EQ(schema("Default").at("K").at("value"), "text");
 }
@@ -96,11 +96,11 @@ TEST_F(PrefsTest, SilentWriteOfNewPrefEmitsOnce) {
   SetDebugLevel(INFO2);
   LogCapture log;
   prefs.SetValue("New", true, false);
-  log.text();
+  log.Text();
   EXPECT_EQ(emitted, Strings{"New"});
   EXPECT_EQ(schema("Default").at("New"), json::parse(R"({"edit": false, "value": true})"));
-  EXPECT_TRUE(log.has_message("SetValue no value change: {\"edit\":false,\"value\":true}"));
-  EXPECT_TRUE(log.has_message("New pref: Default.'New = true"));
+  EXPECT_TRUE(log.HasMessage("SetValue no value change: {\"edit\":false,\"value\":true}"));
+  EXPECT_TRUE(log.HasMessage("New pref: Default.'New = true"));
 }
 
 TEST_F(PrefsTest, IsSetGetPrefDeletePref) {
@@ -123,7 +123,7 @@ TEST_F(PrefsTest, NonObjectEntryIsReplacedByProperOne) {
   prefs.ResetToDefaultPrefs();
   LogCapture log;
   EXPECT_EQ(prefs.GetInt("Bad", 3, true), 3);
-  EXPECT_TRUE(log.contains("WARN:"));
+  EXPECT_TRUE(log.Contains("WARN:"));
   EXPECT_EQ(schema("Default").at("Bad"), json::parse(R"({"edit": true, "value": 3})"));
 }
 
@@ -144,7 +144,7 @@ TEST_F(PrefsTest, ScalarGettersConvertAcceptedForms) {
   EXPECT_EQ(prefs.GetFloat("f", 0, true), 3.0f);
   EXPECT_EQ(prefs.GetUInt("u", 0, true), 7u);
   EXPECT_EQ(static_cast<uint32_t>(prefs.GetValue<Layout>("e", Layout::Triangle, false)), 9u);
-  EXPECT_EQ(log.text(), "");
+  EXPECT_EQ(log.Text(), "");
   EXPECT_TRUE(emitted.empty());
 }
 
@@ -197,7 +197,7 @@ TEST_P(GetterFailureTest, RepairsSilently) {
     }
     EXPECT_EQ(prefs.GetVec4("C", glm::vec4(1, 2, 3, 4), false), glm::vec4(1, 2, 3, 4));
     EXPECT_EQ(prefs.GetValue<std::vector<int>>("R", {1, 2, 3, 4}, false), (std::vector<int>{1, 2, 3, 4}));
-    text = log.text();
+    text = log.Text();
   }
   EXPECT_NE(text.find("Prefs::GetValue for 'C' failed: "), std::string::npos) << text;
   EXPECT_NE(text.find(GetParam().message_piece), std::string::npos) << text;
@@ -205,7 +205,7 @@ TEST_P(GetterFailureTest, RepairsSilently) {
   LogCapture again;
   prefs.GetVec4("C", glm::vec4(0), false);
   prefs.GetValue<std::vector<int>>("R", {}, false);
-  EXPECT_EQ(again.text(), "");
+  EXPECT_EQ(again.Text(), "");
   EXPECT_EQ(schema("Default").at("R").at("value"), json::parse("[1,2,3,4]"));
 }
 
@@ -225,9 +225,9 @@ TEST_F(PrefsTest, GetterFailureMessagesNameKinds) {
   prefs.GetBool("B", false, true);
   prefs.GetValue<Layout>("E", Layout::Chain, false);
   EXPECT_TRUE(
-      log.has_message("Prefs::GetValue for 'B' failed: [json.exception.type_error.302] type must be "
-                      "boolean, but is number, {\"edit\":false,\"value\":1}"));
-  EXPECT_TRUE(log.contains("type must be number, but is boolean"));
+      log.HasMessage("Prefs::GetValue for 'B' failed: [json.exception.type_error.302] type must be "
+                     "boolean, but is number, {\"edit\":false,\"value\":1}"));
+  EXPECT_TRUE(log.Contains("type must be number, but is boolean"));
 }
 
 TEST_F(PrefsTest, FailingReadBelowWarnIsQuietButRepairs) {
@@ -235,7 +235,7 @@ TEST_F(PrefsTest, FailingReadBelowWarnIsQuietButRepairs) {
   SetDebugLevel(ERROR);
   LogCapture log;
   EXPECT_FALSE(prefs.GetBool("B", false, true));
-  EXPECT_EQ(log.text(), "");
+  EXPECT_EQ(log.Text(), "");
   EXPECT_EQ(schema("Default").at("B").at("value"), false);
 }
 
@@ -267,10 +267,10 @@ TEST_F(PrefsTest, Info2LineGivesTextForms) {
   prefs.GetBool("B", true, false);
   prefs.GetString("S", "", false);
   prefs.GetValue<Layout>("L", Layout::Chain, false);
-  EXPECT_TRUE(log.has_message("GetValue.'F' = 10.000000"));
-  EXPECT_TRUE(log.has_message("GetValue.'B' = 1"));
-  EXPECT_TRUE(log.has_message("GetValue.'S' = \"a\\\"b\""));
-  EXPECT_TRUE(log.has_message("GetValue.'L' = 4"));
+  EXPECT_TRUE(log.HasMessage("GetValue.'F' = 10.000000"));
+  EXPECT_TRUE(log.HasMessage("GetValue.'B' = 1"));
+  EXPECT_TRUE(log.HasMessage("GetValue.'S' = \"a\\\"b\""));
+  EXPECT_TRUE(log.HasMessage("GetValue.'L' = 4"));
 }
 
 // ---- Composite values ----
@@ -290,7 +290,7 @@ TEST_F(PrefsTest, CompositeGettersReadLenientForms) {
   EXPECT_TRUE(prefs.GetValue<std::vector<int>>("L1", {}, false).empty());
   EXPECT_EQ(prefs.GetValue<std::vector<int>>("L2", {}, false), (std::vector<int>{1, -1, 1}));
   EXPECT_EQ(prefs.GetValue<json>("J", json::object(), false), 3);
-  EXPECT_EQ(log.text(), "");
+  EXPECT_EQ(log.Text(), "");
   EXPECT_EQ(prefs.GetValue<json>("J2", json::object(), true), json::object());
   EXPECT_EQ(schema("Default").at("J2"), json::parse(R"({"edit": true, "value": {}})"));
 }
@@ -369,7 +369,7 @@ TEST_F(PrefsTest, SettersFollowLookupRuleAndNeverEmit) {
   {
     LogCapture log;
     EXPECT_EQ(prefs.GetGroup("Show Axes"), "DROPS");
-    EXPECT_TRUE(log.has_message("GetGroup Default.'Show Axes = ?)"));
+    EXPECT_TRUE(log.HasMessage("GetGroup Default.'Show Axes = ?)"));
   }
   SetDebugLevel(WARN);
   prefs.SetSchema("Dark");
@@ -391,10 +391,10 @@ TEST_F(PrefsTest, SettersWarnOnUnknownName) {
   prefs.SetNote("Nope", "n");
   prefs.SetEditable("Nope", true);
   prefs.SetGroup("Nope", "g");
-  EXPECT_TRUE(log.has_message("SetProject on unknown pref 'Nope'"));
-  EXPECT_TRUE(log.has_message("Setting Note on unknown pref Nope"));
-  EXPECT_TRUE(log.has_message("Setting Editable on unknown pref Nope"));
-  EXPECT_TRUE(log.has_message("Setting Group on unknown pref Nope"));
+  EXPECT_TRUE(log.HasMessage("SetProject on unknown pref 'Nope'"));
+  EXPECT_TRUE(log.HasMessage("Setting Note on unknown pref Nope"));
+  EXPECT_TRUE(log.HasMessage("Setting Editable on unknown pref Nope"));
+  EXPECT_TRUE(log.HasMessage("Setting Group on unknown pref Nope"));
   EXPECT_EQ(doc(), json::parse(R"({"Default": {}})"));
 }
 
@@ -416,7 +416,7 @@ TEST_F(PrefsTest, ReadersUseEffectiveEntry) {
   SetDebugLevel(INFO2);
   LogCapture log;
   EXPECT_FALSE(prefs.IsEditable("DPI"));
-  EXPECT_TRUE(log.has_message("IsEditable (Dark.'DPI)?"));
+  EXPECT_TRUE(log.HasMessage("IsEditable (Dark.'DPI)?"));
 }
 
 // ---- Listings ----

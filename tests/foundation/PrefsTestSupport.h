@@ -3,6 +3,8 @@
 // per-user directories, a recorder of emitted names, and log capture.
 #include <gtest/gtest.h>
 
+#include "support/LogCapture.h"
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -22,29 +24,7 @@ inline std::string read_text(const std::string& path) {
   return text;
 }
 
-// Collects stdout (where the log writes) from construction until text().
-class LogCapture {
- public:
-  LogCapture() { testing::internal::CaptureStdout(); }
-  ~LogCapture() {
-    if (!done_) text();
-  }
-  const std::string& text() {
-    if (!done_) {
-      std::fflush(stdout);
-      text_ = testing::internal::GetCapturedStdout();
-      done_ = true;
-    }
-    return text_;
-  }
-  bool contains(const std::string& piece) { return text().find(piece) != std::string::npos; }
-  // A whole logged message, as the record prints one that ends in a newline.
-  bool has_message(const std::string& message) { return contains(" " + message + "\033[m\n"); }
-
- private:
-  bool done_ = false;
-  std::string text_;
-};
+using LogCapture = testsupport::LogCapture;
 
 class PrefsTest : public ::testing::Test {
  protected:

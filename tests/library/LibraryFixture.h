@@ -3,6 +3,9 @@
 // end, file helpers, log capture, and a stand-in shaped pulse.
 #include <gtest/gtest.h>
 
+#include "support/LogCapture.h"
+#include "support/ScopedLogLevel.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -88,41 +91,20 @@ inline std::string readFile(const std::string& path) {
   return text.str();
 }
 
-// Captures the log at the given level until stop(), and empties the user queue.
-// Stop it before asserting: failure messages go to the captured stream too.
-class LogCapture {
+// Captures the log at the given level and empties the user queue at the end.
+// Take the text before asserting: failure messages go to the captured stream too.
+class LogCapture : public testsupport::LogCapture {
  public:
-  explicit LogCapture(DebugLevel level = INFO2) : _saved(g_debug_level) {
-    g_debug_level = level;
-    testing::internal::CaptureStdout();
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
+  explicit LogCapture(DebugLevel level = INFO2) : level_(level) {}
   ~LogCapture() {
-    if (!_done) stop();
-  }
-  const std::string& stop() {
-    if (!_done) {
-      _text = testing::internal::GetCapturedStdout();
-      _done = true;
-      g_debug_level = _saved;
-      std::string message;
-      DebugLevel level;
-      while (GetNextErrorMsg(message, level)) {}
-    }
-    return _text;
-  }
-  bool has(const std::string& fragment) { return stop().find(fragment) != std::string::npos; }
-  size_t count(const std::string& fragment) {
-    size_t n = 0;
-    for (size_t at = stop().find(fragment); at != std::string::npos; at = _text.find(fragment, at + 1)) ++n;
-    return n;
+    Text();
+    std::string message;
+    DebugLevel level;
+    while (GetNextErrorMsg(message, level)) {}
   }
 
  private:
-  DebugLevel _saved;
-  bool _done = false;
-  std::string _text;
+  testsupport::ScopedLogLevel level_;
 };
 
 // Silences the log for a scope (below MSG nothing is printed or queued), so

@@ -25,7 +25,7 @@ TEST(DirectoryOwners, RegistrationNormalisesAndCreatesThePath) {
   const bool empty = lib.AddSequenceDir("", "e", false);
   // A read-only owner's directory is never created: a mistyped path once appeared on disk.
   const bool mistyped = lib.AddSequenceDir(dir.path("lbi"), "f", false);
-  log.stop();
+  log.Text();
   EXPECT_FALSE(mistyped);
   EXPECT_FALSE(fs::exists(dir.path("lbi")));
   EXPECT_TRUE(plain);
@@ -33,8 +33,8 @@ TEST(DirectoryOwners, RegistrationNormalisesAndCreatesThePath) {
   EXPECT_TRUE(nested);
   EXPECT_FALSE(relative);
   EXPECT_FALSE(empty);
-  EXPECT_TRUE(log.has("Adding dir '" + dir.path("lib") + "', owner='a'"));
-  EXPECT_TRUE(log.has("Filesystem paths must be absolute"));
+  EXPECT_TRUE(log.Contains("Adding dir '" + dir.path("lib") + "', owner='a'"));
+  EXPECT_TRUE(log.Contains("Filesystem paths must be absolute"));
   EXPECT_TRUE(fs::is_directory(dir.path("x/y/z")));
   QuietLog quiet;
   std::string path = "unchanged";
@@ -79,10 +79,10 @@ TEST(DirectoryOwners, SearchPathsMapColonsAndTakeTheFirstRegularFile) {
   std::string path = "unchanged";
   LogCapture log(WARN);
   const bool found = lib.GetDirObjPath("own/a:b", path);
-  log.stop();
+  log.Text();
   EXPECT_FALSE(found);
   EXPECT_EQ(path, "unchanged");
-  EXPECT_TRUE(log.has("couldn't find 'own/a:b' ~ a/b"));
+  EXPECT_TRUE(log.Contains("couldn't find 'own/a:b' ~ a/b"));
   EXPECT_THROW(lib.GetDirObjPath("nobody/x", path), std::out_of_range);
 }
 
@@ -151,10 +151,10 @@ TEST_F(LibraryTest, UnknownOwnersListNothing) {
   const Names sequences = lib.GetOwnerSequences("nobody");
   const Names pulses = lib.GetOwnerPulses("nobody");
   const Names projects = lib.GetOwnerProjects("nobody");
-  log.stop();
+  log.Text();
   EXPECT_TRUE(sequences.empty() && pulses.empty() && projects.empty());
-  EXPECT_EQ(log.count("Requested sequences from unknown owner:'nobody'"), 2u);
-  EXPECT_EQ(log.count("Requested projects from unknown owner:'nobody'"), 1u);
+  EXPECT_EQ(log.CountOf("Requested sequences from unknown owner:'nobody'"), 2u);
+  EXPECT_EQ(log.CountOf("Requested projects from unknown owner:'nobody'"), 1u);
 }
 
 }  // namespace

@@ -21,11 +21,11 @@ TEST(ObjectLibraryFiles, LoaderKeepsValidRecordsTypesThemAndWarnsInOrder) {
   ObjectLibrary lib;
   LogCapture log(INFO);
   const bool added = lib.AddLibraryFile(dir.path("lib.json"), "Lib", false);
-  const std::string& text = log.stop();
+  const std::string& text = log.Text();
   QuietLog quiet;
   EXPECT_TRUE(added);
-  EXPECT_EQ(log.count("Invalid Object in saved file:"), 3u);
-  EXPECT_EQ(log.count("Invalid Object type in saved file:"), 1u);
+  EXPECT_EQ(log.CountOf("Invalid Object in saved file:"), 3u);
+  EXPECT_EQ(log.CountOf("Invalid Object type in saved file:"), 1u);
   EXPECT_LT(text.find("\"just text\""), text.find("Invalid Object type"));
   EXPECT_NE(text.find("nobj=1 owner='Lib'"), std::string::npos);
   EXPECT_EQ(lib.GetObjectJson("Lib/e").at("type"), 2);
@@ -41,22 +41,22 @@ TEST(ObjectLibraryFiles, OwnersAreRefusedTwiceOrWithoutName) {
   const bool unnamed = lib.AddLibraryFile(dir.path("other.json"), "", false);
   const bool asDir = lib.AddSequenceDir(dir.path("d"), "User", false);
   const auto unknown = lib.GetOwnerType("nosuch/x");
-  log.stop();
+  log.Text();
   EXPECT_TRUE(added);
   EXPECT_FALSE(again);
   EXPECT_FALSE(unnamed);
   EXPECT_FALSE(asDir);
   EXPECT_EQ(unknown, ObjectLibrary::OWNER_NONE);
-  EXPECT_TRUE(log.has("Tried to add JSON object library 'User' twice"));
-  EXPECT_TRUE(log.has("Tried to add JSON object library with empty owner name"));
-  EXPECT_TRUE(log.has("Tried to add object owner twice User"));
-  EXPECT_TRUE(log.has("Unable to read '" + dir.path("missing.json") + "'"));
+  EXPECT_TRUE(log.Contains("Tried to add JSON object library 'User' twice"));
+  EXPECT_TRUE(log.Contains("Tried to add JSON object library with empty owner name"));
+  EXPECT_TRUE(log.Contains("Tried to add object owner twice User"));
+  EXPECT_TRUE(log.Contains("Unable to read '" + dir.path("missing.json") + "'"));
   EXPECT_EQ(lib.GetOwners(), std::vector<std::string>{"User"});
   EXPECT_EQ(lib.GetOwnerType("User"), ObjectLibrary::OWNER_JSON);
   EXPECT_EQ(lib.GetOwnerType("User/anything"), ObjectLibrary::OWNER_JSON);
   EXPECT_TRUE(lib.IsOwnerWriteable("User/x"));
   EXPECT_FALSE(lib.IsOwnerWriteable("nosuch"));
-  EXPECT_TRUE(log.has("Owner type is unknown 'nosuch'"));
+  EXPECT_TRUE(log.Contains("Owner type is unknown 'nosuch'"));
 }
 
 TEST(ObjectLibraryFiles, SaveWritesOnlyWriteableLibraryFilesInLibraryFormat) {
@@ -112,9 +112,9 @@ TEST(ObjectLibraryFiles, UnreadableUserFileIsMovedAsideNotOverwritten) {
     ObjectLibrary lib;
     LogCapture log;
     lib.AddLibraryFile(dir.path("user.json"), "User", true);
-    log.stop();
+    log.Text();
     QuietLog quiet;
-    EXPECT_TRUE(log.has("could not be read; it was moved to '" + dir.path("user.json.unreadable") + "'"));
+    EXPECT_TRUE(log.Contains("could not be read; it was moved to '" + dir.path("user.json.unreadable") + "'"));
     ASSERT_TRUE(lib.CreateObject("User/new", ObjectLibraryThing::OBJ_TABLE));
     ASSERT_TRUE(lib.WriteWriteableOwners());
     EXPECT_EQ(readFile(dir.path("user.json.unreadable")), broken);
@@ -143,9 +143,9 @@ TEST(ObjectLibraryFiles, FailedSaveReportsAndKeepsWhatIsOnDisk) {
   writeFile(dir.path("user.json/keep"), "precious");
   LogCapture log(ERROR);
   const bool saved = lib.WriteWriteableOwners();
-  log.stop();
+  log.Text();
   EXPECT_FALSE(saved);
-  EXPECT_TRUE(log.has("Unable to save library 'User'"));
+  EXPECT_TRUE(log.Contains("Unable to save library 'User'"));
   EXPECT_EQ(readFile(dir.path("user.json/keep")), "precious");
   for (const auto& entry : fs::directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
@@ -172,10 +172,10 @@ TEST(ObjectLibraryFiles, OversizedLibraryFileIsNotLoaded) {
   ObjectLibrary lib;
   LogCapture log;
   const bool added = lib.AddLibraryFile(path, "Big", false);
-  log.stop();
+  log.Text();
   QuietLog quiet;
   EXPECT_TRUE(added);
-  EXPECT_TRUE(log.has("is larger than"));
+  EXPECT_TRUE(log.Contains("is larger than"));
   EXPECT_TRUE(lib.GetOwnerSequences("Big").empty());
 }
 
@@ -198,9 +198,9 @@ TEST(ObjectLibraryFiles, DeepJsonIsRefused) {
   ObjectLibrary lib;
   LogCapture log;
   const bool added = lib.AddLibraryFile(dir.path("deep.json"), "Deep", false);
-  log.stop();
+  log.Text();
   EXPECT_TRUE(added);
-  EXPECT_TRUE(log.has("Unable to read '"));
+  EXPECT_TRUE(log.Contains("Unable to read '"));
 }
 
 }  // namespace

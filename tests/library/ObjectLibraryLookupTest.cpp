@@ -42,9 +42,9 @@ TEST(ObjectLibraryNames, KindOfARecord) {
   LogCapture log;
   lib.GetObjectType(json{{"table", 1}});
   lib.GetObjectType(json{{"name", "n"}});
-  log.stop();
-  EXPECT_TRUE(log.has("Object '?' type=2"));
-  EXPECT_TRUE(log.has("Object 'n' type=99"));
+  log.Text();
+  EXPECT_TRUE(log.Contains("Object '?' type=2"));
+  EXPECT_TRUE(log.Contains("Object 'n' type=99"));
 }
 
 TEST_F(LibraryTest, LookupsThrowWithTheirOwnMessages) {
@@ -94,12 +94,12 @@ TEST_F(LibraryTest, DescriptionsAndWriteability) {
   const bool noDesc = lib.GetObjectDescription("User/Mine", desc);
   const bool missing = lib.GetObjectDescription("Standard/none", desc);
   const bool readOnly = lib.IsObjectWriteable("Standard/COSY");
-  log.stop();
+  log.Text();
   EXPECT_FALSE(noDesc);
   EXPECT_FALSE(missing);
   EXPECT_EQ(desc, "unchanged");
   EXPECT_FALSE(readOnly);
-  EXPECT_TRUE(log.has("!IsObjectWriteable Standard,COSY"));
+  EXPECT_TRUE(log.Contains("!IsObjectWriteable Standard,COSY"));
   QuietLog quiet;
   EXPECT_TRUE(lib.GetObjectDescription("Standard/COSY", desc));
   EXPECT_EQ(desc, "cosy");
@@ -116,14 +116,14 @@ TEST_F(LibraryTest, ReadLookupBacksDirectoryFilesWithStubs) {
   ASSERT_TRUE(lib.AddSequenceDir(dir.path("scan"), "scan", false));
   LogCapture first(WARN);
   const json stub = lib.GetObjectJson("scan/prog");
-  first.stop();
-  EXPECT_TRUE(first.has("Creating JSON for file-backing"));
+  first.Text();
+  EXPECT_TRUE(first.Contains("Creating JSON for file-backing"));
   EXPECT_EQ(stub, json({{"name", "prog"}, {"type", 99}, {"menu_path", {"scan", "prog"}}}));
   LogCapture second(WARN);
   const int kind = lib.GetObjectType("scan/prog");
-  second.stop();
+  second.Text();
   EXPECT_EQ(kind, 99);
-  EXPECT_EQ(second.stop(), "");
+  EXPECT_EQ(second.Text(), "");
   EXPECT_THROW(lib.GetObjectJson("scan/pp:prog"), std::runtime_error);
   EXPECT_THROW(lib.GetObjectJson("scan/absent"), std::runtime_error);
 }

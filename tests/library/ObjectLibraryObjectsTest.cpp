@@ -38,14 +38,14 @@ TEST_F(ObjectsTest, SequenceFailuresAnswerEmpty) {
   const auto pulse = lib.GetSequence("Standard/p90");
   const auto project = lib.GetSequence("Standard/Demo");
   const auto noOwner = lib.GetSequence("Nobody/x");
-  log.stop();
+  log.Text();
   EXPECT_EQ(missing, nullptr);
   EXPECT_EQ(pulse, nullptr);
   EXPECT_EQ(project, nullptr);
   EXPECT_EQ(noOwner, nullptr);
-  EXPECT_TRUE(log.has("GetSequence(Standard/none) failed:no such object Standard/none"));
-  EXPECT_TRUE(log.has("Unknown sequence type: '5'"));
-  EXPECT_TRUE(log.has("Unknown sequence type: '1'"));
+  EXPECT_TRUE(log.Contains("GetSequence(Standard/none) failed:no such object Standard/none"));
+  EXPECT_TRUE(log.Contains("Unknown sequence type: '5'"));
+  EXPECT_TRUE(log.Contains("Unknown sequence type: '1'"));
 }
 
 TEST_F(ObjectsTest, SequencesFromDirectoryFiles) {
@@ -113,12 +113,12 @@ TEST_F(ObjectsTest, PulseFailuresAreLogged) {
   LogCapture log(INFO);
   const auto notPulse = lib.GetPulse("Standard/COSY");
   const auto noOwner = lib.GetPulse("Nobody/x");
-  log.stop();
+  log.Text();
   EXPECT_EQ(notPulse, nullptr);
   EXPECT_EQ(noOwner, nullptr);
-  EXPECT_TRUE(log.has("Some Library Error:"));
-  EXPECT_TRUE(log.has("GetPulse: Nobody/x"));
-  EXPECT_TRUE(log.has("Owner missing or type unknown 'Nobody/x'"));
+  EXPECT_TRUE(log.Contains("Some Library Error:"));
+  EXPECT_TRUE(log.Contains("GetPulse: Nobody/x"));
+  EXPECT_TRUE(log.Contains("Owner missing or type unknown 'Nobody/x'"));
 }
 
 TEST(ValidateName, RefusesTheNineCharactersAndEmptyNames) {
@@ -128,8 +128,8 @@ TEST(ValidateName, RefusesTheNineCharactersAndEmptyNames) {
     EXPECT_FALSE(validate_name(bad)) << bad;
   LogCapture log(WARN);
   validate_name("");
-  log.stop();
-  EXPECT_TRUE(log.has("Invalid object name ''"));
+  log.Text();
+  EXPECT_TRUE(log.Contains("Invalid object name ''"));
 }
 
 TEST_F(LibraryTest, CreateObjectAddsEmptyPayloadsInCallOrder) {
@@ -163,12 +163,12 @@ TEST_F(LibraryTest, CreateObjectRefusals) {
   const bool noOwner = lib.CreateObject("Nobody/new", ObjectLibraryThing::OBJ_TABLE);
   const bool bare = lib.CreateObject("User", ObjectLibraryThing::OBJ_TABLE);
   const bool slash = lib.CreateObject("User/a/b", ObjectLibraryThing::OBJ_TABLE);
-  log.stop();
+  log.Text();
   EXPECT_FALSE(colon || exists || readOnly || noOwner || bare || slash);
-  EXPECT_TRUE(log.has("Invalid object name 'User/a:b'"));
-  EXPECT_TRUE(log.has("CreateObject 'User/Mine' failed: Object Exists or Invalid Name"));
-  EXPECT_TRUE(log.has("CreateObject 'User/a/b' failed: Object Exists or Invalid Name"));
-  EXPECT_EQ(log.count("CreateObject failed: Owner is ReadOnly"), 3u);
+  EXPECT_TRUE(log.Contains("Invalid object name 'User/a:b'"));
+  EXPECT_TRUE(log.Contains("CreateObject 'User/Mine' failed: Object Exists or Invalid Name"));
+  EXPECT_TRUE(log.Contains("CreateObject 'User/a/b' failed: Object Exists or Invalid Name"));
+  EXPECT_EQ(log.CountOf("CreateObject failed: Owner is ReadOnly"), 3u);
   QuietLog quiet;
   EXPECT_EQ(lib.GetObjectJson("User/Mine")["type"], 2);
   EXPECT_EQ(lib.GetOwnerSequences("User").size(), 1u);
@@ -178,10 +178,10 @@ TEST_F(LibraryTest, CloneIntoUserFromReadOnlyOwner) {
   std::string target = "COSY2";
   LogCapture log;
   const bool cloned = lib.CloneObject("Standard/COSY", target);
-  log.stop();
+  log.Text();
   ASSERT_TRUE(cloned);
   EXPECT_EQ(target, "User/COSY2");
-  EXPECT_TRUE(log.has("Owner change Standard -> User"));
+  EXPECT_TRUE(log.Contains("Owner change Standard -> User"));
   QuietLog quiet;
   json expected = lib.GetObjectJson("Standard/COSY");
   expected["name"] = "COSY2";
@@ -206,12 +206,12 @@ TEST_F(LibraryTest, CloneTargetsAndRefusals) {
   const bool noSource = lib.CloneObject("User/none", missing);
   std::string slash = "User/a/b";
   const bool slashed = lib.CloneObject("User/Mine", slash);
-  log.stop();
+  log.Text();
   EXPECT_FALSE(exists);
-  EXPECT_TRUE(log.has("Unable to clone object:User/Mine: User/Copy already exists."));
+  EXPECT_TRUE(log.Contains("Unable to clone object:User/Mine: User/Copy already exists."));
   EXPECT_FALSE(noSource);
   EXPECT_EQ(missing, "User/x");
-  EXPECT_TRUE(log.has("Unable to clone object:User/none: no such object User/none"));
+  EXPECT_TRUE(log.Contains("Unable to clone object:User/none: no such object User/none"));
   EXPECT_FALSE(slashed);
   EXPECT_EQ(lib.GetObjectType("User/a/b"), 0);
 

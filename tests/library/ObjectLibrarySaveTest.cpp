@@ -38,11 +38,11 @@ TEST_F(LibraryTest, SaveSequenceRefusals) {
   const bool exists = lib.SaveSequence("User/Mine", sequence, false);
   const bool readOnly = lib.SaveSequence("Standard/x", sequence, true);
   const bool slash = lib.SaveSequence("User/a/b", sequence, true);
-  log.stop();
+  log.Text();
   EXPECT_FALSE(nullSeq || exists || readOnly || slash);
   EXPECT_EQ(sequence->fullname(), "T");
   EXPECT_TRUE(sequence->is_modified());
-  EXPECT_TRUE(log.has("failed to save 'User/a/b'"));
+  EXPECT_TRUE(log.Contains("failed to save 'User/a/b'"));
   QuietLog quiet;
   EXPECT_EQ(lib.GetObjectType("User/a/b"), 0);
   EXPECT_EQ(lib.GetObjectType("User/b"), 0);
@@ -86,10 +86,10 @@ TEST_F(LibraryTest, SavePulseFailuresAreErrors) {
   const bool readOnly = lib.SavePulse("Standard/p", pulse, true);
   const bool slash = lib.SavePulse("User/a/b", pulse, true);
   const bool none = lib.SavePulse("User/n", nullptr, true);
-  log.stop();
+  log.Text();
   EXPECT_FALSE(readOnly || slash || none);
-  EXPECT_TRUE(log.has("Unable to save pulse 'Standard/p' : Trying to modify read-only object 'Standard/p'"));
-  EXPECT_TRUE(log.has("Unable to save pulse 'User/a/b' : "));
+  EXPECT_TRUE(log.Contains("Unable to save pulse 'Standard/p' : Trying to modify read-only object 'Standard/p'"));
+  EXPECT_TRUE(log.Contains("Unable to save pulse 'User/a/b' : "));
 }
 
 TEST_F(LibraryTest, GroupsMenuPathsAndSpinSystems) {

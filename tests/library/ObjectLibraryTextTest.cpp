@@ -26,11 +26,11 @@ TEST_F(LibraryTest, TextOfUnknownOwnersAndKinds) {
   LogCapture log(ERROR);
   const std::string none = lib.GetObjectText("NoSlash", false);
   const std::string odd = lib.GetObjectText("User/Odd", false);
-  log.stop();
+  log.Text();
   EXPECT_EQ(none, "");
   EXPECT_EQ(odd, "");
-  EXPECT_TRUE(log.has("Unable to find object 'NoSlash'"));
-  EXPECT_TRUE(log.has("GetObjectText, no object:User/Odd"));
+  EXPECT_TRUE(log.Contains("Unable to find object 'NoSlash'"));
+  EXPECT_TRUE(log.Contains("GetObjectText, no object:User/Odd"));
 }
 
 TEST_F(LibraryTest, DirectoryFileTextWithoutPreprocessing) {

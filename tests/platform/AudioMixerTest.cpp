@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
+
+#include "foundation/TempDir.h"
 
 #include "platform/Audio.h"
 #include "platform/AudioMixer.h"
@@ -89,21 +95,79 @@ TEST_F(Mixer, AThirdMusicCutsOffTheOneStillWaiting) {
   EXPECT_EQ(head_.next->next->next->fade, 0);
 }
 
-TEST(Audio, WithoutTheMixerRequestsDoNothing) {
-  playSound("/no/such.wav", 64);
-  playMusic("/no/such.wav", 64);
-  endAudio();
+// The mixer on SDL's "disk" audio driver, which writes every mixed buffer to a
+// file: what the device played is read back sample by sample.
+class DiskAudio : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  }
+  void TearDown() override {
+    endAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  // Lets the device play `ms`, closes it and returns what it wrote.
+  std::vector<int16_t> PlayedAfter(int ms) {
+    SDL_Delay(uint32_t(ms));
+    endAudio();
+    std::ifstream in(output_, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+  }
+
+  TempDir dir_;
+  std::string output_ = dir_ / "played.raw";
+};
+
+// The beep's samples as the WAV file holds them (16-bit mono, 44100 Hz, as the device).
+std::vector<int16_t> BeepSamples() {
+  SDL_AudioSpec spec{};
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(QV_SOURCE_DIR "/x/resources/sound/menu_click_beep.wav", &spec, &data, &length)) return {};
+  std::vector<int16_t> samples(length / 2);
+  std::memcpy(samples.data(), data, samples.size() * 2);
+  SDL_FreeWAV(data);
+  return samples;
 }
 
-TEST(Audio, ADummyDeviceMixesTheBeep) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+TEST_F(DiskAudio, RequestsBeforeTheMixerStartsAreNotPlayedLater) {
+  playSound(QV_SOURCE_DIR "/x/resources/sound/menu_click_beep.wav", 64);
+  playMusic(QV_SOURCE_DIR "/x/resources/sound/menu_click_beep.wav", 64);
+  initAudio();
+  const std::vector<int16_t> played = PlayedAfter(300);
+  ASSERT_FALSE(played.empty()) << "the device wrote nothing";
+  EXPECT_TRUE(std::all_of(played.begin(), played.end(), [](int16_t s) { return s == 0; }))
+      << "a request made without a mixer was queued";
+}
+
+TEST_F(DiskAudio, TheBeepIsMixedOnceAtItsVolumeAndAMissingFileAddsNothing) {
+  const std::vector<int16_t> beep = BeepSamples();
+  ASSERT_GT(beep.size(), 100u);
   initAudio();
   playSound(QV_SOURCE_DIR "/x/resources/sound/menu_click_beep.wav", 64);
   playSound("/no/such.wav", 64);
-  SDL_Delay(50);
-  endAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  const std::vector<int16_t> played = PlayedAfter(600);
+
+  // Volume 64 of 128 halves each sample, as SDL scales: (sample * 64) / 128.
+  std::vector<int16_t> expected;
+  for (int16_t s : beep) expected.push_back(int16_t(s * 64 / SDL_MIX_MAXVOLUME));
+  const auto heard = std::find_if(expected.begin(), expected.end(), [](int16_t s) { return s != 0; });
+  ASSERT_NE(heard, expected.end());
+  const auto start = std::find_if(played.begin(), played.end(), [](int16_t s) { return s != 0; });
+  ASSERT_NE(start, played.end()) << "the beep was not played";
+  const size_t at = size_t(start - played.begin());
+  const size_t length = size_t(expected.end() - heard);
+  ASSERT_GE(played.size() - at, length) << "the beep was cut short";
+  EXPECT_TRUE(std::equal(heard, expected.end(), start)) << "the mixed beep differs from the file at half volume";
+  EXPECT_TRUE(std::all_of(start + std::ptrdiff_t(length), played.end(), [](int16_t s) { return s == 0; }))
+      << "the beep played more than once";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/Display.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Preferences.h"
 #include "platform/AppBackendSDL2.h"
@@ -17,8 +18,7 @@ namespace {
 // One real window and context for the whole test: the fall-back, the DPI rule,
 // extension tests and the ordered take-down.
 TEST(BackendInit, WindowContextDpiAndTakeDown) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  QV_REQUIRE_DISPLAY();
   set_app_pref_path("");  // nothing of this test is saved
   g_prefs.SetValue("MSAA", 8, false);
   g_prefs.DeletePref("DefaultDPI");

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Display.h"
 #include "dialogs/dlg_process.h"
 
 namespace {
@@ -21,11 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path ProgramPath() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / "quorvane"; }
-
-bool HasDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  return display && *display;
-}
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path);
@@ -110,7 +106,7 @@ class ProgramWithDisplay : public Program {
  protected:
   void SetUp() override {
     Program::SetUp();
-    if (!IsSkipped() && !HasDisplay()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (!IsSkipped() && !HasFailure()) QV_REQUIRE_DISPLAY();
   }
 };
 

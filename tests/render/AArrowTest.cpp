@@ -123,7 +123,7 @@ TEST(AArrowTest, ColourAlphaIsNotOpacity) {
 }
 
 TEST(AArrowTest, ZeroOrNonFiniteVectorHidesTheArrowWithAFiniteModel) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::OffscreenTarget target(32, 32);
   AArrow arrow(16, glm::vec3(0), glm::vec3(1, 0, 0), 0.75f, 0.11f, 0.04f, kRed);
   arrow.initGL();
@@ -149,11 +149,11 @@ TEST(AArrowTest, ZeroOrNonFiniteVectorHidesTheArrowWithAFiniteModel) {
   EXPECT_TRUE(none.hidden());
   none.setSize(2.0f);
   EXPECT_TRUE(none.hidden());
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(AArrowTest, NoFacetsDrawNothing) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::OffscreenTarget target(16, 16);
   AArrow flat(0, glm::vec3(0), glm::vec3(1, 0, 0), 0.75f, 0.1f, 0.04f, kRed);
   EXPECT_EQ(flat.vertexCount(), 0u);
@@ -161,11 +161,11 @@ TEST(AArrowTest, NoFacetsDrawNothing) {
   flat.paintGL(glm::mat4(1.0f), glm::mat3(1.0f));
   target.read();
   EXPECT_EQ(target.litCount(), 0);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(AArrowTest, DrawsAClosedSolidInItsColourFromEverySide) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::OffscreenTarget target(64, 64);
   glEnable(GL_CULL_FACE);
   AArrow arrow(15, glm::vec3(-0.8f, 0, 0), glm::vec3(1.6f, 0, 0), 0.75f, 0.3f, 0.12f, kRed);
@@ -204,7 +204,7 @@ TEST(AArrowTest, DrawsAClosedSolidInItsColourFromEverySide) {
   arrow.cleanupGL();
   arrow.initGL();
   EXPECT_EQ(arrow.params().size(), 3u) << "a second set-up reuses its parameters";
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ std::vector<unsigned char> texels(GLuint texture, unsigned width, unsigned heigh
 }
 
 TEST(ABitmapTest, UploadsExactSizesAndReusesItsName) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   auto pixels = std::make_unique<std::vector<unsigned char>>(256 * 4, 200);
   ABitmap bitmap(pixels->data(), 256, 1);
   pixels.reset();  // the texture holds its own copy
@@ -54,11 +54,11 @@ TEST(ABitmapTest, UploadsExactSizesAndReusesItsName) {
     EXPECT_EQ(texels(name, w, h).back(), 7);
   }
   EXPECT_EQ(texParameter(name, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ABitmapTest, WrapZeroKeepsTheModesAlreadySet) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   const unsigned char texel[4] = {0, 0, 0, 255};
   ABitmap bitmap(texel, 1, 1);
   EXPECT_EQ(texParameter(bitmap.textureId(), GL_TEXTURE_WRAP_S), GL_REPEAT);
@@ -67,11 +67,11 @@ TEST(ABitmapTest, WrapZeroKeepsTheModesAlreadySet) {
   bitmap.setData(texel, 1, 1, GL_LINEAR, 0);
   EXPECT_EQ(texParameter(bitmap.textureId(), GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
   EXPECT_EQ(texParameter(bitmap.textureId(), GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ABitmapTest, DestructionDeletesTheTextureAndClearsUnitZero) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   const unsigned char texel[4] = {0, 0, 0, 255};
   GLuint name = 0;
   {
@@ -85,16 +85,16 @@ TEST(ABitmapTest, DestructionDeletesTheTextureAndClearsUnitZero) {
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
   EXPECT_EQ(active, GL_TEXTURE0);
   EXPECT_EQ(bound, 0);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ABitmapTest, MissingAndUndecodableFilesLeaveNoTexture) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   {
     gltest::LogCapture log;
     ABitmap missing(std::string("x/resources/no/such/image.png"));
     EXPECT_FALSE(missing.hasTexture());
-    const std::string text = log.text();
+    const std::string text = log.Text();
     EXPECT_NE(text.find("unable to open '"), std::string::npos) << text;
     EXPECT_NE(text.find("loadFile "), std::string::npos) << text;
     EXPECT_NE(text.find("x/resources/no/such/image.png failed"), std::string::npos) << text;
@@ -104,9 +104,9 @@ TEST(ABitmapTest, MissingAndUndecodableFilesLeaveNoTexture) {
     gltest::LogCapture log;
     ABitmap shader(std::string("x/resources/shaders/StandardShader.glsl"));
     EXPECT_FALSE(shader.hasTexture());
-    const std::string text = log.text();
+    const std::string text = log.Text();
     EXPECT_EQ(text.find("unable to open"), std::string::npos) << text;
-    EXPECT_EQ(gltest::countOf(text, " failed"), 1) << text;
+    EXPECT_EQ(gltest::CountOf(text, " failed"), 1) << text;
   }
   // A bitmap that keeps its texture when a later load fails.
   const unsigned char texel[4] = {9, 9, 9, 9};
@@ -115,11 +115,11 @@ TEST(ABitmapTest, MissingAndUndecodableFilesLeaveNoTexture) {
   EXPECT_FALSE(kept.loadFile("x/resources/no/such/image.png", GL_LINEAR, 0));
   EXPECT_TRUE(kept.hasTexture());
   EXPECT_EQ(texels(kept.textureId(), 1, 1)[0], 9);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ABitmapTest, GreyscalePngLoadsAsOpaqueGreyTopRowFirst) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   // 2 × 2 grey image: top row 10, 20; bottom row 30, 40.
   const unsigned char grey[4] = {10, 20, 30, 40};
   const std::string path = testing::TempDir() + "render_grey.png";
@@ -137,7 +137,7 @@ TEST(ABitmapTest, GreyscalePngLoadsAsOpaqueGreyTopRowFirst) {
     EXPECT_EQ(t[i * 4 + 3], 255);
   }
   std::remove(path.c_str());
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 }  // namespace

@@ -14,16 +14,16 @@ std::string roboto() { return resource_path("x/resources/font/Roboto.ttf"); }
 int px(float textureUnits) { return static_cast<int>(textureUnits * AFont::WID + 0.5f); }
 
 TEST(AFontTest, CacheKeysByPathAndSize) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   AFont* a = AFont::getFont(roboto(), 12);
   EXPECT_EQ(AFont::getFont(roboto(), 12), a);
   EXPECT_NE(AFont::getFont(roboto(), 14), a);
   EXPECT_TRUE(a->hasFace());
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(AFontTest, GlyphsPackLeftToRightWithAGapColumn) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   AFont font(roboto(), 20);
   EXPECT_FALSE(font.dirty());
   const AFont::CharInfo h = font.getCharInfo('H');
@@ -46,11 +46,11 @@ TEST(AFontTest, GlyphsPackLeftToRightWithAGapColumn) {
   EXPECT_EQ(px(next.rect.x), px(i.rect.x) + px(i.rect.w) + 1 + 1);
   // Descenders reach below the baseline.
   EXPECT_LT(font.getCharInfo('g').bearing.y, 0.0f);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(AFontTest, GlyphsAreStoredUpsideDownInAllFourChannels) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   AFont font(roboto(), 30);
   const AFont::CharInfo t = font.getCharInfo('T');
   const int x0 = px(t.rect.x), y0 = px(t.rect.y), w = px(t.rect.w), h = px(t.rect.h);
@@ -69,11 +69,11 @@ TEST(AFontTest, GlyphsAreStoredUpsideDownInAllFourChannels) {
         EXPECT_EQ(texel[3], 0) << "outside the glyph";
       }
     }
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(AFontTest, FullShelfWrapsAndFullAtlasGivesEmptyInfo) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   AFont font(roboto(), 40);
   gltest::LogCapture log;
   int usedRows = 0;
@@ -96,41 +96,41 @@ TEST(AFontTest, FullShelfWrapsAndFullAtlasGivesEmptyInfo) {
   }
   EXPECT_TRUE(wrapped);
   EXPECT_TRUE(full);
-  EXPECT_EQ(gltest::countOf(log.text(), "ran out of space in glyph bitmap"), 1);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_EQ(gltest::CountOf(log.Text(), "ran out of space in glyph bitmap"), 1);
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(AFontTest, GlyphWiderThanTheAtlasIsRefusedInsteadOfOverrunning) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   AFont huge(roboto(), 120);  // an em of 480 atlas pixels
   gltest::LogCapture log;
   const AFont::CharInfo w = huge.getCharInfo('W');
   EXPECT_EQ(w.advance, 0.0f);
-  EXPECT_NE(log.text().find("ran out of space in glyph bitmap"), std::string::npos);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_NE(log.Text().find("ran out of space in glyph bitmap"), std::string::npos);
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(AFontTest, MissingCharactersAndFacesAreReportedOnEveryLookup) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   AFont font(roboto(), 14);
   {
     gltest::LogCapture log;
     EXPECT_EQ(font.getCharInfo(0xE000).advance, 0.0f);
     EXPECT_EQ(font.getCharInfo(0xE000).advance, 0.0f);
-    EXPECT_EQ(gltest::countOf(log.text(), "FT_Load_Glyph 57344"), 2);
+    EXPECT_EQ(gltest::CountOf(log.Text(), "FT_Load_Glyph 57344"), 2);
   }
   gltest::LogCapture log;
   AFont none("/nonexistent/font.ttf", 14);
   EXPECT_FALSE(none.hasFace());
   EXPECT_EQ(none.getCharInfo('A').advance, 0.0f);
-  const std::string text = log.text();
+  const std::string text = log.Text();
   EXPECT_NE(text.find("AFont FT_New_Face ERR: "), std::string::npos) << text;
   EXPECT_NE(text.find("FT_Load_Glyph 65"), std::string::npos) << text;
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(AFontTest, RefreshUploadsOnlyAfterNewGlyphs) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   AFont font(roboto(), 14);
   auto bitmap = font.getBitmap();
   ASSERT_TRUE(bitmap->hasTexture());
@@ -148,7 +148,7 @@ TEST(AFontTest, RefreshUploadsOnlyAfterNewGlyphs) {
   EXPECT_EQ(font.getBitmap(), bitmap);
   font.getCharInfo('M');
   EXPECT_FALSE(font.dirty()) << "a known glyph packs nothing";
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(ALineTest, VerticesGetTheirOwnIndices) {
 }
 
 TEST(ALineTest, SegmentsPairConsecutiveVertices) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::OffscreenTarget target(64, 64);
   // Four vertices: two segments at rows y = -0.5 and y = +0.5, nothing joining them.
   ALine pairs({at(-0.5f, -0.5f), at(0.5f, -0.5f), at(-0.5f, 0.5f), at(0.5f, 0.5f)});
@@ -65,11 +65,11 @@ TEST(ALineTest, SegmentsPairConsecutiveVertices) {
   const auto mid = target.at((b[0] + b[2]) / 2, b[1]);
   EXPECT_EQ(mid.g, 255);
   EXPECT_EQ(mid.r, 0);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ALineTest, PaintSetsMvpTimesModelAndInitKeepsOneParameter) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::OffscreenTarget target(16, 16);
   ALine line({at(0, 0), at(1, 0)});
   line.setColor(glm::vec4(1, 0, 0, 1));  // a line keeps its vertex colours
@@ -87,11 +87,11 @@ TEST(ALineTest, PaintSetsMvpTimesModelAndInitKeepsOneParameter) {
   line.initGL();
   EXPECT_TRUE(line.inited());
   EXPECT_EQ(line.params().size(), 1u);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ALineTest, EmptyLineDrawsNothing) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::OffscreenTarget target(16, 16);
   ALine empty;
   empty.initGL();
@@ -99,11 +99,11 @@ TEST(ALineTest, EmptyLineDrawsNothing) {
   EXPECT_FALSE(empty.inited());
   target.read();
   EXPECT_EQ(target.litCount(), 0);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ALineTest, UnreadableShaderFailsOnceAndIsNotRetriedEachFrame) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   const std::string root = tb::TBSystem::GetRoot();
   tb::TBSystem::SetRoot("/nonexistent-quorvane-root/");
   ALine line({at(0, 0), at(1, 0)});
@@ -113,12 +113,12 @@ TEST(ALineTest, UnreadableShaderFailsOnceAndIsNotRetriedEachFrame) {
     line.paintGL(glm::mat4(1.0f), glm::mat3(1.0f));
   }
   tb::TBSystem::SetRoot(root);
-  const std::string text = log.text();
-  EXPECT_EQ(gltest::countOf(text, "unable to open '"), 1) << text;
-  EXPECT_EQ(gltest::countOf(text, "compileShader(ALine) failed") + gltest::countOf(text, "GL_LINK_STATUS(ALine)"), 1)
+  const std::string text = log.Text();
+  EXPECT_EQ(gltest::CountOf(text, "unable to open '"), 1) << text;
+  EXPECT_EQ(gltest::CountOf(text, "compileShader(ALine) failed") + gltest::CountOf(text, "GL_LINK_STATUS(ALine)"), 1)
       << text;
   EXPECT_FALSE(line.inited());
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 }  // namespace

@@ -45,9 +45,9 @@ TEST(ASplineTest, RefusedSplinesLogAndGiveZero) {
   gltest::LogCapture log;
   const Spline<float, glm::vec3> two({0.0f, 1.0f}, {{1, 1, 1}, {2, 2, 2}});
   const Spline<float, glm::vec3> mismatch({0.0f, 1.0f, 2.0f}, {{1, 1, 1}, {2, 2, 2}});
-  const std::string text = log.text();
-  EXPECT_EQ(gltest::countOf(text, "Must have at least three points for interpolation"), 1) << text;
-  EXPECT_EQ(gltest::countOf(text, "X and Y must be the same size"), 1) << text;
+  const std::string text = log.Text();
+  EXPECT_EQ(gltest::CountOf(text, "Must have at least three points for interpolation"), 1) << text;
+  EXPECT_EQ(gltest::CountOf(text, "X and Y must be the same size"), 1) << text;
   for (float t : {-1.0f, 0.0f, 0.5f, 7.0f}) {
     EXPECT_EQ(two(t), glm::vec3(0.0f));
     EXPECT_EQ(mismatch(t), glm::vec3(0.0f));
@@ -112,7 +112,7 @@ TEST(ASplineTest, ClosedOrThinTubesHaveNoCaps) {
 }
 
 TEST(ASplineTest, SetSizeRebuildsOnlyForANewRadius) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   ASpline tube(kArc);
   tube.initGL();
   ASSERT_TRUE(tube.inited());
@@ -128,11 +128,11 @@ TEST(ASplineTest, SetSizeRebuildsOnlyForANewRadius) {
   const auto& v = tube.buffers()[0]->as<BasicVertices>().vertices();
   EXPECT_EQ(v[0].color, glm::vec4(1, 0, 0, 1));
   EXPECT_EQ(v[1].color, glm::vec4(1.0f));
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ASplineTest, TubeDrawsAlongItsCurve) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::OffscreenTarget target(64, 64);
   glEnable(GL_CULL_FACE);
   ASpline tube(kArc);
@@ -152,7 +152,7 @@ TEST(ASplineTest, TubeDrawsAlongItsCurve) {
   EXPECT_GT(top.g, 100);
   EXPECT_EQ(top.r, 0);
   EXPECT_EQ(target.at(32, 20).g, 0) << "nothing below the arc's middle";
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ AFont* labelFont() { return AFont::getFont(resource_path("x/resources/font/Robot
 std::vector<BasicVertex>& vertices(AText& text) { return text.buffers()[0]->as<BasicVertices>().vertices(); }
 
 TEST(ATextTest, DefaultFontIsRobotoAtFourteenAndShared) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   AText first("a", glm::vec3(0));
   AText second("b", glm::vec3(0));
   ASSERT_NE(AText::_default_font, nullptr);
@@ -26,11 +26,11 @@ TEST(ATextTest, DefaultFontIsRobotoAtFourteenAndShared) {
   EXPECT_EQ(tex(first), AText::_default_font->getBitmap());
   EXPECT_TRUE(first.isTransparent()) << "labels blend even at opacity 1";
   EXPECT_EQ(first.getModel(), glm::mat4(1.0f));
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ATextTest, EmptyTextHasNoQuadsButATexture) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   AText empty("", glm::vec3(1, 2, 3), labelFont());
   EXPECT_TRUE(empty.buffers().empty());
   EXPECT_EQ(empty.params().size(), 3u);
@@ -40,11 +40,11 @@ TEST(ATextTest, EmptyTextHasNoQuadsButATexture) {
   empty.paintGL(glm::mat4(1.0f), glm::mat3(1.0f));
   target.read();
   EXPECT_EQ(target.litCount(), 0);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ATextTest, CentredGlyphIsShiftedByHalfItsAdvanceAndHeight) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   AFont* font = labelFont();
   AText x("X", glm::vec3(0), font, true);
   const AFont::CharInfo info = font->getCharInfo('X');
@@ -60,11 +60,11 @@ TEST(ATextTest, CentredGlyphIsShiftedByHalfItsAdvanceAndHeight) {
   EXPECT_EQ(a.color, glm::vec4(1.0f));
   EXPECT_EQ(a.normal, glm::vec3(1.0f));
   EXPECT_EQ(x.buffers()[1]->as<IndexBuffer16>().indices(), (std::vector<uint16_t>{0, 1, 2, 2, 3, 0}));
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ATextTest, SpaceMovesTheNextWordByItsAdvance) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   AFont* font = labelFont();
   AText joined("AB", glm::vec3(0), font, false);
   AText spaced("A B", glm::vec3(0), font, false);
@@ -73,11 +73,11 @@ TEST(ATextTest, SpaceMovesTheNextWordByItsAdvance) {
   EXPECT_NEAR(vertices(spaced)[4].position.x - vertices(joined)[4].position.x, font->getCharInfo(' ').advance * kScale,
               1e-6f);
   EXPECT_EQ(vertices(spaced)[0].position, vertices(joined)[0].position) << "uncentred: pen starts at the anchor";
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ATextTest, MalformedAndMissingCharacters) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   AFont* font = labelFont();
   {
     gltest::LogCapture log;
@@ -86,7 +86,7 @@ TEST(ATextTest, MalformedAndMissingCharacters) {
         "cd",
         glm::vec3(0), font);
     EXPECT_EQ(vertices(broken).size(), 8u) << "the characters before the bad byte";
-    EXPECT_EQ(gltest::countOf(log.text(), "malformed text: ab"), 1);
+    EXPECT_EQ(gltest::CountOf(log.Text(), "malformed text: ab"), 1);
   }
   AText plain("ab", glm::vec3(0), font, false);
   gltest::LogCapture log;
@@ -94,27 +94,27 @@ TEST(ATextTest, MalformedAndMissingCharacters) {
       "a\xEE\x80\x80"
       "b",
       glm::vec3(0), font, false);  // U+E000 is not in the face
-  const std::string text = log.text();
+  const std::string text = log.Text();
   EXPECT_NE(text.find("FT_Load_Glyph 57344"), std::string::npos) << text;
   EXPECT_NE(text.find("unable to find char 57344"), std::string::npos) << text;
   ASSERT_EQ(vertices(gap).size(), 8u);
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(vertices(gap)[i].position, vertices(plain)[i].position);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ATextTest, SameTextTwicePacksNothingNew) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   AFont* font = labelFont();
   AText first("Quorvane", glm::vec3(0), font);
   const size_t glyphs = font->glyphCount();
   AText second("Quorvane", glm::vec3(0), font);
   EXPECT_EQ(font->glyphCount(), glyphs);
   EXPECT_FALSE(font->dirty());
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ATextTest, CentredLabelIsDrawnAroundItsAnchor) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::OffscreenTarget target(64, 64);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -138,11 +138,11 @@ TEST(ATextTest, CentredLabelIsDrawnAroundItsAnchor) {
       if (p.r > 200 && p.g > 200 && p.b < 30) ++yellow;
     }
   EXPECT_GT(yellow, 20);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ATextTest, LabelStaysVisibleInsideWhatStandsInFrontOfIt) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::OffscreenTarget target(64, 64);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -158,7 +158,7 @@ TEST(ATextTest, LabelStaysVisibleInsideWhatStandsInFrontOfIt) {
   glClearDepth(1.0);
   target.read();
   EXPECT_GT(target.litCount(), 20);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 }  // namespace

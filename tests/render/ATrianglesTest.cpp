@@ -68,7 +68,7 @@ TEST(ATrianglesTest, SetBitmapAddsOrReplacesTheTextureParameter) {
 }
 
 TEST(ATrianglesTest, DrawsLitVertexColoursAndKeepsThemAfterSetUp) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::OffscreenTarget target(32, 32);
   ATriangles mesh;
   addSquare(mesh, 0.5f, glm::vec4(0, 0, 1, 1));
@@ -82,11 +82,11 @@ TEST(ATrianglesTest, DrawsLitVertexColoursAndKeepsThemAfterSetUp) {
   EXPECT_EQ(centre.r, 0);
   EXPECT_EQ(target.at(2, 2).b, 0);
   EXPECT_NEAR(target.litCount(), 16 * 16, 34);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ATrianglesTest, TextureMultipliesTheVertexColourAndSurvivesClear) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::OffscreenTarget target(32, 32);
   const unsigned char yellow[4] = {255, 255, 0, 255};
   auto bitmap = std::make_shared<ABitmap>(yellow, 1, 1);
@@ -115,11 +115,11 @@ TEST(ATrianglesTest, TextureMultipliesTheVertexColourAndSurvivesClear) {
   EXPECT_EQ(centre.g, 0);
   EXPECT_EQ(centre.b, 0);
   EXPECT_NEAR(target.litCount(), 8 * 8, 20);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ATrianglesTest, StaticMeshFacesTheScreenAtItsAnchor) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::OffscreenTarget target(8, 8);
   ATrianglesStatic label(glm::vec3(1, 2, 3));
   addSquare(label, 0.1f);
@@ -138,11 +138,11 @@ TEST(ATrianglesTest, StaticMeshFacesTheScreenAtItsAnchor) {
       EXPECT_NEAR(up[i], anchorEye[i] + (i == 1 ? 1.0f : 0.0f), 1e-4f) << angle;
     }
   }
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ATrianglesTest, EmptyMeshDrawsNothingAndOverfullMeshDropsTheExcess) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::OffscreenTarget target(8, 8);
   ATriangles empty;
   empty.initGL();
@@ -157,10 +157,10 @@ TEST(ATrianglesTest, EmptyMeshDrawsNothingAndOverfullMeshDropsTheExcess) {
   gltest::LogCapture log;
   addSquare(full, 0.0f);
   full.addTriangle(at(0, 0), at(0, 0), at(0, 0));
-  EXPECT_EQ(gltest::countOf(log.text(), "vertices, geometry dropped"), 1);
+  EXPECT_EQ(gltest::CountOf(log.Text(), "vertices, geometry dropped"), 1);
   EXPECT_EQ(full.vertexCount(), 65536u);
   EXPECT_EQ(full.indexCount(), 6u * 16384u);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 }  // namespace

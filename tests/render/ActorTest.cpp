@@ -113,7 +113,7 @@ TEST(ActorTest, ExpiredReferencesCompareByOwner) {
 }
 
 TEST(ActorTest, SameProgramTextSharesOneProgram) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   const std::string source = uniqueSource("shared");
   auto first = triangleActor();
   auto second = triangleActor();
@@ -127,7 +127,7 @@ TEST(ActorTest, SameProgramTextSharesOneProgram) {
     gltest::LogLevel level(INFO2);
     LogCapture log;
     second->setup(p2, source);
-    const std::string text = log.text();
+    const std::string text = log.Text();
     EXPECT_NE(text.find("found a  tag: "), std::string::npos) << text;
     EXPECT_EQ(text.find("Shader compile"), std::string::npos);
   }
@@ -147,11 +147,11 @@ TEST(ActorTest, SameProgramTextSharesOneProgram) {
   fourth->setup(ordered, source);
   EXPECT_NE(third->program(), fourth->program());
   EXPECT_NE(third->program(), first->program());
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ActorTest, ProgramTextCarriesOneDefinePerAttributeAndPresentParameter) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   // The source refuses to compile unless every expected define is present and the
   // empty parameter left no trace.
   const std::string source = std::string(R"(
@@ -166,15 +166,15 @@ TEST(ActorTest, ProgramTextCarriesOneDefinePerAttributeAndPresentParameter) {
   ParamList params{std::make_shared<ShaderParamMat4>("MVPMatrix"), nullptr, std::make_shared<ShaderParamVec4>("color")};
   LogCapture log;
   actor->setup(params, source);
-  const std::string text = log.text();
+  const std::string text = log.Text();
   EXPECT_TRUE(actor->inited()) << text;
   EXPECT_GE(params[0]->location(), 0);
   EXPECT_GE(params[2]->location(), 0);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ActorTest, FailedCompileIsLoggedOnceReleasesEverythingAndIsNotRetried) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   auto actor = triangleActor();
   ParamList params = mvpOnly();
   const std::string broken = "#ifdef COMPILEFS\nthis is not glsl;\n#endif\n" + uniqueSource("broken");
@@ -182,20 +182,20 @@ TEST(ActorTest, FailedCompileIsLoggedOnceReleasesEverythingAndIsNotRetried) {
   actor->setup(params, broken);
   actor->setup(params, broken);
   actor->setup(params, broken);
-  const std::string text = log.text();
-  EXPECT_EQ(gltest::countOf(text, "compileShader(TestActor) failed"), 1) << text;
-  EXPECT_EQ(gltest::countOf(text, "Shader compile log '35632'"), 1) << text;
+  const std::string text = log.Text();
+  EXPECT_EQ(gltest::CountOf(text, "compileShader(TestActor) failed"), 1) << text;
+  EXPECT_EQ(gltest::CountOf(text, "Shader compile log '35632'"), 1) << text;
   EXPECT_EQ(text.find("GL_LINK_STATUS"), std::string::npos) << "no link of a program that lacks a stage";
   EXPECT_EQ(text.find("GL error"), std::string::npos) << text;
   EXPECT_FALSE(actor->inited());
   EXPECT_TRUE(actor->setupFailed());
   EXPECT_EQ(actor->vertexArray(), 0u);
   EXPECT_EQ(actor->buffers()[0]->bufferId(), 0u) << "no buffer made for a failed set-up";
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ActorTest, FailedLinkDeletesTheProgramAndIsLoggedOnce) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   auto actor = triangleActor();
   ParamList params = mvpOnly();
   // Both stages compile, but the fragment stage calls a function nobody defines.
@@ -214,12 +214,12 @@ void main() { fragColor = neverDefined(); }
   LogCapture log;
   actor->setup(params, unlinkable);
   actor->setup(params, unlinkable);
-  const std::string text = log.text();
-  EXPECT_EQ(gltest::countOf(text, "GL_LINK_STATUS(TestActor)"), 1) << text;
-  EXPECT_EQ(gltest::countOf(text, "Program link log:"), 1) << text;
+  const std::string text = log.Text();
+  EXPECT_EQ(gltest::CountOf(text, "GL_LINK_STATUS(TestActor)"), 1) << text;
+  EXPECT_EQ(gltest::CountOf(text, "Program link log:"), 1) << text;
   EXPECT_FALSE(actor->inited());
   EXPECT_EQ(actor->program(), 0u);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 // Two samplers of different types on one texture unit do not validate.
@@ -238,15 +238,15 @@ void main() { fragColor = texture(plane, vec2(0.5)) + texture(cube, vec3(1.0)); 
 )";
 
 TEST(ActorTest, ValidationFailuresKeepTheSharedProgramAndSkipTheDraw) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   auto first = triangleActor();
   ParamList firstParams = mvpOnly();
   {
     LogCapture log;
     first->setup(firstParams, kConflictingSamplers);
     first->setup(firstParams, kConflictingSamplers);
-    const std::string text = log.text();
-    EXPECT_EQ(gltest::countOf(text, "GL_VALIDATE_STATUS()"), 1) << text;
+    const std::string text = log.Text();
+    EXPECT_EQ(gltest::CountOf(text, "GL_VALIDATE_STATUS()"), 1) << text;
   }
   EXPECT_FALSE(first->inited());
   EXPECT_EQ(first->vertexArray(), 0u);
@@ -269,14 +269,14 @@ TEST(ActorTest, ValidationFailuresKeepTheSharedProgramAndSkipTheDraw) {
   LogCapture log;
   EXPECT_FALSE(second->prepare(secondParams));
   EXPECT_FALSE(second->prepare(secondParams));
-  const std::string text = log.text();
-  EXPECT_EQ(gltest::countOf(text, "GL_VALIDATE_STATUS prepareGL()"), 1) << text;
+  const std::string text = log.Text();
+  EXPECT_EQ(gltest::CountOf(text, "GL_VALIDATE_STATUS prepareGL()"), 1) << text;
   EXPECT_TRUE(glIsProgram(program)) << "never deleted: other actors share it";
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ActorTest, DestroyingDeletesTheVertexArrayButNotTheSharedProgram) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   const std::string source = uniqueSource("destroy");
   GLuint vao = 0, program = 0;
   {
@@ -297,11 +297,11 @@ TEST(ActorTest, DestroyingDeletesTheVertexArrayButNotTheSharedProgram) {
   again->cleanup();
   EXPECT_FALSE(again->inited());
   again->cleanup();  // the second clean-up has nothing to do
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ActorTest, SecondSetUpMakesANewVertexArrayAndUploadsNothingAgain) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   auto actor = triangleActor();
   ParamList params = mvpOnly();
   actor->setup(params, uniqueSource("twice"));
@@ -320,7 +320,7 @@ TEST(ActorTest, SecondSetUpMakesANewVertexArrayAndUploadsNothingAgain) {
   glBindVertexArray(actor->vertexArray());
   glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
   EXPECT_EQ(static_cast<GLuint>(bound), indexName);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 // A vertex kind that declares no attributes.
@@ -331,21 +331,21 @@ class BareVertices : public ArrayBuffer<float, GL_ARRAY_BUFFER> {
 };
 
 TEST(ActorTest, VertexBufferWithoutAttributesIsUploadedWithAWarning) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   auto actor = triangleActor();
   actor->buffers().push_back(std::make_shared<BareVertices>());
   ParamList params = mvpOnly();
   LogCapture log;
   actor->setup(params, uniqueSource("bare"));
-  const std::string text = log.text();
-  EXPECT_EQ(gltest::countOf(text, "Generating VertexBuffer with no attribs?! BareVertices"), 1) << text;
+  const std::string text = log.Text();
+  EXPECT_EQ(gltest::CountOf(text, "Generating VertexBuffer with no attribs?! BareVertices"), 1) << text;
   EXPECT_NE(actor->buffers()[2]->bufferId(), 0u);
   EXPECT_TRUE(actor->inited());
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ActorTest, SamplersBeyondTheHardwareLimitAreReported) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &limit);
   ASSERT_GT(limit, 0);
@@ -354,15 +354,15 @@ TEST(ActorTest, SamplersBeyondTheHardwareLimitAreReported) {
   for (int i = 0; i < limit + 2; ++i) params.push_back(std::make_shared<ShaderParamTex2D>("s" + std::to_string(i)));
   LogCapture log;
   actor->setup(params, uniqueSource("samplers"));
-  const std::string text = log.text();
-  EXPECT_EQ(gltest::countOf(text, "from TestActor; setupGL:"), 2) << text;
+  const std::string text = log.Text();
+  EXPECT_EQ(gltest::CountOf(text, "from TestActor; setupGL:"), 2) << text;
   EXPECT_NE(text.find(": hardware only supports " + std::to_string(limit) + " texture unts"), std::string::npos);
   EXPECT_TRUE(actor->inited());
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ActorTest, PrepareBindsSamplersToUnitsOneTwoInListOrder) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   const std::string source = R"(// samplers
 #ifdef COMPILEVS
 in vec3 position;
@@ -423,11 +423,11 @@ void main() { fragColor = texture(first, vec2(0.5)) + texture(second, vec2(0.5))
   glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
   EXPECT_EQ(active, GL_TEXTURE0 + 3);
   glActiveTexture(GL_TEXTURE0);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ActorTest, DrawsIntoTheCurrentFramebuffer) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::OffscreenTarget target(32, 32);
   auto actor = triangleActor();
   auto mvp = std::make_shared<ShaderParamMat4>("MVPMatrix");
@@ -443,7 +443,7 @@ TEST(ActorTest, DrawsIntoTheCurrentFramebuffer) {
   EXPECT_EQ(centre.g, 255);
   EXPECT_EQ(centre.r, 0);
   EXPECT_EQ(target.at(1, 30).g, 0) << "outside the triangle";
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ int differingPixels(Pixels const& a, Pixels const& b, int width, int height) {
 
 class DropBatchTest : public ::testing::Test {
  protected:
-  void SetUp() override { REQUIRE_GL(); }
-  void TearDown() override { EXPECT_TRUE(gltest::noGLError()); }
+  void SetUp() override { QV_REQUIRE_GL(); }
+  void TearDown() override { EXPECT_TRUE(testsupport::DrainGLErrors()); }
 };
 
 // Batched or one by one, the pass draws the same picture with the same meshes.

@@ -20,8 +20,8 @@ DropCoefficients const& coefficientsOf(Drop const& drop) {
 
 class DropContractTest : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override { REQUIRE_GL(); }
-  void TearDown() override { EXPECT_TRUE(gltest::noGLError()); }
+  void SetUp() override { QV_REQUIRE_GL(); }
+  void TearDown() override { EXPECT_TRUE(testsupport::DrainGLErrors()); }
 };
 
 TEST_P(DropContractTest, HarmonicOutsideRangeThrowsTheRenderersMessage) {
@@ -80,8 +80,8 @@ TEST_P(DropContractTest, EmptyRankListLogsAndNeverDraws) {
   gltest::LogLevel level(ERROR);
   gltest::LogCapture log;
   auto drop = makeDrop(GetParam(), {});
-  const std::string text = log.text();
-  EXPECT_EQ(gltest::countOf(text, GetParam() == 1 ? ": No Input in usedRadi" : "No Input in activeSphHarTerms"), 1)
+  const std::string text = log.Text();
+  EXPECT_EQ(gltest::CountOf(text, GetParam() == 1 ? ": No Input in usedRadi" : "No Input in activeSphHarTerms"), 1)
       << text;
   EXPECT_FALSE(drop->inited());
   EXPECT_TRUE(drop->buffers().empty());
@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Renderers, DropContractTest, ::testing::Values(1, 2, 3)
 
 class DropSharingTest : public ::testing::Test {
  protected:
-  void SetUp() override { REQUIRE_GL(); }
-  void TearDown() override { EXPECT_TRUE(gltest::noGLError()); }
+  void SetUp() override { QV_REQUIRE_GL(); }
+  void TearDown() override { EXPECT_TRUE(testsupport::DrainGLErrors()); }
 };
 
 TEST_F(DropSharingTest, MeshKeysDependOnTheRankListOnly) {

@@ -150,8 +150,8 @@ GridScene threeSpinGrid(int type, int width, int height, int step, float distanc
 
 class DropDetailRenderTest : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override { REQUIRE_GL(); }
-  void TearDown() override { EXPECT_TRUE(gltest::noGLError()); }
+  void SetUp() override { QV_REQUIRE_GL(); }
+  void TearDown() override { EXPECT_TRUE(testsupport::DrainGLErrors()); }
 };
 
 // Coarse meshes where the droplets are small, yet the picture of the full meshes:

@@ -98,7 +98,7 @@ TEST(DropMakeTest, FollowsThePreferenceAndFallsBackInOrder) {
     } catch (std::runtime_error const& e) {
       EXPECT_STREQ(e.what(), "Unable to make a Drop");
     }
-    const std::string text = log.text();
+    const std::string text = log.Text();
     const std::string where = "pref " + std::to_string(c.pref) + " made " + std::to_string(c.made);
     if (c.made) {
       ASSERT_TRUE(drop) << where;
@@ -124,7 +124,7 @@ TEST(DropMakeTest, QuietBelowWarnButSelectsTheSame) {
   std::vector<int> attempts;
   gltest::LogCapture log;
   auto drop = MakeDroplet(50, {0}, stubMakers({2}, &attempts));
-  EXPECT_EQ(log.text(), "");
+  EXPECT_EQ(log.Text(), "");
   EXPECT_EQ(static_cast<StubDrop&>(*drop).type, 1);
   EXPECT_EQ(g_prefs.GetInt("DropType", 1, true), 1);
 }
@@ -132,12 +132,12 @@ TEST(DropMakeTest, QuietBelowWarnButSelectsTheSame) {
 class DropMakeGLTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    REQUIRE_GL();
+    QV_REQUIRE_GL();
     saved_type = g_prefs.GetInt("DropType", 1, true);
   }
   void TearDown() override {
     g_prefs.SetValue("DropType", saved_type, false);
-    EXPECT_TRUE(gltest::noGLError());
+    EXPECT_TRUE(testsupport::DrainGLErrors());
   }
   int saved_type = 1;
 };

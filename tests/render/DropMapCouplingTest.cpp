@@ -114,7 +114,7 @@ TEST_F(DropMapCouplingTest, CurrentLayoutChoosesChainOrTriangleAndFallsBack) {
     map->prefChanged("Show Axes");
     gltest::LogCapture capture;
     map->updateDisplay(sim, &op, false);
-    const std::string log = capture.text();
+    const std::string log = capture.Text();
     EXPECT_EQ(map->layout(), row.built) << row.stored;
     EXPECT_EQ(log.find("Current Layout") != std::string::npos, row.warns) << log;
   }
@@ -126,7 +126,7 @@ TEST_F(DropMapCouplingTest, SeparationOutOfRangeFallsBackToStandard) {
   g_prefs.SetValue("Current Separation", 42, false);
   gltest::LogCapture capture;
   map->setLayout(L::LAYOUT_3TRIANGLE);
-  EXPECT_NE(capture.text().find("Current Separation"), std::string::npos);
+  EXPECT_NE(capture.Text().find("Current Separation"), std::string::npos);
   EXPECT_EQ(map->drops().size(), 10u);
   EXPECT_EQ(g_prefs.GetInt("Current Separation", -1, false), 0);
 }
@@ -139,15 +139,15 @@ TEST_F(DropMapCouplingTest, DropsPreferencesInvalidateTheLayout) {
     gltest::LogCapture capture;
     map->prefChanged("Show Axes");
     map->prefChanged("Label Size");
-    const std::string log = capture.text();
-    EXPECT_EQ(gltest::countOf(log, "DropMapRuRU invalidating (Show Axes)"), 1) << log;
-    EXPECT_EQ(gltest::countOf(log, "DropMapRuRU invalid (Label Size)"), 1) << log;
+    const std::string log = capture.Text();
+    EXPECT_EQ(gltest::CountOf(log, "DropMapRuRU invalidating (Show Axes)"), 1) << log;
+    EXPECT_EQ(gltest::CountOf(log, "DropMapRuRU invalid (Label Size)"), 1) << log;
   }
   EXPECT_EQ(map->layout(), L::LAYOUT_NONE);
   map->setLayout(L::LAYOUT_2SPIN);
   gltest::LogCapture capture;
   map->prefChanged("Some Unrelated Preference");
-  EXPECT_EQ(capture.text().find("DropMapRuRU"), std::string::npos);
+  EXPECT_EQ(capture.Text().find("DropMapRuRU"), std::string::npos);
   EXPECT_EQ(map->layout(), L::LAYOUT_2SPIN);
 }
 

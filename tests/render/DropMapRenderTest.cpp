@@ -1,17 +1,17 @@
 // One picture per layout and separation, rendered through a Field with the real
-// droplet renderers and written under the build folder for a person to look at.
+// droplet renderers, written under the build folder and compared with its reference.
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 #include <unsupported/Eigen/KroneckerProduct>
 
 #include "DropMapTestSupport.h"
 #include "FieldImage.h"
 #include "math/OperatorTables.h"
+#include "support/ReferenceImage.h"
 #include "tb_gl/tb_renderer_gl.h"
 
 namespace {
@@ -34,20 +34,10 @@ M exampleOperator(unsigned spins) {
          0.5 * kron(Ip(), Ip(), Ip()) + 0.5 * kron(Im(), Im(), Im()) + 0.3 * E8();
 }
 
-void savePng(FieldImage const& image, std::string const& path) {
-  std::vector<unsigned char> rows;
-  for (int y = image.height() - 1; y >= 0; --y)
-    for (int x = 0; x < image.width(); ++x) {
-      const FieldImage::Pixel p = image.at(x, y);
-      rows.insert(rows.end(), {p.r, p.g, p.b});
-    }
-  stbi_write_png(path.c_str(), image.width(), image.height(), 3, rows.data(), image.width() * 3);
-}
-
 class DropMapRenderTest : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(DropMapRenderTest, PictureShowsDropletsOnTheSpins) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   const auto [layout, separation] = GetParam();
   set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
   dropmaptest::resetDropsPrefs();
@@ -81,15 +71,16 @@ TEST_P(DropMapRenderTest, PictureShowsDropletsOnTheSpins) {
       ASSERT_EQ(map->layout(), layout);
       field.paintGL();
       const FieldImage image = FieldImage::read(field);
-      std::filesystem::create_directories("dropmap");
-      savePng(image, "dropmap/layout" + std::to_string(layout) + "_sep" + std::to_string(separation) + ".png");
+      const std::string name = "dropmap/layout" + std::to_string(layout) + "_sep" + std::to_string(separation);
+      testsupport::SavePng(name + ".png", image.picture());
       EXPECT_GT(image.litCount(), 640 * 480 / 80);
+      EXPECT_MATCHES_REFERENCE(image.picture(), name);
     }
     field.releaseGL();
   }
   tb::g_renderer = saved;
   dropmaptest::resetDropsPrefs();
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 std::vector<std::pair<int, int>> everyLayoutAndSeparation() {

@@ -53,7 +53,7 @@ inline void resetDropsPrefs() {
 class DropMapFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gltest::haveContext()) GTEST_SKIP() << "no GL context";
+    QV_REQUIRE_GL();
     set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
     resetDropsPrefs();
     field = std::make_unique<Field>();
@@ -66,7 +66,7 @@ class DropMapFixture : public ::testing::Test {
     if (field) field->releaseGL();
     field.reset();
     resetDropsPrefs();
-    EXPECT_TRUE(gltest::noGLError());
+    EXPECT_TRUE(testsupport::DrainGLErrors());
   }
 
   // The recorded droplets (not the arrows) of a group, in the order they were made.

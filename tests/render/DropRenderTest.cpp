@@ -29,8 +29,8 @@ const RankPicture kPictures[] = {
 
 class DropRenderTest : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override { REQUIRE_GL(); }
-  void TearDown() override { EXPECT_TRUE(gltest::noGLError()); }
+  void SetUp() override { QV_REQUIRE_GL(); }
+  void TearDown() override { EXPECT_TRUE(testsupport::DrainGLErrors()); }
 };
 
 TEST_P(DropRenderTest, WritesOnePicturePerRank) {

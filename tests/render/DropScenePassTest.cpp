@@ -15,8 +15,8 @@ class ThrowingActor : public Actor {
 
 class DropScenePassTest : public ::testing::Test {
  protected:
-  void SetUp() override { REQUIRE_GL(); }
-  void TearDown() override { EXPECT_TRUE(gltest::noGLError()); }
+  void SetUp() override { QV_REQUIRE_GL(); }
+  void TearDown() override { EXPECT_TRUE(testsupport::DrainGLErrors()); }
 };
 
 TEST_F(DropScenePassTest, DepthTestAndCullingEndWithThePassEvenWhenAnActorThrows) {

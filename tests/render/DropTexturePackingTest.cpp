@@ -67,7 +67,7 @@ void packOutsideTheIntervalAndBuild() {
   ok = ok && bytes(f2rgba(-0.25f)) == std::array<uint8_t, 4>{0, 0, 0, 192} && packedMin() == -0.25f;
   gltest::LogCapture log;
   tabulateSphHarmonics(1, 1);
-  const std::string text = log.text();
+  const std::string text = log.Text();
   ok = ok && text.find("maxf=1.25") != std::string::npos && text.find("minf=-0.25") != std::string::npos;
   std::exit(ok ? 0 : 1);
 }

@@ -140,10 +140,10 @@ TEST_F(CameraField, DumpSkipsGoneActors) {
   gltest::LogLevel level(INFO);
   gltest::LogCapture capture;
   field.dump();
-  const std::string text = capture.text();
-  EXPECT_EQ(gltest::countOf(text, "Field::dump():"), 1);
-  EXPECT_EQ(gltest::countOf(text, "lookat:vec3("), 1) << text;
-  EXPECT_EQ(gltest::countOf(text, "A:PlacedActor"), 1) << text;
+  const std::string text = capture.Text();
+  EXPECT_EQ(gltest::CountOf(text, "Field::dump():"), 1);
+  EXPECT_EQ(gltest::CountOf(text, "lookat:vec3("), 1) << text;
+  EXPECT_EQ(gltest::CountOf(text, "A:PlacedActor"), 1) << text;
   EXPECT_EQ(field.getActors().size(), 2u);
 }
 

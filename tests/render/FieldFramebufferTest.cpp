@@ -14,15 +14,15 @@ namespace {
 class FieldFramebufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    REQUIRE_GL();
+    QV_REQUIRE_GL();
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 512, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   }
   void TearDown() override {
-    if (!gltest::haveContext()) return;
+    if (!testsupport::HaveHiddenGLContext()) return;
     glDeleteTextures(1, &texture);
-    EXPECT_TRUE(gltest::noGLError());
+    EXPECT_TRUE(testsupport::DrainGLErrors());
   }
   GLuint texture = 0;
 };
@@ -39,11 +39,11 @@ TEST_F(FieldFramebufferTest, SingleSampleDrawsIntoTheGivenTextureAndKeepsTheCall
   gltest::LogLevel level(INFO2);
   gltest::LogCapture capture;
   buffer.Init(300, 200, 512, 256, 1, texture);
-  const std::string log = capture.text();
+  const std::string log = capture.Text();
   EXPECT_NE(buffer.fbo, 0u);
   EXPECT_NE(buffer.rbo, 0u);
   EXPECT_EQ(buffer.mstex, 0u);
-  EXPECT_EQ(gltest::countOf(log, ", mstex=0, ns=1, size=300x200"), 1) << log;
+  EXPECT_EQ(gltest::CountOf(log, ", mstex=0, ns=1, size=300x200"), 1) << log;
 
   GLint framebuffer = 0, renderbuffer = 0, attached = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);

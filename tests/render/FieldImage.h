@@ -8,6 +8,7 @@
 
 #include "render/Field.h"
 #include "render/GLHeaders.h"
+#include "support/Image.h"
 #include "tb_gl/tb_bitmap_gl.h"
 
 namespace fieldtest {
@@ -73,6 +74,17 @@ class FieldImage {
   int width() const { return _width; }
   int height() const { return _height; }
   std::vector<Pixel> const& pixels() const { return _pixels; }
+  // Rows top first, opaque, as a PNG holds them.
+  testsupport::Image picture() const {
+    testsupport::Image image{_width, _height, std::vector<uint8_t>(_pixels.size() * 4)};
+    for (int y = 0; y < _height; ++y)
+      for (int x = 0; x < _width; ++x) {
+        const Pixel p = at(x, _height - 1 - y);
+        uint8_t* out = image.At(x, y);
+        out[0] = p.r, out[1] = p.g, out[2] = p.b, out[3] = 255;
+      }
+    return image;
+  }
 
  private:
   int _width = 0, _height = 0;

@@ -26,7 +26,7 @@ using fieldtest::ScriptedActor;
 class FieldPaintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    REQUIRE_GL();
+    QV_REQUIRE_GL();
     renderer = std::make_unique<tb::TBRendererGL>();
     savedRenderer = tb::g_renderer;
     tb::g_renderer = renderer.get();
@@ -36,12 +36,12 @@ class FieldPaintTest : public ::testing::Test {
     field->setModel(glm::mat4(1.0f));
   }
   void TearDown() override {
-    if (!gltest::haveContext()) return;
+    if (!testsupport::HaveHiddenGLContext()) return;
     field.reset();
     actors.clear();
     tb::g_renderer = savedRenderer;
     renderer.reset();
-    EXPECT_TRUE(gltest::noGLError());
+    EXPECT_TRUE(testsupport::DrainGLErrors());
   }
 
   // A flat square facing the eye, centred at (x, y, 0).
@@ -210,7 +210,7 @@ TEST_P(FieldThrowingActorTest, IsSkippedAndTheCallersStateComesBack) {
   field->paintGL();
   field->zoom(0.0f);
   field->paintGL();
-  const std::string log = capture.text();
+  const std::string log = capture.Text();
 
   GLint framebuffer = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
@@ -223,9 +223,9 @@ TEST_P(FieldThrowingActorTest, IsSkippedAndTheCallersStateComesBack) {
   EXPECT_EQ(first->paints, 2);
   EXPECT_EQ(last->paints, 2);
   EXPECT_EQ(broken->inits + broken->paints, GetParam() == ScriptedActor::Throw::InInit ? 1 : 2);
-  EXPECT_EQ(gltest::countOf(log, "Field: skipping ScriptedActor"), 1) << log;
+  EXPECT_EQ(gltest::CountOf(log, "Field: skipping ScriptedActor"), 1) << log;
   EXPECT_FALSE(field->needs_paint());
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 INSTANTIATE_TEST_SUITE_P(Throws, FieldThrowingActorTest,
@@ -239,11 +239,11 @@ TEST_F(FieldPaintTest, AnActorWhoseSetUpFailedIsNeverDrawn) {
   field->paintGL();
   field->zoom(0.0f);
   field->paintGL();
-  const std::string log = capture.text();
+  const std::string log = capture.Text();
   EXPECT_EQ(broken->inits, 1);
   EXPECT_EQ(broken->paints, 0);
-  EXPECT_EQ(gltest::countOf(log, "Field: skipping ScriptedActor: set-up failed"), 1) << log;
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_EQ(gltest::CountOf(log, "Field: skipping ScriptedActor: set-up failed"), 1) << log;
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 // "MSAA" asks for samples; the hardware cap may refuse them (llvmpipe may offer
@@ -284,9 +284,9 @@ TEST_F(FieldPaintTest, WithoutABitmapTheViewDrawsNothing) {
   tb::g_renderer = nullptr;
   gltest::LogCapture capture;
   field->resizeGL(80, 80);
-  const std::string log = capture.text();
+  const std::string log = capture.Text();
   tb::g_renderer = renderer.get();
-  EXPECT_EQ(gltest::countOf(log, "Unable to create the scene bitmap, size=128x128"), 1) << log;
+  EXPECT_EQ(gltest::CountOf(log, "Unable to create the scene bitmap, size=128x128"), 1) << log;
   EXPECT_EQ(field->getTarget(), nullptr);
   EXPECT_EQ(field->resolveBuffer().fbo, 0u);
   EXPECT_EQ(field->multisampleBuffer().fbo, 0u);

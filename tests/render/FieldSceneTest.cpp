@@ -8,32 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <stb_image_write.h>
 
+#include "DropTestScene.h"
 #include "FieldImage.h"
 #include "GLTestContext.h"
 #include "foundation/Preferences.h"
 #include "render/ATriangles.h"
 #include "render/Drop.h"
 #include "render/Field.h"
-#include "render/MakeDroplet.h"
+#include "support/ReferenceImage.h"
 #include "tb_gl/tb_renderer_gl.h"
 
 namespace {
 
 using fieldtest::FieldImage;
-
-// Saves the image top row first under the working directory (the build folder).
-void savePng(FieldImage const& image, std::string const& path) {
-  std::vector<unsigned char> rows;
-  rows.reserve(static_cast<size_t>(image.width()) * image.height() * 3);
-  for (int y = image.height() - 1; y >= 0; --y)
-    for (int x = 0; x < image.width(); ++x) {
-      const FieldImage::Pixel p = image.at(x, y);
-      rows.insert(rows.end(), {p.r, p.g, p.b});
-    }
-  stbi_write_png(path.c_str(), image.width(), image.height(), 3, rows.data(), image.width() * 3);
-}
 
 struct Placed {
   std::list<int> ranks;
@@ -41,9 +29,13 @@ struct Placed {
   std::vector<std::pair<int, std::complex<double>>> coefficients;
 };
 
-// Three droplets over a grey floor, z up and seen slightly from above.
-TEST(FieldSceneTest, DropletsOnAFloorLookRight) {
-  REQUIRE_GL();
+// Three droplets over a grey floor, z up and seen slightly from above, drawn by
+// each of the three droplet renderers and compared with its reference.
+class FieldSceneTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FieldSceneTest, DropletsOnAFloorLookRight) {
+  QV_REQUIRE_GL();
+  const int type = GetParam();
   tb::TBRendererGL renderer;
   tb::TBRenderer* const saved = tb::g_renderer;
   tb::g_renderer = &renderer;
@@ -62,7 +54,7 @@ TEST(FieldSceneTest, DropletsOnAFloorLookRight) {
     };
     std::vector<std::shared_ptr<Actor>> held;
     for (auto const& p : placed) {
-      std::shared_ptr<Drop> drop = MakeDroplet(50, p.ranks);
+      std::shared_ptr<Drop> drop = droptest::makeDrop(type, p.ranks);
       for (auto const& [lm, c] : p.coefficients) drop->setCoeff(lm, c.real(), c.imag());
       drop->setModel(glm::scale(glm::translate(glm::mat4(1.0f), p.position), glm::vec3(3.0f)));
       field.addActor(drop);
@@ -81,7 +73,7 @@ TEST(FieldSceneTest, DropletsOnAFloorLookRight) {
 
     field.paintGL();
     const FieldImage image = FieldImage::read(field);
-    savePng(image, "field_scene.png");
+    EXPECT_MATCHES_REFERENCE(image.picture(), std::string("drops/field_scene_") + droptest::rendererName(type));
     EXPECT_GT(image.litCount(), 480 * 320 / 10);
     // The rank-1 droplet: red (phase 0) in its upper lobe, green (phase pi) in its lower one.
     const glm::vec2 c(240, 160);
@@ -93,7 +85,10 @@ TEST(FieldSceneTest, DropletsOnAFloorLookRight) {
     field.releaseGL();
   }
   tb::g_renderer = saved;
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, FieldSceneTest, ::testing::Values(1, 2, 3),
+                         [](auto const& info) { return std::string(droptest::rendererName(info.param)); });
 
 }  // namespace

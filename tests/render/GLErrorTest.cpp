@@ -19,27 +19,27 @@ TEST(GLErrorTest, SymbolicNames) {
 }
 
 TEST(GLErrorTest, EachPendingErrorIsLoggedOnceWithTheCallersLocation) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::LogCapture log;
   GL_CHECK(glEnable(0x1234));  // GL_INVALID_ENUM
   const int line = __LINE__ - 1;
   GL_CHECK_CTX(glBindBuffer(GL_ARRAY_BUFFER, 0xdeadbeef), "vbo");  // GL_INVALID_OPERATION
-  const std::string text = log.text();
+  const std::string text = log.Text();
   EXPECT_NE(text.find("tests/render/GLErrorTest.cpp:" + std::to_string(line) + " GL error: GL_INVALID_ENUM"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("GL error: GL_INVALID_OPERATION:vbo"), std::string::npos) << text;
-  EXPECT_EQ(gltest::countOf(text, "GL error: "), 2);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_EQ(gltest::CountOf(text, "GL error: "), 2);
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(GLErrorTest, BelowWarnErrorsAreDrainedSilently) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   gltest::LogLevel level(ERROR);
   gltest::LogCapture log;
   GL_CHECK(glEnable(0x1234));
-  EXPECT_EQ(log.text(), "");
-  EXPECT_TRUE(gltest::noGLError()) << "no stale error left for the next check";
+  EXPECT_EQ(log.Text(), "");
+  EXPECT_TRUE(testsupport::DrainGLErrors()) << "no stale error left for the next check";
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST(PhaseColorTest, ColourTextsConvertToComponents) {
 
   gltest::LogCapture log;
   vec4_color("33ccff");
-  const std::string text = log.text();
+  const std::string text = log.Text();
   EXPECT_NE(text.find("color str invalid: 33ccff"), std::string::npos) << text;
 }
 
@@ -110,7 +110,7 @@ TEST(PhaseColorTest, ComponentsAboveOneWarnAndWrapToTheLowByte) {
     colour[slot] = 1.5f;
     gltest::LogCapture log;
     const std::string text = hex_color(colour);
-    const std::string logged = log.text();
+    const std::string logged = log.Text();
     EXPECT_NE(logged.find("color vector has components > 1.0: vec4("), std::string::npos) << slot;
     if (slot == 0) {
       EXPECT_EQ(text, "#7e0000ff");

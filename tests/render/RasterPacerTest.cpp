@@ -6,7 +6,7 @@
 // Triangles go to the rasteriser in whole portions, the rest when the pass ends,
 // and a pass that drew nothing flushes nothing.
 TEST(RasterPacerTest, FlushesOncePerCompletePortionAndTheRestAtTheEnd) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   RasterPacer pacer(1000);
   pacer.finish();
   EXPECT_EQ(pacer.flushes(), 0u);

@@ -46,7 +46,7 @@ TEST(ShaderParamTest, ValuesStartAtZeroAndSetWritesOneElement) {
 }
 
 TEST(ShaderParamTest, BindUploadsEveryElementToTheProgramInUse) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   const std::string source = R"(// params
 #ifdef COMPILEVS
 in vec3 position;
@@ -90,12 +90,12 @@ void main() { fragColor = vec4(1.0); }
   EXPECT_FLOAT_EQ(a, 0.25f);
   gltest::LogCapture log;
   missing->bind(0);
-  EXPECT_EQ(log.text(), "") << "an inactive uniform is ignored quietly";
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_EQ(log.Text(), "") << "an inactive uniform is ignored quietly";
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ShaderParamTest, SamplerBindsItsBitmapOnTheGivenUnit) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   const unsigned char texel[4] = {1, 2, 3, 4};
   auto bitmap = std::make_shared<ABitmap>(texel, 1, 1);
   ShaderParamTex2D sampler("tex");
@@ -107,7 +107,7 @@ TEST(ShaderParamTest, SamplerBindsItsBitmapOnTheGivenUnit) {
   EXPECT_EQ(active, GL_TEXTURE0 + 3);
   EXPECT_EQ(static_cast<GLuint>(bound), bitmap->textureId());
   glActiveTexture(GL_TEXTURE0);
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ShaderParamTest, ProgramCacheTagsTextsAndLogsLookups) {
@@ -117,7 +117,7 @@ TEST(ShaderParamTest, ProgramCacheTagsTextsAndLogsLookups) {
   {
     gltest::LogCapture log;
     EXPECT_FALSE(cache.lookup("some program text", tag));
-    EXPECT_NE(log.text().find(" no such tag: " + std::to_string(tag)), std::string::npos);
+    EXPECT_NE(log.Text().find(" no such tag: " + std::to_string(tag)), std::string::npos);
   }
   EXPECT_EQ(tag, std::hash<std::string>{}("some program text") + 1u);
   cache.store(tag, 42);
@@ -126,7 +126,7 @@ TEST(ShaderParamTest, ProgramCacheTagsTextsAndLogsLookups) {
   EXPECT_TRUE(cache.lookup("some program text", again));
   EXPECT_EQ(again, tag);
   EXPECT_EQ(cache.get(tag), 42u);
-  EXPECT_NE(log.text().find("found a  tag: " + std::to_string(tag)), std::string::npos);
+  EXPECT_NE(log.Text().find("found a  tag: " + std::to_string(tag)), std::string::npos);
   uint64_t empty = 0;
   EXPECT_FALSE(cache.lookup("", empty));
   EXPECT_EQ(empty, std::hash<std::string>{}("") + 1u);

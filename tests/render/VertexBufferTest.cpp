@@ -90,7 +90,7 @@ TEST(VertexBufferTest, TypeTagsAndCasts) {
 }
 
 TEST(VertexBufferTest, ClearKeepsNameAndAttributesAndDestructionDeletesTheName) {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   auto actor = std::make_shared<gltest::TestActor>();
   auto vertices = std::make_shared<BasicVertices>(std::vector<BasicVertex>{vertex(0), vertex(1), vertex(2)});
   actor->buffers().push_back(vertices);
@@ -107,7 +107,7 @@ TEST(VertexBufferTest, ClearKeepsNameAndAttributesAndDestructionDeletesTheName) 
   EXPECT_TRUE(glIsBuffer(name)) << "still held by the test";
   vertices.reset();
   EXPECT_FALSE(glIsBuffer(name));
-  EXPECT_TRUE(gltest::noGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(VertexBufferTest, BufferCacheSharesAndReplacesEntries) {
@@ -123,7 +123,7 @@ TEST(VertexBufferTest, BufferCacheSharesAndReplacesEntries) {
   {
     gltest::LogCapture log;
     Actor::add_buffer_cache(4711, second);
-    EXPECT_NE(log.text().find("replacing buffer cache entry!"), std::string::npos);
+    EXPECT_NE(log.Text().find("replacing buffer cache entry!"), std::string::npos);
   }
   EXPECT_TRUE(Actor::get_buffer_cache(4711, out));
   EXPECT_EQ(out, second);
@@ -131,7 +131,7 @@ TEST(VertexBufferTest, BufferCacheSharesAndReplacesEntries) {
   gltest::LogCapture log;
   Actor::clear_buffer_cache();
   // Every shut-down clears it: no warning.
-  EXPECT_EQ(log.text().find("WARN"), std::string::npos);
+  EXPECT_EQ(log.Text().find("WARN"), std::string::npos);
   EXPECT_FALSE(Actor::get_buffer_cache(4711, out));
 }
 

@@ -3,6 +3,8 @@
 // events into the timeline, operator builders, matrix comparison and log capture.
 #include <gtest/gtest.h>
 
+#include "support/LogCapture.h"
+
 #include <Eigen/Dense>
 #include <cmath>
 #include <cstdlib>
@@ -157,27 +159,8 @@ inline ::testing::AssertionResult near(const M& actual, const M& expected, doubl
   return ::testing::AssertionFailure() << "max error " << error << "\nactual\n" << actual << "\nexpected\n" << expected;
 }
 
-// Captures what the log writes to stdout while it lives.
-class LogCapture {
- public:
-  LogCapture() { ::testing::internal::CaptureStdout(); }
-  ~LogCapture() {
-    if (!taken_) ::testing::internal::GetCapturedStdout();
-  }
-  std::string text() {
-    taken_ = true;
-    return ::testing::internal::GetCapturedStdout();
-  }
-
- private:
-  bool taken_ = false;
-};
-
-inline int countOf(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
+using LogCapture = testsupport::LogCapture;
+using testsupport::CountOf;
 
 // Restores the log level and the preferences the simulation reads.
 class SimTest : public ::testing::Test {

@@ -88,7 +88,7 @@ TEST_F(SimulationHamiltoniansTest, SequenceChannelTexts) {
   sim.setSequence(sequence, false);
   LogCapture log;
   EXPECT_EQ(sim.getHuExpr(CH_USERn(0)), "2*pi*I1z");
-  EXPECT_NE(log.text().find("CH_1024 := 2*pi*I1z"), std::string::npos);
+  EXPECT_NE(log.Text().find("CH_1024 := 2*pi*I1z"), std::string::npos);
   EXPECT_EQ(sim.getHuExpr(CH_RFnx(1)), "2*pi*I1x");
   M H = M::Zero(8, 8);
   EXPECT_TRUE(sim.addControlHam(CH_USERn(0), 2, H));
@@ -114,7 +114,7 @@ TEST_F(SimulationHamiltoniansTest, CoherenceMasksPerSpinCount) {
   EXPECT_TRUE(near(untouched, M::Ones(4, 4)));
   LogCapture log;
   EXPECT_THROW(two.getHu(CH_QFm3), std::out_of_range);
-  EXPECT_NE(log.text().find("Hamiltonian unknown for channel: CH_QFm3"), std::string::npos);
+  EXPECT_NE(log.Text().find("Hamiltonian unknown for channel: CH_QFm3"), std::string::npos);
 }
 
 TEST_F(SimulationHamiltoniansTest, FailingCustomHamiltoniansAreDropped) {
@@ -127,14 +127,14 @@ TEST_F(SimulationHamiltoniansTest, FailingCustomHamiltoniansAreDropped) {
   {
     LogCapture log;
     sim.update_Hu();
-    const std::string text = log.text();
+    const std::string text = log.Text();
     EXPECT_NE(text.find("Unable to build the custom Hamiltonian '2*pi*nothing' :"), std::string::npos) << text;
     EXPECT_TRUE(sim.needs_update(S::HU));
   }
   {
     LogCapture log;
     sim.update_Hu();
-    EXPECT_NE(log.text().find("Unable to build the custom Hamiltonian '3' :Wrong-sized Hamiltonian for this spin "
+    EXPECT_NE(log.Text().find("Unable to build the custom Hamiltonian '3' :Wrong-sized Hamiltonian for this spin "
                               "system."),
               std::string::npos);
   }

@@ -99,7 +99,7 @@ TEST_F(SimulationJsonTest, MalformedCouplingEntriesAreSkipped) {
                    {"coupling", 0, 1, 3, false},
                    {"jcoupling", 0, 1, 3, false, 1},
                    {"jcoupling", 0, 1, 6}}}});
-  EXPECT_EQ(countOf(log.text(), "System json malformed jcoupling entry: "), 3);
+  EXPECT_EQ(CountOf(log.Text(), "System json malformed jcoupling entry: "), 3);
   EXPECT_EQ(sim.getJCoupling(0, 1), 6);
 }
 
@@ -118,7 +118,7 @@ TEST_F(SimulationJsonTest, InvalidDescriptionsChangeNothing) {
     sim.reset_changed();
     LogCapture log;
     sim.from_json(j);
-    EXPECT_NE(log.text().find("invalid Simulation description: "), std::string::npos) << j;
+    EXPECT_NE(log.Text().find("invalid Simulation description: "), std::string::npos) << j;
     EXPECT_FALSE(sim.has_changed({S::NSPIN, S::SYSPARAM, S::SPINTYPE, S::RHO0EXPR}));
   }
   Simulation sim(3);
@@ -126,7 +126,7 @@ TEST_F(SimulationJsonTest, InvalidDescriptionsChangeNothing) {
   LogCapture log;
   sim.from_json("homonuclear");
   sim.from_json(nullptr);
-  EXPECT_EQ(log.text(), "");
+  EXPECT_EQ(log.Text(), "");
   EXPECT_FALSE(sim.has_changed({S::SPINTYPE}));
 }
 
@@ -188,7 +188,7 @@ TEST_F(SimulationJsonTest, MissingChannelStopsReading) {
   Simulation sim(3);
   LogCapture log;
   sim.from_json({{"Channels", {2}}, {"Nuclei", {"n1", "n2"}}, {"Offsets (Hz)", {1, 2}}, {"Tick", 5}});
-  EXPECT_NE(log.text().find("No channel defined for spin 'n1'"), std::string::npos);
+  EXPECT_NE(log.Text().find("No channel defined for spin 'n1'"), std::string::npos);
   EXPECT_EQ(sim.getNumSpins(), 2u);
   EXPECT_EQ(sim.getJCoupling(0, 1), 1.1);
 }
@@ -239,7 +239,7 @@ TEST_F(SimulationJsonTest, CyclicSequencesStop) {
   Simulation sim(3);
   LogCapture log;
   EXPECT_NE(sim.setSequence("Standard/CycleA", true), nullptr);
-  EXPECT_NE(log.text().find("Spin systems name sequences too deeply"), std::string::npos);
+  EXPECT_NE(log.Text().find("Spin systems name sequences too deeply"), std::string::npos);
   ASSERT_NE(sim.getSequence(), nullptr);
   EXPECT_TRUE(sim.timeline().isValid());
 }

@@ -25,7 +25,7 @@ TEST_F(SimulationProjectTest, DefaultProjectIsCreated) {
   ASSERT_EQ(g_library.GetObjectType("User/Default"), ObjectLibraryThing::OBJ_NONE);
   LogCapture log;
   EXPECT_TRUE(sim.loadProject("User/Default"));
-  EXPECT_EQ(log.text().find("Unable to read sequence from workspace"), std::string::npos);
+  EXPECT_EQ(log.Text().find("Unable to read sequence from workspace"), std::string::npos);
   EXPECT_EQ(g_library.GetObjectType("User/Default"), ObjectLibraryThing::OBJ_PROJECT);
   EXPECT_EQ(record("User/Default").at("type"), 1);
   EXPECT_EQ(g_library.GetObjectMenuPath("User/Default"), std::vector<std::string>{"Default"});
@@ -39,7 +39,7 @@ TEST_F(SimulationProjectTest, NonProjectsAreRefused) {
   Simulation sim(3);
   LogCapture log;
   EXPECT_FALSE(sim.loadProject("Standard/Delay"));
-  EXPECT_NE(log.text().find("Tried loading non-project object 'Standard/Delay'"), std::string::npos);
+  EXPECT_NE(log.Text().find("Tried loading non-project object 'Standard/Delay'"), std::string::npos);
   EXPECT_EQ(sim.getSequence(), nullptr);
   EXPECT_EQ(sim.getProjectName(), "");
 }
@@ -97,17 +97,17 @@ TEST_F(SimulationProjectTest, SavesThatAreRefused) {
     LogCapture log;
     EXPECT_FALSE(sim.saveProject());
     EXPECT_FALSE(sim.saveProjectAs(""));
-    EXPECT_EQ(log.text(), "");
+    EXPECT_EQ(log.Text(), "");
   }
   for (const char* name : {"Standard/NewProject", "Standard/Delay"}) {
     LogCapture log;
     EXPECT_FALSE(sim.saveProjectAs(name));
-    EXPECT_NE(log.text().find(std::string("Unable to save project '") + name + "', "), std::string::npos);
+    EXPECT_NE(log.Text().find(std::string("Unable to save project '") + name + "', "), std::string::npos);
   }
   ASSERT_TRUE(g_library.SaveSequence("User/ASequence", scripted(json::array({json::array({2, 10, 0})})), false));
   LogCapture log;
   EXPECT_FALSE(sim.saveProjectAs("User/ASequence"));
-  EXPECT_NE(log.text().find("an object of another kind has that name"), std::string::npos);
+  EXPECT_NE(log.Text().find("an object of another kind has that name"), std::string::npos);
   EXPECT_FALSE(record("User/ASequence").contains("project"));
   EXPECT_EQ(sim.getProjectName(), "");
 }
@@ -122,7 +122,7 @@ TEST_F(SimulationProjectTest, SequenceObjWinsAndFailsAlone) {
   newProject("User/BrokenObj", {{"Sequence Obj", {{"name", "Broken"}, {"type", 2}}}, {"Sequence", "Standard/Delay"}});
   LogCapture log;
   ASSERT_TRUE(sim.loadProject("User/BrokenObj"));
-  EXPECT_NE(log.text().find("unable to load seq: "), std::string::npos);
+  EXPECT_NE(log.Text().find("unable to load seq: "), std::string::npos);
   EXPECT_EQ(sim.totalTicks(), 700u);  // the sequence attached before stays
 }
 
@@ -133,7 +133,7 @@ TEST_F(SimulationProjectTest, UnknownSequenceNameKeepsThePreviousOne) {
   EXPECT_EQ(sim.totalTicks(), 500u);
   LogCapture log;
   EXPECT_EQ(sim.setSequence("Standard/NoSuchThing", true), nullptr);
-  EXPECT_NE(log.text().find("Unable to load sequence 'Standard/NoSuchThing' : "), std::string::npos);
+  EXPECT_NE(log.Text().find("Unable to load sequence 'Standard/NoSuchThing' : "), std::string::npos);
   EXPECT_EQ(sim.getSequence(), delay);
   EXPECT_EQ(sim.totalTicks(), 500u);
 }
@@ -143,7 +143,7 @@ TEST_F(SimulationProjectTest, MissingSequenceIsReported) {
   newProject("User/NoSeq", {{"Sequence", 5}, {"Prefs", 3}});
   LogCapture log;
   EXPECT_TRUE(sim.loadProject("User/NoSeq"));
-  EXPECT_NE(log.text().find("Unable to read sequence from workspace 'User/NoSeq'"), std::string::npos);
+  EXPECT_NE(log.Text().find("Unable to read sequence from workspace 'User/NoSeq'"), std::string::npos);
 }
 
 TEST_F(SimulationProjectTest, MalformedRecordChangesNothing) {
@@ -165,7 +165,7 @@ TEST_F(SimulationProjectTest, MalformedRecordChangesNothing) {
     sim.reset_changed();
     LogCapture log;
     EXPECT_FALSE(sim.loadProject(name)) << project;
-    EXPECT_EQ(countOf(log.text(), "ERROR"), 1) << log.text();
+    EXPECT_EQ(CountOf(log.Text(), "ERROR"), 1) << log.Text();
     EXPECT_EQ(sim.getProjectName(), "User/Good");
     EXPECT_EQ(sim.getRhoInitialExpr(), "I1m");
     EXPECT_EQ(sim.getNumSpins(), 3u);

@@ -122,7 +122,7 @@ TEST_F(SimulationPropagationTest, FilterBeyondSpinCountIsRefusedOnce) {
   EXPECT_TRUE(near(sim->rho_cached(0), Ix()));
   sim->setTick(50);
   EXPECT_NO_THROW(sim->getCurHam(0));
-  EXPECT_EQ(countOf(log.text(), "Coherence filter CH_QFm3 needs more spins"), 1);
+  EXPECT_EQ(CountOf(log.Text(), "Coherence filter CH_QFm3 needs more spins"), 1);
 }
 
 TEST_F(SimulationPropagationTest, FramesAndAcquisitionSums) {
@@ -159,7 +159,7 @@ TEST_F(SimulationPropagationTest, FramesAndAcquisitionSums) {
     LogCapture log;
     const M answer = bad.propagator ? sim->getCurU(bad.frame) : sim->getCurHam(bad.frame);
     EXPECT_TRUE(near(answer, M::Ones(2, 2)));
-    EXPECT_NE(log.text().find(bad.message), std::string::npos);
+    EXPECT_NE(log.Text().find(bad.message), std::string::npos);
   }
 }
 

@@ -41,7 +41,7 @@ TEST_F(SimulationTest, NewSimulationDefaults) {
   {
     LogCapture log;
     EXPECT_EQ(sim.getSpinLabel(0), "");
-    EXPECT_EQ(log.text(), "");
+    EXPECT_EQ(log.Text(), "");
   }
   EXPECT_DOUBLE_EQ(sim.getSpinOffset(0), 1);
   EXPECT_DOUBLE_EQ(sim.getSpinOffset(1), -1);
@@ -80,14 +80,14 @@ TEST_F(SimulationTest, SpinCount) {
   for (const unsigned bad : {0u, 4u}) {
     LogCapture log;
     sim.setNumSpins(bad);
-    EXPECT_NE(log.text().find("setNumSpins bad nspin=" + std::to_string(bad) + "/2"), std::string::npos);
+    EXPECT_NE(log.Text().find("setNumSpins bad nspin=" + std::to_string(bad) + "/2"), std::string::npos);
     EXPECT_EQ(sim.getNumSpins(), 2u);
   }
   sim.setNumSpins(1);
   {
     LogCapture log;
     EXPECT_EQ(sim.getSpinLabel(1), "");
-    EXPECT_NE(log.text().find("requested invalid spin label"), std::string::npos);
+    EXPECT_NE(log.Text().find("requested invalid spin label"), std::string::npos);
   }
   EXPECT_EQ(sim.getSpinType(1), 2u);
 }
@@ -107,7 +107,7 @@ TEST_F(SimulationTest, SpinTypes) {
   for (const auto& r : refused) {
     LogCapture log;
     sim.setSpinType(r.spin, r.type);
-    EXPECT_NE(log.text().find(r.message), std::string::npos) << r.message;
+    EXPECT_NE(log.Text().find(r.message), std::string::npos) << r.message;
   }
   EXPECT_EQ(sim.getSpinType(0), 1u);
   sim.setSpinType(0, 63);
@@ -171,7 +171,7 @@ TEST_F(SimulationTest, OffsetsAreRoundedAndMarkOnlyRealChanges) {
   {
     LogCapture log;
     EXPECT_EQ(sim.getSpinOffset(3), 0);
-    EXPECT_NE(log.text().find("Unable to get spin offset #3:Unknown variable 'v4'"), std::string::npos);
+    EXPECT_NE(log.Text().find("Unable to get spin offset #3:Unknown variable 'v4'"), std::string::npos);
   }
   sim.setSpinOffset(3, 5);
   EXPECT_EQ(sim.getSpinOffset(3), 5);
@@ -186,7 +186,7 @@ TEST_F(SimulationTest, Couplings) {
   {
     LogCapture log;
     EXPECT_EQ(sim.getJCoupling(1, 3), 0);
-    EXPECT_NE(log.text().find("Unable to get J coupling 2-4 Unknown variable 'J24'"), std::string::npos);
+    EXPECT_NE(log.Text().find("Unable to get J coupling 2-4 Unknown variable 'J24'"), std::string::npos);
   }
   sim.setJCoupling(1, 3, 7);
   EXPECT_EQ(sim.getJCoupling(1, 3), 7);
@@ -195,7 +195,7 @@ TEST_F(SimulationTest, Couplings) {
     LogCapture log;
     sim.setJCouplingStrength(2, 2, true);
     EXPECT_FALSE(sim.getJCouplingStrength(1, 3));
-    EXPECT_EQ(countOf(log.text(), "Bad spin numbers"), 2);
+    EXPECT_EQ(CountOf(log.Text(), "Bad spin numbers"), 2);
   }
   sim.reset_changed();
   sim.setJCouplingStrength(0, 1, true);
@@ -238,7 +238,7 @@ TEST_F(SimulationTest, InitialState) {
     sim.reset_changed();
     LogCapture log;
     EXPECT_TRUE(near(sim.getRhoInitial(), on(1, 2, Iz())));
-    const std::string text = log.text();
+    const std::string text = log.Text();
     EXPECT_NE(text.find(std::string("Invalid initial state '") + bad + "' :"), std::string::npos) << text;
     EXPECT_NE(text.find(", falling back to 'I1z'."), std::string::npos);
     EXPECT_EQ(sim.getRhoInitialExpr(), "I1z");
@@ -250,7 +250,7 @@ TEST_F(SimulationTest, InitialState) {
   {
     LogCapture log;
     one.getRhoInitial();
-    EXPECT_NE(log.text().find("rho matrix not the right shape for spin system"), std::string::npos);
+    EXPECT_NE(log.Text().find("rho matrix not the right shape for spin system"), std::string::npos);
   }
   one.setRhoInitialExpr("Ixyz");
   EXPECT_TRUE(near(one.getRhoInitial(), Ix()));
@@ -293,7 +293,7 @@ TEST_F(SimulationTest, ExportSystemVariables) {
   {
     LogCapture log;
     one.exportSystemVars(low);
-    EXPECT_NE(log.text().find("Pulse Amplitude set below 0.25 Hz, setting to 0.25 Hz"), std::string::npos);
+    EXPECT_NE(log.Text().find("Pulse Amplitude set below 0.25 Hz, setting to 0.25 Hz"), std::string::npos);
   }
   EXPECT_EQ(low.getDouble("$PL", 1), 0.25);
   EXPECT_DOUBLE_EQ(low.getDouble("$P", 1), 1);

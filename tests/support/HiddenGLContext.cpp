@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-namespace gltestsupport {
+namespace testsupport {
 namespace {
 
 struct Context {
@@ -77,4 +77,4 @@ bool DrainGLErrors() {
   return clean;
 }
 
-}  // namespace gltestsupport
+}  // namespace testsupport

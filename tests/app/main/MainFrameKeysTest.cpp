@@ -10,7 +10,10 @@
 #include <fstream>
 #include <limits>
 
-#include "app/AppGLContext.h"
+#include "support/Display.h"
+#include "support/ReferenceImage.h"
+#include "support/HiddenGLContext.h"
+#include "support/OffscreenTarget.h"
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
 #include "app/ProgramRunner.h"
@@ -443,7 +446,7 @@ TEST_F(MainFrameKeysTest, DroppedFilesAreEachImportedOrRefusedWithTheirName) {
 // Control+8 over the real skin and fonts: the toolkit's debug settings, one
 // labelled check box each; the image is left in the working directory.
 TEST(MainFrameKeysRender, DebugSettingsWindowListsTheToolkitSettings) {
-  REQUIRE_APP_GL();
+  QV_REQUIRE_GL();
   TempDir dir;
   apptest::UsePrivatePreferences(dir.path());
   g_prefs.SetValue("DPI", 96, false);
@@ -451,7 +454,7 @@ TEST(MainFrameKeysRender, DebugSettingsWindowListsTheToolkitSettings) {
   tb::TBRendererGL renderer;
   ASSERT_TRUE(tb::tb_core_init(&renderer));
   {
-    apptest::OffscreenFrame offscreen(800, 500);
+    testsupport::OffscreenTarget offscreen(800, 500);
     apptest::RecordingBackend backend;
     QuorvaneApp app;
     app.OnBackendAttached(&backend, 800, 500);
@@ -493,7 +496,7 @@ TEST(MainFrameKeysRender, DebugSettingsWindowListsTheToolkitSettings) {
 // The built program: keys reach the main window through the toolkit, and the
 // "quit" command goes on to the root, which ends the program.
 TEST(MainFrameKeysProgram, KeysChooseTheLayoutAndQuitEndsTheProgram) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  QV_REQUIRE_DISPLAY();
   TempDir dir;
   const std::string prefs = dir / "prefs";
   std::filesystem::create_directories(prefs);
@@ -510,7 +513,7 @@ TEST(MainFrameKeysProgram, KeysChooseTheLayoutAndQuitEndsTheProgram) {
   };
   const apptest::ProgramResult run = apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
   EXPECT_EQ(run.exit_code, 0) << run.log;
-  EXPECT_GT(apptest::DistinctColours(shot), 20u);
+  EXPECT_PNG_MATCHES_REFERENCE(shot, "mainframe/keys-chain");
   std::ifstream saved(prefs + "/prefs.json");
   const nlohmann::json stored = nlohmann::json::parse(saved, nullptr, false);
   ASSERT_FALSE(stored.is_discarded());

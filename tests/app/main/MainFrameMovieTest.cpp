@@ -13,6 +13,8 @@
 #include <sstream>
 #include <vector>
 
+#include "support/Display.h"
+#include "support/ReferenceImage.h"
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
 #include "app/ProgramRunner.h"
@@ -199,7 +201,7 @@ struct Image {
 class MovieProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    QV_REQUIRE_DISPLAY();
     std::filesystem::create_directories(prefs);
     std::filesystem::create_directories(movie_dir);
   }
@@ -254,6 +256,8 @@ TEST_F(MovieProgram, WritesTwoHundredDistinctImagesOfTheWindowAndReportsTheFolde
   const Image first(movie_dir + "/" + FrameName(1));
   const Image middle(movie_dir + "/" + FrameName(100));
   EXPECT_GT(middle.PixelsDifferingFrom(first), size_t(640 * 400 / 200)) << "the droplets should have moved";
+  EXPECT_PNG_MATCHES_REFERENCE(movie_dir + "/" + FrameName(1), "movie/first");
+  EXPECT_PNG_MATCHES_REFERENCE(movie_dir + "/" + FrameName(100), "movie/middle");
 
   EXPECT_EQ(run.log.find("png write failed"), std::string::npos) << run.log;
   const std::string finished = "Movie Finished! Frames saved in " + std::filesystem::canonical(movie_dir).string();

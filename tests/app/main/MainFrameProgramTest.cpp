@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "support/Display.h"
+#include "support/ReferenceImage.h"
 #include "foundation/TempDir.h"
 #include "app/ProgramRunner.h"
 
@@ -14,12 +16,10 @@
 
 namespace {
 
-using apptest::DistinctColours;
-
 class MainFrameProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    QV_REQUIRE_DISPLAY();
     std::filesystem::create_directories(prefs);
   }
   std::string Run(const std::vector<std::string>& actions) {
@@ -45,7 +45,7 @@ TEST_F(MainFrameProgram, DefaultStartShowsTheMainWindowWithTheDefaultSequence) {
   EXPECT_EQ(log.find("couldn't GetWidgetByIDAndType MainFrame"), std::string::npos) << log;
   EXPECT_EQ(log.find("unable to load mainframe.tb.txt"), std::string::npos) << log;
   EXPECT_NE(log.find("SetVizLayout "), std::string::npos) << log;
-  EXPECT_GT(DistinctColours(shot), 20u);
+  EXPECT_PNG_MATCHES_REFERENCE(shot, "mainframe/default-start");
   std::ifstream saved(prefs + "/prefs.json");
   std::ostringstream text;
   text << saved.rdbuf();
@@ -61,7 +61,7 @@ TEST_F(MainFrameProgram, ToolWindowsOpenByNameAndUnknownNamesAreReported) {
 }
 
 // Every droplet layout in every separation the View menu offers, with the details and
-// the group labels shown, written to the build folder for people to look at.
+// the group labels shown, written to the build folder and compared with the references.
 TEST_F(MainFrameProgram, EachLayoutInEachSeparationDraws) {
   const std::filesystem::path folder =
       std::filesystem::path(QV_PROGRAM_PATH).parent_path().parent_path() / "png" / "mainframe";
@@ -103,12 +103,13 @@ TEST_F(MainFrameProgram, EachLayoutInEachSeparationDraws) {
     for (int mode = 0; mode < 7; ++mode) {
       const std::string built = "-> " + std::to_string(workspace.layout) + "." + std::to_string(mode) + ")";
       EXPECT_NE(log.find(built), std::string::npos) << built;
-      EXPECT_GT(DistinctColours(shots[static_cast<size_t>(mode)]), 20u) << shots[static_cast<size_t>(mode)];
+      EXPECT_PNG_MATCHES_REFERENCE(shots[static_cast<size_t>(mode)],
+                                   std::string("mainframe/") + workspace.tag + "-separation" + std::to_string(mode));
     }
   }
 }
 
-// The same scenes with the interface at 96 and 192 DPI, for people to compare the labels.
+// The same scenes with the interface at 96 and 192 DPI, compared with the references.
 TEST_F(MainFrameProgram, LayoutsDrawAtNormalAndDoubleDpi) {
   const std::filesystem::path folder =
       std::filesystem::path(QV_PROGRAM_PATH).parent_path().parent_path() / "png" / "mainframe";
@@ -127,7 +128,7 @@ TEST_F(MainFrameProgram, LayoutsDrawAtNormalAndDoubleDpi) {
       const std::string log = Run({std::string(R"({"action":"MainFrame","Project":"Standard/)") + workspace + "\"}",
                                    R"({"action":"time","time":0.02})", SavePng(shot), R"({"action":"quit"})"});
       EXPECT_NE(log.find("dpi: " + std::to_string(dpi)), std::string::npos) << log;
-      EXPECT_GT(DistinctColours(shot), 20u);
+      EXPECT_PNG_MATCHES_REFERENCE(shot, "mainframe/" + std::string(workspace) + "-dpi" + std::to_string(dpi));
     }
   }
 }

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Display.h"
+#include "support/ReferenceImage.h"
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
 #include "app/ProgramRunner.h"
@@ -305,7 +307,7 @@ json ReadJson(const std::filesystem::path& path) {
 class ScriptedMainFrame : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    QV_REQUIRE_DISPLAY();
     std::filesystem::create_directories(prefs);
   }
   // Runs the program from a fresh preference folder; the actions end with "quit".
@@ -374,7 +376,7 @@ TEST_F(ScriptedMainFrame, EachGroupsSequenceChosenFromTheMenusLoadsWithItsLayout
     EXPECT_EQ(workspace.value("Sequence", ""), row.sequence);
     EXPECT_EQ(Spins(workspace), row.spins);
     EXPECT_EQ(SavedLayout(), row.layout);
-    EXPECT_GT(apptest::DistinctColours(picture), 20u);
+    EXPECT_PNG_MATCHES_REFERENCE(picture, "mainframe/" + std::filesystem::path(row.picture).stem().string());
   }
 }
 

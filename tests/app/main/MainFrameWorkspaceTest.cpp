@@ -16,6 +16,8 @@
 #include <functional>
 #include <sstream>
 
+#include "support/Display.h"
+#include "support/ReferenceImage.h"
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
 #include "app/ProgramRunner.h"
@@ -624,7 +626,7 @@ TEST_F(WorkspaceTest, OpeningAListedWorkspaceLoadsItAndIsNotHandled) {
 class WorkspaceProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    QV_REQUIRE_DISPLAY();
     std::filesystem::create_directories(prefs);
   }
   void TearDown() override { unsetenv("QV_DIALOGS_SCRIPT"); }
@@ -670,7 +672,7 @@ TEST_F(WorkspaceProgram, ExportImportAndDeleteRoundTrip) {
   std::vector<std::string> import = FileMenu("Import...");
   const std::string prompt_png = dir / "import-prompt.png";
   log = Run("User/Default", import, first + "\n", prompt_png);
-  EXPECT_GT(apptest::DistinctColours(prompt_png), 20u);
+  EXPECT_PNG_MATCHES_REFERENCE(prompt_png, "mainframe/import-prompt");
   import.push_back("e:CLICK,id:GetNameWindow.ok");
   log = Run("User/Default", import, first + "\n");
   EXPECT_EQ(log.find("Import failed"), std::string::npos) << log;

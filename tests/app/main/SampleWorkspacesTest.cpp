@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/Display.h"
+#include "support/ReferenceImage.h"
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
 #include "app/ProgramRunner.h"
@@ -173,7 +175,7 @@ TEST_F(SampleWorkspaces, TheFileMenuListsEachUnderItsLayoutAndTheWindowKeepsItsS
 #ifdef QV_PROGRAM_PATH
 // The main window with each sample, part way into its sequence.
 TEST(SampleWorkspacesProgram, TheProgramShowsEachSample) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  QV_REQUIRE_DISPLAY();
   const std::filesystem::path out = std::filesystem::absolute("sample_workspaces");
   std::filesystem::create_directories(out);
   for (const Sample& sample : kSamples) {
@@ -192,7 +194,7 @@ TEST(SampleWorkspacesProgram, TheProgramShowsEachSample) {
     const apptest::ProgramResult run = apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
     EXPECT_EQ(run.exit_code, 0) << run.log;
     EXPECT_EQ(run.log.find("Unable to load project"), std::string::npos) << run.log;
-    EXPECT_GT(apptest::DistinctColours(shot), 20u);
+    EXPECT_PNG_MATCHES_REFERENCE(shot, std::string("samples/") + sample.name);
   }
 }
 #endif

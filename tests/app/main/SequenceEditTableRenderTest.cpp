@@ -1,12 +1,13 @@
 // The table editor drawn with the real skin, fonts and GL renderer at 96 and
 // 192 DPI, for a heteronuclear table (third row selected), a long table and a pulse program; the PNG files
-// are left under editor/ in the working directory for a person to look at.
+// are left under sequence_editor/ in the working directory and compared with their references.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-#include "app/AppGLContext.h"
+#include "support/HiddenGLContext.h"
+#include "support/OffscreenTarget.h"
 #include "app/WindowShot.h"
 #include "app/main/SequenceEditTable.h"
 #include "app/shell/MainFrameApi.h"
@@ -80,7 +81,7 @@ class SequenceEditTableRender : public ::testing::TestWithParam<int> {
  protected:
   void Render(const char* name, std::shared_ptr<Sequence> sequence,
               std::function<void(tb::TBWidget*)> expect = nullptr) {
-    REQUIRE_APP_GL();
+    QV_REQUIRE_GL();
     const unsigned spins = g_sim.getNumSpins();
     std::vector<int> types;
     for (unsigned spin = 0; spin < spins; ++spin) types.push_back(int(g_sim.getSpinType(spin)));
@@ -96,16 +97,12 @@ class SequenceEditTableRender : public ::testing::TestWithParam<int> {
     shot.make_frame = [] { return new EditorFrame; };
     shot.window = "SequenceEditTable";
     shot.id = tb::TBIDC("SequenceEditTable");
-    shot.png = std::string("editor/") + name + "_" + std::to_string(GetParam()) + ".png";
+    shot.png = std::string("sequence_editor/") + name + "_" + std::to_string(GetParam()) + ".png";
     shot.arrange = [expect](tb::TBWidget* window) {
       auto* editor = tb::TBSafeCast<SequenceEditTable>(window);
       ASSERT_NE(editor, nullptr);
       editor->SelectRow(2);
       if (expect) expect(window);
-    };
-    // Something is drawn inside the window: not every pixel has one colour.
-    shot.check = [](const std::string& png, const tb::TBRect& r) {
-      EXPECT_GT(apptest::PixelsDifferingFromCorner(png, r), r.w * r.h / 50) << png;
     };
     apptest::ShootWindow(shot);
     g_sim.setSequence(saved, false);

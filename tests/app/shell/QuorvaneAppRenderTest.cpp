@@ -8,7 +8,9 @@
 #include <sstream>
 #include <memory>
 
-#include "app/AppGLContext.h"
+#include "render/GLHeaders.h"
+#include "support/HiddenGLContext.h"
+#include "support/OffscreenTarget.h"
 #include "app/AppTestSupport.h"
 
 using apptest::LogCapture;
@@ -39,8 +41,8 @@ class RenderTest : public apptest::AppTest {
 }  // namespace
 
 TEST_F(RenderTest, SnapshotWritesTheFrameTopDownAsRgba) {
-  REQUIRE_APP_GL();
-  apptest::OffscreenFrame frame(4, 2);
+  QV_REQUIRE_GL();
+  testsupport::OffscreenTarget frame(4, 2);
   Attach(4, 2);
   SetBackground(0, 0, 1);
   app.RenderFrame();
@@ -66,8 +68,8 @@ TEST_F(RenderTest, SnapshotWritesTheFrameTopDownAsRgba) {
 }
 
 TEST_F(RenderTest, AFailedWriteLeavesNoFileAndNoSuccessMessage) {
-  REQUIRE_APP_GL();
-  apptest::OffscreenFrame frame(8, 8);
+  QV_REQUIRE_GL();
+  testsupport::OffscreenTarget frame(8, 8);
   Attach(8, 8);
   app.RenderFrame();
   const std::string path = dir / "missing/dir/frame.png";
@@ -108,8 +110,8 @@ TEST_F(RenderTest, AFailedWriteLeavesWhatWasThereBeforeWhole) {
 }
 
 TEST_F(RenderTest, SavePngCapturesTheFrameDrawnInItsOwnStep) {
-  REQUIRE_APP_GL();
-  apptest::OffscreenFrame frame(16, 16);
+  QV_REQUIRE_GL();
+  testsupport::OffscreenTarget frame(16, 16);
   Attach(16, 16);
   SetBackground(0, 0, 1);
   Steps(5);
@@ -124,8 +126,8 @@ TEST_F(RenderTest, SavePngCapturesTheFrameDrawnInItsOwnStep) {
 }
 
 TEST_F(RenderTest, ContinuousPaintShowsTheRateAndKeepsFramesComing) {
-  REQUIRE_APP_GL();
-  apptest::OffscreenFrame frame(800, 600);
+  QV_REQUIRE_GL();
+  testsupport::OffscreenTarget frame(800, 600);
   Attach(800, 600);
   g_prefs.SetValue("Continuous Paint", true, false);
   env.now = 5000;

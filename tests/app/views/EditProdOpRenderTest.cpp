@@ -9,7 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "app/AppGLContext.h"
+#include "support/HiddenGLContext.h"
+#include "support/OffscreenTarget.h"
+#include "support/ReferenceImage.h"
 #include "app/AppTestSupport.h"
 #include "app/AppWidgets.h"
 #include "app/views/EditProdOpWindow.h"
@@ -24,20 +26,6 @@
 namespace {
 
 constexpr int kWidth = 900, kHeight = 900;
-
-// Counts the pixels of the rectangle that differ from its top-left one.
-int DifferingPixels(const char* png, const tb::TBRect& r) {
-  int w = 0, h = 0, n = 0;
-  unsigned char* pixels = stbi_load(png, &w, &h, &n, 4);
-  if (!pixels) return -1;
-  const unsigned char* first = pixels + (size_t(r.y + 1) * size_t(w) + size_t(r.x + 1)) * 4;
-  int differing = 0;
-  for (int y = r.y; y < r.y + r.h && y < h; ++y)
-    for (int x = r.x; x < r.x + r.w && x < w; ++x)
-      differing += std::memcmp(pixels + (size_t(y) * size_t(w) + size_t(x)) * 4, first, 3) != 0;
-  stbi_image_free(pixels);
-  return differing;
-}
 
 // Mean and brightest grey level of a rectangle: the cell's tone and its text's.
 struct Tone {
@@ -108,7 +96,7 @@ void RenderEditor(int dpi, const std::string& png, OpenEditor open,
   const unsigned spins = g_sim.getNumSpins();
   const std::string expression = g_sim.getRhoInitialExpr();
   {
-    apptest::OffscreenFrame frame(kWidth, kHeight);
+    testsupport::OffscreenTarget frame(kWidth, kHeight);
     apptest::RecordingBackend backend;
     QuorvaneApp app;
     app.OnBackendAttached(&backend, kWidth, kHeight);
@@ -128,7 +116,7 @@ void RenderEditor(int dpi, const std::string& png, OpenEditor open,
       app.RenderFrame();
     }
     ASSERT_TRUE(app.snapshot(png.c_str()));
-    EXPECT_GT(DifferingPixels(png.c_str(), editor->GetRect()), editor->GetRect().w * editor->GetRect().h / 50);
+    EXPECT_PNG_MATCHES_REFERENCE(png, "operator_editors/" + png.substr(0, png.size() - 4));
     if (check) check(editor, png);
     tb::TBAnimationManager::AbortAllAnimations();
     editor->Die();
@@ -146,7 +134,7 @@ void RenderEditor(int dpi, const std::string& png, OpenEditor open,
 }  // namespace
 
 TEST(EditorRender, OperatorEditWindowAtTwoDensities) {
-  REQUIRE_APP_GL();
+  QV_REQUIRE_GL();
   for (int dpi : {96, 192}) {
     SCOPED_TRACE(dpi);
     RenderEditor(
@@ -161,7 +149,7 @@ TEST(EditorRender, OperatorEditWindowAtTwoDensities) {
 }
 
 TEST(EditorRender, EditProdOpWindowAtTwoDensities) {
-  REQUIRE_APP_GL();
+  QV_REQUIRE_GL();
   for (int dpi : {96, 192}) {
     SCOPED_TRACE(dpi);
     // Opened as the main window opens it, at the size it chooses itself.
@@ -186,7 +174,7 @@ TEST(EditorRender, EditProdOpWindowAtTwoDensities) {
 }
 
 TEST(EditorRender, BasisListAtTwoDensities) {
-  REQUIRE_APP_GL();
+  QV_REQUIRE_GL();
   for (int dpi : {96, 192}) {
     SCOPED_TRACE(dpi);
     RenderEditor(

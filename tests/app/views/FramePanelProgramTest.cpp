@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Display.h"
 #include "app/ProgramRunner.h"
 #include "foundation/TempDir.h"
 #include "render/PhaseColor.h"
@@ -42,7 +43,7 @@ size_t PixelsInTopQuarter(const std::string& png, const tb::TBColor& colour) {
 }
 
 TEST(FramePanelProgram, EveryScanOfAPhaseCycleShowsItsReceiverPhaseDisc) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  QV_REQUIRE_DISPLAY();
   TempDir dir;
   const std::string prefs = dir / "prefs";
   std::filesystem::create_directories(prefs);

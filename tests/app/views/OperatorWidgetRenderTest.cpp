@@ -1,16 +1,15 @@
 // Operator views and frame panels drawn with the real skin, fonts and GL
 // renderer for one, two and three spins, every draw mode and operator, at 96
-// and 192 DPI; the images are left in the working directory for a look.
+// and 192 DPI; the images are left in the working directory and compared with
+// their references.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
-#include <cstring>
 #include <memory>
-#include <set>
 #include <string>
 
-#include "app/AppGLContext.h"
+#include "support/HiddenGLContext.h"
+#include "support/OffscreenTarget.h"
+#include "support/ReferenceImage.h"
 #include "app/AppTestSupport.h"
 #include "app/AppWidgets.h"
 #include "app/views/OperatorWidget.h"
@@ -40,25 +39,10 @@ json PulseDelay() {
        json::array({"frame", 0, 1, 0})});
 }
 
-// Distinct colours in the image: a blank or one-colour picture has very few.
-int DistinctColours(const std::string& file) {
-  int w = 0, h = 0, n = 0;
-  unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
-  if (!pixels) return 0;
-  std::set<uint32_t> colours;
-  for (int i = 0; i < w * h; i += 7) {
-    uint32_t c = 0;
-    std::memcpy(&c, pixels + size_t(i) * 4, 4);
-    colours.insert(c);
-  }
-  stbi_image_free(pixels);
-  return int(colours.size());
-}
-
 class OperatorViewRender : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!apptest::HaveGLContext()) GTEST_SKIP() << "no GL context";
+    QV_REQUIRE_GL();
     apptest::UsePrivatePreferences(dir.path());
     g_prefs.SetValue("DPI", GetParam(), false);
     tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
@@ -70,7 +54,7 @@ class OperatorViewRender : public ::testing::TestWithParam<int> {
     saved_sequence = g_sim.getSequence();
   }
   void TearDown() override {
-    if (!apptest::HaveGLContext()) return;
+    if (!testsupport::HaveHiddenGLContext()) return;
     g_sim.setSequence(saved_sequence, false);
     g_sim.setNumSpins(saved_spins);
     g_sim.setRhoInitialExpr(saved_expr);
@@ -88,8 +72,8 @@ class OperatorViewRender : public ::testing::TestWithParam<int> {
     g_sim.setTick(60000);
     g_sim.getRhoInitial();
   }
-  // Some frames, as the application runs them, then a snapshot.
-  std::string Shoot(QuorvaneApp& app, const std::string& name) {
+  // Some frames, as the application runs them, then a snapshot compared with its reference.
+  void Shoot(QuorvaneApp& app, const std::string& name) {
     for (int i = 0; i < 6; ++i) {
       app.GetRoot()->InvokeProcessStates(true);
       app.GetRoot()->InvokeProcess();
@@ -97,8 +81,8 @@ class OperatorViewRender : public ::testing::TestWithParam<int> {
       app.RenderFrame();
     }
     const std::string file = name + "-" + std::to_string(GetParam()) + "dpi.png";
-    EXPECT_TRUE(app.snapshot(file));
-    return file;
+    ASSERT_TRUE(app.snapshot(file));
+    EXPECT_PNG_MATCHES_REFERENCE(file, "opview/" + file.substr(0, file.size() - 4));
   }
 
   TempDir dir;
@@ -112,7 +96,7 @@ class OperatorViewRender : public ::testing::TestWithParam<int> {
 
 TEST_P(OperatorViewRender, EveryModeAndOperatorForOneTwoAndThreeSpins) {
   const int side = Px(kViewSide, GetParam()), width = 4 * side, height = side;
-  apptest::OffscreenFrame frame(width, height);
+  testsupport::OffscreenTarget frame(width, height);
   apptest::RecordingBackend backend;
   QuorvaneApp app;
   app.OnBackendAttached(&backend, width, height);
@@ -133,8 +117,7 @@ TEST_P(OperatorViewRender, EveryModeAndOperatorForOneTwoAndThreeSpins) {
         view->SetWhichOp(op);
         view->SetDrawMode(mode);
       }
-      const std::string file = Shoot(app, "opview-" + std::to_string(spins) + "spin-mode" + std::to_string(mode));
-      EXPECT_GT(DistinctColours(file), 8) << file;
+      Shoot(app, "opview-" + std::to_string(spins) + "spin-mode" + std::to_string(mode));
       row->Die();
       app.GetRoot()->InvokeProcess();
     }
@@ -144,7 +127,7 @@ TEST_P(OperatorViewRender, EveryModeAndOperatorForOneTwoAndThreeSpins) {
 
 TEST_P(OperatorViewRender, FramePanelsWithTheirStripAndPhaseIndicator) {
   const int width = Px(kWidth, GetParam()), height = Px(kHeight * 2, GetParam());
-  apptest::OffscreenFrame frame(width, height);
+  testsupport::OffscreenTarget frame(width, height);
   apptest::RecordingBackend backend;
   QuorvaneApp app;
   app.OnBackendAttached(&backend, width, height);
@@ -159,8 +142,7 @@ TEST_P(OperatorViewRender, FramePanelsWithTheirStripAndPhaseIndicator) {
       auto* panel = new SingleFrame(grid, frames[i]);
       panel->SetRect(tb::TBRect(i * width / 3, 0, width / 3, height));
     }
-    const std::string file = Shoot(app, "singleframe-" + std::to_string(spins) + "spin");
-    EXPECT_GT(DistinctColours(file), 8) << file;
+    Shoot(app, "singleframe-" + std::to_string(spins) + "spin");
     grid->Die();
     app.GetRoot()->InvokeProcess();
   }

@@ -7,7 +7,9 @@
 
 #include <unsupported/Eigen/KroneckerProduct>
 
-#include "app/AppGLContext.h"
+#include "support/HiddenGLContext.h"
+#include "support/OffscreenTarget.h"
+#include "support/ReferenceImage.h"
 #include "app/AppTestSupport.h"
 #include "app/views/ListOpWidget.h"
 #include "app/views/SeqWidget.h"
@@ -56,7 +58,7 @@ void WriteSequence(Timeline& tl, int spins) {
 class SeqViewsRender : public ::testing::TestWithParam<int> {};
 
 TEST_P(SeqViewsRender, DiagramListAndBarsForOneTwoAndThreeSpins) {
-  REQUIRE_APP_GL();
+  QV_REQUIRE_GL();
   const int dpi = GetParam();
   TempDir dir;
   apptest::UsePrivatePreferences(dir.path());
@@ -67,7 +69,7 @@ TEST_P(SeqViewsRender, DiagramListAndBarsForOneTwoAndThreeSpins) {
   const unsigned saved_spins = g_sim.getNumSpins();
   {
     const int width = kWidth * dpi / 96, height = kHeight * dpi / 96;
-    apptest::OffscreenFrame frame(width, height);
+    testsupport::OffscreenTarget frame(width, height);
     apptest::RecordingBackend backend;
     QuorvaneApp app;
     app.OnBackendAttached(&backend, width, height);
@@ -150,6 +152,7 @@ TEST_P(SeqViewsRender, DiagramListAndBarsForOneTwoAndThreeSpins) {
       ASSERT_NE(pixels, nullptr);
       EXPECT_EQ(w, width);
       stbi_image_free(pixels);
+      EXPECT_PNG_MATCHES_REFERENCE(name, "seqviews/" + name.substr(0, name.size() - 4));
       delete page;
     }
     g_sim.setSequence(std::shared_ptr<Sequence>(), false);

@@ -6,7 +6,9 @@
 
 #include <cstring>
 
-#include "app/AppGLContext.h"
+#include "support/HiddenGLContext.h"
+#include "support/OffscreenTarget.h"
+#include "support/ReferenceImage.h"
 #include "app/AppTestSupport.h"
 #include "app/windows/GetNameWindow.h"
 #include "tb/tb_animation.h"
@@ -14,7 +16,7 @@
 #include "tb_gl/tb_renderer_gl.h"
 
 TEST(GetNameWindowRender, ThePromptIsDrawnCentredOverItsDimmer) {
-  REQUIRE_APP_GL();
+  QV_REQUIRE_GL();
   TempDir dir;
   apptest::UsePrivatePreferences(dir.path());
   g_prefs.SetValue("DPI", 96, false);
@@ -22,7 +24,7 @@ TEST(GetNameWindowRender, ThePromptIsDrawnCentredOverItsDimmer) {
   tb::TBRendererGL renderer;
   ASSERT_TRUE(tb::tb_core_init(&renderer));
   {
-    apptest::OffscreenFrame frame(480, 320);
+    testsupport::OffscreenTarget frame(480, 320);
     apptest::RecordingBackend backend;
     QuorvaneApp app;
     app.OnBackendAttached(&backend, 480, 320);
@@ -48,14 +50,8 @@ TEST(GetNameWindowRender, ThePromptIsDrawnCentredOverItsDimmer) {
     ASSERT_NE(pixels, nullptr);
     const tb::TBRect r = prompt->GetRect();
     EXPECT_EQ(r.x, (480 - r.w) / 2);
-    // Something is drawn inside the prompt: not every pixel of it has one colour.
-    const unsigned char* first = pixels + (size_t(r.y + 1) * 480 + size_t(r.x + 1)) * 4;
-    int differing = 0;
-    for (int y = r.y; y < r.y + r.h; ++y)
-      for (int x = r.x; x < r.x + r.w; ++x)
-        differing += std::memcmp(pixels + (size_t(y) * 480 + size_t(x)) * 4, first, 3) != 0;
-    EXPECT_GT(differing, r.w * r.h / 50);
     stbi_image_free(pixels);
+    EXPECT_PNG_MATCHES_REFERENCE("GetNameWindow.png", "toolwindows/GetNameWindow");
     app.ShutDown();
   }
   tb::tb_core_shutdown();

@@ -1,13 +1,14 @@
 // Each tool window opened through the scripted action "OpenWindow" and drawn
 // with the real skin, fonts and GL renderer at 96 and 192 DPI, and at 192 after
 // a session at 96 stored its geometry; the PNG files are left under
-// toolwindows/ in the working directory for a person to look at.
+// toolwindows/ in the working directory compared with their references.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/WindowShot.h"
 #include "dialogs/dlg_inwindow.h"
@@ -17,6 +18,7 @@
 #include "app/windows/PrefsWindow.h"
 #include "app/windows/SysParamWindow.h"
 #include "sim/Simulation.h"
+#include "tb/tb_font.h"
 #include "tb/tb_section.h"
 
 namespace {
@@ -65,6 +67,7 @@ struct Page {
   std::string window;
   uint32_t id;
   std::function<void(tb::TBWidget*)> arrange;  // after opening, before the snapshot
+  std::function<std::vector<testsupport::Region>(tb::TBWidget*)> ignored = nullptr;
 };
 
 struct Density {
@@ -74,6 +77,17 @@ struct Density {
 
 std::string DensityName(const Density& d) {
   return (d.first_dpi ? std::to_string(d.first_dpi) + "to" : std::string()) + std::to_string(d.dpi);
+}
+
+// The lines of the about box above "Keyboard shortcuts:" name the build, its
+// paths and the machine's GL and SDL; the shortcuts and licences below are compared.
+std::vector<testsupport::Region> MachineLines(tb::TBWidget* window) {
+  tb::TBWidget* info = window->GetWidgetByID(tb::TBIDC("info"));
+  if (!info || !info->GetFont()) return {};
+  int x = 0, y = 0;
+  info->ConvertToRoot(x, y);
+  constexpr int kMachineLines = 17;
+  return {{x, y, info->GetRect().w, info->GetFont()->GetHeight() * kMachineLines + info->GetFont()->GetHeight() / 2}};
 }
 
 class ToolWindowsRender : public ::testing::TestWithParam<Density> {
@@ -89,17 +103,16 @@ class ToolWindowsRender : public ::testing::TestWithParam<Density> {
     shot.id = tb::TBID(page.id);
     shot.png = std::string("toolwindows/") + page.name + "_" + DensityName(GetParam()) + ".png";
     shot.arrange = page.arrange;
-    // Something is drawn inside the window: not every pixel has one colour.
-    shot.check = [](const std::string& png, const tb::TBRect& r) {
-      EXPECT_GT(apptest::PixelsDifferingFromCorner(png, r), r.w * r.h / 50) << png;
-    };
+    shot.ignored = page.ignored;
     apptest::ShootWindow(shot);
   }
 };
 
 }  // namespace
 
-TEST_P(ToolWindowsRender, About) { Render({"about", "InfoWindow", tb::TBGetHash("InfoWindow"), nullptr}); }
+TEST_P(ToolWindowsRender, About) {
+  Render({"about", "InfoWindow", tb::TBGetHash("InfoWindow"), nullptr, MachineLines});
+}
 
 TEST_P(ToolWindowsRender, Preferences) {
   Render({"preferences", "Preferences", tb::TBGetHash("Preferences"), [](tb::TBWidget* window) {

@@ -66,7 +66,10 @@ class ImageFolder {
 class DebugLog {
  public:
   DebugLog() {
-    tb::TBSetDebugSink([this](const std::string& text) { lines.push_back(text); });
+    tb::TBSetDebugSink([this](tb::TBDebugLevel level, const std::string& text) {
+      lines.push_back(text);
+      levels.push_back(level);
+    });
   }
   ~DebugLog() { tb::TBSetDebugSink(nullptr); }
   DebugLog(const DebugLog&) = delete;
@@ -80,6 +83,7 @@ class DebugLog {
   bool Contains(const std::string& needle) const { return CountContaining(needle) > 0; }
 
   std::vector<std::string> lines;
+  std::vector<tb::TBDebugLevel> levels;
 };
 
 }  // namespace tbtest

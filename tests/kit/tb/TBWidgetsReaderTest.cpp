@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "TBImageTestFiles.h"
 #include "testing/tb_test_support.h"
 #include "tb_dimension.h"
 #include "tb_language.h"
@@ -75,6 +76,7 @@ TEST(TBWidgetsReader, InflatesCustomFactoriesWithStandardProperties) {
   g_tb_skin->LoadData("elements\n\tBox\n\t\tpadding 2\n");  // converter now at 192 dpi
   TBWidget root;
   root.SetRect(TBRect(0, 0, 400, 300));
+  tbtest::DebugLog log;
   const bool ok = g_widgets_reader->LoadData(
       &root,
       "WindowInfo\n"
@@ -92,6 +94,10 @@ TEST(TBWidgetsReader, InflatesCustomFactoriesWithStandardProperties) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(root.GetWidgetByID(TBID("WindowInfo")), nullptr);
   EXPECT_EQ(root.GetWidgetByID(TBID("lost")), nullptr);
+  // Only the unknown widget is reported, as an error; property nodes are not.
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "TBWidgetsReader: unknown widget \"NoSuchWidget\"\n");
+  EXPECT_EQ(log.levels[0], TBDebugLevel::Error);
 
   auto* panel = root.GetWidgetByIDAndType<TestPanel>(TBID("panel"));
   ASSERT_NE(panel, nullptr);

@@ -1,73 +1,12 @@
 #include "GLTestWindow.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <string>
-
-#include "support/HiddenGLContext.h"
-#include "tb_system.h"
+#include "support/SourceResources.h"
 
 namespace tbgltest {
 namespace {
 
-class ResourceRoot : public ::testing::Environment {
- public:
-  // Resources come straight from the source tree.
-  void SetUp() override { tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/"); }
-};
-
-[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new ResourceRoot);
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new testsupport::SourceResourceRoot);
 
 }  // namespace
-
-bool HaveContext() { return gltestsupport::HaveHiddenGLContext(); }
-
-bool NoGLError() { return gltestsupport::DrainGLErrors(); }
-
-OffscreenTarget::OffscreenTarget(int width, int height) : width_(width), height_(height) {
-  glGenFramebuffers(1, &fbo_);
-  glGenRenderbuffers(1, &color_);
-  glBindRenderbuffer(GL_RENDERBUFFER, color_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  Bind();
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-  EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-  Clear();
-}
-
-OffscreenTarget::~OffscreenTarget() {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteRenderbuffers(1, &color_);
-  glDeleteFramebuffers(1, &fbo_);
-}
-
-void OffscreenTarget::Bind() const {
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glViewport(0, 0, width_, height_);
-}
-
-void OffscreenTarget::Clear(float r, float g, float b, float a) {
-  Bind();
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(r, g, b, a);
-  glClear(GL_COLOR_BUFFER_BIT);
-}
-
-void OffscreenTarget::Read() {
-  std::vector<uint8_t> bottom_up(size_t(width_) * size_t(height_) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  const size_t row = size_t(width_) * 4;
-  pixels_.resize(bottom_up.size());
-  for (int y = 0; y < height_; ++y)
-    std::copy_n(&bottom_up[size_t(height_ - 1 - y) * row], row, &pixels_[size_t(y) * row]);
-}
-
-Pixel OffscreenTarget::At(int x, int y) const {
-  const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
-  return Pixel{p[0], p[1], p[2], p[3]};
-}
-
 }  // namespace tbgltest

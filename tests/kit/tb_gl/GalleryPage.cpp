@@ -3,22 +3,16 @@
 #include <filesystem>
 
 #include "GLTestWindow.h"
+#include "support/ReferenceImage.h"
 #include "tb_core.h"
 #include "tb_font_freetype.h"
 #include "tb_skin.h"
 #include "tb_system.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 namespace tbgltest {
 
 void GalleryPageTest::SetUp() {
-  REQUIRE_GL();
+  QV_REQUIRE_GL();
   renderer = std::make_unique<tb::TBRendererGL>();
   tb::tb_core_init(renderer.get());
   tb::register_freetype_font_renderer();
@@ -33,12 +27,12 @@ void GalleryPageTest::SetUp() {
 }
 
 void GalleryPageTest::TearDown() {
-  if (!HaveContext()) return;
+  if (!testsupport::HaveHiddenGLContext()) return;
   tb::tb_core_shutdown();
   tb::g_renderer = nullptr;
   renderer.reset();
   tb::TBSystem::SetDPI(96);
-  EXPECT_TRUE(NoGLError());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 tb::TBFontFace* GalleryPageTest::Font(const char* name, int dp) const {
@@ -54,10 +48,9 @@ void GalleryPageTest::WritePage(const std::string& name, int width, int height, 
   paint();
   renderer->EndPaint();
   target.Read();
-  std::filesystem::create_directories("gallery");
-  const std::string path = "gallery/" + name + "_" + std::to_string(Dpi()) + ".png";
-  EXPECT_TRUE(stbi_write_png(path.c_str(), width, height, 4, target.TopDownPixels().data(), width * 4))
-      << "cannot write " << path;
+  const std::string page = "gallery/" + name + "_" + std::to_string(Dpi());
+  EXPECT_TRUE(testsupport::SavePng(page + ".png", target.Picture())) << "cannot write " << page << ".png";
+  EXPECT_MATCHES_REFERENCE(target.Picture(), page);
 }
 
 }  // namespace tbgltest

@@ -22,7 +22,8 @@ class GalleryPageTest : public ::testing::TestWithParam<int> {
   int Dpi() const { return GetParam(); }
   // Face of a registered font at `dp` converted by the skin; null when missing.
   tb::TBFontFace* Font(const char* name, int dp) const;
-  // Paints a width x height page with `paint` and writes gallery/<name>_<dpi>.png.
+  // Paints a width x height page with `paint`, writes gallery/<name>_<dpi>.png and
+  // compares it with its reference.
   void WritePage(const std::string& name, int width, int height, const std::function<void()>& paint);
 
   std::unique_ptr<tb::TBRendererGL> renderer;

@@ -30,7 +30,7 @@ TBFontDescription Desc(const char* name, int size) {
 class FreeTypeFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    REQUIRE_GL();
+    QV_REQUIRE_GL();
     target = std::make_unique<tbgltest::OffscreenTarget>(128, 64);
     renderer = std::make_unique<TBRendererGL>();
     tb_core_init(renderer.get());
@@ -39,12 +39,12 @@ class FreeTypeFontTest : public ::testing::Test {
     ASSERT_NE(g_font_manager->AddFontInfo(kRobotoMono, "RobotoMono"), nullptr);
   }
   void TearDown() override {
-    if (!tbgltest::HaveContext()) return;
+    if (!testsupport::HaveHiddenGLContext()) return;
     tb_core_shutdown();
     g_renderer = nullptr;
     renderer.reset();
     target.reset();
-    EXPECT_TRUE(tbgltest::NoGLError());
+    EXPECT_TRUE(testsupport::DrainGLErrors());
   }
   TBFontFaceFreeType* Face(const char* name, int size) {
     return dynamic_cast<TBFontFaceFreeType*>(g_font_manager->CreateFontFace(Desc(name, size)));

@@ -17,16 +17,16 @@ constexpr int kSize = 64;
 class RendererGLTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    REQUIRE_GL();
+    QV_REQUIRE_GL();
     target = std::make_unique<tbgltest::OffscreenTarget>(kSize, kSize);
     renderer = std::make_unique<TBRendererGL>();
     ASSERT_TRUE(renderer->IsValid());
   }
   void TearDown() override {
-    if (!tbgltest::HaveContext()) return;
+    if (!testsupport::HaveHiddenGLContext()) return;
     renderer.reset();
     target.reset();
-    EXPECT_TRUE(tbgltest::NoGLError());
+    EXPECT_TRUE(testsupport::DrainGLErrors());
   }
   void Paint(const std::function<void(TBRendererGL&)>& draw) {
     renderer->BeginPaint(kSize, kSize);

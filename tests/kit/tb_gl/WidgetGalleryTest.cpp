@@ -17,6 +17,7 @@
 #include "tb_image_widget.h"
 #include "tb_message_window.h"
 #include "tb_widgets_reader.h"
+#include "support/ReferenceImage.h"
 #include "tb_renderer_gl.h"
 #include "tb_scroll_container.h"
 #include "tb_section.h"
@@ -26,15 +27,6 @@
 #include "tb_system.h"
 #include "tb_text_field.h"
 #include "tb_window.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 using namespace tb;
 
@@ -170,7 +162,7 @@ std::vector<Row> Rows() {
 class WidgetGalleryTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    REQUIRE_GL();
+    QV_REQUIRE_GL();
     renderer = std::make_unique<TBRendererGL>();
     tb_core_init(renderer.get());
     register_freetype_font_renderer();
@@ -178,13 +170,13 @@ class WidgetGalleryTest : public ::testing::TestWithParam<int> {
     g_font_manager->AddFontInfo("x/resources/font/RobotoMono-Regular.ttf", "RobotoMono");
   }
   void TearDown() override {
-    if (!tbgltest::HaveContext()) return;
+    if (!testsupport::HaveHiddenGLContext()) return;
     root.reset();
     tb_core_shutdown();
     g_renderer = nullptr;
     renderer.reset();
     TBSystem::SetDPI(96);
-    EXPECT_TRUE(tbgltest::NoGLError());
+    EXPECT_TRUE(testsupport::DrainGLErrors());
   }
   std::unique_ptr<TBRendererGL> renderer;
   std::unique_ptr<TBWidget> root;
@@ -253,11 +245,9 @@ TEST_P(WidgetGalleryTest, WritesEveryWidgetInEveryState) {
   renderer->EndPaint();
   target.Read();
 
-  std::filesystem::create_directories("gallery");
-  const std::string path = "gallery/widgets_" + std::to_string(dpi) + ".png";
-  ASSERT_TRUE(stbi_write_png(path.c_str(), target.Width(), target.Height(), 4, target.TopDownPixels().data(),
-                             target.Width() * 4));
-  EXPECT_GT(std::filesystem::file_size(path), 10000u);
+  const std::string name = "gallery/widgets_" + std::to_string(dpi);
+  ASSERT_TRUE(testsupport::SavePng(name + ".png", target.Picture()));
+  EXPECT_MATCHES_REFERENCE(target.Picture(), name);
 }
 
 // Windows built from the program's layout texts, as a user would meet them.
@@ -357,10 +347,9 @@ TEST_P(WidgetGalleryTest, WritesWindowsMadeFromLayoutTexts) {
   renderer->EndPaint();
   target.Read();
 
-  std::filesystem::create_directories("gallery");
-  const std::string path = "gallery/windows_" + std::to_string(dpi) + ".png";
-  ASSERT_TRUE(stbi_write_png(path.c_str(), target.Width(), target.Height(), 4, target.TopDownPixels().data(),
-                             target.Width() * 4));
+  const std::string name = "gallery/windows_" + std::to_string(dpi);
+  ASSERT_TRUE(testsupport::SavePng(name + ".png", target.Picture()));
+  EXPECT_MATCHES_REFERENCE(target.Picture(), name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, WidgetGalleryTest, ::testing::Values(96, 192));
