@@ -74,17 +74,15 @@ bool AppBackendSDL2::CreateWindowAndContext(const char* title) {
     QVLOG(WARN, "Unable to create window: ", SDL_GetError(), ", trying again w/o msaa...\n");
     setup_sdl_opengl_context(1);
     _window = SDL_CreateWindow(title, geometry.x, geometry.y, geometry.w, geometry.h, kWindowFlags);
-    if (!_window) {
-      QVLOG(ERROR, "Unable to create window: ", SDL_GetError(), "\n");
-      return false;
-    }
-    g_prefs.SetValue("MSAA", 1u, false);
+    if (_window) g_prefs.SetValue("MSAA", 1u, false);
   }
-  _context = _window ? SDL_GL_CreateContext(_window) : nullptr;
+  if (!_window) {
+    QVLOG(ERROR, "Unable to create window: ", SDL_GetError(), "\n");
+    return false;
+  }
+  _context = SDL_GL_CreateContext(_window);
   if (!_context) {
-    const std::string error = _window ? SDL_GetError() : "no window";
-    QVLOG(WARN, "Unable to create GL context: ", error, "\n");
-    QVLOG(ERROR, "Unable to create GL context: ", error, "\n");
+    QVLOG(ERROR, "Unable to create GL context: ", SDL_GetError(), "\n");
     return false;
   }
   SDL_GL_MakeCurrent(_window, _context);

@@ -69,8 +69,11 @@ void QuorvaneApp::ImportStartupFiles() {
 
 bool QuorvaneApp::RunAction(const nlohmann::json& action) {
   const auto name_entry = action.find("action");
-  if (name_entry == action.end() || !name_entry->is_string()) QVLOG(WARN, "Malformed action:", action.dump(2), "\n");
-  const std::string name = action.at("action").get<std::string>();
+  if (name_entry == action.end() || !name_entry->is_string()) {
+    QVLOG(WARN, "Malformed action:", action.dump(2), "\n");
+    return true;
+  }
+  const std::string name = name_entry->get<std::string>();
   if (action.contains("Project")) g_sim.loadProject(action.at("Project").get<std::string>());
   if (action.contains("Spin System")) g_sim.from_json(action.at("Spin System"));
 

@@ -71,9 +71,8 @@ TEST_F(Actions, MalformedActionsAreLoggedDroppedAndTheNextOneRuns) {
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {R"({"EventStr":"e:CLICK"})",
-       {"WARN:Malformed action:{\n  \"EventStr\": \"e:CLICK\"\n}", "ERROR:invalid action: {"}},
-      {R"({"action":7})", {"WARN:Malformed action:", "ERROR:invalid action: {\n  \"action\": 7\n}:"}},
+      {R"({"EventStr":"e:CLICK"})", {"WARN:Malformed action:{\n  \"EventStr\": \"e:CLICK\"\n}"}},
+      {R"({"action":7})", {"WARN:Malformed action:{\n  \"action\": 7\n}"}},
       {R"({"action":"schema","schema-name":3})", {"ERROR:invalid action: "}},
       {R"({"action":"schema"})", {"ERROR:invalid action: "}},
       {R"({"action":"time","time":"soon"})", {"ERROR:invalid action: "}},
@@ -96,6 +95,16 @@ TEST_F(Actions, MalformedActionsAreLoggedDroppedAndTheNextOneRuns) {
     EXPECT_EQ(backend.Count(AppBackend::EVENT_SHOW_WINDOW), 1) << c.action;
   }
   EXPECT_EQ(app.GetWidth(), 320);
+}
+
+TEST_F(Actions, AnActionWithoutANameIsReportedOnce) {
+  Attach();
+  for (const char* action : {R"({"EventStr":"e:CLICK"})", R"({"action":7})"}) {
+    LogCapture log;
+    EXPECT_EQ(RunAll({action}), 1) << action;
+    EXPECT_EQ(log.CountOf("Malformed action:"), 1) << log.Text();
+    EXPECT_FALSE(log.Contains("invalid action")) << log.Text();
+  }
 }
 
 TEST_F(Actions, TimeSetsTheTickInNanoseconds) {
