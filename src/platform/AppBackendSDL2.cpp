@@ -1,7 +1,5 @@
 #include "platform/AppBackendSDL2.h"
 
-#include "render/Drop.h"
-
 #include <cstdlib>
 #include <vector>
 
@@ -34,7 +32,7 @@ WindowGeometry ChooseGeometry() {
   WindowGeometry geometry;
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-    SDL_Log("SDL_GetDesktopDisplayMode failed: %s", SDL_GetError());
+    QVLOG(WARN, "SDL_GetDesktopDisplayMode failed: ", SDL_GetError(), "\n");
   } else {
     geometry.w = mode.w;
     geometry.h = mode.h;
@@ -170,8 +168,6 @@ AppBackendSDL2::~AppBackendSDL2() {
     delete _app;
     _app = nullptr;
   }
-  // GL objects cached across views go while the context is still current.
-  release_droplet_gl_resources();
   tb::tb_core_shutdown();
   if (_renderer) {
     delete _renderer;
