@@ -4,16 +4,13 @@
 set(QV_CORE_LAYERS "" CACHE INTERNAL "")
 
 function(qv_layer name)
-  cmake_parse_arguments(L "CORE" "EXCLUDE" "DIRS;DEPS;LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(L "CORE" "" "DIRS;DEPS;LIBS;SOURCES" ${ARGN})
   set(srcs ${L_SOURCES})
   foreach(dir IN LISTS L_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
       ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
     list(APPEND srcs ${found})
   endforeach()
-  if(L_EXCLUDE)
-    list(FILTER srcs EXCLUDE REGEX "${L_EXCLUDE}")
-  endif()
   if(NOT srcs)
     set(stub ${CMAKE_BINARY_DIR}/qv_empty_${name}.cpp)
     file(WRITE ${stub} "// layer ${name} has no sources yet\n")

@@ -15,22 +15,45 @@ size_t AnnouncedLength(unsigned char lead) {
   return 0;
 }
 
+// The range the byte after a lead may take: narrower after the leads whose
+// full range would allow overlong forms, surrogates or values past U+10FFFF.
+bool SecondByteFits(unsigned char lead, unsigned char second) {
+  switch (lead) {
+    case 0xE0:
+      return second >= 0xA0 && second <= 0xBF;
+    case 0xED:
+      return second >= 0x80 && second <= 0x9F;
+    case 0xF0:
+      return second >= 0x90 && second <= 0xBF;
+    case 0xF4:
+      return second >= 0x80 && second <= 0x8F;
+    default:
+      return IsContinuation(second);
+  }
+}
+
 }  // namespace
 
 size_t SequenceLength(std::string_view text, size_t pos) {
   if (pos >= text.size()) return 0;
-  const size_t length = AnnouncedLength(static_cast<unsigned char>(text[pos]));
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  const size_t length = AnnouncedLength(lead);
   if (length <= 1 || pos + length > text.size()) return 1;
-  for (size_t i = 1; i < length; ++i)
+  if (!SecondByteFits(lead, static_cast<unsigned char>(text[pos + 1]))) return 1;
+  for (size_t i = 2; i < length; ++i)
     if (!IsContinuation(static_cast<unsigned char>(text[pos + i]))) return 1;
   return length;
+}
+
+bool IsMalformed(std::string_view text, size_t pos) {
+  return pos < text.size() && static_cast<unsigned char>(text[pos]) >= 0x80 && SequenceLength(text, pos) == 1;
 }
 
 uint32_t Decode(std::string_view text, size_t pos) {
   const size_t length = SequenceLength(text, pos);
   if (length == 0) return 0;
   const auto lead = static_cast<unsigned char>(text[pos]);
-  if (length == 1) return lead;
+  if (length == 1) return lead < 0x80 ? lead : kReplacementCharacter;
   static constexpr unsigned char kLeadMask[5] = {0, 0, 0x1F, 0x0F, 0x07};
   uint32_t cp = lead & kLeadMask[length];
   for (size_t i = 1; i < length; ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);

@@ -1,6 +1,7 @@
-// Stepping through UTF-8 text by code point. Malformed bytes count as one
-// code point each, so positions always advance and never split a sequence
-// that is well formed.
+// Stepping through UTF-8 text by code point, with one rule for malformed input:
+// a byte that does not start a well-formed sequence is one code point of its
+// own, U+FFFD. Overlong forms, surrogates and values past U+10FFFF are
+// malformed. Positions always advance and never split a well-formed sequence.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +10,12 @@
 
 namespace tb::utf8 {
 
-// The code point starting at `pos` (a malformed byte decodes as itself).
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
+
+// The code point starting at `pos`; U+FFFD for a malformed byte, 0 past the end.
 uint32_t Decode(std::string_view text, size_t pos);
+// True when the byte at `pos` does not start a well-formed sequence.
+bool IsMalformed(std::string_view text, size_t pos);
 // Byte length of the code point starting at `pos` (at least 1 inside the text).
 size_t SequenceLength(std::string_view text, size_t pos);
 // Start of the code point after the one at `pos`; text.size() at most.

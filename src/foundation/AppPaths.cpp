@@ -1,7 +1,8 @@
 #include "foundation/AppPaths.h"
 
-#include <SDL_filesystem.h>
-#include <SDL_stdinc.h>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "foundation/cxx_utils.h"
 
@@ -18,19 +19,26 @@ std::string& pref_path_text() {
   return text;
 }
 
-// Copies and releases a text that SDL allocated; empty when SDL gave none.
-std::string take_sdl_text(char* text) {
-  if (!text) return std::string();
-  std::string copy(text);
-  SDL_free(text);
-  return copy;
+std::string executable_folder() {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || !executable.has_parent_path()) return std::string();
+  return executable.parent_path().string() + "/";
+}
+
+std::string user_data_folder() {
+  if (const char* data_home = std::getenv("XDG_DATA_HOME"); data_home && *data_home)
+    return std::string(data_home) + "/quorvane/Quorvane/";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/quorvane/Quorvane/";
+  return std::string();
 }
 
 }  // namespace
 
 const std::string& app_install_path() {
   std::string& text = install_path_text();
-  if (text.empty()) text = take_sdl_text(SDL_GetBasePath());
+  if (text.empty()) text = executable_folder();
   return text;
 }
 
@@ -40,8 +48,8 @@ const std::string& app_pref_path() {
   static const bool initialised = [] {
     std::string& text = pref_path_text();
     if (text.empty()) {
-      text = take_sdl_text(SDL_GetPrefPath("quorvane", "Quorvane"));
-      if (!text.empty()) mkpath(text);
+      text = user_data_folder();
+      if (!text.empty() && !mkpath(text)) text.clear();
     }
     return true;
   }();

@@ -1,7 +1,5 @@
 #include "foundation/debugx.h"
 
-#include <SDL_log.h>
-
 #include <cstdio>
 #include <deque>
 
@@ -80,30 +78,7 @@ bool GetNextErrorMsg(std::string& message, DebugLevel& level) {
   return true;
 }
 
-void SetDebugLevel(DebugLevel level) {
-  g_debug_level = level;
-  SDL_LogPriority priority = SDL_LOG_PRIORITY_INFO;
-  switch (static_cast<int32_t>(level)) {
-    case MSG:
-      priority = SDL_LOG_PRIORITY_VERBOSE;
-      break;
-    case ERROR:
-      priority = SDL_LOG_PRIORITY_ERROR;
-      break;
-    case WARN:
-      priority = SDL_LOG_PRIORITY_WARN;
-      break;
-    case INFO:
-      priority = SDL_LOG_PRIORITY_INFO;
-      break;
-    case INFO2:
-      priority = SDL_LOG_PRIORITY_VERBOSE;
-      break;
-    default:
-      break;
-  }
-  SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, priority);
-}
+void SetDebugLevel(DebugLevel level) { g_debug_level = level; }
 
 std::map<std::string, uint64_t>& g_debug_events() {
   static auto& counters = *new std::map<std::string, uint64_t>;  // lives as long as the queue

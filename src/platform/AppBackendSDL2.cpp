@@ -1,7 +1,5 @@
 #include "platform/AppBackendSDL2.h"
 
-#include "render/Drop.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -30,7 +28,7 @@ WindowGeometry ChooseGeometry() {
   WindowGeometry geometry{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1920, 1080};
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-    SDL_Log("SDL_GetDesktopDisplayMode failed: %s", SDL_GetError());
+    QVLOG(WARN, "SDL_GetDesktopDisplayMode failed: ", SDL_GetError(), "\n");
   } else {
     geometry.w = mode.w;
     geometry.h = mode.h;
@@ -80,17 +78,15 @@ bool AppBackendSDL2::CreateWindowAndContext(const char* title) {
     QVLOG(WARN, "Unable to create window: ", SDL_GetError(), ", trying again w/o msaa...\n");
     setup_sdl_opengl_context(1);
     _window = SDL_CreateWindow(title, geometry.x, geometry.y, geometry.w, geometry.h, kWindowFlags);
-    if (!_window) {
-      QVLOG(ERROR, "Unable to create window: ", SDL_GetError(), "\n");
-      return false;
-    }
-    g_prefs.SetValue("MSAA", 1u, false);
+    if (_window) g_prefs.SetValue("MSAA", 1u, false);
   }
-  _context = _window ? SDL_GL_CreateContext(_window) : nullptr;
+  if (!_window) {
+    QVLOG(ERROR, "Unable to create window: ", SDL_GetError(), "\n");
+    return false;
+  }
+  _context = SDL_GL_CreateContext(_window);
   if (!_context) {
-    const std::string error = _window ? SDL_GetError() : "no window";
-    QVLOG(WARN, "Unable to create GL context: ", error, "\n");
-    QVLOG(ERROR, "Unable to create GL context: ", error, "\n");
+    QVLOG(ERROR, "Unable to create GL context: ", SDL_GetError(), "\n");
     return false;
   }
   SDL_GL_MakeCurrent(_window, _context);
@@ -185,8 +181,6 @@ AppBackendSDL2::~AppBackendSDL2() {
     delete _app;
     _app = nullptr;
   }
-  // GL objects cached across views go while the context is still current.
-  release_droplet_gl_resources();
   tb::tb_core_shutdown();
   if (_renderer) {
     delete _renderer;

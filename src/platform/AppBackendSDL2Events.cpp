@@ -2,6 +2,7 @@
 // and the window events that change the pixel scale and the saved geometry.
 #include <SDL.h>
 
+#include <string_view>
 #include <vector>
 
 #include "foundation/Preferences.h"
@@ -9,8 +10,8 @@
 #include "platform/AppBackendSDL2.h"
 #include "platform/Application.h"
 #include "platform/InputTranslation.h"
-#include "render/Utf8Decode.h"
 #include "tb/tb_id.h"
+#include "tb/tb_utf8.h"
 #include "tb/tb_widget.h"
 
 std::map<SDL_FingerID, int>& FingerIndexMap() {
@@ -204,14 +205,13 @@ void AppBackendSDL2::HandleText(const SDL_TextInputEvent& event) {
   const tb::MODIFIER_KEYS mods = GetModifierKeys();
   if ((mods & (tb::TB_SUPER | tb::TB_CTRL)) != tb::TB_MODIFIER_NONE)
     return;  // a command key, which arrives as a key event
-  const char* p = event.text;
-  for (;;) {
-    const uint32_t code = getUTF8Next(p);
-    if (code == 0) break;
-    if (code == 0xFFFFFFFFu) {
+  const std::string_view text(event.text);
+  for (size_t pos = 0; pos < text.size(); pos = tb::utf8::Next(text, pos)) {
+    if (tb::utf8::IsMalformed(text, pos)) {
       QVLOG(WARN, "malformed utf8\n");
       break;
     }
+    const uint32_t code = tb::utf8::Decode(text, pos);
     if (!SDL_IsTextInputActive()) QVLOG(WARN, "got TEXTINPUT when input inactive.\n");
     InvokeKey(code, tb::TB_KEY_UNDEFINED, mods, true);
     InvokeKey(code, tb::TB_KEY_UNDEFINED, mods, false);

@@ -19,9 +19,24 @@ char tinyfd_response[1024];
 int RoundPlatformDPI(float diagonal_dpi) { return static_cast<int>(std::roundf(diagonal_dpi)); }
 
 int GetPlatformDPI() {
-  float diagonal = 0;
-  if (SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) != 0) return 96;
-  return RoundPlatformDPI(diagonal);
+  const std::optional<DisplayDPI> dpi = GetDisplayDPI();
+  return dpi ? RoundPlatformDPI(dpi->diagonal) : 96;
+}
+
+std::optional<DisplayDPI> GetDisplayDPI() {
+  DisplayDPI dpi;
+  if (SDL_GetDisplayDPI(0, &dpi.diagonal, &dpi.horizontal, &dpi.vertical) != 0) return std::nullopt;
+  return dpi;
+}
+
+std::string PlatformLibraryVersions() {
+  SDL_version compiled, linked;
+  SDL_VERSION(&compiled);
+  SDL_GetVersion(&linked);
+  char text[128];
+  std::snprintf(text, sizeof text, "Compiled against SDL version %d.%d.%d, linking against %d.%d.%d.", compiled.major,
+                compiled.minor, compiled.patch, linked.major, linked.minor, linked.patch);
+  return text;
 }
 
 namespace {

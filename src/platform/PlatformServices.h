@@ -2,12 +2,21 @@
 // opening a web address, and the open and save panels under the names of the
 // tinyfiledialogs kit that the program's callers use.
 #pragma once
+#include <optional>
 #include <string>
 
 // The diagonal DPI of the first display, rounded; 96 when the display reports none.
 int GetPlatformDPI();
 // The rounding of a reported diagonal DPI (halves away from zero).
 int RoundPlatformDPI(float diagonal_dpi);
+
+struct DisplayDPI {
+  float diagonal = 0, horizontal = 0, vertical = 0;
+};
+// The first display's DPI as it reports it; none when it reports none.
+std::optional<DisplayDPI> GetDisplayDPI();
+// "Compiled against SDL version a.b.c, linking against d.e.f."
+std::string PlatformLibraryVersions();
 
 // Hands an http or https address, or the file address of an existing local
 // HTML page, to the desktop's opener (xdg-open, started detached and without a

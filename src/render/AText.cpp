@@ -6,7 +6,7 @@
 #include "render/AFont.h"
 #include "render/GLHeaders.h"
 #include "render/ResourcePath.h"
-#include "render/Utf8Decode.h"
+#include "tb/tb_utf8.h"
 
 AFont* AText::_default_font = nullptr;
 
@@ -21,14 +21,13 @@ AText::AText(std::string const& text, glm::vec3 const& position, AFont* font, bo
   const glm::vec3 normal(1.0f);
   float pen_x = 0.0f;
   float height = 0.0f;
-  const char* p = text.c_str();
-  for (;;) {
-    const uint32_t code = getUTF8Next(p);
-    if (code == 0) break;
-    if (code == 0xffffffffu) {
+  for (size_t pos = 0; pos < text.size(); pos = tb::utf8::Next(text, pos)) {
+    if (tb::utf8::IsMalformed(text, pos)) {
       QVLOG(ERROR, "malformed text: ", text, "\n");
       break;
     }
+    const uint32_t code = tb::utf8::Decode(text, pos);
+    if (code == 0) break;
     const AFont::CharInfo info = font->getCharInfo(code);
     if (info.advance == 0.0f) {
       QVLOG(WARN, "unable to find char ", code, "\n");

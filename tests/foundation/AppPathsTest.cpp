@@ -14,7 +14,7 @@ class AppPathsDeathTest : public ::testing::Test {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(AppPathsDeathTest, PrefPathComesFromSdlAndIsCreated) {
+TEST_F(AppPathsDeathTest, PrefPathComesFromTheDataHomeAndIsCreated) {
   TempDir home;
   EXPECT_EXIT(
       {

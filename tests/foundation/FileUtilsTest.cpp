@@ -144,7 +144,7 @@ TEST_F(FileUtilsTest, MkpathCreatesParentsAndRejectsFiles) {
   EXPECT_TRUE(mkpath(dir / "x/y/z"));
   EXPECT_TRUE(is_directory(dir / "x/y/z"));
   EXPECT_TRUE(mkpath(dir / "x/y"));
-  EXPECT_TRUE(mkpath(dir / "p/q/"));  // trailing "/" as SDL's paths have
+  EXPECT_TRUE(mkpath(dir / "p/q/"));  // trailing "/" as the per-user path has
   EXPECT_TRUE(is_directory(dir / "p/q"));
   write_file(dir / "plain", "x");
   EXPECT_FALSE(mkpath(dir / "plain"));

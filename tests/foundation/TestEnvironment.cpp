@@ -1,4 +1,4 @@
-// Keeps SDL's per-user directory inside a temporary tree for the whole test run.
+// Keeps the per-user directory inside a temporary tree for the whole test run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

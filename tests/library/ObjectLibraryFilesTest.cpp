@@ -213,7 +213,7 @@ TEST(ObjectLibraryFiles, NoSaveStorageWritesNothing) {
   QuietLog quiet;
   lib.AddLibraryFile(dir.path("user.json"), "User", true);
   ASSERT_TRUE(lib.CreateObject("User/x", ObjectLibraryThing::OBJ_TABLE));
-  // Settle the storage directory without asking SDL, then switch it off as nosave does.
+  // Settle the storage directory without looking it up, then switch it off as nosave does.
   set_app_pref_path(dir.path() + "/");
   ASSERT_FALSE(app_pref_path().empty());
   set_app_pref_path("");

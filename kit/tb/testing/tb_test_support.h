@@ -10,6 +10,7 @@
 #include "tb_font.h"
 #include "tb_renderer.h"
 #include "tb_system.h"
+#include "tb_utf8.h"
 #include "tb_widget.h"
 
 namespace tbtest {
@@ -219,44 +220,12 @@ inline void PressKey(tb::TBWidget& root, int key, tb::SPECIAL_KEY special = tb::
   if (safe_root.Get()) root.InvokeKey(key, special, modifiers, false);
 }
 
-// Code points of UTF-8 text; a malformed sequence gives U+FFFD and resumes at the next byte.
-inline std::vector<int> DecodeUtf8(const std::string& text) {
-  std::vector<int> code_points;
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int extra = -1, cp = 0;
-    if (lead < 0x80) {
-      extra = 0;
-      cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = lead & 0x07;
-    }
-    bool ok = extra >= 0 && i + size_t(extra) < text.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + size_t(k)]);
-      ok = (next & 0xC0) == 0x80;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    code_points.push_back(ok ? cp : 0xFFFD);
-    i += ok ? size_t(extra) + 1 : 1;
-  }
-  return code_points;
-}
-
 // Types UTF-8 text as the backend does: each code point as KEY_DOWN then KEY_UP.
 inline void TypeText(tb::TBWidget& root, const std::string& utf8, tb::MODIFIER_KEYS modifiers = tb::TB_MODIFIER_NONE) {
   tb::TBWidgetSafePointer safe_root(&root);
-  for (const int cp : DecodeUtf8(utf8)) {
+  for (size_t pos = 0; pos < utf8.size(); pos = tb::utf8::Next(utf8, pos)) {
     if (!safe_root.Get()) return;
-    PressKey(root, cp, tb::TB_KEY_UNDEFINED, modifiers);
+    PressKey(root, int(tb::utf8::Decode(utf8, pos)), tb::TB_KEY_UNDEFINED, modifiers);
   }
 }
 

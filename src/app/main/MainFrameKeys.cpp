@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/main/MainFrame.h"
+#include "app/main/SequenceExplWindow.h"
 #include "app/shell/EventNames.h"
 #include "app/views/SingleFrame.h"
 #include "app/windows/EventString.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int kMinDPI = 96;
 constexpr int kMaxDPI = 384;
-constexpr int kSeparationModes = 7;
+constexpr int kSeparationModes = DropMapRuRU::SEP_RANK_ORDER + 1;
 constexpr int kDropTypes = 4;
 constexpr int kLogLevels = 5;
 
@@ -159,8 +160,8 @@ bool MainFrame::HandleShortcut(const tb::TBWidgetEvent& ev) {
     // An open sequence explorer decides about quitting; without one, once a
     // changed shipped workspace is asked about, the command goes on to the
     // root widget, which ends the program.
-    tb::TBWidget* explorer = GetWidgetByID(tb::TBID("SequenceExplWindow"));
-    if (!explorer || std::string(explorer->GetClassName()) != "SequenceExplWindow") return AskBeforeQuit();
+    auto* explorer = tb::TBSafeCast<SequenceExplWindow>(GetWidgetByID(tb::TBID("SequenceExplWindow")));
+    if (!explorer) return AskBeforeQuit();
     if (!explorer->GetIsDying()) explorer->OnEvent(ev);
   } else if (command == tb::TBID("nothing")) {
     // the post-action that continues with nothing
@@ -346,7 +347,7 @@ void MainFrame::StepSequence(int step) {
 }
 
 void MainFrame::StepSeparation(int step) {
-  const int current = g_prefs.GetInt("Current Separation", 0, false);
+  const int current = g_prefs.GetInt("Current Separation", DropMapRuRU::SEP_STANDARD, false);
   const int next = ((current + step) % kSeparationModes + kSeparationModes) % kSeparationModes;
   g_prefs.SetValue("Current Separation", next, true);
 }

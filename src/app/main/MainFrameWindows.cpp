@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kPulseProgramType = 3;
-
 bool IsOperatorWindowId(const tb::TBID& id) {
   for (const char* name : {"Density Op.", "Hamiltonian/2π", "Eff. Hamiltonian/2π", "Propagator", "List Basis Elems"})
     if (id == tb::TBID(name)) return true;
@@ -61,7 +59,7 @@ bool MainFrame::OpenWindow(tb::TBID id, bool further) {
   if (IsOperatorWindowId(id)) {
     auto* window = new OperatorWindow(this, id);
     if (id == tb::TBID("List Basis Elems")) {
-      window->GetOpWidget()->SetDrawMode(5);
+      window->GetOpWidget()->SetDrawMode(OperatorWidget::LIST);
       window->SetRect(window->GetRect());
     }
     return true;
@@ -85,7 +83,7 @@ bool MainFrame::OpenWindow(tb::TBID id, bool further) {
 
 void MainFrame::OpenSequenceEditor() {
   const std::shared_ptr<Sequence> sequence = g_sim.getSequence();
-  if (sequence && static_cast<int>(sequence->type()) == kPulseProgramType)
+  if (sequence && sequence->type() == ObjectLibraryThing::OBJ_PPG)
     OpenWindow(tb::TBID("SequenceExplWindow"), false);
   else
     OpenWindow(tb::TBID("SequenceEditTable"), false);

@@ -3,12 +3,15 @@
 #include "app/shell/MainFrameApi.h"
 #include "foundation/BoundedText.h"
 #include "library/ObjectLibrary.h"
+#include "render/Drop.h"
 #include "sim/Simulation.h"
 #include "tb/tb_animation.h"
 
 QuorvaneApp::QuorvaneApp() : Application(0, 0) {}
 
-QuorvaneApp::~QuorvaneApp() = default;
+// The backend deletes the application while its GL context is still current,
+// so the GL objects the views' droplets share across views go here.
+QuorvaneApp::~QuorvaneApp() { release_droplet_gl_resources(); }
 
 bool QuorvaneApp::AddAction(const std::string& text) {
   try {

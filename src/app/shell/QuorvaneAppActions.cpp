@@ -90,9 +90,11 @@ bool QuorvaneApp::FrameWaitTimedOut() {
 
 bool QuorvaneApp::RunAction(const nlohmann::json& action) {
   const auto name_entry = action.find("action");
-  if (name_entry == action.end() || !name_entry->is_string())
+  if (name_entry == action.end() || !name_entry->is_string()) {
     QVLOG(WARN, "Malformed action:", bounded_text::CappedDump(action), "\n");
-  const std::string name = action.at("action").get<std::string>();
+    return true;
+  }
+  const std::string name = name_entry->get<std::string>();
   if (action.contains("Project")) g_sim.loadProject(action.at("Project").get<std::string>());
   if (action.contains("Spin System")) g_sim.from_json(action.at("Spin System"));
 

@@ -55,7 +55,7 @@ PreviewCamera previewCamera() {
     return {g_prefs.GetValue<glm::mat4>("View", defaultOperatorViewMatrix(), false),
             g_prefs.GetValue<glm::vec3>("Lookat", glm::vec3(0.0f), false),
             g_prefs.GetValue<glm::mat4>("World", glm::mat4(1.0f), false)};
-  const int layout = g_prefs.GetInt("Current Layout", 4, false);
+  const int layout = g_prefs.GetInt("Current Layout", DropMapRuRU::LAYOUT_3TRIANGLE, false);
   char view_key[64], lookat_key[64], world_key[64];
   std::snprintf(view_key, sizeof view_key, "Default View %d", layout);
   std::snprintf(lookat_key, sizeof lookat_key, "Default Lookat %d", layout);

@@ -19,6 +19,23 @@ std::string LayoutKey(const char* format, int layout) {
   return key;
 }
 
+bool SeparatesByOrder(int separation) {
+  switch (separation) {
+    case DropMapRuRU::SEP_ABS_ORDER:
+    case DropMapRuRU::SEP_ORDER:
+    case DropMapRuRU::SEP_RANK_ABS_ORDER:
+    case DropMapRuRU::SEP_RANK_ORDER:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsFlatLayout(int layout) {
+  return layout == DropMapRuRU::LAYOUT_1SPIN || layout == DropMapRuRU::LAYOUT_2SPIN ||
+         layout == DropMapRuRU::LAYOUT_3CHAIN;
+}
+
 glm::mat4 DefaultView() {
   glm::mat4 view(1.0f);
   view[3] = glm::vec4(0.0f, 0.2f, -20.0f, 1.0f);
@@ -34,7 +51,7 @@ void OperatorWidget::SetUpCamera() {
     field_.setModel(g_prefs.GetValue<glm::mat4>("World", glm::mat4(1.0f), false));
     return;
   }
-  const int layout = g_prefs.GetInt("Current Layout", 4, false);
+  const int layout = g_prefs.GetInt("Current Layout", DropMapRuRU::LAYOUT_3TRIANGLE, false);
   field_.initializeGL(
       g_prefs.GetValue<glm::mat4>(LayoutKey("Default View %d", layout).c_str(), DefaultView(), false),
       g_prefs.GetValue<glm::vec3>(LayoutKey("Default Lookat %d", layout).c_str(), glm::vec3(0.0f), false));
@@ -42,7 +59,7 @@ void OperatorWidget::SetUpCamera() {
 }
 
 void OperatorWidget::ResetCamera() {
-  const int layout = g_prefs.GetInt("Current Layout", 4, false);
+  const int layout = g_prefs.GetInt("Current Layout", DropMapRuRU::LAYOUT_3TRIANGLE, false);
   const std::string view_key = LayoutKey("Default View %d", layout);
   const std::string lookat_key = LayoutKey("Default Lookat %d", layout);
   const std::string world_key = LayoutKey("Default World %d", layout);
@@ -52,14 +69,12 @@ void OperatorWidget::ResetCamera() {
   else
     field_.initializeGL(glm::vec3(0.0f, 0.0f, 20.0f), glm::vec3(0.0f));
   field_.setModel(g_prefs.GetValue<glm::mat4>(world_key.c_str(), glm::mat4(1.0f), false));
-  const int separation = g_prefs.GetInt("Current Separation", 0, false);
-  const int current_layout = g_prefs.GetInt("Current Layout", 4, false);
-  const bool by_order = separation == 2 || separation == 3 || separation == 5 || separation == 6;
   // Planes stacked along z collapse when z points at the viewer; a default
   // camera that looks at them obliquely already shows them apart.
   const glm::vec3 z_on_screen = glm::mat3(field_.getView()) * glm::mat3(field_.getModel()) * glm::vec3(0, 0, 1);
   const bool looks_along_z = std::abs(glm::normalize(z_on_screen).z) > 0.9f;
-  if (current_layout >= 1 && current_layout <= 3 && by_order && looks_along_z)
+  if (IsFlatLayout(layout) && looks_along_z &&
+      SeparatesByOrder(g_prefs.GetInt("Current Separation", DropMapRuRU::SEP_STANDARD, false)))
     field_.rotAxAngle(glm::vec3(1.0f, 0.0f, 0.0f), Radians(-80.0f));
 }
 

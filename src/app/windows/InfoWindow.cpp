@@ -1,6 +1,6 @@
 #include "app/windows/InfoWindow.h"
 
-#include <SDL.h>
+#include <optional>
 
 #include "app/windows/InfoLicenses.h"
 #include "foundation/AppPaths.h"
@@ -105,17 +105,13 @@ std::string DisplayLines() {
   const int dpi = g_prefs.GetInt("DPI", -1, true);
   const int default_dpi = g_prefs.GetInt("DefaultDPI", -1, false);
   text += fmt("Current MSAA Samples  : %d, DPI: %d, DefaultDPI: %d\n", msaa, dpi, default_dpi);
-  float ddpi = 0, hdpi = 0, vdpi = 0;
-  if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0)
-    text += fmt("SDL              ddpi : %f, hdpi: %f, vdpi: %f\n", ddpi, hdpi, vdpi);
+  if (const std::optional<DisplayDPI> display = GetDisplayDPI())
+    text += fmt("SDL              ddpi : %f, hdpi: %f, vdpi: %f\n", display->diagonal, display->horizontal,
+                display->vertical);
   text += fmt("Drop Type             : %d\n", g_prefs.GetInt("DropType", 1, true));
   const int dst_dpi = tb::g_tb_skin ? tb::g_tb_skin->GetDimensionConverter()->GetDstDPI() : 0;
   text += fmt("TB                DPI : %d -> %d\n", tb::TBSystem::GetDPI(), dst_dpi);
-  SDL_version compiled, linked;
-  SDL_VERSION(&compiled);
-  SDL_GetVersion(&linked);
-  text += fmt("Compiled against SDL version %d.%d.%d, linking against %d.%d.%d.", compiled.major, compiled.minor,
-              compiled.patch, linked.major, linked.minor, linked.patch);
+  text += PlatformLibraryVersions();
   return text;
 }
 

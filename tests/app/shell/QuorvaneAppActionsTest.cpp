@@ -72,8 +72,8 @@ TEST_F(Actions, MalformedActionsAreLoggedDroppedAndTheNextOneRuns) {
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {R"({"EventStr":"e:CLICK"})", {"WARN:Malformed action:{\"EventStr\":\"e:CLICK\"}", "ERROR:invalid action: {"}},
-      {R"({"action":7})", {"WARN:Malformed action:", "ERROR:invalid action: {\"action\":7}:"}},
+      {R"({"EventStr":"e:CLICK"})", {"WARN:Malformed action:{\"EventStr\":\"e:CLICK\"}"}},
+      {R"({"action":7})", {"WARN:Malformed action:{\"action\":7}"}},
       {R"({"action":"schema","schema-name":3})", {"ERROR:invalid action: "}},
       {R"({"action":"schema"})", {"ERROR:invalid action: "}},
       {R"({"action":"time","time":"soon"})", {"ERROR:invalid action: "}},
@@ -115,6 +115,16 @@ TEST_F(Actions, SequenceObjThatMakesNoSequenceKeepsTheCurrentOne) {
   RunAll({R"({"action":"sequence_obj","Sequence Obj":{"name":"T","type":2,"table":[]}})"});
   ASSERT_NE(g_sim.getSequence(), nullptr);
   EXPECT_EQ(g_sim.getSequence()->type(), ObjectLibraryThing::OBJ_TABLE);
+}
+
+TEST_F(Actions, AnActionWithoutANameIsReportedOnce) {
+  Attach();
+  for (const char* action : {R"({"EventStr":"e:CLICK"})", R"({"action":7})"}) {
+    LogCapture log;
+    EXPECT_EQ(RunAll({action}), 1) << action;
+    EXPECT_EQ(log.CountOf("Malformed action:"), 1) << log.Text();
+    EXPECT_FALSE(log.Contains("invalid action")) << log.Text();
+  }
 }
 
 TEST_F(Actions, TimeSetsTheTickInNanoseconds) {

@@ -1,7 +1,7 @@
 // Each tool window opened through the scripted action "OpenWindow" and drawn
 // with the real skin, fonts and GL renderer at 96 and 192 DPI, and at 192 after
 // a session at 96 stored its geometry; the PNG files are left under
-// toolwindows/ in the working directory compared with their references.
+// toolwindows/ in the working directory and compared with their references.
 #include <gtest/gtest.h>
 
 #include <functional>

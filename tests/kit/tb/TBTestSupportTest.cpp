@@ -66,23 +66,6 @@ TEST(TBTestSupport, TypedTextArrivesAsCodePointKeys) {
   TBWidget::focused_widget = nullptr;
 }
 
-TEST(TBTestSupport, MalformedUtf8DecodesToReplacementCharacters) {
-  struct Case {
-    std::string text;
-    std::vector<int> code_points;
-  };
-  const Case cases[] = {
-      {"", {}},
-      {"\xC3", {0xFFFD}},        // cut short at the end
-      {"\xC3x", {0xFFFD, 'x'}},  // continuation byte missing
-      {"\x80"
-       "b",
-       {0xFFFD, 'b'}},                 // stray continuation byte
-      {"\xE2\x82", {0xFFFD, 0xFFFD}},  // truncated three-byte form
-  };
-  for (const auto& c : cases) EXPECT_EQ(tbtest::DecodeUtf8(c.text), c.code_points) << c.text.size();
-}
-
 TEST(TBTestSupport, RunFrameLaysOutThenPaintsIntoFreshRecords) {
   tbtest::ToolkitEnvironment env;
   struct Laid : TBWidget {

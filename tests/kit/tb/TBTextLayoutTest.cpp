@@ -9,6 +9,7 @@
 using namespace tb;
 
 TEST(TBUtf8, StepsOverWholeSequencesAndSingleMalformedBytes) {
+  constexpr uint32_t kBad = utf8::kReplacementCharacter;
   struct Case {
     std::string text;
     std::vector<size_t> starts;  // every code-point start
@@ -16,9 +17,18 @@ TEST(TBUtf8, StepsOverWholeSequencesAndSingleMalformedBytes) {
   };
   const Case cases[] = {
       {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", {0, 1, 3, 6}, {'a', 0xE9, 0x20AC, 0x1F600}},
-      {"\x80\xC3", {0, 1}, {0x80, 0xC3}},           // stray continuation, truncated lead
-      {"\xE2\x82z", {0, 1, 2}, {0xE2, 0x82, 'z'}},  // sequence cut short
-      {"\xC0\xAF", {0, 1}, {0xC0, 0xAF}},           // lead byte that never starts a sequence
+      {"\xC2\xA0\xDF\xBF", {0, 2}, {0xA0, 0x7FF}},  // first and last two-byte forms
+      {"\xE0\xA0\x80\xED\x9F\xBF", {0, 3}, {0x800, 0xD7FF}},
+      {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", {0, 4}, {0x10000, 0x10FFFF}},
+      {"\x80\xC3", {0, 1}, {kBad, kBad}},                            // stray continuation, truncated lead
+      {"\xE2\x82z", {0, 1, 2}, {kBad, kBad, 'z'}},                   // sequence cut short
+      {"\xC3(", {0, 1}, {kBad, '('}},                                // wrong continuation
+      {"\xC0\xAF", {0, 1}, {kBad, kBad}},                            // overlong two-byte form
+      {"\xE0\x9F\xBF", {0, 1, 2}, {kBad, kBad, kBad}},               // overlong three-byte form
+      {"\xED\xA0\x80", {0, 1, 2}, {kBad, kBad, kBad}},               // surrogate
+      {"\xF0\x8F\xBF\xBF", {0, 1, 2, 3}, {kBad, kBad, kBad, kBad}},  // overlong four-byte form
+      {"\xF4\x90\x80\x80", {0, 1, 2, 3}, {kBad, kBad, kBad, kBad}},  // above U+10FFFF
+      {"\xF8\x88\xFF", {0, 1, 2}, {kBad, kBad, kBad}},               // bytes that never start a sequence
   };
   for (const Case& c : cases) {
     std::vector<size_t> starts;
@@ -29,6 +39,7 @@ TEST(TBUtf8, StepsOverWholeSequencesAndSingleMalformedBytes) {
     }
     EXPECT_EQ(starts, c.starts);
     EXPECT_EQ(cps, c.code_points);
+    for (size_t pos : c.starts) EXPECT_EQ(utf8::IsMalformed(c.text, pos), utf8::Decode(c.text, pos) == kBad) << pos;
     std::vector<size_t> backwards;
     for (size_t pos = c.text.size(); pos > 0;) {
       pos = utf8::Prev(c.text, pos);
