@@ -83,8 +83,8 @@ TEST_F(RenderTest, AFailedWriteLeavesNoFileAndNoSuccessMessage) {
 // Once a snapshot that could not be written deleted what stood at its name,
 // a device node included.
 TEST_F(RenderTest, AFailedWriteLeavesWhatWasThereBeforeWhole) {
-  REQUIRE_APP_GL();
-  apptest::OffscreenFrame frame(8, 8);
+  QV_REQUIRE_GL();
+  testsupport::OffscreenTarget frame(8, 8);
   Attach(8, 8);
   app.RenderFrame();
   const std::string readonly = dir / "readonly.png";
