@@ -1,6 +1,8 @@
 // The built program driven by scripted actions under the X server of the test run.
 #include <gtest/gtest.h>
 
+#include "support/ReferenceImage.h"
+
 #include <stb_image.h>
 
 #include <chrono>
@@ -131,8 +133,7 @@ TEST_F(ProgramRun, SingleFrameShowsOneFramePanelOverTheWindow) {
                                    R"({"action":"show"})", SavePng("panel.png"), R"({"action":"quit"})"});
   ASSERT_EQ(run.exit_code, 0) << run.log;
   EXPECT_EQ(run.log.find("no frame panel"), std::string::npos) << run.log;
-  // Droplets and axes in their phase colours, not a bare clear colour.
-  EXPECT_GT(apptest::DistinctColours(dir / "panel.png"), 20u) << run.log;
+  EXPECT_PNG_MATCHES_REFERENCE(dir / "panel.png", "programrun/single-frame") << run.log;
 }
 
 // The shipped default camera looks at the droplets obliquely with z up: the

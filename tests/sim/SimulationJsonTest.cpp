@@ -163,8 +163,8 @@ TEST_F(SimulationJsonTest, CouplingsToSpinsOutsideTheSystemAreRefused) {
     sim.reset_changed();
     LogCapture log;
     sim.from_json(j);
-    EXPECT_NE(log.text().find(std::string("invalid Simulation description: ") + c.message), std::string::npos)
-        << log.text();
+    EXPECT_NE(log.Text().find(std::string("invalid Simulation description: ") + c.message), std::string::npos)
+        << log.Text();
     EXPECT_EQ(sim.getNumSpins(), 3u);
     EXPECT_EQ(sim.getJCoupling(0, 1), 1.1);
     EXPECT_FALSE(sim.has_changed({S::NSPIN, S::SYSPARAM, S::SPINTYPE, S::RHO0EXPR})) << j;
@@ -272,15 +272,15 @@ TEST_F(SimulationJsonTest, MessagesAboutHostileDescriptionsAreCapped) {
     Simulation sim(3);
     LogCapture log;
     sim.from_json(hostile);
-    EXPECT_NE(log.text().find("ERROR:"), std::string::npos) << log.text().substr(0, 2000);
-    EXPECT_LT(LongestLine(log.text()), 2000u);
+    EXPECT_NE(log.Text().find("ERROR:"), std::string::npos) << log.Text().substr(0, 2000);
+    EXPECT_LT(LongestLine(log.Text()), 2000u);
   }
   Simulation sim(2);
   LogCapture log;
   sim.setRhoInitialExpr("I1z+" + std::string(1 << 20, 'q'));
   sim.getRhoInitial();
-  EXPECT_NE(log.text().find("Invalid initial state 'I1z+qqq"), std::string::npos) << log.text().substr(0, 2000);
-  EXPECT_LT(LongestLine(log.text()), 3000u);
+  EXPECT_NE(log.Text().find("Invalid initial state 'I1z+qqq"), std::string::npos) << log.Text().substr(0, 2000);
+  EXPECT_LT(LongestLine(log.Text()), 3000u);
 }
 
 }  // namespace

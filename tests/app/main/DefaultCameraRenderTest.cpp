@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "app/AppGLContext.h"
+#include "support/HiddenGLContext.h"
+#include "support/OffscreenTarget.h"
+#include "support/ReferenceImage.h"
 #include "app/AppTestSupport.h"
 #include "app/AppWidgets.h"
 #include "app/WindowShot.h"
@@ -31,7 +33,7 @@ const char* const kStates[] = {"", "I1z + 0.6*I1x", "I1z + 2I1xI2y + 0.5*I2x",
 class DefaultCameraRender : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!apptest::HaveGLContext()) GTEST_SKIP() << "no GL context";
+    if (!testsupport::HaveHiddenGLContext()) GTEST_SKIP() << "no GL context";
     // The shipped built-in preferences, as a first start reads them.
     apptest::UsePrivatePreferences(dir.path());
     std::filesystem::copy_file(std::string(QV_SOURCE_DIR) + "/x/resources/prefs.json", dir / "x/resources/prefs.json",
@@ -46,7 +48,7 @@ class DefaultCameraRender : public ::testing::TestWithParam<int> {
     RegisterAppWidgetFactories();
   }
   void TearDown() override {
-    if (!apptest::HaveGLContext()) return;
+    if (!testsupport::HaveHiddenGLContext()) return;
     g_sim.reset_changed();
     tb::tb_core_shutdown();
     tb::g_renderer = nullptr;
@@ -74,7 +76,7 @@ TEST_P(DefaultCameraRender, EveryLayoutInEverySeparation) {
       g_sim.setNumSpins(spins);
       g_sim.setRhoInitialExpr(kStates[spins]);
       g_sim.setTick(0);
-      apptest::OffscreenFrame frame(kWidth, kHeight);
+      testsupport::OffscreenTarget frame(kWidth, kHeight);
       apptest::RecordingBackend backend;
       QuorvaneApp app;
       app.OnBackendAttached(&backend, kWidth, kHeight);
@@ -87,8 +89,7 @@ TEST_P(DefaultCameraRender, EveryLayoutInEverySeparation) {
       const std::string png = "defaultcamera/layout" + std::to_string(layout) + "-separation" +
                               std::to_string(separation) + "-" + std::to_string(GetParam()) + "dpi.png";
       ASSERT_TRUE(app.snapshot(png));
-      // Droplets in their phase colours, axes and labels: many colours, not a blank view.
-      EXPECT_GT(apptest::ColoursInside(png, tb::TBRect(0, 0, kWidth, kHeight)), 200u) << png;
+      EXPECT_PNG_MATCHES_REFERENCE(png, png.substr(0, png.size() - 4));
       app.ShutDown();
     }
   }

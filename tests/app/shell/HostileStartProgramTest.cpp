@@ -2,6 +2,11 @@
 // start, warn, answer the actions after them, and stay within memory and time.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+
+#include "support/Image.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,7 +139,12 @@ TEST_F(HostileStart, AWorkspaceWithHostilePrefsCannotBrickTheNextStart) {
   ExpectBoundedAndAnswering(second, second_shot, "restart");
   EXPECT_NE(second.output.find("\"MainWindow\" [0, 0, 100000, 100000] does not fit the displays"), std::string::npos)
       << second.output;
-  EXPECT_GT(apptest::DistinctColours(second_shot), 20u) << "the main window is drawn";
+  const std::optional<testsupport::Image> picture = testsupport::LoadPng(second_shot);
+  ASSERT_TRUE(picture.has_value()) << second_shot;
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 3 < picture->rgba.size(); i += 4)
+    colours.insert(uint32_t(picture->rgba[i]) << 16 | uint32_t(picture->rgba[i + 1]) << 8 | picture->rgba[i + 2]);
+  EXPECT_GT(colours.size(), 20u) << "the main window is drawn";
 }
 
 #endif
