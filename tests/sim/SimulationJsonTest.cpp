@@ -272,15 +272,17 @@ TEST_F(SimulationJsonTest, MessagesAboutHostileDescriptionsAreCapped) {
     Simulation sim(3);
     LogCapture log;
     sim.from_json(hostile);
-    EXPECT_NE(log.Text().find("ERROR:"), std::string::npos) << log.Text().substr(0, 2000);
-    EXPECT_LT(LongestLine(log.Text()), 2000u);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("ERROR:"), std::string::npos) << text.substr(0, 2000);
+    EXPECT_LT(LongestLine(text), 2000u);
   }
   Simulation sim(2);
   LogCapture log;
   sim.setRhoInitialExpr("I1z+" + std::string(1 << 20, 'q'));
   sim.getRhoInitial();
-  EXPECT_NE(log.Text().find("Invalid initial state 'I1z+qqq"), std::string::npos) << log.Text().substr(0, 2000);
-  EXPECT_LT(LongestLine(log.Text()), 3000u);
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("Invalid initial state 'I1z+qqq"), std::string::npos) << text.substr(0, 2000);
+  EXPECT_LT(LongestLine(text), 3000u);
 }
 
 }  // namespace

@@ -75,13 +75,24 @@ void SetLimit(int resource, size_t bytes) {
   setrlimit(resource, &limit);
 }
 
-// In the child, before its work starts.
-void EnterLimits(const Limits& limits, int output_fd) {
+// The address space the process has mapped now.
+size_t MappedBytes() {
+  size_t pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%zu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  return pages * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// In the child, before its work starts. `inherited` is what a forked child already
+// has mapped (a test program that made a GL context maps a lot) and may keep.
+void EnterLimits(const Limits& limits, int output_fd, size_t inherited) {
   if (output_fd >= 0) {
     dup2(output_fd, STDOUT_FILENO);
     dup2(output_fd, STDERR_FILENO);
   }
-  if (!kUnderAsan) SetLimit(RLIMIT_AS, limits.address_space_bytes);
+  if (!kUnderAsan) SetLimit(RLIMIT_AS, inherited + limits.address_space_bytes);
   SetLimit(RLIMIT_FSIZE, limits.file_bytes);
   SetLimit(RLIMIT_CORE, 0);
 }
@@ -146,7 +157,7 @@ Outcome RunInChild(const std::function<int()>& body, const Limits& limits) {
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    EnterLimits(limits, output.fd());
+    EnterLimits(limits, output.fd(), MappedBytes());
     int status = kBodyThrewStatus;
     try {
       status = body();
@@ -174,7 +185,7 @@ Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits) {
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    EnterLimits(limits, output.fd());
+    EnterLimits(limits, output.fd(), 0);
     for (std::string& entry : env_owned) putenv(entry.data());
     if (!run.workdir.empty() && chdir(run.workdir.c_str()) != 0) _exit(kExecFailedStatus);
     if (!argv.empty() && argv[0]) execv(argv[0], argv.data());

@@ -11,7 +11,8 @@
 namespace boundedchild {
 
 struct Limits {
-  // RLIMIT_AS of the child; allocations past it fail instead of growing.
+  // RLIMIT_AS of the child, on top of what a forked child inherits mapped (a program
+  // started by RunProgramInChild inherits nothing); allocations past it fail.
   size_t address_space_bytes = size_t(2) << 30;
   // RLIMIT_FSIZE: the largest file (its log among them) the child may write.
   size_t file_bytes = size_t(64) << 20;
