@@ -27,6 +27,22 @@ namespace {
 
 constexpr int kWidth = 900, kHeight = 900;
 
+// Pixels of a rectangle that differ from its top-left corner: something is drawn there.
+int DifferingPixels(const char* png, const tb::TBRect& r) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels = stbi_load(png, &w, &h, &n, 4);
+  if (!pixels) return 0;
+  auto at = [&](int x, int y) { return pixels + (size_t(y) * size_t(w) + size_t(x)) * 4; };
+  int differing = 0;
+  if (r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h && r.w > 0 && r.h > 0) {
+    const unsigned char* corner = at(r.x, r.y);
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) differing += std::memcmp(at(x, y), corner, 3) != 0;
+  }
+  stbi_image_free(pixels);
+  return differing;
+}
+
 // Mean and brightest grey level of a rectangle: the cell's tone and its text's.
 struct Tone {
   double mean = 0;
