@@ -19,6 +19,7 @@
 #include "app/ProgramRunner.h"
 #include "foundation/TempDir.h"
 #include "app/main/MainFrame.h"
+#include "app/main/SequenceExplWindow.h"
 #include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
 #include "sequence/Bseq.h"
@@ -316,25 +317,20 @@ TEST_F(MainFrameKeysTest, LoadSequenceRunsTheRequestKeptByTheSaveQuestion) {
   EXPECT_EQ(g_sim.getSequence(), current) << "the kept request runs once";
 }
 
-// An open sequence explorer decides about quitting.
-class SequenceExplWindow : public tb::TBWidget {
- public:
-  TBOBJECT_SUBCLASS(SequenceExplWindow, tb::TBWidget);
-  SequenceExplWindow() { SetID(tb::TBID("SequenceExplWindow")); }
-  bool OnEvent(const tb::TBWidgetEvent& ev) override {
-    received += ev.type == tb::EVENT_TYPE_SHORTCUT && ev.ref_id == tb::TBID("quit");
-    return false;
-  }
-  int received = 0;
-};
-
+// An open sequence explorer decides about quitting; another widget that merely
+// carries its identifier does not.
 TEST_F(MainFrameKeysTest, QuitGoesOnUnlessASequenceExplorerIsOpen) {
   Build();
   EXPECT_FALSE(Shortcut("quit"));
-  auto* explorer = new SequenceExplWindow;
-  frame->AddChild(explorer);
+  auto* namesake = new tb::TBWidget;
+  namesake->SetID(tb::TBID("SequenceExplWindow"));
+  frame->AddChild(namesake);
+  EXPECT_FALSE(Shortcut("quit"));
+  namesake->Die();
+  auto* explorer = new SequenceExplWindow(frame);
+  tb::TBWidgetSafePointer alive(explorer);
   EXPECT_TRUE(Shortcut("quit"));
-  EXPECT_EQ(explorer->received, 1);
+  EXPECT_TRUE(!alive.Get() || alive.Get()->GetIsDying()) << "an explorer without edits closes";
 }
 
 TEST_F(MainFrameKeysTest, QuitFromTheFocusedWidgetReachesTheRoot) {

@@ -162,6 +162,7 @@ TEST_F(MainFrameLayoutTest, TheDetailTextStandsClearOfTheRightEdgeAndBelowTheMen
 TEST_F(MainFrameLayoutTest, ReceiverPhaseDiscsStepDownBelowTheDetailText) {
   g_prefs.SetValue("Show Details", true, false);
   Build();
+  apptest::AddOwnerOnce(std::string(QV_SOURCE_DIR) + "/x/resources/ppgseqs.json", "Industrial", false);
   frame->TryLoadSequence("Industrial/DQF-COSY");
   Steps(3);
   auto in_root = [](tb::TBWidget* w) {
