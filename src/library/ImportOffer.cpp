@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "library/LibraryFiles.h"
 #include "library/ObjectLibrary.h"
@@ -176,7 +177,7 @@ void refuseJcampSpectrum(string_view text) {
   if (data_type.empty() && (shape_parameters || xy_points)) return;
   if (!data_type.empty())
     refuse("it is a JCAMP-DX " + (normalisedLabel(data_type) == "LINK" ? std::string("compound file") : "spectrum") +
-           " (DATA TYPE= " + data_type + "), not a pulse shape");
+           " (DATA TYPE= " + bounded_text::Capped(data_type) + "), not a pulse shape");
   refuse("it is a JCAMP-DX spectrum, not a pulse shape (it has no DATA TYPE= Shape Data and no shape parameters)");
 }
 

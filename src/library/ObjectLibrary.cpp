@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "foundation/AppPaths.h"
+#include "foundation/BoundedText.h"
 #include "foundation/JsonIntegers.h"
 #include "foundation/debugx.h"
 #include "library/LibraryFiles.h"
@@ -54,7 +55,7 @@ json stubRecord(const std::string& owner, const std::string& objname) {
 bool validate_name(const std::string& name) {
   static constexpr char kForbidden[] = "|:;\\*'?<>";
   if (!name.empty() && name.find_first_of(kForbidden) == std::string::npos) return true;
-  QVLOG(WARN, "Invalid object name '", name, "'\n");
+  QVLOG(WARN, "Invalid object name '", bounded_text::Capped(name), "'\n");
   return false;
 }
 
@@ -131,13 +132,13 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
   json kept = json::array();
   for (json& record : document) {
     if (!isValidRecord(record)) {
-      QVLOG(WARN, "Invalid Object in saved file:", dump_json(record, 2), "\n");
+      QVLOG(WARN, "Invalid Object in saved file:", bounded_text::CappedDump(record), "\n");
       source.rejected.push_back(std::move(record));
       continue;
     }
     const auto kind = GetObjectType(record);
     if (kind == ObjectLibraryThing::OBJ_UNKNOWN) {
-      QVLOG(WARN, "Invalid Object type in saved file:", dump_json(record, 2), "\n");
+      QVLOG(WARN, "Invalid Object type in saved file:", bounded_text::CappedDump(record), "\n");
       source.rejected.push_back(std::move(record));
       continue;
     }

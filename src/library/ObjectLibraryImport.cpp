@@ -1,10 +1,13 @@
 // Importing files that the user opens or drops: library records (projects bring
 // their embedded sequence along) and shaped-pulse files.
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "library/LibraryFiles.h"
 #include "library/ObjectLibrary.h"
 
 namespace {
+
+using bounded_text::Capped;
 
 constexpr char kProjectKey[] = "project";
 constexpr char kSequenceKey[] = "Sequence";
@@ -23,9 +26,9 @@ ObjectLibraryThing::ObjectType importKind(const json& record) {
 }  // namespace
 
 int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
-  QVLOG(INFO, "ImportObject(#", name.size(), ", ", name, ")\n");
+  QVLOG(INFO, "ImportObject(#", name.size(), ", ", Capped(name), ")\n");
   if (text.size() > library_files::kMaxObjectFileBytes) {
-    QVLOG(ERROR, "Unable to import '", name, "': the file is larger than ", library_files::kMaxObjectFileBytes,
+    QVLOG(ERROR, "Unable to import '", Capped(name), "': the file is larger than ", library_files::kMaxObjectFileBytes,
           " bytes\n");
     return name.empty() ? -1 : -3;
   }
@@ -35,7 +38,7 @@ int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
     record = library_files::parseJson(text);
     is_json = true;
   } catch (const library_files::JsonTooDeep& e) {
-    QVLOG(ERROR, "Unable to import '", name, "': ", e.what(), "\n");
+    QVLOG(ERROR, "Unable to import '", Capped(name), "': ", Capped(e.what()), "\n");
     return name.empty() ? -1 : -3;
   } catch (const std::exception&) {}
   if (is_json) {
@@ -43,15 +46,15 @@ int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
     return ImportObject(record, name);
   }
   QVLOG(INFO, "object data not valid json\n");
-  QVLOG(INFO, "Importing pulse '", name, "'\n");
+  QVLOG(INFO, "Importing pulse '", Capped(name), "'\n");
   try {
     if (!_pulse_hooks.record_from_text) throw std::runtime_error("no shaped-pulse class is registered");
     json pulse_record;
     std::string why;
     if (_pulse_hooks.record_from_text(text, name, pulse_record, why)) return ImportObject(pulse_record, name);
-    QVLOG(WARN, "Pulse import failed for '", name, "'", why.empty() ? "" : ": ", why, "\n");
+    QVLOG(WARN, "Pulse import failed for '", Capped(name), "'", why.empty() ? "" : ": ", Capped(why), "\n");
   } catch (const std::exception& e) {
-    QVLOG(WARN, "pulse import failed:", e.what(), "\n");
+    QVLOG(WARN, "pulse import failed:", Capped(e.what()), "\n");
   }
   if (name.empty()) {
     QVLOG(INFO2, "ImportObject() fail, no name specified\n");
@@ -93,12 +96,12 @@ int ObjectLibrary::importRecord(const json& record, std::string& name, int depth
     if (!validate_name(name)) return -2;
     if (name.find('/') == std::string::npos) name = "User/" + name;
     if (GetObjectType(name) != 0) {
-      QVLOG(INFO2, "ImportObject() fail, object already exists '", name, "'\n");
+      QVLOG(INFO2, "ImportObject() fail, object already exists '", Capped(name), "'\n");
       return -2;
     }
     const ObjectLibraryThing::ObjectType kind = importKind(record);
     if (!CreateObject(name, kind)) {
-      QVLOG(INFO2, "ImportObject() Unable to create '", name, "'\n");
+      QVLOG(INFO2, "ImportObject() Unable to create '", Capped(name), "'\n");
       return -3;
     }
     created.push_back(name);
@@ -120,17 +123,18 @@ int ObjectLibrary::importRecord(const json& record, std::string& name, int depth
         json& fresh = GetObjectJson(name, false)[kProjectKey];
         if (result == 0) {
           fresh[kSequenceKey] = sequence_name;
-          QVLOG(INFO, "Imported sequence '", sequence_name, "'\n");
+          QVLOG(INFO, "Imported sequence '", Capped(sequence_name), "'\n");
         } else {
-          QVLOG(ERROR, "Unable to import project ", name, "'s pulse sequence: '", sequence_name, "'.\n");
+          QVLOG(ERROR, "Unable to import project ", Capped(name), "'s pulse sequence: '", Capped(sequence_name),
+                "'.\n");
           fresh.erase(kSequenceKey);
         }
       }
     }
     return 0;
   } catch (const std::exception& e) {
-    QVLOG(INFO2, "ImportObject() unrecognized '", name, "' : ", e.what(), "\n");
-    QVLOG(INFO2, "ImportObject() failed '", name, "'\n");
+    QVLOG(INFO2, "ImportObject() unrecognized '", Capped(name), "' : ", Capped(e.what()), "\n");
+    QVLOG(INFO2, "ImportObject() failed '", Capped(name), "'\n");
     // Leave nothing half-imported behind.
     while (created.size() > created_before) {
       eraseRecord(created.back());

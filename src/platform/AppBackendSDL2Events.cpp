@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/BoundedText.h"
 #include "foundation/Preferences.h"
 #include "foundation/debugx.h"
 #include "platform/AppBackendSDL2.h"
@@ -304,7 +305,7 @@ void AppBackendSDL2::HandleFileDrop(SDL_DropEvent& event) {
   const std::string path = event.file ? event.file : "";
   SDL_free(event.file);
   event.file = nullptr;
-  QVLOG(INFO2, "File Dropped: '", path, "'\n");
+  QVLOG(INFO2, "File Dropped: '", bounded_text::Capped(path), "'\n");
   if (tb::TBWidget* hovered = tb::TBWidget::hovered_widget) {
     tb::TBWidgetEventFileDrop ev;
     ev.files.push_back(path);

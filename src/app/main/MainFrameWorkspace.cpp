@@ -7,6 +7,7 @@
 #include "app/windows/GetNameWindow.h"
 #include "dialogs/dialogs.h"
 #include "foundation/AtomicFile.h"
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "library/ImportOffer.h"
@@ -130,9 +131,11 @@ void MainFrame::ExportWorkspace() {
     QVLOG(MSG, "Saved project '", name, "' to file '", path, "'\n");
   } catch (const std::exception& e) {
     if (path.empty())
-      QVLOG(ERROR, "Unable to export project '", name, "': ", e.what(), "\n");
+      QVLOG(ERROR, "Unable to export project '", bounded_text::Capped(name), "': ", bounded_text::Capped(e.what()),
+            "\n");
     else
-      QVLOG(ERROR, "Unable to export project '", name, "' to file '", path, "': ", e.what(), "\n");
+      QVLOG(ERROR, "Unable to export project '", bounded_text::Capped(name), "' to file '", bounded_text::Capped(path),
+            "': ", bounded_text::Capped(e.what()), "\n");
   }
 }
 
@@ -180,7 +183,7 @@ void MainFrame::HandleImportFile(const std::string& path, bool open_workspace) {
     // A parser's message ends in its own line break; the window shows no empty line for it.
     std::string why = refused.what();
     while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-    QVLOG(ERROR, "Unable to import '", file_name, "': ", why, "\n");
+    QVLOG(ERROR, "Unable to import '", bounded_text::Capped(file_name), "': ", bounded_text::Capped(why), "\n");
     return;
   }
   GetNameWindow* prompt = NewPrompt(this, "Import Object Name");
@@ -196,7 +199,7 @@ void MainFrame::AnswerImport(const tb::TBWidgetEvent& ev) {
   if (ev.ref_id == tb::TBID("GetNameWindow.ok") && edit) {
     const std::string typed = edit->GetText().CStr();
     if (typed.empty() || typed.find_first_of(kForbiddenNameChars) != std::string::npos) {
-      QVLOG(ERROR, "Invalid Name '", typed,
+      QVLOG(ERROR, "Invalid Name '", bounded_text::Capped(typed),
             "', names may not contain any of the following characters: / \\ | ; : \" ' * ? < >\n");
     } else {
       std::string name = UserFullName(typed);
@@ -210,13 +213,13 @@ void MainFrame::AnswerImport(const tb::TBWidgetEvent& ev) {
             TryLoadProject(name, false);
           break;
         case -1:
-          QVLOG(ERROR, "Import failed, name '", name, "' is invalid.\n");
+          QVLOG(ERROR, "Import failed, name '", bounded_text::Capped(name), "' is invalid.\n");
           break;
         case -2:
-          QVLOG(ERROR, "Import failed, object '", name, "' already exists.\n");
+          QVLOG(ERROR, "Import failed, object '", bounded_text::Capped(name), "' already exists.\n");
           break;
         default:
-          QVLOG(ERROR, "Unable to import '", name, "': Invalid or unrecognized object.\n");
+          QVLOG(ERROR, "Unable to import '", bounded_text::Capped(name), "': Invalid or unrecognized object.\n");
           break;
       }
     }

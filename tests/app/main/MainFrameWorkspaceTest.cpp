@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +11,7 @@
 #include <functional>
 #include <sstream>
 
+#include "support/BoundedChild.h"
 #include "support/Display.h"
 #include "support/ReferenceImage.h"
 #include "app/AppTestSupport.h"
@@ -24,6 +20,7 @@
 #include "CorpusDir.h"
 #include "app/main/MainFrame.h"
 #include "app/windows/GetNameWindow.h"
+#include "foundation/BoundedText.h"
 #include "foundation/ProcessRunner.h"
 #include "foundation/cxx_utils.h"
 #include "library/ObjectLibrary.h"
@@ -311,34 +308,31 @@ TEST_F(WorkspaceTest, AFailedExportLeavesThePreviousFileWhole) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_TRUE(std::filesystem::is_directory(folder));
 
-  // Past a file-size limit (the program ignores SIGXFSZ, so the write fails).
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{16, 16};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    // The user's message queue, read before a frame shows it, since captured
-    // output could not pass the limit either.
-    std::string message;
-    DebugLevel level = MSG;
-    while (GetNextErrorMsg(message, level)) {}
-    tb::TBWidget popup;
-    popup.SetID(tb::TBID("menu_file_popup"));
-    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
-    click.target = &popup;
-    click.ref_id = tb::TBID("Export Workspace...");
-    frame->OnEvent(click);
-    bool reported = false;
-    while (GetNextErrorMsg(message, level))
-      reported |= level == ERROR &&
-                  message.rfind("Unable to export project 'User/Default' to file '" + limited + "': ", 0) == 0;
-    ::_exit(reported ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure was not reported";
+  // Past a file-size limit (the program ignores SIGXFSZ, so the write fails). The
+  // user's message queue is read before a frame shows it, since captured output
+  // could not pass the limit either.
+  boundedchild::Limits limits;
+  limits.file_bytes = 16;
+  const boundedchild::Outcome outcome = boundedchild::RunInChild(
+      [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::string message;
+        DebugLevel level = MSG;
+        while (GetNextErrorMsg(message, level)) {}
+        tb::TBWidget popup;
+        popup.SetID(tb::TBID("menu_file_popup"));
+        tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+        click.target = &popup;
+        click.ref_id = tb::TBID("Export Workspace...");
+        frame->OnEvent(click);
+        bool reported = false;
+        while (GetNextErrorMsg(message, level))
+          reported |= level == ERROR &&
+                      message.rfind("Unable to export project 'User/Default' to file '" + limited + "': ", 0) == 0;
+        return reported ? 0 : 1;
+      },
+      limits);
+  EXPECT_TRUE(outcome.ExitedWith(0)) << "the failure was not reported: " << outcome.Describe();
   EXPECT_EQ(ReadAll(limited), previous);
 }
 
@@ -453,6 +447,53 @@ TEST_F(WorkspaceTest, DroppedFilesOfOtherKindsAreRefused) {
   EXPECT_EQ(g_library.GetObjectJson("User/Default"), before);
 }
 
+size_t LongestLine(const std::string& text) {
+  std::istringstream lines(text);
+  size_t longest = 0;
+  for (std::string line; std::getline(lines, line);) longest = std::max(longest, line.size());
+  return longest;
+}
+
+// A refusal quotes what it refuses, but never more than a glance of it, however
+// long the file's line or the proposed name.
+TEST_F(WorkspaceTest, RefusalsQuotingTheFileStayShort) {
+  const std::string huge(100000, 'w');
+  struct Case {
+    const char* file;
+    std::string text;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"long-type.dx", "##TITLE= IR\n##DATA TYPE= " + huge + "\n##XYDATA=(X++(Y..Y))\n1 2 3\n##END=\n",
+       "it is a JCAMP-DX spectrum (DATA TYPE= www"},
+      {"open-string.json", R"({"name":")" + huge, "it is not valid JSON: "},
+      {"long-word.ppg", "1 ze\n  " + huge + " )\nexit\n", "it does not parse as a pulse program: Line 2:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile(dir / c.file, c.text);
+    apptest::LogCapture log;
+    Drop({dir / c.file});
+    EXPECT_TRUE(Windows("Import Object Name").empty());
+    const std::string& text = log.Text();
+    EXPECT_TRUE(log.Logged(std::string("ERROR:Unable to import '") + c.file + "': " + c.reason))
+        << text.substr(0, 2000);
+    EXPECT_LT(LongestLine(text), 4 * bounded_text::kMessageCap);
+  }
+
+  // A proposed name the prompt refuses.
+  WriteFile(dir / "long-name.json", json{{"table", json::array()}, {"name", "a:" + huge}}.dump());
+  Drop({dir / "long-name.json"});
+  const std::vector<tb::TBWidget*> prompts = Windows("Import Object Name");
+  ASSERT_EQ(prompts.size(), 1u);
+  apptest::LogCapture log;
+  Answer(prompts[0], "GetNameWindow.ok");
+  const std::string& text = log.Text();
+  EXPECT_TRUE(log.Logged("ERROR:Invalid Name 'a:www")) << text.substr(0, 2000);
+  EXPECT_LT(LongestLine(text), 4 * bounded_text::kMessageCap);
+  EXPECT_TRUE(g_library.GetOwnerSequences("User").empty());
+}
+
 // A file over the import limit is refused by its size: no prompt, and no read.
 TEST_F(WorkspaceTest, OversizedFilesAreRefusedBeforeTheNamePrompt) {
   const std::string big = dir / "huge.ppg";
@@ -464,67 +505,91 @@ TEST_F(WorkspaceTest, OversizedFilesAreRefusedBeforeTheNamePrompt) {
   EXPECT_TRUE(log.Logged("ERROR:Unable to import 'huge.ppg': the file is 16.0 MB, more than the 16 MB")) << log.Text();
 }
 
-// What the process maps already, from /proc/self/status.
-size_t MappedBytes() {
+// A value of /proc/self/status ("VmRSS:", "VmHWM:") in bytes.
+size_t StatusBytes(const std::string& wanted) {
   std::ifstream status("/proc/self/status");
   std::string key;
   size_t kilobytes = 0;
-  while (status >> key) {
-    if (key == "VmSize:" && status >> kilobytes) return kilobytes << 10;
-  }
+  while (status >> key)
+    if (key == wanted && status >> kilobytes) return kilobytes << 10;
   return 0;
 }
 
-// Runs body in a forked child that may map `extra` bytes beyond what it maps at
-// the fork; its exit status, or 128 + the signal that ended it.
-int RunWithMemoryBudget(size_t extra, const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const rlimit limit{MappedBytes() + extra, MappedBytes() + extra};
-    ::setrlimit(RLIMIT_AS, &limit);
-    int code = 125;
-    try {
-      code = body();
-    } catch (...) {}
-    ::_exit(code);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// The files are written a line at a time: text built whole in the test program
+// would leave its heap mapped, and the child could then reuse it unbudgeted.
+void WriteProgram(const std::string& path, int lines) {
+  std::ofstream out(path, std::ios::binary);
+  out << ";three hundred thousand lines\n1 ze\n";
+  for (int line = 0; line < lines; ++line) out << (line % 2 ? "  d1\n" : "  p1\n");
+  out << "exit\n";
 }
 
-// A large but valid program is read once and offered in bounded memory; a file
-// far over the limit is refused unread, in a budget far smaller than the file.
-TEST_F(WorkspaceTest, ImportsStayWithinAMemoryBudget) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "AddressSanitizer's shadow memory cannot live under an address-space limit";
-#endif
-  std::string program = ";three hundred thousand lines\n1 ze\n";
-  for (int line = 0; line < 300000; ++line) program += line % 2 ? "  d1\n" : "  p1\n";
-  program += "exit\n";
-  const std::string long_program = dir / "long.ppg";
-  WriteFile(long_program, program);
-  program.clear();
-  program.shrink_to_fit();
-  EXPECT_EQ(RunWithMemoryBudget(size_t(320) << 20,
-                                [&] {
-                                  frame->HandleImportFile(long_program);
-                                  return Windows("Import Object Name").size() == 1 ? 0 : 1;
-                                }),
-            0);
+// A JCAMP-DX shape just under the import limit: long numbers, as many as fit.
+void WriteLargestJcampShape(const std::string& path) {
+  constexpr int kPoints = 790000;
+  std::ofstream out(path, std::ios::binary);
+  out << "##TITLE= Largest\n##JCAMP-DX= 5.00\n##DATA TYPE= Shape Data\n##NPOINTS= " << kPoints
+      << "\n##XYPOINTS= (XY..XY)\n";
+  for (int i = 0; i < kPoints; ++i) out << fmt("%10.6f, %8.6f\n", 50.0 + (i % 500) * 0.1, 0.0);
+  out << "##END=\n";
+}
 
-  const std::string huge = dir / "huge.txt";
-  WriteFile(huge, "");
-  std::filesystem::resize_file(huge, size_t(100) << 20);
-  EXPECT_EQ(RunWithMemoryBudget(size_t(32) << 20,
-                                [&] {
-                                  apptest::LogCapture log;
-                                  frame->HandleImportFile(huge);
-                                  return log.Contains("the file is 100.0 MB") && Windows("Import Object Name").empty()
-                                             ? 0
-                                             : 1;
-                                }),
-            0);
+// A Varian RF table with the most points, padded with comments to the import limit.
+void WriteLargestVarianShape(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  for (int i = 0; i < (8 << 20) / 64; ++i) out << "# padding of a comment line, as long as such a line may be .....\n";
+  for (int i = 0; i < (1 << 18); ++i) out << fmt("%13.6f %13.6f 1\n", (i % 360) * 1.0, 1023.0);
+}
+
+// Hostile files, each imported in a forked child under an address-space budget far
+// below what an unbounded reader would take, with a watchdog; after it the window
+// must still take the next import.
+TEST_F(WorkspaceTest, ImportsStayWithinAMemoryBudget) {
+  if (!boundedchild::AddressLimitApplies())
+    GTEST_SKIP() << "AddressSanitizer's shadow memory cannot live under an address-space limit";
+  struct Case {
+    const char* file;
+    std::function<void(const std::string&)> write;
+    size_t budget;        // address space the child may add
+    const char* refusal;  // nullptr: offered under its file name
+  };
+  const Case cases[] = {
+      {"long.ppg", [](const std::string& path) { WriteProgram(path, 300000); }, size_t(320) << 20, nullptr},
+      {"largest.jdx", WriteLargestJcampShape, size_t(128) << 20, nullptr},
+      {"largest.RF", WriteLargestVarianShape, size_t(64) << 20, nullptr},
+      {"huge.txt",
+       [](const std::string& path) {
+         WriteFile(path, "");
+         std::filesystem::resize_file(path, size_t(100) << 20);  // sparse: nothing to read
+       },
+       size_t(32) << 20, "ERROR:Unable to import 'huge.txt': the file is 100.0 MB"},
+  };
+  const std::string next = dir / "onepulse";
+  WriteFile(next, kPulseProgram);
+  for (const Case& c : cases) {
+    const std::string path = dir / c.file;
+    c.write(path);
+    const boundedchild::Limits limits{c.budget, size_t(16) << 20, std::chrono::seconds(60)};
+    const boundedchild::Outcome outcome = boundedchild::RunInChild(
+        [&] {
+          malloc_trim(0);
+          const size_t resident = StatusBytes("VmRSS:");
+          apptest::LogCapture log;
+          frame->HandleImportFile(path);
+          const size_t grown = StatusBytes("VmHWM:") - std::min(resident, StatusBytes("VmHWM:"));
+          const std::vector<tb::TBWidget*> prompts = Windows("Import Object Name");
+          const bool answered =
+              c.refusal ? prompts.empty() && log.Logged(c.refusal) : prompts.size() == 1 && Field(prompts[0]) == c.file;
+          frame->HandleImportFile(next);
+          const bool next_answered = Windows("Import Object Name").size() == prompts.size() + 1;
+          std::printf("the import's peak grew by %zu MB\n%s\n", grown >> 20, log.Text().substr(0, 2000).c_str());
+          return answered && next_answered ? 0 : 1;
+        },
+        limits);
+    EXPECT_TRUE(outcome.ExitedWith(0)) << c.file << ": " << outcome.Describe() << "\n" << outcome.output;
+    EXPECT_LT(outcome.elapsed, std::chrono::seconds(30)) << c.file << ": " << outcome.Describe();
+    std::filesystem::remove(path);
+  }
 }
 
 // The text of the message window the main window shows, or "" without one.
