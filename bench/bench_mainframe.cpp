@@ -25,7 +25,7 @@
 #include "app/main/MainFrame.h"
 #include "app/shell/QuorvaneApp.h"
 #include "app/views/OperatorWidget.h"
-#include "app/views/OperatorWindow.h"
+#include "app/windows/OperatorWindow.h"
 #include "app/windows/EventString.h"
 #include "foundation/AppPaths.h"
 #include "foundation/debugx.h"

@@ -10,8 +10,10 @@
 #include "support/OffscreenTarget.h"
 #include "app/AppTestSupport.h"
 #include "app/shell/QuorvaneApp.h"
+#include "app/windows/ToolWindows.h"
 #include "foundation/Preferences.h"
 #include "foundation/TempDir.h"
+#include "tb/tb_animation.h"
 #include "tb/tb_button.h"
 #include "tb/tb_scroll_container.h"
 #include "tb/tb_system.h"
@@ -26,6 +28,23 @@ void RunActions(QuorvaneApp& app) {
     app.RenderFrame();
   }
   EXPECT_TRUE(app.PendingActions().empty());
+}
+
+void OpenShotWindow(QuorvaneApp& app, tb::TBWidget* main_frame, const WindowShot& shot) {
+  // Any action keeps the application from starting with its own main window.
+  const std::string first =
+      shot.open ? R"({"action": "show"})" : R"({"action": "OpenWindow", "window": ")" + shot.window + "\"}";
+  ASSERT_TRUE(app.AddAction(first));
+  ASSERT_TRUE(app.Init(0, nullptr));
+  RunActions(app);
+  if (!shot.open) return;
+  // As the action opens a window: without its fade-in, then a few frames.
+  shot.open(main_frame);
+  tb::TBAnimationManager::AbortAllAnimations();
+  for (int i = 0; i < 3; ++i) {
+    app.Process();
+    app.RenderFrame();
+  }
 }
 
 // Buttons outside a scrolled list must lie whole inside the window.
@@ -55,9 +74,7 @@ void DrawWindow(const WindowShot& shot) {
   app.GetRoot()->AddChild(main_frame);
   main_frame->SetRect(tb::TBRect(0, 0, shot.width, shot.height));
   app.OnBackendAttached(&backend, shot.width, shot.height);
-  ASSERT_TRUE(app.AddAction(R"({"action": "OpenWindow", "window": ")" + shot.window + "\"}"));
-  ASSERT_TRUE(app.Init(0, nullptr));
-  RunActions(app);
+  OpenShotWindow(app, main_frame, shot);
   tb::TBWidget* window = main_frame->GetParentRoot()->GetWidgetByID(shot.id);
   ASSERT_NE(window, nullptr) << shot.window;
   if (shot.arrange) shot.arrange(window);
@@ -81,13 +98,13 @@ void OpenAndCloseWindow(const WindowShot& shot) {
   app.GetRoot()->AddChild(main_frame);
   main_frame->SetRect(tb::TBRect(0, 0, shot.width, shot.height));
   app.OnBackendAttached(&backend, shot.width, shot.height);
-  ASSERT_TRUE(app.AddAction(R"({"action": "OpenWindow", "window": ")" + shot.window + "\"}"));
-  ASSERT_TRUE(app.Init(0, nullptr));
-  RunActions(app);
+  OpenShotWindow(app, main_frame, shot);
   app.ShutDown();
 }
 
 }  // namespace
+
+bool ToolWindowFrame::OpenWindow(tb::TBID id, bool) { return MakeToolWindow(id, this); }
 
 void ShootWindow(const WindowShot& shot) {
   QV_REQUIRE_GL();

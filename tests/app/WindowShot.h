@@ -6,11 +6,21 @@
 #include <vector>
 
 #include "support/ReferenceImage.h"
+#include "app/shell/MainFrameApi.h"
 #include "tb/tb_geometry.h"
 #include "tb/tb_id.h"
 #include "tb/tb_widget.h"
 
 namespace apptest {
+
+// A main-window stand-in that opens the tool windows from their table, as the main window does.
+class ToolWindowFrame : public MainFrameApi {
+ public:
+  ToolWindowFrame() { SetID(tb::TBIDC("MainFrame")); }
+  bool OpenWindow(tb::TBID id, bool) override;
+  void SaveState() override {}
+  void ImportAndOpen(const std::string&) override {}
+};
 
 struct WindowShot {
   int dpi = 96;
@@ -19,9 +29,11 @@ struct WindowShot {
   int first_dpi = 0;
   int width = 900, height = 700;
   // Makes the main-window stand-in that opens `window` by name.
-  std::function<tb::TBWidget*()> make_frame;
+  std::function<tb::TBWidget*()> make_frame = [] { return new ToolWindowFrame; };
   std::string window;  // name given to the "OpenWindow" action
-  tb::TBID id;         // the opened window's identifier
+  // When set, opens a window that is no tool window over the frame instead of the action.
+  std::function<void(tb::TBWidget* frame)> open;
+  tb::TBID id;  // the opened window's identifier
   // Where the picture goes, relative to the build folder; without ".png" it also
   // names the reference under tests/reference/.
   std::string png;

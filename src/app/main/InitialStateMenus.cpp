@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/windows/ToolWindows.h"
 #include "foundation/debugx.h"
 
 const std::array<InitialStatePair, kInitialStateCount> kInitialStates = {
@@ -170,7 +171,7 @@ std::unique_ptr<tb::TBGenericStringItemSource> MakeInitialStateMenu(unsigned spi
   auto menu = std::make_unique<tb::TBGenericStringItemSource>();
   AppendNodes(*menu, MenuTree(spins));
   menu->AddItem(new tb::TBGenericSeparatorItem);
-  menu->AddItem(new tb::TBGenericStringItem("Graphical Edit..."));
-  menu->AddItem(new tb::TBGenericStringItem("Textual Edit..."));
+  for (const char* label : ToolWindowMenuLabels(ToolMenu::InitialState))
+    menu->AddItem(new tb::TBGenericStringItem(label));
   return menu;
 }

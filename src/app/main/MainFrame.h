@@ -8,6 +8,7 @@
 
 #include "app/main/InitialStateMenus.h"
 #include "app/shell/MainFrameApi.h"
+#include "app/windows/ToolWindows.h"
 #include "foundation/Preferences.h"
 #include "render/DropMapRuRU.h"
 #include "tb/tb_message.h"
@@ -49,6 +50,8 @@ class MainFrame : public MainFrameApi,
 
   // Tool windows
   bool OpenWindow(tb::TBID id, bool further) override;
+  // Opens the tool window the entry `choice` of `menu` names; false when it names none.
+  bool OpenMenuWindow(ToolMenu menu, const tb::TBID& choice);
   void OpenSequenceEditor();
   void SaveState() override;
 

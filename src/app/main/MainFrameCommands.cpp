@@ -18,19 +18,6 @@
 
 namespace {
 
-struct WindowEntry {
-  const char* label;
-  const char* window;
-  bool further;
-};
-
-// In the order the View menu tests them.
-constexpr WindowEntry kViewWindows[] = {
-    {"List Prod. Ops...", "List Basis Elems", true},      {"Phase Color Ref...", "PhaseColorWindow", false},
-    {"Density Operator...", "Density Op.", true},         {"Hamiltonian...", "Hamiltonian/2π", true},
-    {"Eff. Hamiltonian...", "Eff. Hamiltonian/2π", true}, {"Propagator...", "Propagator", true},
-};
-
 constexpr const char* kHelpFolder = "x/resources/help/";
 
 }  // namespace
@@ -66,10 +53,9 @@ bool MainFrame::HandleSpinSystemChoice(const tb::TBID& choice) {
       return true;
     }
   }
-  if (choice == tb::TBID("Parameters...")) {
+  if (FindMenuToolWindow(ToolMenu::SpinSystem, choice)) {
     playBeep();
-    OpenWindow(tb::TBID("SysParamWindow"), false);
-    return true;
+    return OpenMenuWindow(ToolMenu::SpinSystem, choice);
   }
   return false;
 }
@@ -85,15 +71,7 @@ bool MainFrame::HandleInitialStateChoice(const tb::TBID& choice) {
     }
     return true;
   }
-  if (choice == tb::TBID("Graphical Edit...")) {
-    OpenWindow(tb::TBID("OperatorEditWindow"), false);
-    return true;
-  }
-  if (choice == tb::TBID("Textual Edit...")) {
-    OpenWindow(tb::TBID("EditProdOpWindow"), false);
-    return true;
-  }
-  return false;
+  return OpenMenuWindow(ToolMenu::InitialState, choice);
 }
 
 bool MainFrame::HandlePulseSequenceChoice(const tb::TBID& choice) {
@@ -108,12 +86,8 @@ bool MainFrame::HandlePulseSequenceChoice(const tb::TBID& choice) {
     OpenNewSequencePrompt();
   } else if (choice == tb::TBID("Edit Sequence...")) {
     OpenSequenceEditor();
-  } else if (choice == tb::TBID("Shaped Pulses...")) {
-    OpenWindow(tb::TBID("PulseExplWindow"), false);
-  } else if (choice == tb::TBID("Sequence Explorer...")) {
-    OpenWindow(tb::TBID("SequenceExplWindow"), false);
   } else {
-    return false;
+    return OpenMenuWindow(ToolMenu::PulseSequence, choice);
   }
   return true;
 }
@@ -135,12 +109,7 @@ void MainFrame::AnswerNewSequence(const tb::TBWidgetEvent& ev) {
 }
 
 bool MainFrame::HandleViewChoice(const tb::TBID& choice) {
-  for (const WindowEntry& entry : kViewWindows) {
-    if (choice == tb::TBID(entry.label)) {
-      OpenWindow(tb::TBID(entry.window), entry.further);
-      return true;
-    }
-  }
+  if (OpenMenuWindow(ToolMenu::View, choice)) return true;
   if (choice == tb::TBID("Save Default View")) {
     SaveDefaultView();
     return true;
@@ -183,10 +152,7 @@ void MainFrame::ChooseZoom(const tb::TBGenericStringItem& entry) {
 }
 
 void MainFrame::OpenHelpPage(const tb::TBID& choice) {
-  if (choice == tb::TBID("About Quorvane...")) {
-    OpenWindow(tb::TBID("InfoWindow"), false);
-    return;
-  }
+  if (OpenMenuWindow(ToolMenu::Help, choice)) return;
   for (int i = 0; i < help_source_->GetNumItems(); ++i) {
     if (help_source_->GetItemID(i) != choice) continue;
     const char* page = help_source_->GetItem(i)->tag.GetString();

@@ -6,21 +6,19 @@
 #include <sstream>
 
 #include "app/main/MainFrame.h"
-#include "app/main/SequenceExplWindow.h"
+#include "app/windows/SequenceExplWindow.h"
 #include "app/shell/EventNames.h"
 #include "app/views/SingleFrame.h"
+#include "app/windows/DebugSettingsWindow.h"
 #include "app/windows/EventString.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "math/MatrixText.h"
 #include "render/Field.h"
 #include "sim/Simulation.h"
-#include "tb/tb_button.h"
 #include "tb/tb_debug.h"
-#include "tb/tb_layout.h"
 #include "tb/tb_system.h"
 #include "tb/tb_widget_listener.h"
-#include "tb/tb_window.h"
 
 namespace {
 
@@ -54,40 +52,6 @@ bool PassesThroughAtOnce(tb::EVENT_TYPE type) {
 void NegatePreference(const char* name, bool notify) {
   g_prefs.SetValue(name, !g_prefs.GetBool(name, false, true), notify);
 }
-
-// The toolkit's run-time debug settings, one check box each.
-class DebugSettingsWindow : public tb::TBWindow {
- public:
-  TBOBJECT_SUBCLASS(DebugSettingsWindow, tb::TBWindow);
-
-  DebugSettingsWindow() {
-    SetID(tb::TBID("DebugSettingsWindow"));
-    SetText("Debug settings");
-    auto* rows = new tb::TBLayout(tb::AXIS_Y);
-    rows->SetLayoutPosition(tb::LAYOUT_POSITION_LEFT_TOP);
-    for (int i = 0; i < tb::TBDebugInfo::NUM_SETTINGS; ++i) {
-      auto* check = new tb::TBCheckBox;
-      check->SetValue(tb::g_tb_debug.settings[i] ? 1 : 0);
-      check->data.SetInt(i);
-      auto* label = new tb::TBClickLabel;
-      label->SetText(tb::TBDebugInfo::SettingName(static_cast<tb::TBDebugInfo::SETTING>(i)));
-      label->GetContentRoot()->AddChild(check, tb::WIDGET_Z_BOTTOM);
-      rows->AddChild(label);
-    }
-    AddChild(rows);
-  }
-
-  bool OnEvent(const tb::TBWidgetEvent& ev) override {
-    if (ev.type == tb::EVENT_TYPE_CHANGED && ev.target && ev.target->IsOfType<tb::TBCheckBox>()) {
-      const int setting = ev.target->data.GetInt();
-      if (setting >= 0 && setting < tb::TBDebugInfo::NUM_SETTINGS)
-        tb::g_tb_debug.settings[setting] = ev.target->GetValue();
-      if (tb::TBWidget* root = GetParentRoot()) root->Invalidate();
-      return true;
-    }
-    return tb::TBWindow::OnEvent(ev);
-  }
-};
 
 }  // namespace
 
@@ -181,7 +145,12 @@ void MainFrame::HandleFileDrop(const tb::TBWidgetEvent& ev) {
 }
 
 bool MainFrame::HandleKeyDown(const tb::TBWidgetEvent& ev) {
-  return HasCommandModifier(ev) ? HandleCommandKey(ev) : HandlePlainKey(ev);
+  const bool command = HasCommandModifier(ev);
+  if (const ToolWindow* window = FindKeyToolWindow(ev.key, command)) {
+    OpenWindow(tb::TBID(window->id), false);
+    return true;
+  }
+  return command ? HandleCommandKey(ev) : HandlePlainKey(ev);
 }
 
 bool MainFrame::HandleCommandKey(const tb::TBWidgetEvent& ev) {
@@ -193,12 +162,6 @@ bool MainFrame::HandleCommandKey(const tb::TBWidgetEvent& ev) {
     case '-':
       if (dpi > kMinDPI) g_prefs.SetValue("DPI", std::max(kMinDPI, static_cast<int>(dpi / 1.5)), true);
       break;
-    case ',':
-      OpenWindow(tb::TBID("Preferences"), false);
-      break;
-    case '.':
-      OpenWindow(tb::TBID("SysParamWindow"), false);
-      break;
     case '0':
       for (auto& counter : g_debug_events()) counter.second = 0;
       update_details();
@@ -206,33 +169,12 @@ bool MainFrame::HandleCommandKey(const tb::TBWidgetEvent& ev) {
     case '8':
       ShowDebugSettings();
       break;
-    case 'E':
-      OpenWindow(tb::TBID("SequenceExplWindow"), false);
-      break;
-    case 'O':
-      OpenWindow(tb::TBID("OperatorEditWindow"), false);
-      break;
-    case 'P':
-      OpenWindow(tb::TBID("PulseExplWindow"), false);
-      break;
     case 'd':
       NegatePreference("Show Details", true);
-      break;
-    case 'e':
-      OpenWindow(tb::TBID("SequenceEditTable"), false);
       break;
     case 'f':
       NegatePreference("Show Pointer", false);
       if (tb::TBWidget* root = GetParentRoot()) root->Invalidate();
-      break;
-    case 'i':
-      OpenWindow(tb::TBID("InfoWindow"), false);
-      break;
-    case 'l':
-      OpenWindow(tb::TBID("List Basis Elems"), false);
-      break;
-    case 'o':
-      OpenWindow(tb::TBID("EditProdOpWindow"), false);
       break;
     default:
       QVLOG(INFO, "unhandled key shortcut, key=", ev.key, "\n");
@@ -276,15 +218,6 @@ bool MainFrame::HandlePlainKey(const tb::TBWidgetEvent& ev) {
     case 'B':
       StepSequence(-1);
       break;
-    case 'D':
-      OpenWindow(tb::TBID("Density Op."), false);
-      break;
-    case 'E':
-      OpenWindow(tb::TBID("Eff. Hamiltonian/2π"), false);
-      break;
-    case 'H':
-      OpenWindow(tb::TBID("Hamiltonian/2π"), false);
-      break;
     case 'N':
       StepSeparation(-1);
       break;
@@ -295,9 +228,6 @@ bool MainFrame::HandlePlainKey(const tb::TBWidgetEvent& ev) {
         // a state the simulation cannot take leaves the old one
       }
       Invalidate();
-      break;
-    case 'U':
-      OpenWindow(tb::TBID("Propagator"), false);
       break;
     case '[':
       g_sim.setTick(0);

@@ -2,6 +2,7 @@
 // and Zoom), Help and the menu bar, and the two lists rebuilt from the library.
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "app/main/MainFrame.h"
 #include "app/main/MenuItems.h"
@@ -21,6 +22,7 @@ constexpr int kZoomDPIs[] = {-1, 96, 144, 192, 240, 288, 384};
 constexpr const char* kSeparationIds[] = {"Separation::NONE", "Separation::PLANE", "Separation::ABS_P",
                                           "Separation::P",    "Separation::J",     "Separation::J_ABS_P",
                                           "Separation::J_P"};
+static_assert(std::size(kSeparationIds) == DropMapRuRU::SEP_RANK_ORDER + 1, "one menu entry per separation");
 
 struct HelpEntry {
   const char* label;
@@ -43,6 +45,11 @@ constexpr HelpEntry kHelpEntries[] = {
 
 void AddLabels(TBGenericStringItemSource& source, std::initializer_list<const char*> labels) {
   for (const char* label : labels) source.AddItem(label ? new TBGenericStringItem(label) : new TBGenericSeparatorItem);
+}
+
+// The entries of `menu` that open tool windows.
+void AddToolWindowLabels(TBGenericStringItemSource& source, ToolMenu menu) {
+  for (const char* label : ToolWindowMenuLabels(menu)) source.AddItem(new TBGenericStringItem(label));
 }
 
 }  // namespace
@@ -75,17 +82,19 @@ void MainFrame::BuildFileMenus() {
   file_source_ = new TBGenericStringItemSource;
   AddLabels(*file_source_, {nullptr, "New Workspace..."});
   file_source_->AddItem(new TBGenericStringItem("Open Workspace", workspace_source_));
-  AddLabels(*file_source_, {"Export Workspace...", "Delete Workspace...", nullptr, "Import...", nullptr,
-                            "Preferences...", nullptr, "Quit Quorvane"});
+  AddLabels(*file_source_, {"Export Workspace...", "Delete Workspace...", nullptr, "Import...", nullptr});
+  AddToolWindowLabels(*file_source_, ToolMenu::File);
+  AddLabels(*file_source_, {nullptr, "Quit Quorvane"});
   spin_system_source_ = new TBGenericStringItemSource;
-  AddLabels(*spin_system_source_, {"1-Spin", "2-Spin", "3-Spin Chain", "3-Spin Triangle", "Parameters..."});
+  AddLabels(*spin_system_source_, {"1-Spin", "2-Spin", "3-Spin Chain", "3-Spin Triangle"});
+  AddToolWindowLabels(*spin_system_source_, ToolMenu::SpinSystem);
 }
 
 void MainFrame::BuildViewMenus() {
   sequence_source_ = new TBGenericStringItemSource;
 
   separation_source_ = new TBGenericStringItemSource;
-  for (int mode = 0; mode < 7; ++mode) {
+  for (int mode = 0; mode < static_cast<int>(std::size(kSeparationIds)); ++mode) {
     const tb::TBID id(kSeparationIds[mode]);
     if (separation_table_.count(id)) QVLOG(ERROR, "tbid collision");
     separation_table_[id] = static_cast<DropMapRuRU::Separation>(mode);
@@ -106,14 +115,13 @@ void MainFrame::BuildViewMenus() {
   }
 
   view_source_ = new TBGenericStringItemSource;
-  AddLabels(*view_source_, {"List Prod. Ops...", "Phase Color Ref...", "Density Operator...", "Hamiltonian...",
-                            "Eff. Hamiltonian...", "Propagator..."});
+  AddToolWindowLabels(*view_source_, ToolMenu::View);
   view_source_->AddItem(new TBGenericStringItem("Separation", separation_source_));
   view_source_->AddItem(new TBGenericStringItem("Zoom", zoom_source_));
   AddLabels(*view_source_, {"Save Default View"});
 
   help_source_ = new TBGenericStringItemSource;
-  AddLabels(*help_source_, {"About Quorvane..."});
+  AddToolWindowLabels(*help_source_, ToolMenu::Help);
   for (const HelpEntry& entry : kHelpEntries) {
     tb::TBValue page;
     page.SetString(entry.page, tb::TBValue::SET_NEW_COPY);
@@ -131,7 +139,7 @@ void MainFrame::BuildViewMenus() {
 void MainFrame::MarkSeparation() {
   const int count = separation_source_->GetNumItems();
   for (int i = 0; i < count; ++i) separation_source_->GetItem(i)->SetState(tb::WIDGET_STATE_NONE);
-  const int mode = g_prefs.GetInt("Current Separation", 0, false);
+  const int mode = g_prefs.GetInt("Current Separation", DropMapRuRU::SEP_STANDARD, false);
   if (mode >= 0 && mode < count) separation_source_->GetItem(mode)->SetState(tb::WIDGET_STATE_SELECTED);
 }
 
@@ -166,7 +174,7 @@ void MainFrame::rebuildSequenceMenu() {
     }
   }
   AddLabels(*sequence_source_, {nullptr, "Edit Sequence..."});
-  if (GetRect().w > 640) AddLabels(*sequence_source_, {"Shaped Pulses...", "Sequence Explorer..."});
+  if (GetRect().w > 640) AddToolWindowLabels(*sequence_source_, ToolMenu::PulseSequence);
 }
 
 TBGenericStringItemSource* MainFrame::getRhoNameSource() const {

@@ -11,7 +11,7 @@
 #include "tb/tb_message_window.h"
 #include "tb/tb_text_field.h"
 
-#include "app/main/SequenceEditTable.h"
+#include "app/windows/SequenceEditTable.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ void SetGlobalInt(const char* name, int value) {
 }
 
 std::string SeparationName() {
-  const auto mode = static_cast<DropMapRuRU::Separation>(g_prefs.GetInt("Current Separation", 0, false));
+  const auto mode =
+      static_cast<DropMapRuRU::Separation>(g_prefs.GetInt("Current Separation", DropMapRuRU::SEP_STANDARD, false));
   const auto found = DropMapRuRU::SeparationNames.find(mode);
   return found == DropMapRuRU::SeparationNames.end() ? "" : found->second;
 }

@@ -49,8 +49,8 @@ bool MainFrame::HandleFileMenu(const tb::TBWidgetEvent& ev) {
     AskDeleteWorkspace();
   } else if (choice == tb::TBID("Import...")) {
     ImportFile();
-  } else if (choice == tb::TBID("Preferences...")) {
-    OpenWindow(tb::TBID("Preferences"), false);
+  } else if (OpenMenuWindow(ToolMenu::File, choice)) {
+    // a tool window
   } else if (choice == tb::TBID("Quit Quorvane")) {
     tb::TBWidgetEvent quit(tb::EVENT_TYPE_SHORTCUT);
     quit.ref_id = tb::TBID("quit");

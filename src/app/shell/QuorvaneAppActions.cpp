@@ -7,6 +7,7 @@
 #include "app/shell/MainFrameApi.h"
 #include "app/shell/QuorvaneApp.h"
 #include "app/views/SingleFrame.h"
+#include "app/windows/ToolWindows.h"
 #include "foundation/BoundedText.h"
 #include "library/Sequence.h"
 #include "sim/Simulation.h"
@@ -213,7 +214,12 @@ bool QuorvaneApp::RunOpenWindowAction(const nlohmann::json& action) {
   MainFrameApi* frame = FindMainFrame(GetRoot());
   if (!frame) return true;
   try {
-    frame->OpenWindow(tb::TBID(action.at("window").get<std::string>()), false);
+    const std::string name = action.at("window").get<std::string>();
+    if (!FindToolWindow(tb::TBID(name.c_str()))) {
+      QVLOG(ERROR, "OpenWindow: unknown window \"", bounded_text::Capped(name), "\"\n");
+      return true;
+    }
+    frame->OpenWindow(tb::TBID(name.c_str()), false);
   } catch (const std::exception& ex) {
     QVLOG(ERROR, "invalid action: ", bounded_text::CappedDump(action), ":", bounded_text::Capped(ex.what()), "\n");
     return true;

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <unsupported/Eigen/MatrixFunctions>
 
-#include "app/views/OperatorWindow.h"
+#include "app/windows/OperatorWindow.h"
 #include "foundation/debugx.h"
 #include "render/DropMapRuRU.h"
 #include "sim/Simulation.h"

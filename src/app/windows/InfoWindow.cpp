@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/windows/InfoLicenses.h"
+#include "app/windows/ToolWindows.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
@@ -150,7 +151,7 @@ InfoWindow::InfoWindow(tb::TBWidget* target) : Window(target, kToolWindowSetting
   }
   if (auto* licenses = GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("licenses")))
     licenses->SetText(LicenseText().c_str());
-  SetText("About");
+  SetText(ToolWindowTitle(GetID()));
   FinalizeSetup(node);
 }
 

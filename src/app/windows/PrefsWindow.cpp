@@ -2,6 +2,7 @@
 
 #include "app/shell/tb2glm.h"
 #include "app/views/ColorWidget.h"
+#include "app/windows/ToolWindows.h"
 #include "foundation/BoundedText.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
@@ -67,7 +68,7 @@ void ShowPrefsWindow(tb::TBWidget* target) { new PrefsWindow(target); }
 
 PrefsWindow::PrefsWindow(tb::TBWidget* target) : Window(target, kToolWindowSettings) {
   SetID(tb::TBIDC("Preferences"));
-  SetText("Preferences");
+  SetText(ToolWindowTitle(GetID()));
   tb::TBNode node;
   LoadResourceData(kLayout, node);
   FinalizeSetup(node);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/windows/NumberText.h"
+#include "app/windows/ToolWindows.h"
 #include "foundation/Preferences.h"
 #include "sim/Simulation.h"
 #include "tb/tb_select_dropdown.h"
@@ -60,7 +61,7 @@ SysParamWindow::SysParamWindow(tb::TBWidget* target) : Window(target, kToolWindo
   FollowIdealPulses();
   tb::TBNode node;
   LoadResourceFile(kLayoutFile, node);
-  SetText("System Parameters");
+  SetText(ToolWindowTitle(GetID()));
   for (const char* id : kDropdownIds)
     if (auto* dropdown = GetWidgetByIDAndType<tb::TBSelectDropdown>(tb::TBID(id))) dropdown->SetSource(&rf_channels_);
   const double offset_range = g_prefs.GetFloat("Offset Range", 2, true);

@@ -19,7 +19,7 @@
 #include "app/ProgramRunner.h"
 #include "foundation/TempDir.h"
 #include "app/main/MainFrame.h"
-#include "app/main/SequenceExplWindow.h"
+#include "app/windows/SequenceExplWindow.h"
 #include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
 #include "sequence/Bseq.h"

@@ -56,7 +56,7 @@ TEST_F(MainFrameProgram, ToolWindowsOpenByNameAndUnknownNamesAreReported) {
   const std::string log =
       Run({R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"OpenWindow","window":"InfoWindow"})",
            R"({"action":"OpenWindow","window":"NoSuchWindow"})", SavePng(dir / "windows.png"), R"({"action":"quit"})"});
-  EXPECT_NE(log.find("Trying to open unknown window:"), std::string::npos) << log;
+  EXPECT_NE(log.find("OpenWindow: unknown window \"NoSuchWindow\""), std::string::npos) << log;
   EXPECT_TRUE(std::filesystem::exists(dir / "windows.png"));
 }
 

@@ -4,8 +4,8 @@
 
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
-#include "app/main/SETRow.h"
-#include "app/main/SequenceEditTable.h"
+#include "app/windows/SETRow.h"
+#include "app/windows/SequenceEditTable.h"
 #include "app/main/MainFrame.h"
 #include "sequence/Bseq.h"
 #include "sequence/SequenceTable.h"

@@ -238,8 +238,10 @@ TEST_F(Actions, MainFrameIsReplacedAndOpensWindows) {
   EXPECT_EQ(frame->opened.size(), 1u);
 
   LogCapture log;
-  RunAll({R"({"action":"OpenWindow","window":4})"});
+  RunAll({R"({"action":"OpenWindow","window":4})", R"({"action":"OpenWindow","window":"NoSuchWindow"})"});
   EXPECT_TRUE(log.Logged("ERROR:invalid action: "));
+  EXPECT_TRUE(log.Logged("ERROR:OpenWindow: unknown window \"NoSuchWindow\""));
+  EXPECT_EQ(frame->opened.size(), 1u);  // an unknown name never reaches the main window
 
   app.OnWillEnterBackground();
   EXPECT_EQ(frame->saves, 1);

@@ -3,7 +3,7 @@
 // spin count, or it would open reaching out of its parent.
 #include <gtest/gtest.h>
 
-#include "app/views/OperatorEditTestSupport.h"
+#include "app/windows/OperatorEditTestSupport.h"
 
 namespace {
 

@@ -12,11 +12,7 @@
 
 #include "app/WindowShot.h"
 #include "dialogs/dlg_inwindow.h"
-#include "app/shell/MainFrameApi.h"
-#include "app/windows/InfoWindow.h"
 #include "app/windows/PhaseColorWindow.h"
-#include "app/windows/PrefsWindow.h"
-#include "app/windows/SysParamWindow.h"
 #include "sim/Simulation.h"
 #include "tb/tb_font.h"
 #include "tb/tb_section.h"
@@ -26,48 +22,20 @@ namespace {
 constexpr int kWidth = 900, kHeight = 700;
 const uint32_t kPickerId = tb::TBGetHash("PhaseColorWindow") + 6;
 
-// Opens the tool windows by identifier, as the main window does.
-class ToolWindowFrame : public MainFrameApi {
- public:
-  ToolWindowFrame() { SetID(tb::TBIDC("MainFrame")); }
-  bool OpenWindow(tb::TBID id, bool) override {
-    if (id == tb::TBIDC("InfoWindow"))
-      new InfoWindow(this);
-    else if (id == tb::TBIDC("Preferences"))
-      ShowPrefsWindow(this);
-    else if (id == tb::TBIDC("SysParamWindow"))
-      new SysParamWindow(this);
-    else if (id == tb::TBIDC("PhaseColorWindow"))
-      new PhaseColorWindow(this, false, PhaseColorWindow::PHASE_WHEEL);
-    else if (id == tb::TBIDC("ColorPicker"))  // the picker a swatch opens
-      new PhaseColorWindow(this, true, PhaseColorWindow::HUE_LIGHTNESS);
-    else if (id == tb::TBIDC("InWindowQuestion"))  // the dialogs' fallback, without its wait for the answer
-      ShowDialog("Export Workspace", "\"/home/ada/Workspaces/Echo.qvw\" exists. Replace it?", std::nullopt,
-                 dialogs::Buttons::YesNo);
-    else if (id == tb::TBIDC("InWindowPrompt"))
-      ShowDialog("Export Workspace", "Save as:", std::string("/home/ada/Workspaces/Echo.qvw"),
-                 dialogs::Buttons::OkCancel);
-    else
-      return false;
-    return true;
-  }
-  void SaveState() override {}
-  void ImportAndOpen(const std::string&) override {}
-
- private:
-  void ShowDialog(const char* title, const char* message, std::optional<std::string> text, dialogs::Buttons buttons) {
-    auto* dialog =
-        new dialogs::inwindow::DialogWindow(this, std::move(text), std::make_shared<dialogs::inwindow::DialogAnswer>());
-    dialog->Show(title, message, buttons);
-  }
-};
+void ShowDialog(tb::TBWidget* frame, const char* title, const char* message, std::optional<std::string> text,
+                dialogs::Buttons buttons) {
+  auto* dialog =
+      new dialogs::inwindow::DialogWindow(frame, std::move(text), std::make_shared<dialogs::inwindow::DialogAnswer>());
+  dialog->Show(title, message, buttons);
+}
 
 struct Page {
   const char* name;
-  std::string window;
+  std::string window;  // a tool window's identifier, opened by the scripted action
   uint32_t id;
   std::function<void(tb::TBWidget*)> arrange;  // after opening, before the snapshot
   std::function<std::vector<testsupport::Region>(tb::TBWidget*)> ignored = nullptr;
+  std::function<void(tb::TBWidget* frame)> open = nullptr;  // a window that is no tool window
 };
 
 struct Density {
@@ -98,12 +66,12 @@ class ToolWindowsRender : public ::testing::TestWithParam<Density> {
     shot.first_dpi = GetParam().first_dpi;
     shot.width = kWidth;
     shot.height = kHeight;
-    shot.make_frame = [] { return new ToolWindowFrame; };
     shot.window = page.window;
     shot.id = tb::TBID(page.id);
     shot.png = std::string("toolwindows/") + page.name + "_" + DensityName(GetParam()) + ".png";
     shot.arrange = page.arrange;
     shot.ignored = page.ignored;
+    shot.open = page.open;
     apptest::ShootWindow(shot);
   }
 };
@@ -133,14 +101,25 @@ TEST_P(ToolWindowsRender, ColourLegend) {
           [](tb::TBWidget* window) { window->SetRect(tb::TBRect(500, 60, 260, 260)); }});
 }
 
-TEST_P(ToolWindowsRender, ColourPicker) { Render({"picker", "ColorPicker", kPickerId, nullptr}); }
+// The picker a swatch opens.
+TEST_P(ToolWindowsRender, ColourPicker) {
+  Render({"picker", "", kPickerId, nullptr, nullptr,
+          [](tb::TBWidget* frame) { new PhaseColorWindow(frame, true, PhaseColorWindow::HUE_LIGHTNESS); }});
+}
 
+// The dialogs' fallback, without its wait for the answer.
 TEST_P(ToolWindowsRender, InWindowQuestion) {
-  Render({"inwindow_question", "InWindowQuestion", tb::TBGetHash("dialogs.inwindow"), nullptr});
+  Render({"inwindow_question", "", tb::TBGetHash("dialogs.inwindow"), nullptr, nullptr, [](tb::TBWidget* frame) {
+            ShowDialog(frame, "Export Workspace", "\"/home/ada/Workspaces/Echo.qvw\" exists. Replace it?", std::nullopt,
+                       dialogs::Buttons::YesNo);
+          }});
 }
 
 TEST_P(ToolWindowsRender, InWindowTextPrompt) {
-  Render({"inwindow_prompt", "InWindowPrompt", tb::TBGetHash("dialogs.inwindow"), nullptr});
+  Render({"inwindow_prompt", "", tb::TBGetHash("dialogs.inwindow"), nullptr, nullptr, [](tb::TBWidget* frame) {
+            ShowDialog(frame, "Export Workspace", "Save as:", std::string("/home/ada/Workspaces/Echo.qvw"),
+                       dialogs::Buttons::OkCancel);
+          }});
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ToolWindowsRender, ::testing::Values(Density{0, 96}, Density{0, 192}, Density{96, 192}),
