@@ -1,8 +1,5 @@
 #include "tb_font_freetype.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -13,31 +10,6 @@
 
 namespace tb {
 
-// One FreeType library, shared by the renderer and every face it made.
-class FreeTypeLibrary {
- public:
-  FreeTypeLibrary() {
-    if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-  }
-  ~FreeTypeLibrary() {
-    if (library_) FT_Done_FreeType(library_);
-  }
-  FreeTypeLibrary(const FreeTypeLibrary&) = delete;
-  FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
-  FT_Library Get() const { return library_; }
-
- private:
-  FT_Library library_ = nullptr;
-};
-
-struct TBFontFaceFreeType::FaceHandle {
-  explicit FaceHandle(FT_Face f) : face(f) {}
-  ~FaceHandle() { FT_Done_Face(face); }
-  FaceHandle(const FaceHandle&) = delete;
-  FaceHandle& operator=(const FaceHandle&) = delete;
-  FT_Face face;
-};
-
 namespace {
 
 // The text up to its terminator, and at most `len` bytes when not negative.
@@ -46,54 +18,38 @@ std::string_view TextView(const char* utf8, int len) {
   return std::string_view(utf8, len >= 0 ? strnlen(utf8, size_t(len)) : std::strlen(utf8));
 }
 
-int CeilPixels(FT_Pos value) { return int((value + 63) >> 6); }
-
 // Room for about 16 x 16 glyphs of the size on one page.
 int PageSizeFor(int pixel_size) { return std::clamp(pixel_size * 16, 256, 2048); }
 
 }  // namespace
 
-std::unique_ptr<TBFontFaceFreeType> TBFontFaceFreeType::Create(std::shared_ptr<FreeTypeLibrary> library,
+std::unique_ptr<TBFontFaceFreeType> TBFontFaceFreeType::Create(std::shared_ptr<TBFreeTypeLibrary> library,
                                                                std::shared_ptr<const std::string> file_data, int size) {
-  if (!library || !library->Get() || !file_data || file_data->empty() || size < 1) return nullptr;
-  FT_Face face = nullptr;
-  if (FT_New_Memory_Face(library->Get(), reinterpret_cast<const FT_Byte*>(file_data->data()),
-                         FT_Long(file_data->size()), 0, &face) != 0)
-    return nullptr;
-  auto handle = std::make_unique<FaceHandle>(face);
-  if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0) return nullptr;
-  return std::unique_ptr<TBFontFaceFreeType>(
-      new TBFontFaceFreeType(std::move(library), std::move(file_data), std::move(handle)));
+  auto rasterizer =
+      TBGlyphRasterizer::FromMemory(std::move(library), std::move(file_data), size, TBGlyphHinting::Light);
+  if (!rasterizer) return nullptr;
+  return std::unique_ptr<TBFontFaceFreeType>(new TBFontFaceFreeType(std::move(rasterizer)));
 }
 
-TBFontFaceFreeType::TBFontFaceFreeType(std::shared_ptr<FreeTypeLibrary> library,
-                                       std::shared_ptr<const std::string> file_data, std::unique_ptr<FaceHandle> face)
-    : library_(std::move(library)),
-      file_data_(std::move(file_data)),
-      face_(std::move(face)),
-      atlas_(PageSizeFor(int(face_->face->size->metrics.y_ppem))) {
-  const FT_Size_Metrics& metrics = face_->face->size->metrics;
-  ascent_ = CeilPixels(metrics.ascender);
-  descent_ = CeilPixels(-metrics.descender);
-}
+TBFontFaceFreeType::TBFontFaceFreeType(std::unique_ptr<TBGlyphRasterizer> rasterizer)
+    : rasterizer_(std::move(rasterizer)),
+      ascent_(rasterizer_->GetAscent()),
+      descent_(rasterizer_->GetDescent()),
+      atlas_(PageSizeFor(rasterizer_->GetPixelsPerEm())) {}
 
-// The atlas bitmaps go before the FreeType face and library (member order).
+// The atlas bitmaps go before the FreeType face (member order).
 TBFontFaceFreeType::~TBFontFaceFreeType() = default;
 
 const TBFontFaceFreeType::Glyph& TBFontFaceFreeType::GetGlyph(uint32_t code_point) {
   const auto found = glyphs_.find(code_point);
   if (found != glyphs_.end()) return found->second;
   Glyph glyph;
-  FT_Face face = face_->face;
-  const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(code_point));
-  if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
-    const FT_GlyphSlot slot = face->glyph;
-    glyph.advance = int((slot->advance.x + 32) >> 6);
-    glyph.left = slot->bitmap_left;
-    glyph.top = slot->bitmap_top;
-    const FT_Bitmap& image = slot->bitmap;
-    if (image.pixel_mode == FT_PIXEL_MODE_GRAY && image.width > 0 && image.rows > 0 && image.pitch > 0) {
-      if (auto placed = atlas_.Add(int(image.width), int(image.rows), image.buffer, image.pitch)) {
+  if (const std::optional<TBGlyphImage> image = rasterizer_->Render(code_point)) {
+    glyph.advance = int((image->advance + 32) >> 6);
+    glyph.left = image->left;
+    glyph.top = image->top;
+    if (image->grey && image->coverage && image->width > 0 && image->rows > 0 && image->pitch > 0) {
+      if (auto placed = atlas_.Add(image->width, image->rows, image->coverage, image->pitch)) {
         glyph.page = placed->page;
         glyph.rect = placed->rect;
       }
@@ -141,7 +97,7 @@ void TBFontFaceFreeType::DrawString(int x, int y, const TBColor& color, const ch
   }
 }
 
-TBFontRendererFreeType::TBFontRendererFreeType() : library_(std::make_shared<FreeTypeLibrary>()) {}
+TBFontRendererFreeType::TBFontRendererFreeType() : library_(MakeFreeTypeLibrary()) {}
 
 TBFontRendererFreeType::~TBFontRendererFreeType() = default;
 

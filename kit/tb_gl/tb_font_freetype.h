@@ -10,15 +10,14 @@
 
 #include "tb_font.h"
 #include "tb_glyph_atlas.h"
+#include "tb_glyph_rasterizer.h"
 
 namespace tb {
-
-class FreeTypeLibrary;
 
 class TBFontFaceFreeType : public TBFontFace {
  public:
   // Null when the data is no font FreeType reads or the size is below 1.
-  static std::unique_ptr<TBFontFaceFreeType> Create(std::shared_ptr<FreeTypeLibrary> library,
+  static std::unique_ptr<TBFontFaceFreeType> Create(std::shared_ptr<TBFreeTypeLibrary> library,
                                                     std::shared_ptr<const std::string> file_data, int size);
   ~TBFontFaceFreeType() override;
 
@@ -43,16 +42,12 @@ class TBFontFaceFreeType : public TBFontFace {
     int page = -1;          // -1: nothing to draw (blank or unrenderable)
     TBRect rect;
   };
-  struct FaceHandle;
-  TBFontFaceFreeType(std::shared_ptr<FreeTypeLibrary> library, std::shared_ptr<const std::string> file_data,
-                     std::unique_ptr<FaceHandle> face);
+  explicit TBFontFaceFreeType(std::unique_ptr<TBGlyphRasterizer> rasterizer);
   const Glyph& GetGlyph(uint32_t code_point);
   // Renders the glyphs of the text not rendered yet.
   void RenderAll(std::string_view text);
 
-  std::shared_ptr<FreeTypeLibrary> library_;
-  std::shared_ptr<const std::string> file_data_;  // FreeType reads the face from it
-  std::unique_ptr<FaceHandle> face_;
+  std::unique_ptr<TBGlyphRasterizer> rasterizer_;
   int ascent_ = 0, descent_ = 0;
   std::unordered_map<uint32_t, Glyph> glyphs_;
   TBGlyphAtlas atlas_;
@@ -66,7 +61,7 @@ class TBFontRendererFreeType : public TBFontRenderer {
   std::unique_ptr<TBFontFace> Create(const char* filename, const TBFontDescription& desc) override;
 
  private:
-  std::shared_ptr<FreeTypeLibrary> library_;
+  std::shared_ptr<TBFreeTypeLibrary> library_;
   std::map<std::string, std::shared_ptr<const std::string>> files_;
 };
 

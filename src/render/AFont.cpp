@@ -1,27 +1,18 @@
 #include "render/AFont.h"
 
 #include <algorithm>
-#include <cstdlib>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SIZES_H
 
 #include "foundation/debugx.h"
 #include "render/ABitmap.h"
 #include "tb/tb_system.h"
+#include "tb_gl/tb_glyph_rasterizer.h"
 
 namespace {
 
-FT_Library g_freetype = nullptr;
+// Labels are rasterised at 288 dpi: four atlas pixels per point of the size.
+constexpr int kPixelsPerPoint = 288 / 72;
 
 std::map<std::string, std::shared_ptr<AFont>> fonts;
-
-void FT_Cleanup() {
-  fonts.clear();
-  if (g_freetype) FT_Done_FreeType(g_freetype);
-  g_freetype = nullptr;
-}
 
 }  // namespace
 
@@ -34,59 +25,39 @@ AFont* AFont::getFont(std::string const& path, unsigned size) {
 
 AFont::AFont(std::string const& path, int size) : _texels(kAtlasSize * kAtlasSize * 4, 0) {
   _texture = std::make_shared<ABitmap>(_texels.data(), kAtlasSize, kAtlasSize);
-  if (!g_freetype) {
-    FT_Init_FreeType(&g_freetype);
-    std::atexit(FT_Cleanup);
-  }
-  FT_Face face = nullptr;
-  if (FT_Error error = FT_New_Face(g_freetype, path.c_str(), 0, &face)) {
-    QVLOG(ERROR, "AFont FT_New_Face ERR: ", error, "\n");
+  int error = 0;
+  _rasterizer = tb::TBGlyphRasterizer::FromFile(tb::MakeFreeTypeLibrary(), path, size * kPixelsPerPoint,
+                                                tb::TBGlyphHinting::Normal, &error);
+  if (!_rasterizer) {
+    QVLOG(ERROR, "AFont: cannot load the font ", path, " (FreeType error ", error, ")\n");
     return;
   }
-  _face = face;
-  FT_Size size_object = nullptr;
-  FT_Error error = FT_New_Size(face, &size_object);
-  if (!error) {
-    _size = size_object;
-    error = FT_Activate_Size(size_object);
-  }
-  if (!error) error = FT_Set_Char_Size(face, size * 64, size * 64, 288, 0);
-  if (error) QVLOG(ERROR, "AFont FT_Set_Char_Size ERR: ", error, "\n");
-  QVLOG(INFO, "loaded AFont ", path, ":", size, " num_glyphs: ", face->num_glyphs,
-        " units_per_EM: ", face->units_per_EM, " num_fixed_sizes: ", face->num_fixed_sizes,
-        " dpi: ", tb::TBSystem::GetDPI(), "\n");
+  QVLOG(INFO, "loaded AFont ", path, ":", size, " dpi: ", tb::TBSystem::GetDPI(), "\n");
 }
 
-AFont::~AFont() {
-  // Releasing the face releases its size objects too.
-  if (_face) FT_Done_Face(_face);
-  _face = nullptr;
-  _size = nullptr;
-}
+AFont::~AFont() = default;
 
 AFont::CharInfo AFont::getCharInfo(unsigned code) {
   const auto found = _glyphs.find(code);
   if (found != _glyphs.end()) return found->second;
   // A font without a face answers like one that lacks every character.
-  const FT_UInt index = _face ? FT_Get_Char_Index(_face, code) : 0;
-  if (index == 0 || FT_Load_Glyph(_face, index, FT_LOAD_RENDER)) {
-    QVLOG(ERROR, "FT_Load_Glyph ", code, "\n");
+  const std::optional<tb::TBGlyphImage> image = _rasterizer ? _rasterizer->Render(code) : std::nullopt;
+  if (!image || !image->in_font) {
+    QVLOG(ERROR, "AFont: no glyph for character ", code, "\n");
     return CharInfo{};
   }
   CharInfo info;
-  if (_face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
-    QVLOG(ERROR, "pixel_mode\n");
+  if (!image->grey)
+    QVLOG(ERROR, "AFont: no grey image for character ", code, "\n");
   else
-    packGlyph(info);
+    packGlyph(*image, info);
   _glyphs.emplace(code, info);
   return info;
 }
 
-void AFont::packGlyph(CharInfo& info) {
-  const FT_GlyphSlot slot = _face->glyph;
-  const FT_Bitmap& bitmap = slot->bitmap;
-  const uint32_t width = bitmap.width;
-  const uint32_t rows = bitmap.rows;
+void AFont::packGlyph(const tb::TBGlyphImage& image, CharInfo& info) {
+  const auto width = static_cast<uint32_t>(image.width);
+  const auto rows = static_cast<uint32_t>(image.rows);
   if (_cursor_x + width > kAtlasSize) {
     _cursor_x = 0;
     _shelf_row = _used_rows + 1;
@@ -100,16 +71,15 @@ void AFont::packGlyph(CharInfo& info) {
   // Stored upside down: the glyph's bottom lands on the smaller texture coordinate.
   for (uint32_t i = 0; i < rows; ++i) {
     const uint32_t atlas_row = _shelf_row + rows - 1 - i;
-    const unsigned char* source = bitmap.buffer + static_cast<ptrdiff_t>(i) * bitmap.pitch;
+    const uint8_t* source = image.coverage + static_cast<ptrdiff_t>(i) * image.pitch;
     for (uint32_t j = 0; j < width; ++j) {
       uint8_t* texel = &_texels[(atlas_row * kAtlasSize + _cursor_x + j) * 4];
       texel[0] = texel[1] = texel[2] = texel[3] = source[j];
     }
   }
-  const FT_Glyph_Metrics& m = slot->metrics;
-  info.size = glm::vec2(m.width / 64.0f, m.height / 64.0f);
-  info.bearing = glm::vec2(m.horiBearingX / 64.0f, m.horiBearingY / 64.0f - m.height / 64.0f);
-  info.advance = m.horiAdvance / 64.0f;
+  info.size = glm::vec2(image.metrics_width / 64.0f, image.metrics_height / 64.0f);
+  info.bearing = glm::vec2(image.bearing_x / 64.0f, image.bearing_y / 64.0f - image.metrics_height / 64.0f);
+  info.advance = image.metrics_advance / 64.0f;
   info.rect = rect_base<float>{_cursor_x / WID, _shelf_row / WID, width / WID, rows / WID};
   _cursor_x += width + 1;
   _dirty = true;

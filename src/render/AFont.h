@@ -1,5 +1,5 @@
 #pragma once
-// One font file at one size, rasterised with FreeType on demand into a 256×256 RGBA
+// One font file at one size, rasterised by the toolkit's glyph rasteriser on demand into a 256×256 RGBA
 // glyph atlas that every label of the font samples. Fonts are cached by path and
 // size for the whole run.
 #include <cstdint>
@@ -10,9 +10,11 @@
 
 #include <glm/vec2.hpp>
 
-struct FT_FaceRec_;
-struct FT_SizeRec_;
 class ABitmap;
+namespace tb {
+class TBGlyphRasterizer;
+struct TBGlyphImage;
+}  // namespace tb
 
 template <class T>
 struct rect_base {
@@ -46,14 +48,14 @@ class AFont {
   void refresh();
   std::shared_ptr<ABitmap> getBitmap() const { return _texture; }
 
-  bool hasFace() const { return _face != nullptr; }
+  bool hasFace() const { return _rasterizer != nullptr; }
   bool dirty() const { return _dirty; }
   size_t glyphCount() const { return _glyphs.size(); }
   // RGBA texel (column x, atlas row y); for inspection.
   const uint8_t* texel(unsigned x, unsigned y) const { return &_texels[(y * kAtlasSize + x) * 4]; }
 
  private:
-  void packGlyph(CharInfo& info);
+  void packGlyph(const tb::TBGlyphImage& image, CharInfo& info);
 
   std::shared_ptr<ABitmap> _texture;
   std::vector<uint8_t> _texels;
@@ -62,6 +64,5 @@ class AFont {
   uint32_t _used_rows = 0;
   uint32_t _cursor_x = 0;
   std::map<uint32_t, CharInfo> _glyphs;
-  FT_FaceRec_* _face = nullptr;
-  FT_SizeRec_* _size = nullptr;
+  std::unique_ptr<tb::TBGlyphRasterizer> _rasterizer;
 };

@@ -117,15 +117,15 @@ TEST(AFontTest, MissingCharactersAndFacesAreReportedOnEveryLookup) {
     gltest::LogCapture log;
     EXPECT_EQ(font.getCharInfo(0xE000).advance, 0.0f);
     EXPECT_EQ(font.getCharInfo(0xE000).advance, 0.0f);
-    EXPECT_EQ(gltest::CountOf(log.Text(), "FT_Load_Glyph 57344"), 2);
+    EXPECT_EQ(gltest::CountOf(log.Text(), "AFont: no glyph for character 57344"), 2);
   }
   gltest::LogCapture log;
   AFont none("/nonexistent/font.ttf", 14);
   EXPECT_FALSE(none.hasFace());
   EXPECT_EQ(none.getCharInfo('A').advance, 0.0f);
   const std::string text = log.Text();
-  EXPECT_NE(text.find("AFont FT_New_Face ERR: "), std::string::npos) << text;
-  EXPECT_NE(text.find("FT_Load_Glyph 65"), std::string::npos) << text;
+  EXPECT_NE(text.find("AFont: cannot load the font /nonexistent/font.ttf"), std::string::npos) << text;
+  EXPECT_NE(text.find("AFont: no glyph for character 65"), std::string::npos) << text;
   EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 

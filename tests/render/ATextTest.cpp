@@ -95,7 +95,7 @@ TEST(ATextTest, MalformedAndMissingCharacters) {
       "b",
       glm::vec3(0), font, false);  // U+E000 is not in the face
   const std::string text = log.Text();
-  EXPECT_NE(text.find("FT_Load_Glyph 57344"), std::string::npos) << text;
+  EXPECT_NE(text.find("AFont: no glyph for character 57344"), std::string::npos) << text;
   EXPECT_NE(text.find("unable to find char 57344"), std::string::npos) << text;
   ASSERT_EQ(vertices(gap).size(), 8u);
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(vertices(gap)[i].position, vertices(plain)[i].position);
