@@ -3,7 +3,8 @@
 // and swap of the same window, measured in the same run with frames drawn back
 // to back. Blocks of the two alternate with blocks of the still window (no
 // playback), medians compared, so a change in machine load hits all alike.
-// Prints where the frame time goes. Needs a display (xvfb-run).
+// Prints where the frame time goes, and the processor time of all threads per
+// frame, which a shared machine disturbs far less. Needs a display (xvfb-run).
 // Options: --png PATH (a playing frame), --hide ID (a widget left unpainted,
 // repeatable), --tree (the widget tree), --details (the detail text shown),
 // --heaviest (the heaviest view a teacher can open: 1920x1080, separation
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/AppWidgets.h"
@@ -51,6 +53,15 @@ double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// Processor time of every thread (the software rasteriser's too): unlike wall
+// time it hardly changes when other programs load the machine.
+double CpuMilliseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double Median(std::vector<double> values) {
   if (values.empty()) return -1;
   std::sort(values.begin(), values.end());
@@ -60,9 +71,9 @@ double Median(std::vector<double> values) {
 enum Kind { kPlaying = 0, kStill = 1, kBare = 2, KINDS = 3 };
 constexpr std::array<const char*, KINDS> kKindNames{"playing", "still", "bare"};
 
-// Per block of one kind: wall time, processing and painting per frame.
+// Per block of one kind: wall time, processing, painting and processor time per frame.
 struct Blocks {
-  std::vector<double> frame_ms, process_ms, paint_ms;
+  std::vector<double> frame_ms, process_ms, paint_ms, cpu_ms;
 };
 
 struct Options {
@@ -170,12 +181,14 @@ class BenchApp : public QuorvaneApp {
     }
     if (frames_ == kSettleFrames) {
       block_start_ = now;
+      block_cpu_start_ = CpuMilliseconds();
       process_ms_ = paint_ms_ = 0;
     } else if (frames_ == kSettleFrames + kBlockFrames) {
       Blocks& blocks = blocks_[kind_];
       blocks.frame_ms.push_back(MillisecondsBetween(block_start_, now) / kBlockFrames);
       blocks.process_ms.push_back(process_ms_ / kBlockFrames);
       blocks.paint_ms.push_back(paint_ms_ / kBlockFrames);
+      blocks.cpu_ms.push_back((CpuMilliseconds() - block_cpu_start_) / kBlockFrames);
       if (kind_ == kPlaying && !options_.png_path.empty() && block_ == 0) snapshot(options_.png_path);
       if (block_ + 1 == kRounds * KINDS) {
         if (AppBackend* backend = GetBackend()) backend->OnAppEvent(AppBackend::EVENT_QUIT_REQUEST);
@@ -205,6 +218,7 @@ class BenchApp : public QuorvaneApp {
   int block_ = -1;  // -1 while warming up
   int frames_ = 0;
   Clock::time_point block_start_;
+  double block_cpu_start_ = 0;
   double process_ms_ = 0;
   double paint_ms_ = 0;
 };
@@ -281,8 +295,8 @@ int main(int argc, char** argv) {
   for (int kind = 0; kind < KINDS; ++kind) {
     const double frame = Median(blocks[kind].frame_ms);
     const double process = Median(blocks[kind].process_ms), paint = Median(blocks[kind].paint_ms);
-    std::printf("%-8s %6.2f ms per frame (process %.2f, paint %.2f, swap and events %.2f)\n", kKindNames[kind], frame,
-                process, paint, frame - process - paint);
+    std::printf("%-8s %6.2f ms per frame (process %.2f, paint %.2f, swap and events %.2f; processor time %.2f)\n",
+                kKindNames[kind], frame, process, paint, frame - process - paint, Median(blocks[kind].cpu_ms));
   }
   const double playing = Median(blocks[kPlaying].frame_ms);
   std::printf("frames per second: %.1f\n", 1000.0 / playing);

@@ -64,6 +64,7 @@ class DropMapRuRU : public PrefWatcher {
     unsigned index;
     int lm;
     std::complex<double> value;
+    bool operator==(Coefficient const&) const = default;
   };
 
   // Makes a droplet of the given ranks; the default asks MakeDroplet.
@@ -125,8 +126,9 @@ class DropMapRuRU : public PrefWatcher {
   static std::string labelText(DropletSpec const& spec, Separation separation);
 
  private:
+  // False when the droplets already show exactly these values: the view need not be drawn again.
   template <int N>
-  void setStateHelper(Eigen::MatrixXcd const& op);
+  bool setStateHelper(Eigen::MatrixXcd const& op);
   void setDropletVal(unsigned index, int lm, double re, double im);
   void placeIdentityDroplets();
 
@@ -147,6 +149,8 @@ class DropMapRuRU : public PrefWatcher {
   std::pair<int, int> _orderRange{0, 0};
   DropletFactory _makeDroplet;
   std::vector<Coefficient> _coefficients;  // reused between updates
+  // What the droplets were last given; empty after a rebuild, so the next update always draws.
+  std::vector<Coefficient> _shownCoefficients;
 };
 
 template <class Container, class Value>

@@ -114,7 +114,10 @@ void DropMapRuRU::updateDisplay(Simulation const& sim, Eigen::MatrixXcd const* o
     }
     built = true;
   }
-  if (built || sim.has_changed({Simulation::NSPIN, Simulation::SYSPARAM})) paramsChanged(sim);
+  if (built || sim.has_changed({Simulation::NSPIN, Simulation::SYSPARAM})) {
+    paramsChanged(sim);
+    _field.zoom(0.0f);
+  }
   if (!op) return;
 
   Eigen::MatrixXcd normalized;
@@ -128,29 +131,34 @@ void DropMapRuRU::updateDisplay(Simulation const& sim, Eigen::MatrixXcd const* o
     }
   }
   QVLOG(INFO2, "stateChanged\n");
+  bool changed = false;
   switch (_layout) {
     case LAYOUT_1SPIN:
-      setStateHelper<2>(*shown);
+      changed = setStateHelper<2>(*shown);
       break;
     case LAYOUT_2SPIN:
-      setStateHelper<4>(*shown);
+      changed = setStateHelper<4>(*shown);
       break;
     case LAYOUT_3CHAIN:
     case LAYOUT_3TRIANGLE:
-      setStateHelper<8>(*shown);
+      changed = setStateHelper<8>(*shown);
       break;
     default:
       break;
   }
-  _field.zoom(0.0f);
+  // A Hamiltonian holds still through a period: its view is not drawn again every tick.
+  if (changed) _field.zoom(0.0f);
 }
 
 template <int N>
-void DropMapRuRU::setStateHelper(Eigen::MatrixXcd const& op) {
+bool DropMapRuRU::setStateHelper(Eigen::MatrixXcd const& op) {
   QVLOG(INFO2, "setState_", N, "_", static_cast<unsigned>(_layout), "\n");
   computeCoefficients<N>(_specs, op, _scale, _coefficients);
+  if (!_shownCoefficients.empty() && _coefficients == _shownCoefficients) return false;
   for (Coefficient const& c : _coefficients) setDropletVal(c.index, c.lm, c.value.real(), c.value.imag());
   placeIdentityDroplets();
+  _shownCoefficients = _coefficients;
+  return true;
 }
 
 void DropMapRuRU::setDropletVal(unsigned index, int lm, double re, double im) {

@@ -128,6 +128,7 @@ std::list<int> absOrder(int k) { return k == 0 ? std::list<int>{0} : std::list<i
 
 void DropMapRuRU::setLayout(Layout layout) {
   _drops.clear();
+  _shownCoefficients.clear();
   _specs.clear();
   _couplings.clear();
   _actors.clear();

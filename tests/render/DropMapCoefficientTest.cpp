@@ -1,6 +1,7 @@
 // The values that reach Drop::setCoeff, against closed forms and against overlaps
 // computed here from the basis tables with full matrix products.
 #include <cmath>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <unsupported/Eigen/KroneckerProduct>
@@ -10,6 +11,7 @@
 #include "math/RuruIndex.h"
 #include "render/AArrow.h"
 #include "render/DropMapRuRUBlochArrows.h"
+#include "tb_gl/tb_renderer_gl.h"
 
 namespace {
 
@@ -186,6 +188,39 @@ TEST_F(DropMapCoefficientTest, FirstUpdateBuildsOnceAndFollowsParametersOnlyWhen
   map->updateDisplay(sim, &op2, false);
   EXPECT_EQ(map->layout(), DropMapRuRU::LAYOUT_2SPIN);
   EXPECT_EQ(g_debug_events()["DROPS setLayout"], builds + 2);
+}
+
+// A Hamiltonian holds still through a period: the view is drawn again only for new
+// values, a rebuilt layout or new spin-system parameters.
+TEST_F(DropMapCoefficientTest, ViewIsDrawnAgainOnlyWhenWhatItShowsChanges) {
+  tb::TBRendererGL renderer;
+  tb::TBRenderer* const saved = std::exchange(tb::g_renderer, &renderer);
+  field->resizeGL(32, 32);
+  const auto drawnAfter = [&](auto&& change) {
+    field->paintGL();
+    EXPECT_FALSE(field->needs_paint());
+    sim.reset_changed();
+    change();
+    return field->needs_paint();
+  };
+  show(2, kron(Ix(), Iz()), false);
+  EXPECT_FALSE(drawnAfter([&] { show(2, kron(Ix(), Iz()), false); }));
+  EXPECT_TRUE(drawnAfter([&] { show(2, kron(Ix(), Iz()) * 1.5, false); }));
+  EXPECT_TRUE(drawnAfter([&] {
+    map->setLayout(DropMapRuRU::LAYOUT_2SPIN);
+    show(2, kron(Ix(), Iz()) * 1.5, false);
+  }));
+  EXPECT_TRUE(drawnAfter([&] {
+    sim.setJCoupling(0, 1, 7.0);
+    show(2, kron(Ix(), Iz()) * 1.5, false);
+  }));
+  EXPECT_FALSE(drawnAfter([&] { show(2, kron(Ix(), Iz()) * 1.5, false); }));
+  // The droplets of the rebuilt layout were given the values again.
+  double largest = 0.0;
+  for (auto const& [id, lm, c] : all()) largest = std::max(largest, std::abs(c));
+  EXPECT_GT(largest, 0.1);
+  field->releaseGL();
+  tb::g_renderer = saved;
 }
 
 }  // namespace

@@ -201,8 +201,11 @@ void OperatorWidget::OnProcess() {
     changed = true;
   }
   if (g_sim.has_changed({Simulation::NSPIN})) RefitToSize();
-  if (mode_ == DROPS && (changed || field_.needs_paint())) {
-    ShowOnDroplets();
+  if (mode_ != DROPS) return;
+  // update_op has handed the droplets their values; otherwise a rebuilt layout needs them again.
+  if (!changed && field_.needs_paint()) ShowOnDroplets();
+  // Droplets showing the same values as before (a Hamiltonian within a period) are not drawn again.
+  if (field_.needs_paint()) {
     if (field_.getTarget()) field_.paintGL();
     Invalidate();
   }
