@@ -28,11 +28,11 @@ void checkPhaseSize(const std::vector<int32_t>& elems, const FileLoc& loc) {
 
 }  // namespace
 
-void joinLocations(FileLoc& current, const FileLoc* parts, int count, const std::string& sourceName) {
+void joinLocations(FileLoc& current, const FileLoc* parts, int count, Bseq& seq) {
   if (count <= 0) {
     current.first_line = current.last_line = parts[0].last_line;
     current.first_column = current.last_column = parts[0].last_column;
-    current.file = sourceName;
+    current.file = seq.source_name;
     current.file_line = 0;
     current.text.clear();
     return;
@@ -52,7 +52,7 @@ void joinLocations(FileLoc& current, const FileLoc* parts, int count, const std:
   if (text.size() > kMaxLocationText) text.resize(kMaxLocationText);
   current.file = parts[1].file;
   current.file_line = parts[1].file_line;
-  current.text = std::move(text);
+  current.text = seq.texts.intern(text);
 }
 
 std::string takeText(char*& text) {
@@ -91,7 +91,7 @@ bool placeLoop(const Bseq& seq, SeriesNode& series, LoopNode& loop) {
       path = LoopNode::pathToLabel(*list, nullptr, label);
     if (path.empty()) continue;
     // The statements after it, moved in one step (a long tail, one at a time, is quadratic).
-    std::vector<std::shared_ptr<PPGNode>> moved(std::make_move_iterator(children.begin() + index + 1),
+    std::vector<std::unique_ptr<PPGNode>> moved(std::make_move_iterator(children.begin() + index + 1),
                                                 std::make_move_iterator(children.end()));
     children.resize(index + 1);
     loop.prependBody(std::move(moved));
@@ -123,8 +123,8 @@ void appendLabel(Bseq& seq, std::unique_ptr<SeriesNode>& series, const std::stri
   series->addChild(new SeriesNode(loc, false, label), PPGNode::ADD_BACK);
 }
 
-std::shared_ptr<ExprVariable> channelVar(const FileLoc& loc, const std::string& name) {
-  return std::make_shared<ExprVariable>(loc, name, VAR_CHANNEL);
+std::unique_ptr<ExprVariable> channelVar(const FileLoc& loc, const std::string& name) {
+  return std::make_unique<ExprVariable>(loc, name, VAR_CHANNEL);
 }
 
 namespace {
@@ -175,9 +175,9 @@ ActionNode* appendSideEffect(const FileLoc& loc, ActionNode* line, ActionNode* e
     group->addChild(line, PPGNode::ADD_FRONT);
     return group;
   }
-  std::shared_ptr<PPGNode> delay = series->children().back();
+  std::unique_ptr<PPGNode> delay = std::move(series->children().back());
   series->children().pop_back();
-  group->addChild(delay, PPGNode::ADD_FRONT);
+  group->addChild(std::move(delay), PPGNode::ADD_FRONT);
   series->addChild(group, PPGNode::ADD_BACK);
   return series;
 }
@@ -197,7 +197,7 @@ SeriesNode* programWithPhases(std::unique_ptr<SeriesNode> lines, const PhaseDraf
       root->addChild(new PhaseProgNode(draft.loc, draft.name, draft.base, draft.elems.elems), PPGNode::ADD_BACK);
   }
   if (lines)
-    for (const auto& child : lines->children()) root->addChild(child, PPGNode::ADD_BACK);
+    for (auto& child : lines->children()) root->addChild(std::move(child), PPGNode::ADD_BACK);
   return root;
 }
 
@@ -211,7 +211,7 @@ LoopNode* scanLoop(const FileLoc& loc, std::unique_ptr<GoNode> go, std::string l
                    std::unique_ptr<ParallelNode> effects) {
   const FileLoc& goLoc = go->loc();
   auto* loop = new LoopNode(loc, std::move(label), new ExprVariable(goLoc, "ns", VAR_LOOPCOUNTER), go.release());
-  if (effects) loop->addBody(std::shared_ptr<PPGNode>(effects.release()), PPGNode::ADD_BACK);
+  if (effects) loop->addBody(std::unique_ptr<PPGNode>(effects.release()), PPGNode::ADD_BACK);
   return loop;
 }
 

@@ -52,7 +52,7 @@ namespace ppg::build {
 // The place of a construct from the places of its parts: from the first to the
 // last, their texts joined by one blank (a line end adds nothing); an empty
 // construct stands where the part before it ends.
-void joinLocations(FileLoc& current, const FileLoc* parts, int count, const std::string& sourceName);
+void joinLocations(FileLoc& current, const FileLoc* parts, int count, Bseq& seq);
 
 // Parser stack values taken over: the stack slot is cleared, so that nothing is
 // released twice.
@@ -82,7 +82,7 @@ void appendStatement(const Bseq& seq, std::unique_ptr<SeriesNode>& series, std::
                      const FileLoc& loc);
 void appendLabel(Bseq& seq, std::unique_ptr<SeriesNode>& series, const std::string& label, const FileLoc& loc);
 
-std::shared_ptr<ExprVariable> channelVar(const FileLoc& loc, const std::string& name);
+std::unique_ptr<ExprVariable> channelVar(const FileLoc& loc, const std::string& name);
 // A channel written after a parenthesised group binds each item directly inside.
 void bindGroupChannel(ActionNode* group, const FileLoc& loc, const std::string& name);
 // A further delay on a delay line: the line becomes an inline series.

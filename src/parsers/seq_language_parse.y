@@ -72,7 +72,7 @@ ExprVariable* takeVar(Bseq& seq, FileLoc& loc, char*& text, VarType type) {
 
 }  // namespace
 
-#define YYLLOC_DEFAULT(Current, Rhs, N) joinLocations((Current), (Rhs), (N), seq.source_name)
+#define YYLLOC_DEFAULT(Current, Rhs, N) joinLocations((Current), (Rhs), (N), seq)
 
 // Errors from the symbol table and the nodes end the parse at their place. An
 // action takes its values into owners (hold, takeText) before the guarded code
@@ -259,13 +259,13 @@ stmt
       /* the delay runs before each jump back */
       std::unique_ptr<ActionNode> delays = hold($1);
       LoopNode* loop = scanLoop(@$, goNode(@2, $2 != 0, nullptr), takeText($3), nullptr);
-      loop->addBody(std::shared_ptr<PPGNode>(delays.release()), PPGNode::ADD_FRONT);
+      loop->addBody(std::unique_ptr<PPGNode>(delays.release()), PPGNode::ADD_FRONT);
       $$ = loop;
     }
   | delay_line RCYC lref side_effects {
       std::unique_ptr<ActionNode> delays = hold($1);
       LoopNode* loop = scanLoop(@$, goNode(@2, $2 != 0, nullptr), takeText($3), hold($4));
-      loop->addBody(std::shared_ptr<PPGNode>(delays.release()), PPGNode::ADD_FRONT);
+      loop->addBody(std::unique_ptr<PPGNode>(delays.release()), PPGNode::ADD_FRONT);
       $$ = loop;
     }
   | EXIT { $$ = new ExitNode(@$); }
@@ -1108,10 +1108,10 @@ int bseq_yylex(BSEQ_YYSTYPE* yylval, FileLoc* yylloc, ppg::Bseq& seq, void* scan
   }
 }
 
-ppg::ExprVariable* newexprvar(ppg::Bseq&, FileLoc& loc, char* text, ppg::VarType type) {
-  std::string name = text ? text : "";
+ppg::ExprVariable* newexprvar(ppg::Bseq& seq, FileLoc& loc, char* text, ppg::VarType type) {
+  SharedText name = seq.texts.intern(text ? text : "");
   std::free(text);
-  return new ppg::ExprVariable(loc, name, type);
+  return new ppg::ExprVariable(loc, std::move(name), type);
 }
 
 void bseq_yyerror(FileLoc* loc, ppg::Bseq& seq, void*, const char* message) {

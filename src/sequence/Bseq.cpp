@@ -61,20 +61,27 @@ struct FileCloser {
   void operator()(FILE* file) const { std::fclose(file); }
 };
 
-// Depth of the deepest node, walked without recursion.
+// Depth of the deepest node, walked without recursion: the path down to the node
+// in hand, with the next child of each node on it, so that a long statement list
+// costs no more than a short one. Children are visited last first, and the first
+// node found at the greatest depth is the one named.
 size_t treeDepth(const PPGNode& root, const PPGNode*& deepest) {
-  std::vector<std::pair<const PPGNode*, size_t>> stack{{&root, 1}};
-  size_t depth = 0;
+  std::vector<std::pair<const PPGNode*, size_t>> path{{&root, root.children().size()}};
+  size_t depth = 1;
   deepest = &root;
-  while (!stack.empty()) {
-    auto [node, level] = stack.back();
-    stack.pop_back();
-    if (level > depth) {
-      depth = level;
-      deepest = node;
+  while (!path.empty()) {
+    auto& [node, unvisited] = path.back();
+    if (unvisited == 0) {
+      path.pop_back();
+      continue;
     }
-    for (const auto& child : node->children())
-      if (child) stack.emplace_back(child.get(), level + 1);
+    const PPGNode* child = node->children()[--unvisited].get();
+    if (!child) continue;
+    path.emplace_back(child, child->children().size());
+    if (path.size() > depth) {
+      depth = path.size();
+      deepest = child;
+    }
   }
   return depth;
 }
@@ -176,8 +183,10 @@ void Bseq::runRecordingFailure(void* scanner) {
   _parse_exception = nullptr;
   try {
     runParser(scanner);
+    texts.clear();
     finalize();
   } catch (const std::exception& e) {
+    texts.clear();
     _parse_failure = e.what();
     _parse_exception = std::current_exception();
     throw;

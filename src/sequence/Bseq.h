@@ -152,7 +152,9 @@ class Bseq : public Sequence {
   const std::vector<std::string>& parse_warnings() const { return _parse_warnings; }
 
   // Shared with the scanner and parser while a parse runs.
-  std::string source_name;
+  SharedText source_name;
+  // One copy of each text the places and names of a parse repeat; emptied once it ends.
+  TextPool texts;
   std::shared_ptr<PPGNode> root;
   bool skip_newlines = false;
   bool in_quotes = false;
@@ -160,7 +162,7 @@ class Bseq : public Sequence {
   // after it; inactive until the first marker of a parse.
   struct MarkedOrigin {
     bool active = false;
-    std::string file;
+    SharedText file;
     int32_t line_offset = 0;  // marked line minus physical line
     int32_t fixed_line = 0;   // an expansion of one source line: every line maps to it
   } marked_origin;

@@ -3,6 +3,16 @@
 #include <ostream>
 #include <sstream>
 
+const SharedText& FileLoc::defaultFile() {
+  static const SharedText file("?");
+  return file;
+}
+
+const SharedText& FileLoc::defaultText() {
+  static const SharedText text("*");
+  return text;
+}
+
 std::string FileLoc::str() const {
   std::ostringstream os;
   os << *this;

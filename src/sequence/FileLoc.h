@@ -6,13 +6,16 @@
 #include <iosfwd>
 #include <string>
 
+#include "sequence/SharedText.h"
+
 struct FileLoc {
   int32_t first_line = 1;
   int32_t first_column = 0;
   int32_t last_line = 1;
   int32_t last_column = 0;
-  std::string file = "?";
-  std::string text = "*";
+  // Shared: every node of a tree keeps a place, and most places repeat a text.
+  SharedText file = defaultFile();
+  SharedText text = defaultText();
   // Line within `file` that a line marker or an include gives the construct's
   // first line; 0 when the text has no marker there and `file` is the parsed
   // text itself. The lines above stay physical lines, where an editor's caret goes.
@@ -22,6 +25,10 @@ struct FileLoc {
   std::string str() const;
   // " (zg line 12)" for a place a marker names, else "".
   std::string origin() const;
+
+ private:
+  static const SharedText& defaultFile();
+  static const SharedText& defaultText();
 };
 
 std::ostream& operator<<(std::ostream& os, const FileLoc& loc);

@@ -131,23 +131,22 @@ std::string& SeriesNode::label() { return labelName; }
 void SeriesNode::splice_at_label(const std::string& label, LoopNode* loop) {
   // Taken from the back and put into the loop's body in their order at the end,
   // so that a long loop body moves once instead of once per statement.
-  std::vector<std::shared_ptr<PPGNode>> taken;  // from the back, so in reverse order
-  const auto intoLoop = [&](std::vector<std::shared_ptr<PPGNode>> front) {
+  std::vector<std::unique_ptr<PPGNode>> taken;  // from the back, so in reverse order
+  const auto intoLoop = [&](std::vector<std::unique_ptr<PPGNode>> front) {
     front.reserve(front.size() + taken.size());
     for (auto node = taken.rbegin(); node != taken.rend(); ++node) front.push_back(std::move(*node));
     loop->prependBody(std::move(front));
   };
   while (!children().empty()) {
-    std::shared_ptr<PPGNode> last = children().back();
-    auto* series = last->safe_cast<SeriesNode>();
+    auto* series = children().back()->safe_cast<SeriesNode>();
     if (series && series->labelName == label) {
-      std::vector<std::shared_ptr<PPGNode>> labelled;
+      std::vector<std::unique_ptr<PPGNode>> labelled;
       labelled.swap(series->children());
       intoLoop(std::move(labelled));
       return;
     }
+    taken.push_back(std::move(children().back()));
     children().pop_back();
-    taken.push_back(std::move(last));
   }
   intoLoop({});
   QVLOG(WARN, "splice_at_label couldn't find label: ", label, "\n");

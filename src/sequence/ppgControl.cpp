@@ -40,10 +40,10 @@ int32_t repeatCount(double value) {
 LoopNode::LoopNode(const FileLoc& loc, std::string label, ExprNode* count_, ActionNode* body_)
     : ActionNode(loc), labelName(std::move(label)), count(count_) {
   addChild(count, ADD_BACK);
-  if (body_) addBody(std::shared_ptr<PPGNode>(body_), ADD_BACK);
+  if (body_) addBody(std::unique_ptr<PPGNode>(body_), ADD_BACK);
 }
 
-void LoopNode::addBody(std::shared_ptr<PPGNode> node, add_where_t where) {
+void LoopNode::addBody(std::unique_ptr<PPGNode> node, add_where_t where) {
   if (!node) return;
   if (body) {
     body->addChild(std::move(node), where);
@@ -56,13 +56,13 @@ void LoopNode::addBody(std::shared_ptr<PPGNode> node, add_where_t where) {
   }
   FileLoc wrapLoc = loc();
   wrapLoc.text = "wrap:" + loc().text + ":" + node->type_name();
-  auto wrapper = std::make_shared<SeriesNode>(wrapLoc, false, std::string());
+  auto wrapper = std::make_unique<SeriesNode>(wrapLoc, false, std::string());
   wrapper->addChild(std::move(node), ADD_BACK);
   body = wrapper.get();
-  addChild(std::static_pointer_cast<PPGNode>(wrapper), ADD_BACK);
+  addChild(std::move(wrapper), ADD_BACK);
 }
 
-void LoopNode::prependBody(std::vector<std::shared_ptr<PPGNode>> nodes) {
+void LoopNode::prependBody(std::vector<std::unique_ptr<PPGNode>> nodes) {
   if (nodes.empty()) return;
   if (!body) {
     // The first node added makes the body, as addBody would.

@@ -23,9 +23,9 @@ class LoopNode : public ActionNode {
   int32_t compile(Bseq& seq, Timeline& tl) const override;
   uint64_t duration(const Bseq& seq) const override;
   std::ostream& tostream(std::ostream& os, int indent) const override;
-  virtual void addBody(std::shared_ptr<PPGNode> node, add_where_t where);
+  virtual void addBody(std::unique_ptr<PPGNode> node, add_where_t where);
   // The same as adding each node to the front, last node first.
-  void prependBody(std::vector<std::shared_ptr<PPGNode>> nodes);
+  void prependBody(std::vector<std::unique_ptr<PPGNode>> nodes);
   virtual const std::string& label() const { return labelName; }
   const SeriesNode* loopBody() const { return body; }
 

@@ -21,7 +21,7 @@ std::string ExprNode::String(const Bseq&) const { throw Loc_Error(loc(), "compil
 
 // ---- variables --------------------------------------------------------------
 
-ExprVariable::ExprVariable(const FileLoc& loc, std::string name_, VarType type_)
+ExprVariable::ExprVariable(const FileLoc& loc, SharedText name_, VarType type_)
     : ExprNode(loc), name(std::move(name_)), type(type_) {}
 
 namespace {

@@ -23,7 +23,7 @@ class ExprNode : public PPGNode {
 class ExprVariable : public ExprNode {
   QV_OBJECT_TAG(ExprVariable, ExprNode)
 
-  ExprVariable(const FileLoc& loc, std::string name, VarType type);
+  ExprVariable(const FileLoc& loc, SharedText name, VarType type);
   double value(const Bseq& seq) const override;
   std::string String(const Bseq& seq) const override;
   virtual void setValue(Bseq& seq, double number) const;
@@ -34,7 +34,7 @@ class ExprVariable : public ExprNode {
   VarType vartype() const { return type; }
 
  private:
-  std::string name;
+  SharedText name;  // a program names the same few variables over and over
   VarType type;
 };
 

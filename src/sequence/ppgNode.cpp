@@ -17,20 +17,20 @@ PPGNode::PPGNode(const FileLoc& loc) : location(loc) {}
 // Children are released without recursion, so that a very deep tree (a long
 // chain of operators) cannot exhaust the stack when it is deleted.
 PPGNode::~PPGNode() {
-  std::vector<std::shared_ptr<PPGNode>> pending(std::make_move_iterator(childNodes.begin()),
+  std::vector<std::unique_ptr<PPGNode>> pending(std::make_move_iterator(childNodes.begin()),
                                                 std::make_move_iterator(childNodes.end()));
   childNodes.clear();
   while (!pending.empty()) {
-    std::shared_ptr<PPGNode> node = std::move(pending.back());
+    std::unique_ptr<PPGNode> node = std::move(pending.back());
     pending.pop_back();
-    if (node && node.use_count() == 1) {
+    if (node) {
       for (auto& child : node->childNodes) pending.push_back(std::move(child));
       node->childNodes.clear();
     }
   }
 }
 
-void PPGNode::addChild(std::shared_ptr<PPGNode> child, add_where_t where) {
+void PPGNode::addChild(std::unique_ptr<PPGNode> child, add_where_t where) {
   assert(child && "PPGNode::addChild of an empty child");
   if (!child) return;
   child->setParent(this);
@@ -40,12 +40,12 @@ void PPGNode::addChild(std::shared_ptr<PPGNode> child, add_where_t where) {
     childNodes.insert(childNodes.begin(), std::move(child));
 }
 
-void PPGNode::prependChildren(std::vector<std::shared_ptr<PPGNode>> nodes) {
+void PPGNode::prependChildren(std::vector<std::unique_ptr<PPGNode>> nodes) {
   for (const auto& node : nodes) node->setParent(this);
   childNodes.insert(childNodes.begin(), std::make_move_iterator(nodes.begin()), std::make_move_iterator(nodes.end()));
 }
 
-void PPGNode::addChild(PPGNode* child, add_where_t where) { addChild(std::shared_ptr<PPGNode>(child), where); }
+void PPGNode::addChild(PPGNode* child, add_where_t where) { addChild(std::unique_ptr<PPGNode>(child), where); }
 
 void PPGNode::treedump(std::ostream& os, const Bseq& seq, int indent) const {
   for (int i = 0; i < indent; ++i) os << "  ";
@@ -72,11 +72,11 @@ uint64_t ActionNode::duration(const Bseq&) const { return 0; }
 
 HasChannels::HasChannels(const FileLoc& loc) : ActionNode(loc) {}
 
-void HasChannels::setChannel(std::shared_ptr<ExprVariable> var) {
+void HasChannels::setChannel(std::unique_ptr<ExprVariable> var) {
   if (channelVar) throw Loc_Error(var ? var->loc() : loc(), "Channel already specified");
   if (!var) return;
-  channelVar = var;
-  addChild(std::static_pointer_cast<PPGNode>(var), ADD_BACK);
+  channelVar = var.get();
+  addChild(std::unique_ptr<PPGNode>(var.release()), ADD_BACK);
 }
 
 std::string HasChannels::channelName(const Bseq& seq) const {

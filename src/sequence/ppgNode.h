@@ -32,18 +32,19 @@ class PPGNode : public Object {
   PPGNode* parent() const { return parentNode; }
   void setParent(PPGNode* node) { parentNode = node; }
   // A vector: a program has a node per word, and an empty deque costs each of
-  // them a 512-byte block.
-  std::vector<std::shared_ptr<PPGNode>>& children() { return childNodes; }
-  const std::vector<std::shared_ptr<PPGNode>>& children() const { return childNodes; }
+  // them a 512-byte block. Owned alone: a shared owner would cost each node a
+  // separate count block.
+  std::vector<std::unique_ptr<PPGNode>>& children() { return childNodes; }
+  const std::vector<std::unique_ptr<PPGNode>>& children() const { return childNodes; }
 
   virtual std::ostream& tostream(std::ostream& os, int indent) const = 0;
   // One line per node, depth first.
   virtual void treedump(std::ostream& os, const Bseq& seq, int indent) const;
-  virtual void addChild(std::shared_ptr<PPGNode> child, add_where_t where = ADD_BACK);
+  virtual void addChild(std::unique_ptr<PPGNode> child, add_where_t where = ADD_BACK);
   // Takes ownership of a node just made with new.
   virtual void addChild(PPGNode* child, add_where_t where = ADD_BACK);
   // Puts the nodes, in their order, before the present children in one move.
-  void prependChildren(std::vector<std::shared_ptr<PPGNode>> nodes);
+  void prependChildren(std::vector<std::unique_ptr<PPGNode>> nodes);
 
  protected:
   explicit PPGNode(const FileLoc& loc);
@@ -51,7 +52,7 @@ class PPGNode : public Object {
  private:
   FileLoc location;
   PPGNode* parentNode = nullptr;
-  std::vector<std::shared_ptr<PPGNode>> childNodes;
+  std::vector<std::unique_ptr<PPGNode>> childNodes;
 };
 
 std::ostream& operator<<(std::ostream& os, const PPGNode& node);
@@ -78,8 +79,8 @@ class HasChannels : public ActionNode {
   QV_OBJECT_TAG(HasChannels, ActionNode)
 
   // Sets the channel written after the statement; a second one is an error.
-  void setChannel(std::shared_ptr<ExprVariable> var);
-  ExprVariable* chanNameVar() const { return channelVar.get(); }
+  void setChannel(std::unique_ptr<ExprVariable> var);
+  ExprVariable* chanNameVar() const { return channelVar; }
   bool isDefaultChan() const { return !channelVar; }
   // The channel name the statement uses ("f1" when none was written), after
   // resolving subroutine parameters bound to channel arguments.
@@ -90,7 +91,7 @@ class HasChannels : public ActionNode {
   explicit HasChannels(const FileLoc& loc);
 
  private:
-  std::shared_ptr<ExprVariable> channelVar;
+  ExprVariable* channelVar = nullptr;  // one of the children
 };
 
 // Channels of a subtree.

@@ -480,9 +480,9 @@ TEST_F(CompileFixture, ChannelVariables) {
   node.setChannel(nullptr);
   EXPECT_EQ(node.children().size(), 1u);
   node.setChannel(chan("f2"));
-  auto second = std::shared_ptr<ExprVariable>(new ExprVariable(at(4, 4, "f3"), "f3", VAR_CHANNEL));
+  auto second = std::make_unique<ExprVariable>(at(4, 4, "f3"), "f3", VAR_CHANNEL);
   try {
-    node.setChannel(second);
+    node.setChannel(std::move(second));
     FAIL();
   } catch (const Loc_Error& e) {
     EXPECT_EQ(e.loc().first_line, 4);

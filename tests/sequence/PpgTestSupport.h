@@ -38,8 +38,8 @@ inline ExprList* list(std::initializer_list<ExprNode*> items) {
 inline ExprFunction* call(const std::string& name, std::initializer_list<ExprNode*> args) {
   return new ExprFunction(at(1, 0, name), list(args), name);
 }
-inline std::shared_ptr<ExprVariable> chan(const std::string& name) {
-  return std::shared_ptr<ExprVariable>(new ExprVariable(at(1, 0, name), name, VAR_CHANNEL));
+inline std::unique_ptr<ExprVariable> chan(const std::string& name) {
+  return std::make_unique<ExprVariable>(at(1, 0, name), name, VAR_CHANNEL);
 }
 
 // A pulse of `length` seconds (a variable name or a number) on a channel.
