@@ -50,6 +50,7 @@ const char* OperatorWidget::getOpName(int op) { return op >= 0 && op < 4 ? kOpNa
 
 void OperatorWidget::OnInflate(const tb::INFLATE_INFO& info) {
   tb::TBWidget::OnInflate(info);
+  own_skin_ = GetSkinBg();
   field_.set_fg(PrefColor("Foreground", glm::vec4(1, 1, 1, 1)));
   field_.set_bg(PrefColor("Background", glm::vec4(0, 0, 0, 1)));
   if (field_.getModel() == glm::mat4(0.0f)) SetUpCamera();
@@ -58,8 +59,14 @@ void OperatorWidget::OnInflate(const tb::INFLATE_INFO& info) {
   ResetColorScale();
   SetMenuItemSelected(getModeName(mode_), true);
   SetMenuItemSelected(getOpName(op_choice_), true);
+  ChooseSkinForMode();
   update_op();
   RefitToSize();
+}
+
+void OperatorWidget::ChooseSkinForMode() {
+  const bool covered = mode_ == DROPS && drop_map_ && field_.getTarget() && field_.bg().a >= 1.0f;
+  SetSkinBg(covered ? tb::TBID() : own_skin_);
 }
 
 void OperatorWidget::BuildMenu(bool modes, bool list, bool opsel) {
@@ -109,6 +116,7 @@ void OperatorWidget::SetDrawMode(int mode) {
       QVLOG(ERROR, "Unable to show droplets: ", error.what(), "\n");
     }
   }
+  ChooseSkinForMode();
   if (mode_ == LIST) {
     // Inflated by class name: the list view is an independent widget class.
     tb::TBNode node;
@@ -174,6 +182,7 @@ void OperatorWidget::ShowOnDroplets() {
   } catch (const std::exception& error) {
     QVLOG(ERROR, "Unable to show droplets: ", error.what(), "\n");
     drop_map_.reset();
+    ChooseSkinForMode();
   }
 }
 
@@ -214,8 +223,10 @@ void OperatorWidget::OnProcess() {
 void OperatorWidget::prefChanged(const std::string& name) {
   if (name == "Foreground")
     field_.set_fg(PrefColor("Foreground", glm::vec4(1, 1, 1, 1)));
-  else if (name == "Background")
+  else if (name == "Background") {
     field_.set_bg(PrefColor("Background", glm::vec4(0, 0, 0, 1)));
+    ChooseSkinForMode();
+  }
   const std::string group = g_prefs.GetGroup(name.c_str());
   if (name == "Show Axes" || group == "DROPS" || group == "Colors") {
     field_.zoom(0);

@@ -106,6 +106,9 @@ class OperatorWidget : public tb::TBWidget, public PrefWatcher {
   void SetMenuItemSelected(const char* name, bool selected);
   void ResetColorScale();
   void RefitToSize() { OnResized(GetRect().w, GetRect().h); }
+  // Opaque droplets cover the whole view: its skin beneath them would be painted
+  // for nothing every frame, so it is put aside while they show.
+  void ChooseSkinForMode();
   bool NormalizeForDroplets() const { return op_choice_ == HAMILTONIAN || op_choice_ == EFF_HAMILTONIAN; }
   void ShowOnDroplets();
   tb::TBWidget* FindList();
@@ -130,6 +133,7 @@ class OperatorWidget : public tb::TBWidget, public PrefWatcher {
   tb::TBWidgetSafePointer menu_;
   tb::TBGenericStringItemSource menu_source_;
   tb::TBFontDescription font_;
+  tb::TBID own_skin_;  // the skin the layout gave, for the modes that show it
   Field field_;
   std::shared_ptr<DropMapRuRU> drop_map_;
   Pointer pointer_;

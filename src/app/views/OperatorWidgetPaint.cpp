@@ -176,5 +176,6 @@ void OperatorWidget::OnResized(int old_w, int old_h) {
   // Only droplets use the scene's GL targets; entering DROPS refits the view.
   if (mode_ == DROPS && (w != field_.getWidth() || h != field_.getHeight() || !field_.getTarget()))
     field_.resizeGL(w, h);
+  ChooseSkinForMode();
   tb::TBWidget::OnResized(old_w, old_h);
 }

@@ -149,4 +149,35 @@ TEST_P(OperatorViewRender, FramePanelsWithTheirStripAndPhaseIndicator) {
   app.ShutDown();
 }
 
+// Opaque droplets cover the whole view: its skin is not painted beneath them.
+TEST_P(OperatorViewRender, DropletsOverAnOpaqueBackgroundLeaveTheSkinOut) {
+  testsupport::OffscreenTarget frame(kViewSide, kViewSide);
+  apptest::RecordingBackend backend;
+  QuorvaneApp app;
+  app.OnBackendAttached(&backend, kViewSide, kViewSide);
+  ASSERT_TRUE(app.Init(0, nullptr));
+  UseSystem(2);
+  auto* holder = new tb::TBWidget;
+  app.GetRoot()->AddChild(holder);
+  ASSERT_TRUE(tb::g_widgets_reader->LoadData(holder, "OperatorWidget: skin: OperatorWidget\n"));
+  auto* view = tb::TBSafeCast<OperatorWidget>(holder->GetFirstChild());
+  ASSERT_NE(view, nullptr);
+  view->SetRect(tb::TBRect(0, 0, kViewSide, kViewSide));
+  const tb::TBID skin("OperatorWidget");
+  struct Case {
+    int mode;
+    float background_alpha;
+    bool skin_painted;
+  };
+  for (const Case& c : {Case{OperatorWidget::DROPS, 1.0f, false}, Case{OperatorWidget::COLORED, 1.0f, true},
+                        Case{OperatorWidget::DROPS, 0.5f, true}}) {
+    g_prefs.SetValue("Background", nlohmann::json{0.1, 0.1, 0.1, c.background_alpha}, true);
+    view->prefChanged("Background");
+    view->SetDrawMode(c.mode);
+    EXPECT_EQ(view->GetSkinBg() == skin, c.skin_painted) << c.mode << " " << c.background_alpha;
+  }
+  holder->Die();
+  app.ShutDown();
+}
+
 INSTANTIATE_TEST_SUITE_P(Dpi, OperatorViewRender, ::testing::Values(96, 192));
