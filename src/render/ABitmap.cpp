@@ -27,7 +27,8 @@ bool ABitmap::setData(const unsigned char* pixels, unsigned width, unsigned heig
   GL_CHECK(glActiveTexture(GL_TEXTURE0));
   if (_textureid == NOTEX) {
     GL_CHECK(glGenTextures(1, &_textureid));
-    assert(_textureid != NOTEX);
+    // Without a current GL context there is nothing to upload into.
+    if (_textureid == NOTEX) return false;
   }
   bind();
   GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter));

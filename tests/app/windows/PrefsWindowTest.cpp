@@ -159,7 +159,8 @@ TEST_F(PrefsWindowTest, AColourChosenInThePickerIsStoredAndRecolorsTheSkin) {
   Toggle(swatch);  // opens the picker
   auto* picker = app.GetRoot()->GetWidgetByIDAndType<PhaseColorWindow>(tb::TBID(tb::TBGetHash("PhaseColorWindow") + 6));
   ASSERT_NE(picker, nullptr);
-  const auto& [cell, chosen] = picker->GetCells().at(130);
+  // Copied: the click below closes the picker and frees its cells.
+  const auto [cell, chosen] = picker->GetCells().at(130);
   int x = cell.x + cell.w / 2, y = cell.y + cell.h / 2;
   picker->ConvertToRoot(x, y);
   app.GetRoot()->InvokePointerDown(x, y, 1, tb::TB_MODIFIER_NONE, false);
