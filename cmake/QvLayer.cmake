@@ -3,6 +3,23 @@
 # only need its own layer and those below, so work in one layer never blocks another.
 set(QV_CORE_LAYERS "" CACHE INTERNAL "")
 
+# Gives a library an include root of its own in the build tree: symbolic links to
+# its own folders only. Whatever links the library sees those folders and the ones
+# of the libraries below it, never a higher layer, so an upward include fails to build.
+function(qv_include_root target scope)
+  set(root ${CMAKE_BINARY_DIR}/include_roots/${target})
+  # Made afresh on every configure: a link left from an earlier layout must not stay visible.
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  foreach(dir IN LISTS ARGN)
+    get_filename_component(folder ${dir} NAME)
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${dir} ${root}/${folder} SYMBOLIC)
+    # Log locations inside headers keep naming the source tree, not the link.
+    target_compile_options(${target} ${scope} -fmacro-prefix-map=${root}/${folder}/=${dir}/)
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 function(qv_layer name)
   cmake_parse_arguments(L "CORE" "" "DIRS;DEPS;LIBS;SOURCES" ${ARGN})
   set(srcs ${L_SOURCES})
@@ -17,7 +34,7 @@ function(qv_layer name)
     list(APPEND srcs ${stub})
   endif()
   add_library(qv_${name}_obj OBJECT ${srcs})
-  target_include_directories(qv_${name}_obj PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/kit ${CMAKE_BINARY_DIR}/generated)
+  qv_include_root(qv_${name}_obj PUBLIC ${L_DIRS})
   target_link_libraries(qv_${name}_obj PUBLIC ${L_DEPS} ${L_LIBS})
   add_library(qv_${name} STATIC $<TARGET_OBJECTS:qv_${name}_obj>)
   target_link_libraries(qv_${name} PUBLIC qv_${name}_obj ${L_DEPS} ${L_LIBS})

@@ -1,5 +1,5 @@
 // Platform services: clock, timer wake-up for delayed messages, DPI, resource
-// root, clipboard. The default implementations use SDL2; tests replace the
+// root, clipboard. The implementations (kit/tb_sdl) use SDL2; tests replace the
 // clock and the timer through the seams below.
 #pragma once
 #include <functional>

@@ -1,7 +1,5 @@
 #include "render/GLError.h"
 
-#include <SDL_video.h>
-
 #include <string>
 
 const char* gl_error_string(GLenum code) {
@@ -40,4 +38,6 @@ void gl_check_errors(const char* location, const char* context) {
   }
 }
 
-bool gl_has_context() { return SDL_GL_GetCurrentContext() != nullptr; }
+// The system's GL dispatch answers every call with zero while no context is current
+// on the thread, so the version string is null exactly then.
+bool gl_has_context() { return glGetString(GL_VERSION) != nullptr; }

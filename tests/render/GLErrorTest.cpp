@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <thread>
+
 #include "GLTestContext.h"
 #include "foundation/debugx.h"
 #include "render/GLError.h"
@@ -40,6 +44,25 @@ TEST(GLErrorTest, BelowWarnErrorsAreDrainedSilently) {
   GL_CHECK(glEnable(0x1234));
   EXPECT_EQ(log.Text(), "");
   EXPECT_TRUE(testsupport::DrainGLErrors()) << "no stale error left for the next check";
+}
+
+// GL objects released without a current context skip their deletion, so the
+// answer must follow the calling thread's context.
+TEST(GLErrorTest, HasContextFollowsTheThreadsCurrentContext) {
+  QV_REQUIRE_GL();
+  EXPECT_TRUE(gl_has_context());
+  bool on_other_thread = true;
+  std::thread([&] { on_other_thread = gl_has_context(); }).join();
+  EXPECT_FALSE(on_other_thread);
+
+  SDL_Window* const window = SDL_GL_GetCurrentWindow();
+  SDL_GLContext const context = SDL_GL_GetCurrentContext();
+  SDL_GL_MakeCurrent(window, nullptr);
+  const bool after_release = gl_has_context();
+  SDL_GL_MakeCurrent(window, context);
+  EXPECT_FALSE(after_release);
+  EXPECT_TRUE(gl_has_context());
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 }  // namespace

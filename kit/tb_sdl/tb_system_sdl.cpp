@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "tb_system.h"
+#include "tb/tb_system.h"
 
 namespace tb {
 
