@@ -134,9 +134,10 @@ bool AppBackendSDL2::Init(Application* app, bool audio) {
   QVLOG(INFO, "Size: ", window_w, "x", window_h, " Drawable: ", drawable_w, "x", drawable_h, "\n");
 
   if (!g_prefs.IsSet("DefaultDPI") || g_prefs.GetInt("DPI", -1, true) < 1) {
-    const int dpi = pref_limits::BoundedDpi(static_cast<int>(static_cast<float>(GetPlatformDPI()) * _scale_x));
+    const int platform = pref_limits::BoundedDpi(static_cast<int>(static_cast<float>(GetPlatformDPI()) * _scale_x));
+    const int dpi = _requested_dpi >= 1 ? pref_limits::BoundedDpi(_requested_dpi) : platform;
     g_prefs.SetValue("DPI", dpi, false);
-    if (g_prefs.GetInt("DefaultDPI", -1, true) < 1) g_prefs.SetValue("DefaultDPI", dpi, false);
+    if (g_prefs.GetInt("DefaultDPI", -1, true) < 1) g_prefs.SetValue("DefaultDPI", platform, false);
     QVLOG(INFO, "DPI: ", dpi, "\n");
   }
 

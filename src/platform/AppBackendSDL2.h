@@ -34,6 +34,9 @@ class AppBackendSDL2 : public AppBackend {
   // window or the context cannot be made. Audio that cannot start leaves the
   // program silent, not failed.
   bool Init(Application* app, bool audio);
+  // A DPI asked for on the command line: on a first start it stands, where the
+  // platform's DPI would otherwise replace "DPI" ("DefaultDPI" still takes the platform's).
+  void KeepRequestedDpi(int dpi) { _requested_dpi = dpi; }
 
   int GetWidth() const;
   int GetHeight() const;
@@ -90,6 +93,7 @@ class AppBackendSDL2 : public AppBackend {
   static constexpr Uint32 kIgnoredPaintPauseMs = 10;
   bool _audio_started = false;
   bool _filter_installed = false;
+  int _requested_dpi = 0;  // below 1: none
 
   friend class AppBackendSDL2TestAccess;
 };

@@ -166,6 +166,7 @@ bool port_main(int argc, char** argv, const ApplicationMaker& maker) {
   QVLOG(INFO, SdlVersions("Compiled against SDL version %d.%d.%d, linking against version %d.%d.%d.\n"));
 
   backend = new AppBackendSDL2();
+  if (line.dpi) backend->KeepRequestedDpi(*line.dpi);
   if (!backend->Init(app, !line.noaudio)) return false;  // the process ends: nothing is released or saved
 
   // The files to import: those of --object, then the positional ones.

@@ -141,6 +141,17 @@ TEST_F(ProgramWithDisplay, NosaveWritesNothingAndSizeKeepsToFourEntries) {
   EXPECT_FALSE(fs::exists(prefs() / "sequences.json"));
 }
 
+// The platform's DPI is only the reference ("DefaultDPI") when a first start asks for its own.
+TEST_F(ProgramWithDisplay, AFirstStartKeepsTheDpiOfTheCommandLine) {
+  const auto run = Run({"-v", "-p", prefs().string(), "--noaudio", "--dpi", "144", "-a", R"({"action":"quit"})"});
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exit_status, 0) << run.output;
+  EXPECT_NE(run.output.find("DPI: 144"), std::string::npos) << run.output;
+  const auto saved = nlohmann::json::parse(ReadText(prefs() / "prefs.json"))["Default"];
+  EXPECT_EQ(saved["DPI"]["value"], 144);
+  EXPECT_GE(saved["DefaultDPI"]["value"].get<int>(), 1) << "the platform's DPI is still recorded";
+}
+
 // The files of the command line go through File > Import: its name prompt
 // (answered here with its Ok button), then an imported workspace is opened.
 TEST_F(ProgramWithDisplay, ObjectFilesAreImportedAndAWorkspaceOpened) {
