@@ -140,9 +140,18 @@ void Window::FinalizeSetup(tb::TBNode& node) {
 }
 
 void Window::GrowToFitContent() {
-  tb::TBRect fit = GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED);
-  if (const tb::TBWidget* parent = GetParent()) fit = fit.Clip(parent->GetRect());
-  SetRect(fit.Union(GetRect()));
+  const tb::TBRect fit = GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED);
+  tb::TBRect grown = GetRect();
+  grown.w = std::max(grown.w, fit.w);
+  grown.h = std::max(grown.h, fit.h);
+  // A window against the parent's edge moves away from it as it grows, rather than hiding its new part.
+  if (GetParent()) {
+    const tb::TBRect bounds = ParentBounds(this);
+    grown.w = std::min(grown.w, bounds.w);
+    grown.h = std::min(grown.h, bounds.h);
+    grown = MovedInto(grown, bounds);
+  }
+  SetRect(grown);
 }
 
 void Window::SetRect(const tb::TBRect& requested) {

@@ -26,7 +26,7 @@ class Window : public tb::TBWindow {
   void LoadResourceData(const char* data, tb::TBNode& node);
   // Places, sizes and focuses the window once its content exists.
   void FinalizeSetup(tb::TBNode& node);
-  // Enlarges the window to fit its content; never shrinks it.
+  // Enlarges the window to fit its content inside its parent, moving it as it must; never shrinks it.
   void GrowToFitContent();
 
   // Keeps the window reachable inside its parent and remembers its geometry.

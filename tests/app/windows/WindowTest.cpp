@@ -220,3 +220,15 @@ TEST_F(WindowTest, AStoredSizeSmallerThanTheContentGrowsToIt) {
   EXPECT_GE(window->GetRect().w, 250);
   EXPECT_GE(window->GetRect().h, 300);
 }
+
+TEST_F(WindowTest, AWindowGrowingAgainstTheRightEdgeMovesLeftInsteadOfHidingItsContent) {
+  auto* window = new TestWindow(owner, Window::kToolWindowSettings, "Probe", kSized);
+  ASSERT_EQ(window->GetRect().x + window->GetRect().w, 800);
+  ASSERT_TRUE(tb::g_widgets_reader->LoadData(
+      window, "TBButton: text: \"a caption far wider than the two hundred pixels the window opened with\"\n"));
+  const int wanted = window->GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED).w;
+  ASSERT_GT(wanted, 200);
+  window->GrowToFitContent();
+  EXPECT_EQ(window->GetRect().w, std::min(wanted, 800));
+  EXPECT_EQ(window->GetRect().x + window->GetRect().w, 800) << "still inside its parent";
+}
