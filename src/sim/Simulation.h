@@ -129,6 +129,9 @@ class Simulation final : public PrefWatcher, public SimulationEntities {
   bool loadProject(const std::string& name);
   bool saveProjectAs(const std::string& name);
   bool saveProject();
+  // Writes the present state into a workspace's "project" object, as saving does
+  // (for a workspace that cannot be saved in place, such as a shipped one).
+  void writeProject(json& project) const;
   const std::string& getProjectName() const { return _project_name; }
   // True when the spin system, the initial state or the sequence differ from the
   // workspace as last loaded or saved; the time shown and the view do not count.

@@ -117,29 +117,7 @@ bool Simulation::saveProjectAs(const std::string& name) {
     if (kind != ObjectLibraryThing::OBJ_NONE && kind != ObjectLibraryThing::OBJ_PROJECT)
       throw std::runtime_error("an object of another kind has that name");
     json& record = g_library.GetObjectJson(name, true);
-    json& project = record["project"];
-    json spinSystem;
-    to_json(spinSystem);
-    project[SPINSYSTEM_KEY] = spinSystem;
-    project[INITIALRHO_KEY] = _rho0_expr;
-    project[TICK_KEY] = static_cast<uint64_t>(_curtick);
-    if (_seq) {
-      const std::string& fullname = _seq->fullname();
-      project[SEQUENCE_KEY] = fullname;
-      const bool shipped = fullname.rfind("Standard/", 0) == 0 || fullname.rfind("Industrial/", 0) == 0;
-      if (_seq->is_modified() || !shipped) {
-        json sequenceRecord;
-        _seq->to_json(sequenceRecord);
-        project[SEQUENCEOBJ_KEY] = sequenceRecord;
-      } else {
-        project.erase(SEQUENCEOBJ_KEY);
-      }
-    }
-    for (const std::string& pref : g_prefs.GetSettings()) {
-      if (!g_prefs.IsProject(pref.c_str())) continue;
-      const json& entry = g_prefs.GetPref(pref.c_str());
-      if (entry.contains(Preferences::VALUE_KEY)) project[PREFS_KEY][pref] = entry.at(Preferences::VALUE_KEY);
-    }
+    writeProject(record["project"]);
   } catch (const std::exception& e) {
     QVLOG(ERROR, "Unable to save project '", name, "', ", e.what(), "\n");
     return false;
@@ -150,6 +128,36 @@ bool Simulation::saveProjectAs(const std::string& name) {
 }
 
 bool Simulation::saveProject() { return saveProjectAs(_project_name); }
+
+void Simulation::writeProject(json& project) const {
+  json spinSystem;
+  to_json(spinSystem);
+  project[SPINSYSTEM_KEY] = spinSystem;
+  project[INITIALRHO_KEY] = _rho0_expr;
+  project[TICK_KEY] = static_cast<uint64_t>(_curtick);
+  if (_seq) {
+    const std::string& fullname = _seq->fullname();
+    // A sequence that lives only in the workspace (no owner) has no name the
+    // library could look up: its record below carries it.
+    if (fullname.find('/') != std::string::npos)
+      project[SEQUENCE_KEY] = fullname;
+    else
+      project.erase(SEQUENCE_KEY);
+    const bool shipped = fullname.rfind("Standard/", 0) == 0 || fullname.rfind("Industrial/", 0) == 0;
+    if (_seq->is_modified() || !shipped) {
+      json sequenceRecord;
+      _seq->to_json(sequenceRecord);
+      project[SEQUENCEOBJ_KEY] = sequenceRecord;
+    } else {
+      project.erase(SEQUENCEOBJ_KEY);
+    }
+  }
+  for (const std::string& pref : g_prefs.GetSettings()) {
+    if (!g_prefs.IsProject(pref.c_str())) continue;
+    const json& entry = g_prefs.GetPref(pref.c_str());
+    if (entry.contains(Preferences::VALUE_KEY)) project[PREFS_KEY][pref] = entry.at(Preferences::VALUE_KEY);
+  }
+}
 
 json Simulation::projectContent() const {
   json content;

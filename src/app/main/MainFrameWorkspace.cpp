@@ -117,10 +117,18 @@ void MainFrame::ExportWorkspace() {
   std::string path;
   const std::string name = g_sim.getProjectName();
   try {
-    g_sim.saveProject();
-    const json& record = g_library.GetObjectJson(name);
     std::string base;
-    ObjectLibrary::SplitOwnerName(name, base);
+    const std::string owner = ObjectLibrary::SplitOwnerName(name, base);
+    json record;
+    if (g_library.IsOwnerWriteable(owner)) {
+      g_sim.saveProject();
+      record = g_library.GetObjectJson(name);
+    } else {
+      // A shipped workspace cannot be saved in place: what the user sees is
+      // exported all the same, onto a copy of its record.
+      record = g_library.GetObjectJson(name);
+      g_sim.writeProject(record["project"]);
+    }
     const std::string text = record.dump();
     const std::optional<std::string> chosen = dialogs::SaveFile("Export Workspace", base + ".qvw");
     if (!chosen) return;

@@ -239,6 +239,30 @@ TEST_F(WorkspaceTest, ExportDeleteAndImportRoundTrip) {
   EXPECT_EQ(imported, record);
 }
 
+// A shipped workspace cannot be saved in place; its export once held the shipped
+// file's old content, and said it could not save.
+TEST_F(WorkspaceTest, ExportingAChangedShippedWorkspaceExportsWhatTheUserSees) {
+  constexpr char kShipped[] = "Standard/Workspace-1Spin-Echo";
+  ASSERT_TRUE(g_sim.loadProject(kShipped));
+  const json shipped = g_library.GetObjectJson(kShipped);
+  ASSERT_NE(shipped.at("project").at("Initial State"), "I1x");
+  g_sim.setRhoInitialExpr("I1x");
+  const std::string path = dir / "shipped.qvw";
+  ScriptDialogs(path + "\n");
+  apptest::LogCapture log;
+  ChooseFile("Export Workspace...");
+  const std::string& text = log.Text();
+  EXPECT_TRUE(log.Logged("MSG:Saved project '" + std::string(kShipped) + "' to file '" + path + "'")) << text;
+  EXPECT_FALSE(log.Contains("ERROR")) << text;
+  const json exported = json::parse(ReadAll(path));
+  EXPECT_EQ(exported.at("name"), shipped.at("name"));
+  EXPECT_EQ(exported.at("project").at("Initial State"), "I1x");
+  json system;
+  g_sim.to_json(system);
+  EXPECT_EQ(exported.at("project").at("Spin System"), system);
+  EXPECT_EQ(g_library.GetObjectJson(kShipped), shipped);
+}
+
 TEST_F(WorkspaceTest, DeleteAsksAndNeverDeletesTheDefault) {
   {
     apptest::LogCapture log;
