@@ -66,7 +66,10 @@ void Window::RescaleStoredGeometry(int dpi) {
   if (stored_dpi >= 1 && stored_dpi != dpi) {
     const double ratio = double(dpi) / double(stored_dpi);
     for (const std::string& name : g_prefs.GetSettings()) {
-      if (!IsGeometryKey(name)) continue;
+      // The main window keeps its place on the desktop and takes the new size;
+      // the platform fits it to the displays when it is made.
+      const bool main_window = name == kMainWindowKey;
+      if (!main_window && !IsGeometryKey(name)) continue;
       const nlohmann::json& entry = g_prefs.GetPref(name.c_str());
       const auto value = entry.find("value");
       // A misshapen entry is reported where a window reads it.
@@ -74,7 +77,9 @@ void Window::RescaleStoredGeometry(int dpi) {
           !std::all_of(value->begin(), value->end(), [](const nlohmann::json& v) { return v.is_number(); }))
         continue;
       nlohmann::json scaled = nlohmann::json::array();
-      for (const nlohmann::json& v : *value) scaled.push_back(ScaledCoordinate(v, ratio));
+      for (size_t i = 0; i < value->size(); ++i)
+        scaled.push_back(main_window && i < 2 ? ScaledCoordinate((*value)[i], 1.0)
+                                              : ScaledCoordinate((*value)[i], ratio));
       g_prefs.SetValue(name.c_str(), scaled, false);
     }
   }

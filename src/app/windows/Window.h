@@ -39,10 +39,12 @@ class Window : public tb::TBWindow {
   bool IsModal() const { return GetParent() != target_.Get(); }
   // The preference key of the window's geometry, "w<id>.size".
   std::string GeometryKey() const;
-  // Brings every stored window geometry from the density it was stored at to
-  // `dpi` (a window keeps its size on the screen), then records `dpi` as that
-  // density. Geometry of unknown density is kept as it is.
+  // Brings every stored window geometry, the main window's size included, from
+  // the density it was stored at to `dpi` (a window keeps its size on the
+  // screen), then records `dpi` as that density. Geometry of unknown density is
+  // kept as it is.
   static void RescaleStoredGeometry(int dpi);
+  static constexpr const char* kMainWindowKey = "MainWindow";
   // The preference that records the density of the stored window geometry.
   static constexpr const char* kGeometryDpiKey = "Window DPI";
 

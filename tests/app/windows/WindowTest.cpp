@@ -189,14 +189,20 @@ TEST_F(WindowTest, StoredGeometryFollowsADensityChange) {
   g_prefs.SetValue("w123.size", nlohmann::json{10, 21, 300, 400}, false);
   g_prefs.SetValue("w7.size", nlohmann::json{300, 400}, false);  // misshapen: left for the window to report
   g_prefs.SetValue("wide.size", nlohmann::json{1, 2, 3, 4}, false);
+  g_prefs.SetValue(Window::kMainWindowKey, nlohmann::json{50, 60, 1280, 800}, false);
   Window::RescaleStoredGeometry(192);
   EXPECT_EQ(g_prefs.GetValue<std::vector<int>>("w123.size", {}, false), (std::vector<int>{20, 42, 600, 800}));
+  EXPECT_EQ(g_prefs.GetValue<std::vector<int>>(Window::kMainWindowKey, {}, false),
+            (std::vector<int>{50, 60, 2560, 1600}))
+      << "the main window keeps its place on the desktop";
   EXPECT_EQ(g_prefs.GetValue<std::vector<int>>("w7.size", {}, false), (std::vector<int>{300, 400}));
   EXPECT_EQ(g_prefs.GetValue<std::vector<int>>("wide.size", {}, false), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(g_prefs.GetInt(Window::kGeometryDpiKey, 0, false), 192);
 
   Window::RescaleStoredGeometry(144);  // back by a ratio that rounds
   EXPECT_EQ(g_prefs.GetValue<std::vector<int>>("w123.size", {}, false), (std::vector<int>{15, 32, 450, 600}));
+  EXPECT_EQ(g_prefs.GetValue<std::vector<int>>(Window::kMainWindowKey, {}, false),
+            (std::vector<int>{50, 60, 1920, 1200}));
   Window::RescaleStoredGeometry(144);  // same density: nothing moves
   EXPECT_EQ(g_prefs.GetValue<std::vector<int>>("w123.size", {}, false), (std::vector<int>{15, 32, 450, 600}));
 }
