@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "foundation/FileDescriptor.h"
+#include "foundation/ProcessRunner.h"
 
 namespace {
 
@@ -66,16 +67,8 @@ std::optional<std::string> findProgramInPath(const std::string& name) {
 
 DetachedStart startDetached(const std::vector<std::string>& argv) {
   DetachedStart result;
-  if (argv.empty()) {
-    result.error = "empty argument vector";
-    return result;
-  }
-  for (const std::string& arg : argv) {
-    if (arg.find('\0') != std::string::npos) {
-      result.error = "argument holds a NUL character";
-      return result;
-    }
-  }
+  result.error = argvProblem(argv);
+  if (!result.error.empty()) return result;
   const std::optional<std::string> program = findProgramInPath(argv.front());
   if (!program) {
     result.not_found = true;

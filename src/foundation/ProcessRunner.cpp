@@ -67,22 +67,22 @@ class ScratchFile {
 
 }  // namespace
 
+std::string argvProblem(const std::vector<std::string>& argv) {
+  if (argv.empty()) return "empty argument vector";
+  for (const std::string& arg : argv) {
+    if (arg.find('\0') != std::string::npos) return "argument holds a NUL character";
+  }
+  return "";
+}
+
 ProcessResult runProgram(const std::vector<std::string>& argv, size_t maxOutput) {
   return runProgram(argv, maxOutput, ProcessOptions{});
 }
 
 ProcessResult runProgram(const std::vector<std::string>& argv, size_t maxOutput, const ProcessOptions& options) {
   ProcessResult result;
-  if (argv.empty()) {
-    result.error = "empty argument vector";
-    return result;
-  }
-  for (const std::string& arg : argv) {
-    if (arg.find('\0') != std::string::npos) {
-      result.error = "argument holds a NUL character";
-      return result;
-    }
-  }
+  result.error = argvProblem(argv);
+  if (!result.error.empty()) return result;
   ScratchFile input;
   ScratchFile errors;
   if ((!options.input.empty() && !(input && input.write(options.input))) || (options.capture_errors && !errors)) {

@@ -23,6 +23,9 @@ struct ProcessOptions {
   bool capture_errors = false;  // keep its standard error instead of sharing ours
 };
 
+// Why argv cannot be handed to exec (empty, or an argument with a NUL), or "" when it can.
+std::string argvProblem(const std::vector<std::string>& argv);
+
 // argv[0] is looked up in PATH. Standard input is empty; standard error is
 // inherited. Output beyond maxOutput bytes stops the program.
 ProcessResult runProgram(const std::vector<std::string>& argv, size_t maxOutput);
