@@ -12,6 +12,10 @@ void setup_sdl_opengl_context(int msaa) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   QVLOG(INFO, "GL3.2 CORE\n");
+  // Scenes draw into their own frame buffers with their own depth; the window only
+  // takes flat toolkit quads, and a software rasteriser fills them faster without one.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   const bool multisample = msaa > 1;
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? msaa : 0);

@@ -53,6 +53,15 @@ TEST(BackendInit, WindowContextDpiAndTakeDown) {
   EXPECT_FALSE(isGLextSupported(offered.substr(0, offered.size() - 1).c_str())) << "whole names only";
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
+  // Scenes bring their own depth: a window depth or stencil buffer only slows the toolkit's fill.
+  for (const GLenum buffer : {GL_DEPTH, GL_STENCIL}) {
+    GLint kind = -1;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, buffer, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &kind);
+    EXPECT_EQ(kind, GL_NONE) << (buffer == GL_DEPTH ? "depth" : "stencil");
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
   for (int i = 0; i < 10; ++i) backend->OnAppEvent(AppBackend::EVENT_PAINT_REQUEST);
   SDL_Event background{};
   background.type = SDL_APP_WILLENTERBACKGROUND;

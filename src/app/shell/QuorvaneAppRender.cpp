@@ -31,7 +31,7 @@ void QuorvaneApp::RenderFrame() {
   const int height = GetHeight();
   GL_CHECK(glViewport(0, 0, width, height));
   GL_CHECK(glClearColor(background_color_.r, background_color_.g, background_color_.b, background_color_.a));
-  GL_CHECK(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+  GL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
 
   const bool continuous = g_prefs.GetBool("Continuous Paint", false, true);
   if (tb::g_renderer) {
