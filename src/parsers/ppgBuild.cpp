@@ -93,7 +93,7 @@ bool placeLoop(const Bseq& seq, SeriesNode& series, LoopNode& loop) {
     // The statements after it, moved in one step (a long tail, one at a time, is quadratic).
     std::vector<std::unique_ptr<PPGNode>> moved(std::make_move_iterator(children.begin() + index + 1),
                                                 std::make_move_iterator(children.end()));
-    children.resize(index + 1);
+    children.truncate(index + 1);
     loop.prependBody(std::move(moved));
     loop.jumpBackThrough(std::move(path));
     return true;

@@ -201,24 +201,23 @@ void Bseq::finalize() {
     // its array, and the padding would read as set.
     std::vector<const ExprVariable*> unset;
     std::map<std::string, bool> isSet;  // a name is read once, however often it is used
-    for (const ExprVariable* var : variables(root.get())) {
+    forEachVariable(*root, [&](const ExprVariable& var) {
       // Channel names and subroutine parameters have no value of their own;
       // lists get theirs when their definition compiles.
-      if (var->vartype() == VAR_CHANNEL || var->varname() == "__EMPTY__" ||
-          isSubroutineParameter(*var, var->varname()) ||
-          (symbol_isdefined(var->varname()) && (symbol_flags(var->varname()) & SYM_LIST)))
-        continue;
-      if (!isSet.count(var->varname())) {
+      if (var.vartype() == VAR_CHANNEL || var.varname() == "__EMPTY__" || isSubroutineParameter(var, var.varname()) ||
+          (symbol_isdefined(var.varname()) && (symbol_flags(var.varname()) & SYM_LIST)))
+        return;
+      if (!isSet.count(var.varname())) {
         bool readable = true;
         try {
-          var->value(*this);
+          var.value(*this);
         } catch (const std::exception&) {
           readable = false;
         }
-        isSet.emplace(var->varname(), readable);
-        if (!readable) unset.push_back(var);
+        isSet.emplace(var.varname(), readable);
+        if (!readable) unset.push_back(&var);
       }
-    }
+    });
     for (const ExprVariable* var : unset) {
       var->setValue(*this, 1.0);
       uint32_t index = 0;
@@ -257,8 +256,7 @@ void Bseq::deserialize(std::istream& in) {
 
 std::set<std::string> Bseq::dependent_vars() const {
   std::set<std::string> names;
-  if (root)
-    for (const ExprVariable* var : variables(root.get())) names.insert(var->varname());
+  if (root) forEachVariable(*root, [&](const ExprVariable& var) { names.insert(var.varname()); });
   return names;
 }
 

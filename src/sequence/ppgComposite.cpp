@@ -140,9 +140,7 @@ void SeriesNode::splice_at_label(const std::string& label, LoopNode* loop) {
   while (!children().empty()) {
     auto* series = children().back()->safe_cast<SeriesNode>();
     if (series && series->labelName == label) {
-      std::vector<std::unique_ptr<PPGNode>> labelled;
-      labelled.swap(series->children());
-      intoLoop(std::move(labelled));
+      intoLoop(series->children().takeAll());
       return;
     }
     taken.push_back(std::move(children().back()));

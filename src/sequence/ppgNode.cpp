@@ -15,18 +15,26 @@ namespace ppg {
 PPGNode::PPGNode(const FileLoc& loc) : location(loc) {}
 
 // Children are released without recursion, so that a very deep tree (a long
-// chain of operators) cannot exhaust the stack when it is deleted.
+// chain of operators) cannot exhaust the stack when it is deleted. Each is taken
+// from the back of its list, and only the path down to the node in hand is
+// held: a copy of a long statement list would raise the memory a long program
+// takes just as it is given back.
 PPGNode::~PPGNode() {
-  std::vector<std::unique_ptr<PPGNode>> pending(std::make_move_iterator(childNodes.begin()),
-                                                std::make_move_iterator(childNodes.end()));
-  childNodes.clear();
-  while (!pending.empty()) {
-    std::unique_ptr<PPGNode> node = std::move(pending.back());
-    pending.pop_back();
-    if (node) {
-      for (auto& child : node->childNodes) pending.push_back(std::move(child));
-      node->childNodes.clear();
+  std::vector<std::unique_ptr<PPGNode>> path;  // each node a child of the one before it
+  ChildList* list = &childNodes;
+  for (;;) {
+    if (!list->empty()) {
+      std::unique_ptr<PPGNode> child = std::move(list->back());
+      list->pop_back();
+      if (child) {
+        path.push_back(std::move(child));
+        list = &path.back()->childNodes;
+      }
+      continue;
     }
+    if (path.empty()) return;
+    path.pop_back();  // no children left: its deletion goes no deeper
+    list = path.empty() ? &childNodes : &path.back()->childNodes;
   }
 }
 
@@ -37,12 +45,12 @@ void PPGNode::addChild(std::unique_ptr<PPGNode> child, add_where_t where) {
   if (where == ADD_BACK)
     childNodes.push_back(std::move(child));
   else
-    childNodes.insert(childNodes.begin(), std::move(child));
+    childNodes.push_front(std::move(child));
 }
 
 void PPGNode::prependChildren(std::vector<std::unique_ptr<PPGNode>> nodes) {
   for (const auto& node : nodes) node->setParent(this);
-  childNodes.insert(childNodes.begin(), std::make_move_iterator(nodes.begin()), std::make_move_iterator(nodes.end()));
+  childNodes.prepend(std::move(nodes));
 }
 
 void PPGNode::addChild(PPGNode* child, add_where_t where) { addChild(std::unique_ptr<PPGNode>(child), where); }
@@ -146,11 +154,11 @@ std::set<Channel> channels(const PPGNode& node, const Bseq& seq) {
 
 namespace {
 
-void collectVariables(const PPGNode& node, std::vector<const ExprVariable*>& out) {
-  if (const auto* var = node.safe_cast<const ExprVariable>()) out.push_back(var);
+void visitVariables(const PPGNode& node, const std::function<void(const ExprVariable&)>& visit) {
+  if (const auto* var = node.safe_cast<const ExprVariable>()) visit(*var);
   for (const auto& child : node.children()) {
     if (child.get() == &node) throw Loc_Error(node.loc(), "is own child");
-    if (child) collectVariables(*child, out);
+    if (child) visitVariables(*child, visit);
   }
 }
 
@@ -158,8 +166,12 @@ void collectVariables(const PPGNode& node, std::vector<const ExprVariable*>& out
 
 std::vector<const ExprVariable*> variables(const PPGNode* node) {
   std::vector<const ExprVariable*> out;
-  if (node) collectVariables(*node, out);
+  if (node) visitVariables(*node, [&](const ExprVariable& var) { out.push_back(&var); });
   return out;
+}
+
+void forEachVariable(const PPGNode& node, const std::function<void(const ExprVariable&)>& visit) {
+  visitVariables(node, visit);
 }
 
 }  // namespace ppg

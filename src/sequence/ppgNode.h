@@ -3,6 +3,7 @@
 // the program text and owns its children; statements compile into a Timeline
 // and know their length in ticks; channel-bound statements name their channel.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "foundation/Object.h"
 #include "sequence/FileLoc.h"
+#include "sequence/ppgChildList.h"
 #include "sequence/ppgTokens.h"
 #include "sim/Channel.h"
 
@@ -31,11 +33,9 @@ class PPGNode : public Object {
   const FileLoc& loc() const { return location; }
   PPGNode* parent() const { return parentNode; }
   void setParent(PPGNode* node) { parentNode = node; }
-  // A vector: a program has a node per word, and an empty deque costs each of
-  // them a 512-byte block. Owned alone: a shared owner would cost each node a
-  // separate count block.
-  std::vector<std::unique_ptr<PPGNode>>& children() { return childNodes; }
-  const std::vector<std::unique_ptr<PPGNode>>& children() const { return childNodes; }
+  // Owned alone: a shared owner would cost each node a separate count block.
+  ChildList& children() { return childNodes; }
+  const ChildList& children() const { return childNodes; }
 
   virtual std::ostream& tostream(std::ostream& os, int indent) const = 0;
   // One line per node, depth first.
@@ -52,7 +52,7 @@ class PPGNode : public Object {
  private:
   FileLoc location;
   PPGNode* parentNode = nullptr;
-  std::vector<std::unique_ptr<PPGNode>> childNodes;
+  ChildList childNodes;
 };
 
 std::ostream& operator<<(std::ostream& os, const PPGNode& node);
@@ -100,6 +100,8 @@ std::set<Channel> channels(const PPGNode& node, const Bseq& seq);
 bool isSubroutineParameter(const PPGNode& node, const std::string& name);
 // Variable references of a subtree, in pre-order.
 std::vector<const ExprVariable*> variables(const PPGNode* node);
+// The same, one at a time: a long program holds hundreds of thousands.
+void forEachVariable(const PPGNode& node, const std::function<void(const ExprVariable&)>& visit);
 
 }  // namespace ppg
 
