@@ -75,6 +75,19 @@ int main(int argc, char** argv) {
     const ImportOffer offer = offerImportFile(library, path);
     const std::string dumped = dump_json(offer.record);
   });
+  const std::string library_path = path + ".library.json";
+  std::ofstream(library_path) << "[]";
+  library.AddLibraryFile(library_path, "User", true);
+  std::string dumped;
+  {
+    const ImportOffer offer = offerImportFile(library, path);
+    dumped = dump_json(offer.record);
+  }
+  stage("name answered (ImportObject)", file_bytes, [&] {
+    std::string name = "long.ppg";
+    library.ImportObject(dumped, name);
+  });
+  std::remove(library_path.c_str());
   std::remove(path.c_str());
   return 0;
 }

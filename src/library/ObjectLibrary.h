@@ -153,7 +153,9 @@ class ObjectLibrary {
       const std::string& owner, std::initializer_list<const char*> payloads,
       const std::function<void(const std::string& dir, std::vector<std::string>& names)>& listDir,
       const char* unknownWarning) const;
-  int importRecord(const json& record, std::string& name, int depth, std::vector<std::string>& created);
+  // Takes the record by value: what it holds is moved into the library, so that
+  // a record parsed from a file is not held twice.
+  int importRecord(json record, std::string& name, int depth, std::vector<std::string>& created);
   bool writeOwnerFile(const std::string& owner, const seq_source& source) const;
 
   // Records are appended by const lookups (stubs for files of directory owners).

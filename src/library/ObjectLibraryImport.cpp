@@ -43,7 +43,8 @@ int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
   } catch (const std::exception&) {}
   if (is_json) {
     QVLOG(INFO, "object data valid json, importing...\n");
-    return ImportObject(record, name);
+    std::vector<std::string> created;
+    return importRecord(std::move(record), name, 0, created);
   }
   QVLOG(INFO, "object data not valid json\n");
   QVLOG(INFO, "Importing pulse '", Capped(name), "'\n");
@@ -82,7 +83,7 @@ int ObjectLibrary::ImportObject(const json& record, std::string& name) {
   return importRecord(record, name, 0, created);
 }
 
-int ObjectLibrary::importRecord(const json& record, std::string& name, int depth, std::vector<std::string>& created) {
+int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::vector<std::string>& created) {
   const size_t created_before = created.size();
   try {
     if (name.empty() && record.is_object() && record.contains(NAME_KEY)) name = record[NAME_KEY].get<std::string>();
@@ -107,19 +108,19 @@ int ObjectLibrary::importRecord(const json& record, std::string& name, int depth
     created.push_back(name);
     {
       json& target = GetObjectJson(name, false);
-      for (const auto& [key, value] : record.items())
-        if (key != NAME_KEY && key != MENUPATH_KEY) target[key] = value;
+      for (auto& [key, value] : record.items())
+        if (key != NAME_KEY && key != MENUPATH_KEY) target[key] = std::move(value);
     }
     if (kind == ObjectLibraryThing::OBJ_PROJECT) {
       // Copy what the nested import reads: it appends records to the array that
       // holds the project, which may move the project's record.
       const json& project = GetObjectJson(name, false)[kProjectKey];
       if (project.is_object() && project.contains(kSequenceObjKey) && project[kSequenceObjKey].is_object()) {
-        const json embedded = project[kSequenceObjKey];
+        json embedded = project[kSequenceObjKey];
         std::string sequence_name;
         if (project.contains(kSequenceKey) && project[kSequenceKey].is_string())
           SplitOwnerName(project[kSequenceKey].get<std::string>(), sequence_name);
-        const int result = importRecord(embedded, sequence_name, depth + 1, created);
+        const int result = importRecord(std::move(embedded), sequence_name, depth + 1, created);
         json& fresh = GetObjectJson(name, false)[kProjectKey];
         if (result == 0) {
           fresh[kSequenceKey] = sequence_name;

@@ -22,7 +22,7 @@ std::string ExprNode::String(const Bseq&) const { throw Loc_Error(loc(), "compil
 // ---- variables --------------------------------------------------------------
 
 ExprVariable::ExprVariable(const FileLoc& loc, SharedText name_, VarType type_)
-    : ExprNode(loc), name(std::move(name_)), type(type_) {}
+    : ExprNode(loc), type(type_), name(std::move(name_)) {}
 
 namespace {
 

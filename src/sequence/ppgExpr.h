@@ -34,8 +34,8 @@ class ExprVariable : public ExprNode {
   VarType vartype() const { return type; }
 
  private:
+  VarType type;     // first: it fits in the padding the base class leaves
   SharedText name;  // a program names the same few variables over and over
-  VarType type;
 };
 
 class ExprString : public ExprNode {

@@ -50,9 +50,12 @@ class PPGNode : public Object {
   explicit PPGNode(const FileLoc& loc);
 
  private:
-  FileLoc location;
   PPGNode* parentNode = nullptr;
   ChildList childNodes;
+  // Last, and free to share its padding: the first small member of a derived
+  // node (a statement's alignment, a variable's type) fills the 4 bytes after
+  // it, so that a long program's nodes each come in a smaller allocation.
+  [[no_unique_address]] FileLoc location;
 };
 
 std::ostream& operator<<(std::ostream& os, const PPGNode& node);
@@ -66,13 +69,13 @@ class ActionNode : public PPGNode {
   virtual uint64_t duration(const Bseq& seq) const;
 
   uint64_t getAlignment() const { return alignment; }
-  void setAlignment(unsigned long long align) { alignment = align; }
+  void setAlignment(unsigned long long align) { alignment = static_cast<uint32_t>(align); }
 
  protected:
   explicit ActionNode(const FileLoc& loc);
 
  private:
-  uint64_t alignment = 0;
+  uint32_t alignment = 0;  // a token code (CENTER, RALIGN, ...) or 0
 };
 
 class HasChannels : public ActionNode {
