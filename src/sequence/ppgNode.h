@@ -2,10 +2,12 @@
 // Base classes of the pulse-program syntax tree: every node keeps its place in
 // the program text and owns its children; statements compile into a Timeline
 // and know their length in ticks; channel-bound statements name their channel.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "foundation/Object.h"
 #include "sequence/FileLoc.h"
 #include "sequence/ppgChildList.h"
+#include "sequence/ppgNodeArena.h"
 #include "sequence/ppgTokens.h"
 #include "sim/Channel.h"
 
@@ -29,6 +32,11 @@ class PPGNode : public Object {
 
   ~PPGNode() override;
   const char* type_name() const override = 0;
+
+  // Nodes live in blocks (sequence/ppgNodeArena.h); none needs more than 8-byte alignment.
+  static void* operator new(std::size_t bytes) { return node_arena::allocate(bytes); }
+  static void operator delete(void* node) noexcept { node_arena::release(node); }
+  static void* operator new(std::size_t, std::align_val_t) = delete;
 
   const FileLoc& loc() const { return location; }
   PPGNode* parent() const { return parentNode; }
