@@ -54,6 +54,14 @@ function(qv_test_folder name dir)
     set(T_LABEL unit)
   endif()
   add_executable(test_${name} ${srcs})
+  # A test program's files share their headers and most template instances, so they
+  # compile several to one unit: names local to a test file must differ across its program.
+  if(QV_UNITY_TESTS)
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+    # Included into the unit, a test file counts as a header to GCC, which then warns
+    # about every fixture in an anonymous namespace.
+    target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_link_libraries(test_${name} PRIVATE ${T_LIBS} qv_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE

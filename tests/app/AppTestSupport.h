@@ -4,6 +4,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,5 +63,12 @@ class AppTest : public ::testing::Test {
   ScopedLogLevel level{WARN};
   QuorvaneApp app;
 };
+
+inline size_t LongestLine(const std::string& text) {
+  std::istringstream lines(text);
+  size_t longest = 0;
+  for (std::string line; std::getline(lines, line);) longest = std::max(longest, line.size());
+  return longest;
+}
 
 }  // namespace apptest

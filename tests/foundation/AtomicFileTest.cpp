@@ -14,17 +14,13 @@
 #include <sstream>
 #include <string>
 
+#include "support/FileText.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/TempDir.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::ReadAll;
 
 void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 

@@ -32,6 +32,15 @@ inline void load(Loaded& out, const std::string& text) {
   out.warnings = parser.get_warnings();
 }
 
+// A file of the given records between a title and the end.
+inline std::string block(const std::string& records) { return "##TITLE= t\n" + records + "##END=\n"; }
+
+inline Loaded loaded(const std::string& text) {
+  Loaded r;
+  load(r, text);
+  return r;
+}
+
 inline std::vector<std::string> labelOrder(const jcampdx::Ldrset& set) {
   std::vector<std::string> labels;
   for (const auto& label : set.getLabels()) labels.push_back(label);

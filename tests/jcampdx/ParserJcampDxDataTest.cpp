@@ -4,12 +4,11 @@
 #include "JcampTestUtil.h"
 
 using jcampdx::Ldr;
+using jcamptest::block;
 using jcamptest::Loaded;
 using jcamptest::messageOf;
 
 namespace {
-
-std::string block(const std::string& records) { return "##TITLE= t\n" + records + "##END=\n"; }
 
 std::vector<double> ydata(const std::string& records) {
   Loaded r;

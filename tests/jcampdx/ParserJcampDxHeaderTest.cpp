@@ -6,16 +6,11 @@
 #include "JcampTestUtil.h"
 
 using jcamptest::Loaded;
+using jcamptest::loaded;
 
 namespace {
 
 using Strings = std::list<std::string>;
-
-Loaded loaded(const std::string& text) {
-  Loaded r;
-  jcamptest::load(r, text);
-  return r;
-}
 
 const char kCore[] = "##JCAMP-DX= 5.01\n##DATA TYPE= NMR SPECTRUM\n##ORIGIN= o\n##OWNER= w\n";
 

@@ -4,22 +4,16 @@
 
 #include "JcampTestUtil.h"
 
+using jcamptest::block;
 using jcamptest::Loaded;
+using jcamptest::loaded;
 
 namespace {
 
 using Strings = std::list<std::string>;
 
-std::string block(const std::string& records) { return "##TITLE= t\n" + records + "##END=\n"; }
-
 // Lines 2 to 5 of every DIF fixture; its table starts on line 6 at byte 68.
 const char kDifHeader[] = "##FIRSTX= 0\n##LASTX= 6\n##NPOINTS= 7\n##XYDATA=(X++(Y..Y))\n";
-
-Loaded loaded(const std::string& text) {
-  Loaded r;
-  jcamptest::load(r, text);
-  return r;
-}
 
 // The warnings of a text, without those about core labels that small fixtures leave out.
 Strings warningsOf(const std::string& text) {

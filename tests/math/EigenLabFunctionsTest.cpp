@@ -15,9 +15,7 @@ using Parser = EigenLab::Parser<Matrix>;
 using cd = std::complex<double>;
 using eigenlab_test::rowMajor;
 
-Matrix mat(Eigen::Index rows, Eigen::Index cols, std::initializer_list<cd> entries) {
-  return rowMajor<Matrix>(rows, cols, entries);
-}
+using eigenlab_test::mat;
 
 class EigenLabFunctionsTest : public ::testing::Test {
  protected:

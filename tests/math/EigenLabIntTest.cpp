@@ -8,33 +8,33 @@
 
 namespace {
 
-using Matrix = Eigen::MatrixXi;
-using Parser = EigenLab::Parser<Matrix>;
+using IntMatrix = Eigen::MatrixXi;
+using IntParser = EigenLab::Parser<IntMatrix>;
 using eigenlab_test::rowMajor;
 
-Matrix mat(Eigen::Index rows, Eigen::Index cols, std::initializer_list<int> entries) {
-  return rowMajor<Matrix>(rows, cols, entries);
+IntMatrix intMat(Eigen::Index rows, Eigen::Index cols, std::initializer_list<int> entries) {
+  return rowMajor<IntMatrix>(rows, cols, entries);
 }
-Matrix one(int value) { return mat(1, 1, {value}); }
+IntMatrix one(int value) { return intMat(1, 1, {value}); }
 
 class EigenLabIntTest : public ::testing::Test {
  protected:
   EigenLabIntTest() {
-    parser.var("a").setLocal(mat(2, 2, {1, 2, 3, 4}));
-    parser.var("b").setLocal(mat(2, 1, {1, 1}));
+    parser.var("a").setLocal(intMat(2, 2, {1, 2, 3, 4}));
+    parser.var("b").setLocal(intMat(2, 1, {1, 1}));
     parser.var("n").setLocal(10);
-    parser.var("x").setLocal(mat(1, 3, {1, 2, 3}));
-    parser.var("A").setLocal(mat(3, 1, {5, 6, 7}));
-    parser.var("P").setLocal(mat(2, 3, {1, 2, 3, 4, 5, 6}));
+    parser.var("x").setLocal(intMat(1, 3, {1, 2, 3}));
+    parser.var("A").setLocal(intMat(3, 1, {5, 6, 7}));
+    parser.var("P").setLocal(intMat(2, 3, {1, 2, 3, 4, 5, 6}));
     parser.var("lo").setLocal(INT_MIN);
     parser.var("hi").setLocal(INT_MAX);
     parser.var("k").setLocal(-1);
   }
 
-  Matrix eval(const std::string& text) { return parser.eval(text).matrix(); }
+  IntMatrix eval(const std::string& text) { return parser.eval(text).matrix(); }
   std::string errorOf(const std::string& text) { return eigenlab_test::errorOf(parser, text); }
 
-  void expectValues(const std::vector<std::pair<const char*, Matrix>>& cases) {
+  void expectValues(const std::vector<std::pair<const char*, IntMatrix>>& cases) {
     for (const auto& [text, expected] : cases) {
       try {
         EXPECT_EQ(eval(text), expected) << text;
@@ -47,11 +47,11 @@ class EigenLabIntTest : public ::testing::Test {
     for (const auto& [text, message] : cases) EXPECT_EQ(errorOf(text), message) << text;
   }
 
-  Parser parser;
+  IntParser parser;
 };
 
 TEST_F(EigenLabIntTest, NewParserKnowsTheIntegerFunctionTable) {
-  const Parser fresh;
+  const IntParser fresh;
   const std::vector<std::string> expected = {"abs",       "sqrt",    "exp",       "log",   "log10", "sin",  "cos",
                                              "tan",       "asin",    "acos",      "trace", "norm",  "size", "min",
                                              "max",       "absmax",  "mean",      "sum",   "prod",  "kron", "transpose",
@@ -88,38 +88,38 @@ TEST_F(EigenLabIntTest, PrecedenceAndArithmetic) {
 
 TEST_F(EigenLabIntTest, MatrixOperatorsAndShapes) {
   expectValues({
-      {"a^2", mat(2, 2, {1, 4, 9, 16})},
-      {"a.^2", mat(2, 2, {1, 4, 9, 16})},
-      {"a^0", mat(2, 2, {1, 1, 1, 1})},
-      {"2^a", mat(2, 2, {2, 4, 8, 16})},
-      {"a.^a", mat(2, 2, {1, 4, 27, 256})},
-      {"-a", mat(2, 2, {-1, -2, -3, -4})},
-      {"a*b", mat(2, 1, {3, 7})},
-      {"a.*a", mat(2, 2, {1, 4, 9, 16})},
-      {"a./a", mat(2, 2, {1, 1, 1, 1})},
-      {"a/2", mat(2, 2, {0, 1, 1, 2})},
-      {"2*a", mat(2, 2, {2, 4, 6, 8})},
-      {"a*2", mat(2, 2, {2, 4, 6, 8})},
-      {"12/a", mat(2, 2, {12, 6, 4, 3})},
-      {"0/a", mat(2, 2, {0, 0, 0, 0})},
-      {"a+a", mat(2, 2, {2, 4, 6, 8})},
-      {"a-a", mat(2, 2, {0, 0, 0, 0})},
+      {"a^2", intMat(2, 2, {1, 4, 9, 16})},
+      {"a.^2", intMat(2, 2, {1, 4, 9, 16})},
+      {"a^0", intMat(2, 2, {1, 1, 1, 1})},
+      {"2^a", intMat(2, 2, {2, 4, 8, 16})},
+      {"a.^a", intMat(2, 2, {1, 4, 27, 256})},
+      {"-a", intMat(2, 2, {-1, -2, -3, -4})},
+      {"a*b", intMat(2, 1, {3, 7})},
+      {"a.*a", intMat(2, 2, {1, 4, 9, 16})},
+      {"a./a", intMat(2, 2, {1, 1, 1, 1})},
+      {"a/2", intMat(2, 2, {0, 1, 1, 2})},
+      {"2*a", intMat(2, 2, {2, 4, 6, 8})},
+      {"a*2", intMat(2, 2, {2, 4, 6, 8})},
+      {"12/a", intMat(2, 2, {12, 6, 4, 3})},
+      {"0/a", intMat(2, 2, {0, 0, 0, 0})},
+      {"a+a", intMat(2, 2, {2, 4, 6, 8})},
+      {"a-a", intMat(2, 2, {0, 0, 0, 0})},
       {"n+n", one(20)},
       {"n-n", one(0)},
       {"n.+n", one(20)},
-      {"a.+n", mat(2, 2, {11, 12, 13, 14})},
-      {"a.-n", mat(2, 2, {-9, -8, -7, -6})},
-      {"n.-a", mat(2, 2, {9, 8, 7, 6})},
-      {"n.+a", mat(2, 2, {11, 12, 13, 14})},
+      {"a.+n", intMat(2, 2, {11, 12, 13, 14})},
+      {"a.-n", intMat(2, 2, {-9, -8, -7, -6})},
+      {"n.-a", intMat(2, 2, {9, 8, 7, 6})},
+      {"n.+a", intMat(2, 2, {11, 12, 13, 14})},
       {"[1,2,3]*[1;2;3]", one(14)},
-      {"[1;2]*[1,2]", mat(2, 2, {1, 2, 2, 4})},
-      {"x(2:1)^2", Matrix(1, 0)},
-      {"2^x(2:1)", Matrix(1, 0)},
-      {"2*x(2:1)", Matrix(1, 0)},
-      {"2/x(2:1)", Matrix(1, 0)},
-      {"n.-x(2:1)", Matrix(1, 0)},
+      {"[1;2]*[1,2]", intMat(2, 2, {1, 2, 2, 4})},
+      {"x(2:1)^2", IntMatrix(1, 0)},
+      {"2^x(2:1)", IntMatrix(1, 0)},
+      {"2*x(2:1)", IntMatrix(1, 0)},
+      {"2/x(2:1)", IntMatrix(1, 0)},
+      {"n.-x(2:1)", IntMatrix(1, 0)},
   });
-  EXPECT_EQ(eval("a"), mat(2, 2, {1, 2, 3, 4}));
+  EXPECT_EQ(eval("a"), intMat(2, 2, {1, 2, 3, 4}));
 }
 
 TEST_F(EigenLabIntTest, OverflowWrapsInsteadOfStopping) {
@@ -181,25 +181,25 @@ TEST_F(EigenLabIntTest, OperatorErrors) {
 
 TEST_F(EigenLabIntTest, LiteralsAndRanges) {
   expectValues({
-      {"[1,2;3,4]", mat(2, 2, {1, 2, 3, 4})},
-      {"[[1,2];[3,4]]", mat(2, 2, {1, 2, 3, 4})},
-      {"[a, [5;6]]", mat(2, 3, {1, 2, 5, 3, 4, 6})},
-      {"[a; 5,6]", mat(3, 2, {1, 2, 3, 4, 5, 6})},
-      {"[1:3; 4:6]", mat(2, 3, {1, 2, 3, 4, 5, 6})},
-      {"[0:2:6, 9]", mat(1, 5, {0, 2, 4, 6, 9})},
-      {"[5:-2:0]", mat(1, 3, {5, 3, 1})},
-      {"[[1,2],[3,4] ]", mat(1, 4, {1, 2, 3, 4})},
+      {"[1,2;3,4]", intMat(2, 2, {1, 2, 3, 4})},
+      {"[[1,2];[3,4]]", intMat(2, 2, {1, 2, 3, 4})},
+      {"[a, [5;6]]", intMat(2, 3, {1, 2, 5, 3, 4, 6})},
+      {"[a; 5,6]", intMat(3, 2, {1, 2, 3, 4, 5, 6})},
+      {"[1:3; 4:6]", intMat(2, 3, {1, 2, 3, 4, 5, 6})},
+      {"[0:2:6, 9]", intMat(1, 5, {0, 2, 4, 6, 9})},
+      {"[5:-2:0]", intMat(1, 3, {5, 3, 1})},
+      {"[[1,2],[3,4] ]", intMat(1, 4, {1, 2, 3, 4})},
       {"[4:0:4]", one(4)},
       {"[4:7:4]", one(4)},
       {"[3:3]", one(3)},
-      {"[-3:-1]", mat(1, 3, {-3, -2, -1})},
-      {"1:3", mat(1, 3, {1, 2, 3})},
+      {"[-3:-1]", intMat(1, 3, {-3, -2, -1})},
+      {"1:3", intMat(1, 3, {1, 2, 3})},
       {"3:3", one(3)},
-      {"0:2:7", mat(1, 4, {0, 2, 4, 6})},
+      {"0:2:7", intMat(1, 4, {0, 2, 4, 6})},
       {"1:5:3", one(1)},
       {"4:0:4", one(4)},
-      {"1:2:3:3", mat(1, 2, {1, 3})},
-      {"1:n", mat(1, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})},
+      {"1:2:3:3", intMat(1, 2, {1, 3})},
+      {"1:n", intMat(1, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})},
   });
   EXPECT_EQ(eval("0:8388607").cols(), 8388608);
   expectErrors({
@@ -252,7 +252,7 @@ TEST_F(EigenLabIntTest, IndexRanges) {
       {" end", 4, 3, 3}, {"end", 0, -1, -1}, {"3:1", 4, 3, 1},   {"k=1:k+1", 4, 1, 2}, {"1.9", 4, 1, 1},
       {"[2]", 4, 2, 2},  {"1+1", 4, 2, 2},   {"0:1:1", 4, 0, 1}, {"-1", 4, -1, -1},
   };
-  Parser indexing;
+  IntParser indexing;
   indexing.var("k").setLocal(3);  // the index parser never sees this one
   for (const Case& c : cases) {
     int first = 99;
@@ -290,18 +290,18 @@ TEST_F(EigenLabIntTest, IndexRanges) {
 TEST_F(EigenLabIntTest, SubMatrixSelectionAndAssignment) {
   expectValues({
       {"x(1)", one(2)},
-      {"x(0:1)", mat(1, 2, {1, 2})},
+      {"x(0:1)", intMat(1, 2, {1, 2})},
       {"x(end)", one(3)},
       {"x(1)(0)", one(1)},
-      {"a(1,:)", mat(1, 2, {3, 4})},
-      {"a(:,0)", mat(2, 1, {1, 3})},
+      {"a(1,:)", intMat(1, 2, {3, 4})},
+      {"a(:,0)", intMat(2, 1, {1, 3})},
       {"(a)(0,1)", one(2)},
       {"[5,6,7](2)", one(7)},
       {"2(0)", one(2)},
-      {"A(2:1)", Matrix(0, 1)},
-      {"A(3:2)", Matrix(0, 1)},
+      {"A(2:1)", IntMatrix(0, 1)},
+      {"A(3:2)", IntMatrix(0, 1)},
       {"y = 2*x(0) + abs(-3)", one(5)},
-      {"q = r = [1,2]", mat(1, 2, {1, 2})},
+      {"q = r = [1,2]", intMat(1, 2, {1, 2})},
   });
   expectErrors({
       {"A(3)", "Invalid submatrix bounds 'A'."},
@@ -321,11 +321,11 @@ TEST_F(EigenLabIntTest, SubMatrixSelectionAndAssignment) {
   });
 
   EXPECT_EQ(eval("x(1) = 7"), one(7));
-  EXPECT_EQ(eval("x"), mat(1, 3, {1, 7, 3}));
-  EXPECT_EQ(eval("x(0:1) = [8,9]"), mat(1, 2, {8, 9}));
+  EXPECT_EQ(eval("x"), intMat(1, 3, {1, 7, 3}));
+  EXPECT_EQ(eval("x(0:1) = [8,9]"), intMat(1, 2, {8, 9}));
   EXPECT_EQ(eval("c = x(1) = 4"), one(4));
-  EXPECT_EQ(eval("x"), mat(1, 3, {8, 4, 3}));
-  EXPECT_EQ(eval("n = [1,2]"), mat(1, 2, {1, 2}));
+  EXPECT_EQ(eval("x"), intMat(1, 3, {8, 4, 3}));
+  EXPECT_EQ(eval("n = [1,2]"), intMat(1, 2, {1, 2}));
   expectErrors({
       {"3 = 4", "Attempted assignment to non-lvalue '3' from '4'."},
       {"y = z", "Attempted operation 'y=z' on uninitialized variable 'z'."},
@@ -339,36 +339,36 @@ TEST_F(EigenLabIntTest, SubMatrixSelectionAndAssignment) {
       {"A(-1) = 5", "Invalid submatrix bounds 'A'."},
       {"= 5", "Failed to reduce expression '= 5' to a single value."},
   });
-  EXPECT_EQ(eval("x"), mat(1, 3, {8, 4, 3}));
-  EXPECT_EQ(eval("A"), mat(3, 1, {5, 6, 7}));
+  EXPECT_EQ(eval("x"), intMat(1, 3, {8, 4, 3}));
+  EXPECT_EQ(eval("A"), intMat(3, 1, {5, 6, 7}));
   EXPECT_EQ(errorOf("d = x = "), "Failed to reduce expression 'd = x = ' to a single value.");
-  EXPECT_EQ(eval("d"), mat(1, 3, {8, 4, 3}));
+  EXPECT_EQ(eval("d"), intMat(1, 3, {8, 4, 3}));
 }
 
 TEST_F(EigenLabIntTest, ElementWiseFunctionsTruncate) {
   expectValues({
       {"abs(-7)", one(7)},
-      {"sqrt([4,-4])", mat(1, 2, {2, INT_MIN})},
+      {"sqrt([4,-4])", intMat(1, 2, {2, INT_MIN})},
       {"sqrt(8)", one(2)},
       {"sqrt(2147483647)", one(46340)},
-      {"exp([0,1,3,-1])", mat(1, 4, {1, 2, 20, 0})},
+      {"exp([0,1,3,-1])", intMat(1, 4, {1, 2, 20, 0})},
       {"exp(22)", one(INT_MIN)},
-      {"log([1,2,3,2147483647])", mat(1, 4, {0, 0, 1, 21})},
-      {"log([0,-1])", mat(1, 2, {INT_MIN, INT_MIN})},
-      {"log10([1,10,99,1000,1000000])", mat(1, 5, {0, 1, 1, 3, 6})},
+      {"log([1,2,3,2147483647])", intMat(1, 4, {0, 0, 1, 21})},
+      {"log([0,-1])", intMat(1, 2, {INT_MIN, INT_MIN})},
+      {"log10([1,10,99,1000,1000000])", intMat(1, 5, {0, 1, 1, 3, 6})},
       {"sin(0)", one(0)},
-      {"cos([0,1])", mat(1, 2, {1, 0})},
-      {"tan([2,11])", mat(1, 2, {-2, -225})},
-      {"asin([-1,0,1,2])", mat(1, 4, {-1, 0, 1, INT_MIN})},
-      {"acos([-1,0,1,2])", mat(1, 4, {3, 1, 0, INT_MIN})},
-      {"transpose(P)", mat(3, 2, {1, 4, 2, 5, 3, 6})},
-      {"adjoint(P)", mat(3, 2, {1, 4, 2, 5, 3, 6})},
-      {"conjugate(a)", mat(2, 2, {1, 2, 3, 4})},
-      {"normalize([3,4])", mat(1, 2, {0, 0})},
-      {"normalize([10,0])", mat(1, 2, {1, 0})},
+      {"cos([0,1])", intMat(1, 2, {1, 0})},
+      {"tan([2,11])", intMat(1, 2, {-2, -225})},
+      {"asin([-1,0,1,2])", intMat(1, 4, {-1, 0, 1, INT_MIN})},
+      {"acos([-1,0,1,2])", intMat(1, 4, {3, 1, 0, INT_MIN})},
+      {"transpose(P)", intMat(3, 2, {1, 4, 2, 5, 3, 6})},
+      {"adjoint(P)", intMat(3, 2, {1, 4, 2, 5, 3, 6})},
+      {"conjugate(a)", intMat(2, 2, {1, 2, 3, 4})},
+      {"normalize([3,4])", intMat(1, 2, {0, 0})},
+      {"normalize([10,0])", intMat(1, 2, {1, 0})},
       {"normalize([-7])", one(-1)},
-      {"normalize([1,1])", mat(1, 2, {1, 1})},
-      {"normalize(zeros(2))", mat(2, 2, {0, 0, 0, 0})},
+      {"normalize([1,1])", intMat(1, 2, {1, 1})},
+      {"normalize(zeros(2))", intMat(2, 2, {0, 0, 0, 0})},
   });
 }
 
@@ -379,31 +379,31 @@ TEST_F(EigenLabIntTest, ReductionsAndOrdering) {
       {"norm([1,1])", one(1)},
       {"mean([1,2])", one(1)},
       {"mean([-1,-2])", one(-1)},
-      {"mean([1,2;2,4],0)", mat(1, 2, {1, 3})},
-      {"mean(P,1)", mat(2, 1, {2, 5})},
+      {"mean([1,2;2,4],0)", intMat(1, 2, {1, 3})},
+      {"mean(P,1)", intMat(2, 1, {2, 5})},
       {"sum(a)", one(10)},
       {"prod(a)", one(24)},
       {"size(P,0)", one(2)},
       {"size(P,1)", one(3)},
-      {"sum(P,0)", mat(1, 3, {5, 7, 9})},
-      {"sum(P,1)", mat(2, 1, {6, 15})},
-      {"prod(P,1)", mat(2, 1, {6, 120})},
+      {"sum(P,0)", intMat(1, 3, {5, 7, 9})},
+      {"sum(P,1)", intMat(2, 1, {6, 15})},
+      {"prod(P,1)", intMat(2, 1, {6, 120})},
       {"min(a)", one(1)},
       {"max(a)", one(4)},
-      {"min(a,0)", mat(1, 2, {1, 2})},
-      {"max(a,1)", mat(2, 1, {2, 4})},
+      {"min(a,0)", intMat(1, 2, {1, 2})},
+      {"max(a,1)", intMat(2, 1, {2, 4})},
       {"absmax([-5,3,5])", one(5)},
       {"absmax([-6,5])", one(-6)},
-      {"absmax([-5,-6;5,2],0)", mat(1, 2, {5, -6})},
-      {"absmax([-5,-6;5,2],1)", mat(2, 1, {-6, 5})},
+      {"absmax([-5,-6;5,2],0)", intMat(1, 2, {5, -6})},
+      {"absmax([-5,-6;5,2],1)", intMat(2, 1, {-6, 5})},
       {"absmax(lo)", one(INT_MIN)},
-      {"kron(2,a)", mat(2, 2, {2, 4, 6, 8})},
-      {"kron(a,[1,0,1;0,1,0])(3,:)", mat(1, 6, {0, 3, 0, 0, 4, 0})},
+      {"kron(2,a)", intMat(2, 2, {2, 4, 6, 8})},
+      {"kron(a,[1,0,1;0,1,0])(3,:)", intMat(1, 6, {0, 3, 0, 0, 4, 0})},
       {"sum(x(2:1))", one(0)},
       {"prod(x(2:1))", one(1)},
       {"trace(x(2:1))", one(0)},
       {"norm(x(2:1))", one(0)},
-      {"absmax(x(2:1),0)", Matrix(1, 0)},
+      {"absmax(x(2:1),0)", IntMatrix(1, 0)},
   });
   EXPECT_EQ(eval("kron(a,P)").rows(), 4);
   EXPECT_EQ(eval("kron(a,P)").cols(), 6);
@@ -433,9 +433,9 @@ TEST_F(EigenLabIntTest, FunctionErrors) {
 TEST_F(EigenLabIntTest, Constructors) {
   const std::string tooLarge = "' set EIGENLAB_MAXMATRIX to allow larger matrices.";
   expectValues({
-      {"zeros(2)", Matrix::Zero(2, 2)},
-      {"ones(2,1)", mat(2, 1, {1, 1})},
-      {"eye(2,3)", mat(2, 3, {1, 0, 0, 0, 1, 0})},
+      {"zeros(2)", IntMatrix::Zero(2, 2)},
+      {"ones(2,1)", intMat(2, 1, {1, 1})},
+      {"eye(2,3)", intMat(2, 3, {1, 0, 0, 0, 1, 0})},
       {"eye(1)", one(1)},
   });
   EXPECT_EQ(eval("zeros(2896)").size(), 8386816);
@@ -456,7 +456,7 @@ TEST_F(EigenLabIntTest, Constructors) {
   EXPECT_EQ(errorOf("eye(-2897)"), "Invalid matrix size requested '-2897.000000^2" + tooLarge);
   EXPECT_EQ(errorOf("rand(46341)"), "Invalid matrix size requested '46341.000000^2" + tooLarge);
 
-  const Matrix random = eval("rand(3)");
+  const IntMatrix random = eval("rand(3)");
   ASSERT_EQ(random.rows(), 3);
   EXPECT_GE(random.minCoeff(), -1073741824);
   EXPECT_LE(random.maxCoeff(), 1073741823);
@@ -472,10 +472,10 @@ TEST_F(EigenLabIntTest, LoneNamesAndOperators) {
       {"+", "Failed to reduce expression '+' to a single value."},
       {"=", "Failed to reduce expression '=' to a single value."},
   });
-  Matrix copy = eval("x");
+  IntMatrix copy = eval("x");
   copy(0, 0) = 42;
   EXPECT_EQ(eval("x(0)"), one(1));
-  parser.var("sum").setLocal(mat(1, 2, {5, 6}));
+  parser.var("sum").setLocal(intMat(1, 2, {5, 6}));
   EXPECT_EQ(eval("sum(1)"), one(6));
 }
 

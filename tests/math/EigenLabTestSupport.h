@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers for the expression-parser tests: compact matrix literals and
 // error capture.
+#include <complex>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,11 @@ Matrix rowMajor(Eigen::Index rows, Eigen::Index cols, std::initializer_list<type
   for (Eigen::Index r = 0; r < rows; ++r)
     for (Eigen::Index c = 0; c < cols; ++c) m(r, c) = it == entries.end() ? typename Matrix::Scalar(0) : *it++;
   return m;
+}
+
+// A complex matrix from its entries written row by row.
+inline Eigen::MatrixXcd mat(Eigen::Index rows, Eigen::Index cols, std::initializer_list<std::complex<double>> entries) {
+  return rowMajor<Eigen::MatrixXcd>(rows, cols, entries);
 }
 
 // The message of the runtime error that evaluating text raises, or a marker.

@@ -20,8 +20,6 @@ MatrixXcd twoByTwo(cd a, cd b, cd c, cd d) {
   return m;
 }
 
-const cd i(0.0, 1.0);
-
 }  // namespace
 
 TEST(OperatorTables, SingleSpinTablesHoldTheirEntries) {

@@ -14,6 +14,9 @@ namespace optest {
 using cd = std::complex<double>;
 using Eigen::MatrixXcd;
 
+// The imaginary unit, as the tables write their entries.
+inline constexpr cd i{0.0, 1.0};
+
 // Stored tables hold the exact rule rounded to nine digits; the tables here are
 // computed, so compare with the largest rounding the tables list (4.64e-10).
 constexpr double kNineDigits = 5e-10;

@@ -14,7 +14,6 @@ using namespace optest;
 namespace {
 
 using Getter = const MatrixXcd& (*)();
-const cd i(0.0, 1.0);
 
 struct Worked {
   const char* name;

@@ -10,7 +10,6 @@ using namespace optest;
 namespace {
 
 using Getter = const MatrixXcd& (*)();
-const cd i(0.0, 1.0);
 
 const Getter tau1[] = {ruru3_7_1,  ruru3_7_2,  ruru3_7_3,  ruru3_7_9,  ruru3_7_10,
                        ruru3_7_11, ruru3_7_12, ruru3_7_13, ruru3_7_14, ruru3_7_15};

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/Preferences.h"
+#include "PlainApplication.h"
 #include "platform/Application.h"
 #include "tb/tb_animation.h"
 #include "tb/tb_button.h"
@@ -19,12 +20,6 @@ class InputLog : public AppBackend {
   std::vector<APP_EVENT> events;
   std::vector<tb::TBRect> starts;
   int stops = 0;
-};
-
-class PlainApplication : public Application {
- public:
-  PlainApplication() : Application(0, 0) {}
-  void OnWillEnterBackground() override {}
 };
 
 class AppRootWidgetTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "PlainApplication.h"
 #include "platform/Application.h"
 #include "tb/tb_animation.h"
 #include "testing/tb_test_support.h"
@@ -14,12 +15,6 @@ class RequestLog : public AppBackend {
   void StartTextInput(const tb::TBRect&) override {}
   void StopTextInput() override {}
   std::vector<APP_EVENT> events;
-};
-
-class PlainApplication : public Application {
- public:
-  PlainApplication() : Application(0, 0) {}
-  void OnWillEnterBackground() override {}
 };
 
 // Paints a fill so the frame is visible in the recording renderer.

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "GLTestContext.h"
+#include "GlmExpect.h"
 #include "render/AArrow.h"
 
 namespace {
@@ -15,10 +16,6 @@ const glm::vec4 kRed(1, 0, 0, 1);
 std::vector<ArrowVertex>& vertices(AArrow& arrow) { return arrow.buffers()[0]->as<ArrowVertices>().vertices(); }
 
 glm::vec3 apply(glm::mat4 const& m, glm::vec3 p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
-
-void expectVec(glm::vec3 got, glm::vec3 want, float tolerance = 1e-5f) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tolerance) << "component " << i;
-}
 
 // Signed volume by the divergence theorem: positive and equal to the solid's volume
 // only when every triangle winds counter-clockwise seen from outside.

@@ -4,15 +4,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "GLTestContext.h"
+#include "GlmExpect.h"
 #include "render/ASpline.h"
 
 namespace {
 
 const std::vector<glm::vec3> kArc{{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
-
-void expectVec(glm::vec3 got, glm::vec3 want, float tolerance = 1e-5f) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tolerance) << "component " << i;
-}
 
 TEST(ASplineTest, NaturalSplineCoefficients) {
   const Spline<float, glm::vec3> s({0.0f, 1.0f, 2.0f}, kArc);

@@ -8,7 +8,7 @@
 
 namespace {
 
-BasicVertex at(float x, float y, glm::vec4 colour = glm::vec4(1.0f), glm::vec2 st = glm::vec2(0.0f)) {
+BasicVertex vertexAt(float x, float y, glm::vec4 colour = glm::vec4(1.0f), glm::vec2 st = glm::vec2(0.0f)) {
   return BasicVertex({x, y, 0}, colour, {0, 0, 1}, st);
 }
 
@@ -17,8 +17,8 @@ std::vector<BasicVertex>& vertices(ATriangles& mesh) { return mesh.buffers()[0]-
 
 // A unit square centred at the origin, counter-clockwise.
 void addSquare(ATriangles& mesh, float half, glm::vec4 colour = glm::vec4(1.0f)) {
-  mesh.addQuad(at(-half, -half, colour, {0, 0}), at(half, -half, colour, {1, 0}), at(half, half, colour, {1, 1}),
-               at(-half, half, colour, {0, 1}));
+  mesh.addQuad(vertexAt(-half, -half, colour, {0, 0}), vertexAt(half, -half, colour, {1, 0}),
+               vertexAt(half, half, colour, {1, 1}), vertexAt(-half, half, colour, {0, 1}));
 }
 
 TEST(ATrianglesTest, QuadsShareTwoVerticesAndTrianglesShareNothing) {
@@ -27,8 +27,8 @@ TEST(ATrianglesTest, QuadsShareTwoVerticesAndTrianglesShareNothing) {
   EXPECT_EQ(vertices(quad).size(), 4u);
   EXPECT_EQ(indices(quad), (std::vector<uint16_t>{0, 1, 2, 2, 3, 0}));
   ATriangles pair;
-  pair.addTriangle(at(0, 0), at(1, 0), at(0, 1));
-  pair.addTriangle(at(0, 0), at(1, 0), at(0, 1));
+  pair.addTriangle(vertexAt(0, 0), vertexAt(1, 0), vertexAt(0, 1));
+  pair.addTriangle(vertexAt(0, 0), vertexAt(1, 0), vertexAt(0, 1));
   EXPECT_EQ(vertices(pair).size(), 6u);
   EXPECT_EQ(indices(pair), (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
   ASSERT_EQ(pair.params().size(), 2u);
@@ -41,7 +41,7 @@ TEST(ATrianglesTest, SetColorRecoloursStoredVerticesOnly) {
   empty.setColor(glm::vec4(1, 0, 0, 1));
   EXPECT_TRUE(empty.buffers().empty());
   ATriangles mesh;
-  mesh.addTriangle(at(0, 0, {0, 1, 0, 1}), at(1, 0, {0, 0, 1, 1}), at(0, 1));
+  mesh.addTriangle(vertexAt(0, 0, {0, 1, 0, 1}), vertexAt(1, 0, {0, 0, 1, 1}), vertexAt(0, 1));
   mesh.setColor(glm::vec4(1, 0, 0, 1));
   for (auto const& v : vertices(mesh)) EXPECT_EQ(v.color, glm::vec4(1, 0, 0, 1));
 }
@@ -156,7 +156,7 @@ TEST(ATrianglesTest, EmptyMeshDrawsNothingAndOverfullMeshDropsTheExcess) {
   EXPECT_EQ(full.vertexCount(), 65536u);
   gltest::LogCapture log;
   addSquare(full, 0.0f);
-  full.addTriangle(at(0, 0), at(0, 0), at(0, 0));
+  full.addTriangle(vertexAt(0, 0), vertexAt(0, 0), vertexAt(0, 0));
   EXPECT_EQ(gltest::CountOf(log.Text(), "vertices, geometry dropped"), 1);
   EXPECT_EQ(full.vertexCount(), 65536u);
   EXPECT_EQ(full.indexCount(), 6u * 16384u);

@@ -21,8 +21,7 @@ using M = Eigen::MatrixXcd;
 using cd = std::complex<double>;
 constexpr double kTol = 1e-12;
 
-M kron(M const& a, M const& b) { return Eigen::kroneckerProduct(a, b).eval(); }
-M kron(M const& a, M const& b, M const& c) { return kron(kron(a, b), c); }
+using dropmaptest::kron;
 
 class DropMapCoefficientTest : public DropMapFixture {
  protected:

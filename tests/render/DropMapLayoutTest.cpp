@@ -2,9 +2,8 @@
 // seven separations.
 #include <gtest/gtest.h>
 
-#include <glm/gtc/epsilon.hpp>
-
 #include "DropMapTestSupport.h"
+#include "GlmExpect.h"
 #include "render/DropMapRuRUBlochArrows.h"
 
 namespace {
@@ -20,11 +19,6 @@ class DropMapLayoutTest : public DropMapFixture {
     map->setLayout(layout);
   }
 };
-
-void expectNear(glm::vec3 a, glm::vec3 b) {
-  EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f)))
-      << a.x << "," << a.y << "," << a.z << " vs " << b.x << "," << b.y << "," << b.z;
-}
 
 TEST_F(DropMapLayoutTest, DropletCountsFollowLayoutAndSeparation) {
   struct Row {
@@ -113,7 +107,7 @@ TEST_F(DropMapLayoutTest, GroupsSitWhereTheLayoutPutsThem) {
     build(row.layout, row.separation);
     const auto positions = positionsOf(row.id);
     ASSERT_EQ(positions.size(), row.positions.size());
-    for (size_t k = 0; k < positions.size(); ++k) expectNear(positions[k], row.positions[k]);
+    for (size_t k = 0; k < positions.size(); ++k) expectVec(positions[k], row.positions[k], 1e-4f);
   }
   build(L::LAYOUT_2SPIN, S::SEP_STANDARD);
   EXPECT_TRUE(positionsOf(3).empty());

@@ -20,8 +20,7 @@ using M = Eigen::MatrixXcd;
 using cd = std::complex<double>;
 using fieldtest::FieldImage;
 
-M kron(M const& a, M const& b) { return Eigen::kroneckerProduct(a, b).eval(); }
-M kron(M const& a, M const& b, M const& c) { return kron(kron(a, b), c); }
+using dropmaptest::kron;
 
 // A state with magnetization, bilinear and (for three spins) trilinear terms.
 M exampleOperator(unsigned spins) {

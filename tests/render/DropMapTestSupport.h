@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unsupported/Eigen/KroneckerProduct>
 
 #include "GLTestContext.h"
 #include "foundation/AppPaths.h"
@@ -18,6 +19,13 @@
 #include "sim/Simulation.h"
 
 namespace dropmaptest {
+
+inline Eigen::MatrixXcd kron(Eigen::MatrixXcd const& a, Eigen::MatrixXcd const& b) {
+  return Eigen::kroneckerProduct(a, b).eval();
+}
+inline Eigen::MatrixXcd kron(Eigen::MatrixXcd const& a, Eigen::MatrixXcd const& b, Eigen::MatrixXcd const& c) {
+  return kron(kron(a, b), c);
+}
 
 class RecordingDrop : public Drop {
  public:

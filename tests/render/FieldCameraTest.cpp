@@ -8,15 +8,12 @@
 
 #include "FieldFixtures.h"
 #include "GLTestContext.h"
+#include "GlmExpect.h"
 #include "render/Field.h"
 
 namespace {
 
 using fieldtest::PlacedActor;
-
-void expectNear(glm::vec3 const& actual, glm::vec3 const& expected) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "component " << i;
-}
 
 // The usual camera: eye on +z at 20, looking at the origin; no flags pending.
 struct CameraField : ::testing::Test {
@@ -37,15 +34,15 @@ std::vector<int> order(Field const& field) {
 TEST(FieldTest, NewViewHasNoCameraAndNeedsNoPaint) {
   Field field;
   EXPECT_FALSE(field.needs_paint());
-  expectNear(field.getEye(), glm::vec3(0));
-  expectNear(field.getLookat(), glm::vec3(0));
+  expectVec(field.getEye(), glm::vec3(0));
+  expectVec(field.getLookat(), glm::vec3(0));
   EXPECT_EQ(field.getModel(), glm::mat4(0.0f));
   EXPECT_EQ(field.getView(), glm::mat4(1.0f));
   EXPECT_FLOAT_EQ(field.getFov(), 0.5235988f);
 }
 
 TEST_F(CameraField, EyeOnZLooksDownTheAxisWithYUp) {
-  expectNear(field.getEye(), glm::vec3(0, 0, -20));
+  expectVec(field.getEye(), glm::vec3(0, 0, -20));
   EXPECT_EQ(glm::mat3(field.getView()), glm::mat3(1.0f));
   EXPECT_EQ(field.getModel(), glm::mat4(1.0f));
   EXPECT_NEAR(field.getGLHeight(), 40.0f * std::tan(glm::radians(15.0f)), 1e-4f);
@@ -53,17 +50,17 @@ TEST_F(CameraField, EyeOnZLooksDownTheAxisWithYUp) {
 
 TEST_F(CameraField, ZoomStopsShortOfTheLookatPoint) {
   field.zoom(0.5f);
-  expectNear(field.getEye(), glm::vec3(0, 0, -19.5f));
+  expectVec(field.getEye(), glm::vec3(0, 0, -19.5f));
   for (int i = 0; i < 100; ++i) field.zoom(0.5f);
-  expectNear(field.getEye(), glm::vec3(0, 0, -3.0f));
+  expectVec(field.getEye(), glm::vec3(0, 0, -3.0f));
   field.zoom(-0.5f);
-  expectNear(field.getEye(), glm::vec3(0, 0, -3.5f));
+  expectVec(field.getEye(), glm::vec3(0, 0, -3.5f));
 }
 
 TEST_F(CameraField, PanMovesLookatAndViewTogether) {
   field.moveBy(glm::vec3(1, 0, 0));
-  expectNear(field.getLookat(), glm::vec3(1, 0, 0));
-  expectNear(field.getEye(), glm::vec3(1, 0, -20));
+  expectVec(field.getLookat(), glm::vec3(1, 0, 0));
+  expectVec(field.getEye(), glm::vec3(1, 0, -20));
   EXPECT_NEAR(field.getGLHeight(), 40.0f * std::tan(glm::radians(15.0f)), 1e-4f);
 }
 
@@ -75,11 +72,11 @@ TEST_F(CameraField, RotationIsAboutTheWorldAxisWhateverTheSceneAlreadyHolds) {
   EXPECT_TRUE(untouched.needs_paint());
   field.rotAxAngle(glm::vec3(0, 1, 0), glm::half_pi<float>());
   const glm::vec4 x = field.getModel() * glm::vec4(1, 0, 0, 0);
-  expectNear(glm::vec3(x), glm::vec3(0, 0, -1));
+  expectVec(glm::vec3(x), glm::vec3(0, 0, -1));
   // A world-z turn after the y turn: x went to -z, which a z turn leaves alone.
   field.rotAxAngle(glm::vec3(0, 0, 1), glm::half_pi<float>());
-  expectNear(glm::vec3(field.getModel() * glm::vec4(1, 0, 0, 0)), glm::vec3(0, 0, -1));
-  expectNear(glm::vec3(field.getModel() * glm::vec4(0, 1, 0, 0)), glm::vec3(-1, 0, 0));
+  expectVec(glm::vec3(field.getModel() * glm::vec4(1, 0, 0, 0)), glm::vec3(0, 0, -1));
+  expectVec(glm::vec3(field.getModel() * glm::vec4(0, 1, 0, 0)), glm::vec3(-1, 0, 0));
 }
 
 TEST_F(CameraField, FlagsFollowEachOperation) {

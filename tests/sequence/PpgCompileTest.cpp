@@ -12,6 +12,11 @@ using namespace ppg_test;
 constexpr double kUnit = 0.125;  // seconds; a whole number of ticks, exactly
 constexpr uint64_t kUnitTicks = 125000000;
 
+}  // namespace
+
+// A named namespace, so the printer below hides no other operator<< from this program's tests.
+namespace compile_spans {
+
 struct Span {
   uint64_t start;
   uint64_t ticks;
@@ -21,6 +26,12 @@ struct Span {
 std::ostream& operator<<(std::ostream& os, const Span& s) {
   return os << "{" << s.start << "," << s.ticks << "," << s.value << "}";
 }
+
+}  // namespace compile_spans
+
+namespace {
+
+using compile_spans::Span;
 
 // Periods of a channel with a non-zero value, with their start ticks.
 std::vector<Span> active(Program& p, Channel ch) {

@@ -8,11 +8,11 @@ namespace {
 
 using namespace ppg_parse_test;
 
-struct Compiled {
+struct CompiledOrError {
   Bseq seq;
   Simulation sim{1};
   std::string error;
-  explicit Compiled(const std::string& text) {
+  explicit CompiledOrError(const std::string& text) {
     const DebugLevel saved = g_debug_level;
     g_debug_level = ERROR;
     try {
@@ -26,7 +26,7 @@ struct Compiled {
 };
 
 TEST(PpgParserCompile, AssignmentsNegationAndCompoundOperators) {
-  Compiled c(
+  CompiledOrError c(
       "\"cnst1=0\"\n\"cnst2=!cnst1; cnst3=!7\"\n\"cnst4=5\"\n\"cnst4 += 2\"\n\"cnst4 -= 4\"\n"
       "\"cnst5 = 1 + 2 * 3 - 8 / 4 % 3\"\nexit\n");
   ASSERT_EQ(c.error, "");
@@ -38,7 +38,7 @@ TEST(PpgParserCompile, AssignmentsNegationAndCompoundOperators) {
 
 TEST(PpgParserCompile, LoopTripCountsAndTotalDuration) {
   // 2 ms, then 3 times (1 ms + 4 times 0.5 ms) = 2 + 3 * 3 = 11 ms
-  Compiled c("2m\n1 1m\n2 0.5m\nlo to 2 times 4\nlo to 1 times l3\nexit\n");
+  CompiledOrError c("2m\n1 1m\n2 0.5m\nlo to 2 times 4\nlo to 1 times l3\nexit\n");
   ASSERT_EQ(c.error, "");
   setVar(c.seq, "l3", VAR_LOOPCOUNTER, 3);
   c.seq.compile(c.sim);
@@ -47,24 +47,24 @@ TEST(PpgParserCompile, LoopTripCountsAndTotalDuration) {
 }
 
 TEST(PpgParserCompile, SubroutineParametersBindToTheArguments) {
-  Compiled c("\"d3=2m\"\n\"d4=5m\"\nsubroutine wait(delay a)\n{\n  a\n}\nsubr wait(d3)\nsubr wait(d4)\nexit\n");
+  CompiledOrError c("\"d3=2m\"\n\"d4=5m\"\nsubroutine wait(delay a)\n{\n  a\n}\nsubr wait(d3)\nsubr wait(d4)\nexit\n");
   ASSERT_EQ(c.error, "");
   EXPECT_EQ(c.sim.mutable_timeline().totalTicks(), 7000000u);
 }
 
 TEST(PpgParserCompile, ConditionsChooseTheirBranch) {
-  Compiled c("\"d1=1m\"\nif \"d1 > 2m\"\n{\n  5m\n}\nelse\n{\n  3m\n}\nif (d1 < 2m) { 1m }\nexit\n");
+  CompiledOrError c("\"d1=1m\"\nif \"d1 > 2m\"\n{\n  5m\n}\nelse\n{\n  3m\n}\nif (d1 < 2m) { 1m }\nexit\n");
   ASSERT_EQ(c.error, "");
   EXPECT_EQ(c.sim.mutable_timeline().totalTicks(), 4000000u);
 }
 
 TEST(PpgParserCompile, DecibelPowerWithoutReferenceIsALocatedError) {
-  Compiled c("pulse(90 deg, 3 dB, auto)\nexit\n");
+  CompiledOrError c("pulse(90 deg, 3 dB, auto)\nexit\n");
   EXPECT_NE(c.error.find("Line 1:"), std::string::npos) << c.error;
 }
 
 TEST(PpgParserCompile, ProgramWithoutFinalLineEndAndWithComments) {
-  Compiled c("; comment\n1m ; trailing comment\n/* block\ncomment */ 2m\nexit");
+  CompiledOrError c("; comment\n1m ; trailing comment\n/* block\ncomment */ 2m\nexit");
   ASSERT_EQ(c.error, "");
   EXPECT_EQ(c.sim.mutable_timeline().totalTicks(), 3000000u);
 }
@@ -76,11 +76,11 @@ namespace {
 // A heteronuclear program loaded into a one-spin system: the simulation
 // exports a power level for f1 only, so f2 needs one from the program.
 TEST(PpgParserCompile, ChannelsBeyondTheSpinCountNeedTheirOwnPowerLevel) {
-  Compiled borrowed("\"p3=10u\"\np3:f2\n1m\nexit\n");
+  CompiledOrError borrowed("\"p3=10u\"\np3:f2\n1m\nexit\n");
   EXPECT_EQ(borrowed.error,
             "Line 2:0-2 'p3 ' no power level for RF channel f2: the program sets none (pl:f2) and the spin "
             "system has 1 spin");
-  Compiled own("\"p3=10u\"\n1u pl2:f2\np3:f2\n1m\nexit\n");
+  CompiledOrError own("\"p3=10u\"\n1u pl2:f2\np3:f2\n1m\nexit\n");
   ASSERT_EQ(own.error, "");
   EXPECT_EQ(own.sim.mutable_timeline().totalTicks(), 1011000u);
 }
@@ -91,7 +91,7 @@ namespace {
 
 // Editing a program parses it again into the same sequence.
 TEST(PpgParserCompile, ReparsingAProgramWithSubroutines) {
-  Compiled c("subroutine wait()\n{\n  2m\n}\nsubr wait()\nexit\n");
+  CompiledOrError c("subroutine wait()\n{\n  2m\n}\nsubr wait()\nexit\n");
   ASSERT_EQ(c.error, "");
   c.seq.parseString("subroutine wait()\n{\n  3m\n}\nsubr wait()\nsubr wait()\nexit\n", "prog");
   c.seq.compile(c.sim);

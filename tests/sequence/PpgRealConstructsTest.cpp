@@ -36,13 +36,13 @@ struct ProgramRun {
   }
 };
 
-struct ConstructCase {
+struct RealConstructCase {
   const char* what;
   const char* program;
   const char* compileError;  // "" when the program compiles
 };
 
-const ConstructCase kConstructs[] = {
+const RealConstructCase kRealConstructs[] = {
     {"delay increment", "1m\n1m id0\nexit\n", "Line 2:3-6 'id0' Unimplemented sequence command."},
     {"phase increment", "ip1\nexit\n", "Line 1:0-3 'ip1' Unimplemented sequence command."},
     {"loop-counter increment", "1m iu2\nexit\n", "Line 1:3-6 'iu2' Unimplemented sequence command."},
@@ -72,7 +72,7 @@ const ConstructCase kConstructs[] = {
 };
 
 TEST(PpgRealConstructs, EachParsesAndCompilesOrStopsAtItsStatement) {
-  for (const ConstructCase& c : kConstructs) {
+  for (const RealConstructCase& c : kRealConstructs) {
     ProgramRun run(c.program);
     EXPECT_EQ(run.parseError, "") << c.what;
     EXPECT_EQ(run.compileError, c.compileError) << c.what;

@@ -22,7 +22,7 @@ namespace {
 
 using M = Eigen::MatrixXcd;
 
-constexpr char kOwner[] = "Standard";
+constexpr char kStandardOwner[] = "Standard";
 const char* const kLayoutGroups[] = {"1-Spin", "2-Spin", "3-Spin Chain", "3-Spin Triangle"};
 
 class StandardLibrary : public ::testing::Test {
@@ -30,8 +30,8 @@ class StandardLibrary : public ::testing::Test {
   static void SetUpTestSuite() {
     SequenceTable::registerKind();
     g_library.RegisterPulseClass<ShapedPulse>();
-    if (g_library.GetOwnerType(kOwner) == ObjectLibrary::OWNER_NONE) {
-      ASSERT_TRUE(g_library.AddLibraryFile(QV_SOURCE_DIR "/x/resources/sequences.json", kOwner, false));
+    if (g_library.GetOwnerType(kStandardOwner) == ObjectLibrary::OWNER_NONE) {
+      ASSERT_TRUE(g_library.AddLibraryFile(QV_SOURCE_DIR "/x/resources/sequences.json", kStandardOwner, false));
     }
   }
 
@@ -60,7 +60,7 @@ class StandardLibrary : public ::testing::Test {
 };
 
 TEST_F(StandardLibrary, RecordsAreTableSequencesOfTheLayoutGroups) {
-  const std::vector<std::string> names = g_library.GetOwnerSequences(kOwner);
+  const std::vector<std::string> names = g_library.GetOwnerSequences(kStandardOwner);
   ASSERT_GE(names.size(), 20u);
   const std::set<std::string> groups(std::begin(kLayoutGroups), std::end(kLayoutGroups));
   for (const std::string& name : names) {
@@ -76,11 +76,11 @@ TEST_F(StandardLibrary, RecordsAreTableSequencesOfTheLayoutGroups) {
     EXPECT_TRUE(seq->is_instance<SequenceTable>()) << name;
   }
   for (const char* group : kLayoutGroups) EXPECT_GE(g_library.GetGroupSequences(group).size(), 5u) << group;
-  EXPECT_EQ(g_library.GetOwnerPulses(kOwner), std::vector<std::string>{"Standard/Gauss90"});
+  EXPECT_EQ(g_library.GetOwnerPulses(kStandardOwner), std::vector<std::string>{"Standard/Gauss90"});
 }
 
 TEST_F(StandardLibrary, EverySequenceCompilesWithItsOwnSpinSystem) {
-  for (const std::string& name : g_library.GetOwnerSequences(kOwner)) {
+  for (const std::string& name : g_library.GetOwnerSequences(kStandardOwner)) {
     const auto sim = play(name);
     EXPECT_GT(sim->maxTick(), 0u) << name;
     EXPECT_EQ(sim->timeline().numFrames(), 1u) << name;
@@ -131,7 +131,7 @@ TEST_F(StandardLibrary, SequencesEndInTheirTextbookStates) {
       {"3Tri-PulseAcquire", "-I1y - I2y - I3y", 1e-9},
   };
   for (const auto& c : cases) {
-    const std::string name = std::string(kOwner) + "/" + c.name;
+    const std::string name = std::string(kStandardOwner) + "/" + c.name;
     const auto sim = play(name);
     const unsigned n = sim->getNumSpins();
     const M rho = endState(*sim);

@@ -38,7 +38,7 @@ struct System {
   }
 };
 
-::testing::AssertionResult near(const M& actual, const M& expected) {
+::testing::AssertionResult nearMatrix(const M& actual, const M& expected) {
   if (actual.rows() != expected.rows() || actual.cols() != expected.cols())
     return ::testing::AssertionFailure() << "shape " << actual.rows() << "x" << actual.cols();
   const double error = (actual - expected).cwiseAbs().maxCoeff();
@@ -81,8 +81,8 @@ TEST(PropagationTest, NinetyDegreePulsesOnIzByPhase) {
     const TimeCache cache =
         sys.build(pulseThenDelay({{RF1x, amplitude * std::cos(phi)}, {RF1y, amplitude * std::sin(phi)}}, 10000));
     ASSERT_EQ(cache.size(), 2u) << c.phase;
-    EXPECT_TRUE(near(cache.at(0).rho(), Iz()));
-    EXPECT_TRUE(near(cache.at(10000).rho(), c.expected)) << "phase " << c.phase;
+    EXPECT_TRUE(nearMatrix(cache.at(0).rho(), Iz()));
+    EXPECT_TRUE(nearMatrix(cache.at(10000).rho(), c.expected)) << "phase " << c.phase;
   }
 }
 
@@ -99,8 +99,8 @@ TEST(PropagationTest, FreePrecessionAtOffset) {
   const TimeCache cache = sys.build(tl);
   ASSERT_EQ(cache.size(), 2u);
   const double angle = kTwoPi * offset * 1e-4;
-  EXPECT_TRUE(near(cache.at(100000).rho(), std::cos(angle) * Ix() + std::sin(angle) * Iy()));
-  EXPECT_TRUE(near(cache.at(100000).H, sys.Hfree));
+  EXPECT_TRUE(nearMatrix(cache.at(100000).rho(), std::cos(angle) * Ix() + std::sin(angle) * Iy()));
+  EXPECT_TRUE(nearMatrix(cache.at(100000).H, sys.Hfree));
 }
 
 TEST(PropagationTest, WeakCouplingTurnsI1xIntoAntiphase) {
@@ -115,7 +115,7 @@ TEST(PropagationTest, WeakCouplingTurnsI1xIntoAntiphase) {
   tl.finalize();
   const TimeCache cache = sys.build(tl);
   ASSERT_EQ(cache.size(), 2u);
-  EXPECT_TRUE(near(cache.at(4000000).rho(), 2.0 * on(1, 2, Iy()) * on(2, 2, Iz())));
+  EXPECT_TRUE(nearMatrix(cache.at(4000000).rho(), 2.0 * on(1, 2, Iy()) * on(2, 2, Iz())));
 }
 
 TEST(PropagationTest, StrongCouplingExchangesZMagnetisation) {
@@ -130,7 +130,7 @@ TEST(PropagationTest, StrongCouplingExchangesZMagnetisation) {
   tl.addEvent(10, RF1x, 0, "after");
   tl.finalize();
   const TimeCache cache = sys.build(tl);
-  EXPECT_TRUE(near(cache.at(10000000).rho(), on(2, 2, Iz())));
+  EXPECT_TRUE(nearMatrix(cache.at(10000000).rho(), on(2, 2, Iz())));
 }
 
 TEST(PropagationTest, HeteronuclearPulseLeavesOtherSpinAlone) {
@@ -139,7 +139,7 @@ TEST(PropagationTest, HeteronuclearPulseLeavesOtherSpinAlone) {
   sys.controlMatrices = {{RF1x, kTwoPi * on(1, 2, Ix())}, {RF2x, kTwoPi * on(2, 2, Ix())}};
   Timeline tl = pulseThenDelay({{RF1x, 25000}}, 10000);
   const TimeCache cache = sys.build(tl);
-  EXPECT_TRUE(near(cache.at(10000).rho(), -on(1, 2, Iy()) + on(2, 2, Iz())));
+  EXPECT_TRUE(nearMatrix(cache.at(10000).rho(), -on(1, 2, Iy()) + on(2, 2, Iz())));
 }
 
 TEST(PropagationTest, PropagatorStartsAsIdentityStaysUnitaryAndTracePreserved) {
@@ -160,20 +160,20 @@ TEST(PropagationTest, PropagatorStartsAsIdentityStaysUnitaryAndTracePreserved) {
   ASSERT_EQ(cache.size(), 6u);
   const std::complex<double> trace0 = sys.rho0.trace();
   for (const auto& [tick, entry] : cache) {
-    EXPECT_TRUE(near(entry.U * entry.U.adjoint(), M::Identity(8, 8))) << tick;
+    EXPECT_TRUE(nearMatrix(entry.U * entry.U.adjoint(), M::Identity(8, 8))) << tick;
     EXPECT_NEAR(std::abs(entry.rho().trace() - trace0), 0, kTol);
     // The cached state is the initial state carried by the cached propagator.
-    EXPECT_TRUE(near(entry.rho(), entry.U * sys.rho0 * entry.U.adjoint())) << tick;
+    EXPECT_TRUE(nearMatrix(entry.rho(), entry.U * sys.rho0 * entry.U.adjoint())) << tick;
   }
   for (const uint64_t frameStart : {tl.frameStart(0), tl.frameStart(1)}) {
-    EXPECT_TRUE(near(cache.at(frameStart).U, M::Identity(8, 8)));
-    EXPECT_TRUE(near(cache.at(frameStart).rho(), sys.rho0));
+    EXPECT_TRUE(nearMatrix(cache.at(frameStart).U, M::Identity(8, 8)));
+    EXPECT_TRUE(nearMatrix(cache.at(frameStart).rho(), sys.rho0));
   }
   EXPECT_EQ(tl.frameStart(1), 133456u);
   // The second entry is the first period carried forward.
   const RhoHam& first = cache.at(0);
-  EXPECT_TRUE(near(cache.at(7000).rho(), arrow(sys.rho0, first.H, 7000e-9)));
-  EXPECT_TRUE(near(cache.at(7000).U, makeU(first.H, 7000e-9)));
+  EXPECT_TRUE(nearMatrix(cache.at(7000).rho(), arrow(sys.rho0, first.H, 7000e-9)));
+  EXPECT_TRUE(nearMatrix(cache.at(7000).U, makeU(first.H, 7000e-9)));
 }
 
 TEST(PropagationTest, FreeEvolutionDuringChannelsByKind) {
@@ -197,8 +197,8 @@ TEST(PropagationTest, FreeEvolutionDuringChannelsByKind) {
     const TimeCache cache = sys.build(pulseThenDelay({{c.ch, 1}}, 500));
     const M expected = (sys.controlMatrices.count(c.ch) ? sys.controlMatrices.at(c.ch) : M::Zero(2, 2)) +
                        (c.freeExpected ? sys.Hfree : M::Zero(2, 2));
-    EXPECT_TRUE(near(cache.at(0).H, expected)) << chname(c.ch) << " ideal " << c.ideal;
-    EXPECT_TRUE(near(cache.at(500).H, sys.Hfree)) << "delay evolves freely";
+    EXPECT_TRUE(nearMatrix(cache.at(0).H, expected)) << chname(c.ch) << " ideal " << c.ideal;
+    EXPECT_TRUE(nearMatrix(cache.at(500).H, sys.Hfree)) << "delay evolves freely";
   }
 }
 
@@ -220,14 +220,14 @@ TEST(PropagationTest, CoherenceFilterMasksTheNextState) {
   tl.finalize();
   const TimeCache cache = sys.build(tl);
   ASSERT_EQ(cache.size(), 3u);
-  EXPECT_TRUE(near(cache.at(0).rho(), sys.rho0));              // cached before the filter acts
-  EXPECT_TRUE(near(cache.at(0).H, keepMinusOne + sys.Hfree));  // the filter adds value x mask
+  EXPECT_TRUE(nearMatrix(cache.at(0).rho(), sys.rho0));              // cached before the filter acts
+  EXPECT_TRUE(nearMatrix(cache.at(0).H, keepMinusOne + sys.Hfree));  // the filter adds value x mask
   const M filtered = sys.rho0.cwiseProduct(keepMinusOne);
   const M afterFirst = arrow(filtered, cache.at(0).H, 100e-9);
-  EXPECT_TRUE(near(cache.at(100).rho(), afterFirst));
-  EXPECT_TRUE(near(cache.at(150).rho(), arrow(afterFirst, cache.at(100).H, 50e-9)));
+  EXPECT_TRUE(nearMatrix(cache.at(100).rho(), afterFirst));
+  EXPECT_TRUE(nearMatrix(cache.at(150).rho(), arrow(afterFirst, cache.at(100).H, 50e-9)));
   // The propagator carries no mask.
-  EXPECT_TRUE(near(cache.at(150).U, makeU(cache.at(100).H, 50e-9) * makeU(cache.at(0).H, 100e-9)));
+  EXPECT_TRUE(nearMatrix(cache.at(150).U, makeU(cache.at(100).H, 50e-9) * makeU(cache.at(0).H, 100e-9)));
 
   System missing(1);
   missing.rho0 = Ix();

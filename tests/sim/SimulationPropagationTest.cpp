@@ -20,7 +20,7 @@ class SimulationPropagationTest : public SimTest {
   }
 };
 
-const int RF1x = CH_RFnx(1), RF1y = CH_RFny(1), RF2x = CH_RFnx(2);
+const int kRf1x = CH_RFnx(1), kRf1y = CH_RFny(1), kRf2x = CH_RFnx(2);
 
 TEST_F(SimulationPropagationTest, NinetyDegreePulseByPhase) {
   const std::pair<int, M> cases[] = {{0, -Iy()}, {90, Ix()}, {180, Iy()}, {270, -Ix()}};
@@ -28,8 +28,8 @@ TEST_F(SimulationPropagationTest, NinetyDegreePulseByPhase) {
     auto sim = quiet(1, "I1z");
     sim->setSpinOffset(0, 500);  // ideal pulses: no precession during the pulse
     const double phi = phase * M_PI / 180;
-    const json pulse = {{std::to_string(RF1x), 25000 * std::cos(phi)}, {std::to_string(RF1y), 25000 * std::sin(phi)}};
-    sim->setSequence(scripted(json::array({json::array({"par", 10000, pulse}), json::array({RF1x, 1000, 0})})), false);
+    const json pulse = {{std::to_string(kRf1x), 25000 * std::cos(phi)}, {std::to_string(kRf1y), 25000 * std::sin(phi)}};
+    sim->setSequence(scripted(json::array({json::array({"par", 10000, pulse}), json::array({kRf1x, 1000, 0})})), false);
     EXPECT_TRUE(near(sim->getRhoAt(10000), expected)) << phase;
     sim->setTick(10000);
     EXPECT_TRUE(near(sim->rho_cached(0), expected)) << phase;
@@ -39,7 +39,7 @@ TEST_F(SimulationPropagationTest, NinetyDegreePulseByPhase) {
 TEST_F(SimulationPropagationTest, FreePrecessionAtOffset) {
   auto sim = quiet(1, "I1x");
   sim->setSpinOffset(0, 1000);
-  sim->setSequence(scripted(json::array({json::array({RF1x, 100000, 0}), json::array({RF1y, 50000, 0})})), false);
+  sim->setSequence(scripted(json::array({json::array({kRf1x, 100000, 0}), json::array({kRf1y, 50000, 0})})), false);
   for (const uint64_t tick : {100000ull, 30000ull, 120000ull}) {
     const double angle = kTwoPi * 1000 * static_cast<double>(tick) * 1e-9;
     EXPECT_TRUE(near(sim->getRhoAt(tick), std::cos(angle) * Ix() + std::sin(angle) * Iy())) << tick;
@@ -49,7 +49,7 @@ TEST_F(SimulationPropagationTest, FreePrecessionAtOffset) {
 TEST_F(SimulationPropagationTest, WeakCouplingOverHalfJ) {
   auto sim = quiet(2, "I1x");
   sim->setJCoupling(0, 1, 125);
-  sim->setSequence(scripted(json::array({json::array({RF1x, 4000000, 0}), json::array({RF1x, 10, 0})})), false);
+  sim->setSequence(scripted(json::array({json::array({kRf1x, 4000000, 0}), json::array({kRf1x, 10, 0})})), false);
   EXPECT_TRUE(near(sim->getRhoAt(4000000), 2.0 * on(1, 2, Iy()) * on(2, 2, Iz())));
 }
 
@@ -57,22 +57,22 @@ TEST_F(SimulationPropagationTest, StrongCouplingExchangesZ) {
   auto sim = quiet(2, "I1z");
   sim->setJCoupling(0, 1, 50);
   sim->setJCouplingStrength(0, 1, true);
-  sim->setSequence(scripted(json::array({json::array({RF1x, 10000000, 0}), json::array({RF1x, 10, 0})})), false);
+  sim->setSequence(scripted(json::array({json::array({kRf1x, 10000000, 0}), json::array({kRf1x, 10, 0})})), false);
   EXPECT_TRUE(near(sim->getRhoAt(10000000), on(2, 2, Iz())));
 }
 
 TEST_F(SimulationPropagationTest, HeteronuclearPulseLeavesOtherSpin) {
   auto sim = quiet(2, "I1z + I2z");
   ASSERT_EQ(sim->getSpinType(1), 2u);
-  sim->setSequence(scripted(json::array({json::array({RF1x, 10000, 25000}), json::array({RF2x, 10, 0})})), false);
+  sim->setSequence(scripted(json::array({json::array({kRf1x, 10000, 25000}), json::array({kRf2x, 10, 0})})), false);
   EXPECT_TRUE(near(sim->getRhoAt(10000), -on(1, 2, Iy()) + on(2, 2, Iz())));
 }
 
 TEST_F(SimulationPropagationTest, PropagatorAndTrace) {
   Simulation sim(3);
   sim.setRhoInitialExpr("I1x + I2z + 0.3*I3y");
-  sim.setSequence(scripted(json::array({json::array({RF1x, 3000, 20000}), json::array({RF2x, 50000, 0}),
-                                        json::array({"frame", 1, 0, 0}), json::array({RF2x, 7000, 15000})})),
+  sim.setSequence(scripted(json::array({json::array({kRf1x, 3000, 20000}), json::array({kRf2x, 50000, 0}),
+                                        json::array({"frame", 1, 0, 0}), json::array({kRf2x, 7000, 15000})})),
                   false);
   EXPECT_TRUE(near(sim.getCurU(0), M::Identity(8, 8)));
   EXPECT_TRUE(near(sim.getCurU(1), M::Identity(8, 8)));
@@ -103,7 +103,7 @@ TEST_F(SimulationPropagationTest, ReceiverKeepsTheFidPrecessing) {
 
 TEST_F(SimulationPropagationTest, CoherenceFilter) {
   auto sim = quiet(1, "I1x + I1z");
-  sim->setSequence(scripted(json::array({json::array({CH_QFm1, 100, 1}), json::array({RF1x, 100, 0})})), false);
+  sim->setSequence(scripted(json::array({json::array({CH_QFm1, 100, 1}), json::array({kRf1x, 100, 0})})), false);
   sim->rho_cached(0);
   const M& mask = sim->getHu(CH_QFm1);
   ASSERT_EQ(sim->timecache().size(), 2u);
@@ -129,10 +129,10 @@ TEST_F(SimulationPropagationTest, FramesAndAcquisitionSums) {
   auto sim = quiet(1, "I1x");
   sim->setSpinOffset(0, 2000);
   const std::complex<double> i(0, 1);
-  sim->setSequence(scripted(json::array({json::array({RF1x, 1000, 0}), json::array({"frame", 1, 0, 0}),
-                                         json::array({RF1x, 1000, 0}), json::array({"frame", 0, 1, 0}),
-                                         json::array({RF1x, 1000, 0}), json::array({"frame", -1, 0, 1}),
-                                         json::array({RF1x, 1000, 0}), json::array({"frame", 0, -1, 1})})),
+  sim->setSequence(scripted(json::array({json::array({kRf1x, 1000, 0}), json::array({"frame", 1, 0, 0}),
+                                         json::array({kRf1x, 1000, 0}), json::array({"frame", 0, 1, 0}),
+                                         json::array({kRf1x, 1000, 0}), json::array({"frame", -1, 0, 1}),
+                                         json::array({kRf1x, 1000, 0}), json::array({"frame", 0, -1, 1})})),
                    false);
   ASSERT_EQ(sim->timeline().numFrames(), 4u);
   sim->setTick(400);
@@ -166,7 +166,7 @@ TEST_F(SimulationPropagationTest, FramesAndAcquisitionSums) {
 TEST_F(SimulationPropagationTest, PeriodStartsAndPlayback) {
   auto sim = quiet(1, "I1x");
   sim->setSequence(
-      scripted(json::array({json::array({RF1x, 100, 1}), json::array({RF1x, 1, 2}), json::array({RF1x, 10, 0})})),
+      scripted(json::array({json::array({kRf1x, 100, 1}), json::array({kRf1x, 1, 2}), json::array({kRf1x, 10, 0})})),
       false);
   EXPECT_EQ(sim->getNextPeriodTick(99), 101u);
   EXPECT_EQ(sim->getNextPeriodTick(101), 111u);

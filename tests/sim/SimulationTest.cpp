@@ -10,7 +10,7 @@ namespace {
 using namespace sim_test;
 using S = Simulation;
 
-std::string printed(const S::ent_set& set) {
+std::string printedEntities(const S::ent_set& set) {
   std::ostringstream out;
   out << set;
   return out.str();
@@ -57,9 +57,10 @@ TEST_F(SimulationTest, NewSimulationDefaults) {
   EXPECT_FALSE(sim.isStrictlyHomoNuc());
   const auto [changed, dirty] = SetsProbe::of(sim);
   EXPECT_EQ(
-      printed(changed),
+      printedEntities(changed),
       "{NSPIN, SYSPARAM, RHO0, HFREEEXPR, HFREE, SPINTYPE, HU, HUEXPR, CHANHAM, TIMECACHE, RHOCACHE, ACQCACHE, }");
-  EXPECT_EQ(printed(dirty), "{RHO0, HFREEEXPR, HFREE, SPINTYPE, HU, HUEXPR, CHANHAM, TIMECACHE, RHOCACHE, ACQCACHE, }");
+  EXPECT_EQ(printedEntities(dirty),
+            "{RHO0, HFREEEXPR, HFREE, SPINTYPE, HU, HUEXPR, CHANHAM, TIMECACHE, RHOCACHE, ACQCACHE, }");
   EXPECT_EQ(sim.getTick(), 0u);
   EXPECT_TRUE(near(sim.getRhoInitial(), on(1, 3, Im())));
 }
@@ -153,7 +154,7 @@ TEST_F(SimulationTest, PreferenceChangesMarkWhatTheyAffect) {
   for (const Case& c : cases) {
     sim.reset_changed();
     sim.prefChanged(c.name);
-    EXPECT_EQ(printed(SetsProbe::of(sim).first), c.marked) << c.name;
+    EXPECT_EQ(printedEntities(SetsProbe::of(sim).first), c.marked) << c.name;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 
+#include "support/FileText.h"
 #include "support/BoundedChild.h"
 #include "support/Display.h"
 #include "support/ReferenceImage.h"
@@ -32,6 +33,9 @@
 #include "tb/tb_message_window.h"
 
 namespace {
+
+using apptest::LongestLine;
+using testsupport::ReadAll;
 
 constexpr char kPulseProgram[] =
     ";a one-pulse experiment\n"
@@ -61,13 +65,6 @@ constexpr char kShape[] =
     "100.0, 0.0\n"
     "100.0, 0.0\n"
     "##END=\n";
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -469,13 +466,6 @@ TEST_F(WorkspaceTest, DroppedFilesOfOtherKindsAreRefused) {
   EXPECT_EQ(g_library.GetOwnerSequences("User").size(), 0u);
   EXPECT_EQ(g_library.GetOwnerPulses("User").size(), 0u);
   EXPECT_EQ(g_library.GetObjectJson("User/Default"), before);
-}
-
-size_t LongestLine(const std::string& text) {
-  std::istringstream lines(text);
-  size_t longest = 0;
-  for (std::string line; std::getline(lines, line);) longest = std::max(longest, line.size());
-  return longest;
 }
 
 // A refusal quotes what it refuses, but never more than a glance of it, however

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/FileText.h"
 #include "app/ProgramRunner.h"
 #include "foundation/TempDir.h"
 
@@ -20,14 +21,9 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::ReadAll;
 
-std::string Event(const std::string& event) { return R"({"action":"event","EventStr":")" + event + "\"}"; }
+std::string EventAction(const std::string& event) { return R"({"action":"event","EventStr":")" + event + "\"}"; }
 
 class SavesProgram : public ::testing::Test {
  protected:
@@ -62,11 +58,11 @@ TEST_F(SavesProgram, AChangedShippedWorkspaceIsSavedUnderUserWhenTheUserSaysSoAt
   const apptest::ProgramResult run = Run({
       R"({"action":"MainFrame","Project":"Standard/Workspace-1Spin-Echo"})",
       R"({"action":"show","Spin System":)" + changed_spins + "}",
-      Event("e:SHORTCUT,ri:quit,id:MainFrame"),
+      EventAction("e:SHORTCUT,ri:quit,id:MainFrame"),
       Shot("quit-question.png"),
-      Event("e:CLICK,id:TBMessageWindow.yes"),
+      EventAction("e:CLICK,id:TBMessageWindow.yes"),
       Shot("save-workspace-as.png"),
-      Event("e:CLICK,id:GetNameWindow.ok"),
+      EventAction("e:CLICK,id:GetNameWindow.ok"),
       R"({"action":"time","time":0})",  // runs only when the program failed to quit
       R"({"action":"quit"})",
   });
@@ -94,8 +90,8 @@ TEST_F(SavesProgram, AnExportOntoAReadOnlyFileIsShownAsAnErrorAndKeepsTheFile) {
   const apptest::ProgramResult run = Run({
       R"({"action":"MainFrame","Project":"User/Default"})",
       R"({"action":"show"})",
-      Event("e:CLICK,id:menu_file"),
-      Event("e:CLICK,id:menu_file_popup,ri:Export Workspace..."),
+      EventAction("e:CLICK,id:menu_file"),
+      EventAction("e:CLICK,id:menu_file_popup,ri:Export Workspace..."),
       Shot("export-refused.png"),
       R"({"action":"quit"})",
   });

@@ -15,6 +15,8 @@ using apptest::LogCapture;
 
 namespace {
 
+using apptest::LongestLine;
+
 constexpr int kNoShow = 2;
 constexpr int kLongLine = 3;
 constexpr int kMissingLine = 4;
@@ -25,13 +27,6 @@ std::string Nested(const std::string& open, const std::string& close, int depth,
   text += inner;
   for (int i = 0; i < depth; ++i) text += close;
   return text;
-}
-
-size_t LongestLine(const std::string& text) {
-  std::istringstream lines(text);
-  size_t longest = 0;
-  for (std::string line; std::getline(lines, line);) longest = std::max(longest, line.size());
-  return longest;
 }
 
 class HostileActions : public AppTest {

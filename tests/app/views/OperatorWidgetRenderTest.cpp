@@ -26,8 +26,8 @@ namespace {
 
 // Sizes at 96 DPI; pictures at 192 DPI are twice as large, as on such a screen.
 constexpr int kViewSide = 300;
-constexpr int kWidth = 4 * kViewSide;
-constexpr int kHeight = kViewSide;
+constexpr int kSheetWidth = 4 * kViewSide;
+constexpr int kSheetHeight = kViewSide;
 
 int Px(int size_at_96_dpi, int dpi) { return size_at_96_dpi * dpi / 96; }
 
@@ -126,7 +126,7 @@ TEST_P(OperatorViewRender, EveryModeAndOperatorForOneTwoAndThreeSpins) {
 }
 
 TEST_P(OperatorViewRender, FramePanelsWithTheirStripAndPhaseIndicator) {
-  const int width = Px(kWidth, GetParam()), height = Px(kHeight * 2, GetParam());
+  const int width = Px(kSheetWidth, GetParam()), height = Px(kSheetHeight * 2, GetParam());
   testsupport::OffscreenTarget frame(width, height);
   apptest::RecordingBackend backend;
   QuorvaneApp app;

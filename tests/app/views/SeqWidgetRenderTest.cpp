@@ -26,8 +26,8 @@ using seqwidgettest::pulse;
 
 namespace {
 
-constexpr int kWidth = 900;
-constexpr int kHeight = 560;
+constexpr int kSeqWidth = 900;
+constexpr int kSeqHeight = 560;
 
 Eigen::MatrixXcd OnSpin(const Eigen::MatrixXcd& op, int spin, int spins) {
   Eigen::MatrixXcd result = Eigen::MatrixXcd::Identity(1, 1);
@@ -68,7 +68,7 @@ TEST_P(SeqViewsRender, DiagramListAndBarsForOneTwoAndThreeSpins) {
   ASSERT_TRUE(tb::tb_core_init(&renderer));
   const unsigned saved_spins = g_sim.getNumSpins();
   {
-    const int width = kWidth * dpi / 96, height = kHeight * dpi / 96;
+    const int width = kSeqWidth * dpi / 96, height = kSeqHeight * dpi / 96;
     testsupport::OffscreenTarget frame(width, height);
     apptest::RecordingBackend backend;
     QuorvaneApp app;

@@ -12,11 +12,11 @@ using opview_test::ViewTest;
 
 namespace {
 
-const int RF1x = CH_RFnx(1);
+const int kFirstRf1x = CH_RFnx(1);
 
 json Frames(int pulse_ticks) {
-  return json::array({json::array({RF1x, pulse_ticks, 25000}), json::array({"frame", 1, 0, 0}),
-                      json::array({RF1x, 2000, 0}), json::array({"frame", 0, -1, 0})});
+  return json::array({json::array({kFirstRf1x, pulse_ticks, 25000}), json::array({"frame", 1, 0, 0}),
+                      json::array({kFirstRf1x, 2000, 0}), json::array({"frame", 0, -1, 0})});
 }
 
 class SingleFrameTimeTest : public ViewTest {

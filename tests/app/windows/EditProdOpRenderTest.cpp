@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kWidth = 900, kHeight = 900;
+constexpr int kEditorWidth = 900, kEditorHeight = 900;
 
 // Pixels of a rectangle that differ from its top-left corner: something is drawn there.
 int DifferingPixels(const char* png, const tb::TBRect& r) {
@@ -113,13 +113,13 @@ void RenderEditor(int dpi, const std::string& png, OpenEditor open,
   const unsigned spins = g_sim.getNumSpins();
   const std::string expression = g_sim.getRhoInitialExpr();
   {
-    testsupport::OffscreenTarget frame(kWidth, kHeight);
+    testsupport::OffscreenTarget frame(kEditorWidth, kEditorHeight);
     apptest::RecordingBackend backend;
     QuorvaneApp app;
-    app.OnBackendAttached(&backend, kWidth, kHeight);
+    app.OnBackendAttached(&backend, kEditorWidth, kEditorHeight);
     ASSERT_TRUE(app.Init(0, nullptr));
     auto* owner = new tb::TBWidget;
-    owner->SetRect(tb::TBRect(0, 0, kWidth, kHeight));
+    owner->SetRect(tb::TBRect(0, 0, kEditorWidth, kEditorHeight));
     app.GetRoot()->AddChild(owner);
     tb::TBWidget* editor = nullptr;
     {

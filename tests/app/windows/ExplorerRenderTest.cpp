@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kWidth = 1100, kHeight = 760;
+constexpr int kExplorerWidth = 1100, kExplorerHeight = 760;
 
 struct Page {
   const char* name;
@@ -36,8 +36,8 @@ class ExplorerRender : public ::testing::TestWithParam<int> {
   void Render(const Page& page) {
     apptest::WindowShot shot;
     shot.dpi = GetParam();
-    shot.width = kWidth;
-    shot.height = kHeight;
+    shot.width = kExplorerWidth;
+    shot.height = kExplorerHeight;
     shot.window = page.window;
     shot.id = tb::TBID(page.window);
     shot.png = std::string("explorers/") + page.name + "_" + std::to_string(GetParam()) + ".png";

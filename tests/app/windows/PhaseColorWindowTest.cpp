@@ -22,7 +22,7 @@ class Receiver : public tb::TBWidget {
   std::vector<tb::TBColor> colors;
 };
 
-const uint32_t kChanged = tb::TBGetHash("color-changed");
+const uint32_t kColorChanged = tb::TBGetHash("color-changed");
 const uint32_t kFinal = tb::TBGetHash("color-changed-final");
 
 tb::TBColor WheelColor(double phase) {
@@ -112,7 +112,7 @@ TEST_F(PhaseColorWindowTest, AClickOnACellReportsTheFinalColourAndDragsReportCha
   Root()->InvokePointerMove(c.x, c.y, tb::TB_MODIFIER_NONE, false);
   Root()->InvokePointerUp(c.x, c.y, 1, tb::TB_MODIFIER_NONE, false);
   // The release lands on the window it was pressed on, so it is a click.
-  ASSERT_EQ(receiver->reports, (std::vector<uint32_t>{kChanged, kChanged, kFinal}));
+  ASSERT_EQ(receiver->reports, (std::vector<uint32_t>{kColorChanged, kColorChanged, kFinal}));
   EXPECT_EQ(receiver->colors[0], picker->GetCells()[25].second);
   EXPECT_EQ(receiver->colors[2], picker->GetCells()[45].second);
   EXPECT_EQ(picker->GetColor(), picker->GetCells()[45].second);

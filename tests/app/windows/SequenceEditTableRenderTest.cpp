@@ -18,7 +18,7 @@
 namespace {
 
 // The frame grows with the DPI, as a screen of that density would.
-constexpr int kWidth = 900, kHeight = 600;
+constexpr int kTableWidth = 900, kTableHeight = 600;
 
 std::shared_ptr<Sequence> HeteronuclearTable() {
   return std::make_shared<SequenceTable>(
@@ -78,8 +78,8 @@ class SequenceEditTableRender : public ::testing::TestWithParam<int> {
     g_sim.setSequence(std::move(sequence), false);
     apptest::WindowShot shot;
     shot.dpi = GetParam();
-    shot.width = kWidth * GetParam() / 96;
-    shot.height = kHeight * GetParam() / 96;
+    shot.width = kTableWidth * GetParam() / 96;
+    shot.height = kTableHeight * GetParam() / 96;
     shot.window = "SequenceEditTable";
     shot.id = tb::TBIDC("SequenceEditTable");
     shot.png = std::string("sequence_editor/") + name + "_" + std::to_string(GetParam()) + ".png";

@@ -16,12 +16,12 @@
 namespace {
 
 // The global simulation as each test finds it, restored afterwards.
-class SimulationState {
+class SpinSystemState {
  public:
-  SimulationState() : spins_(g_sim.getNumSpins()) {
+  SpinSystemState() : spins_(g_sim.getNumSpins()) {
     for (unsigned i = 0; i < 3; ++i) types_[i] = i < spins_ ? int(g_sim.getSpinType(i)) : int(i + 1);
   }
-  ~SimulationState() {
+  ~SpinSystemState() {
     g_sim.setNumSpins(3);
     for (unsigned i = 0; i < 3; ++i) g_sim.setSpinType(i, types_[i]);
     g_sim.setNumSpins(spins_);
@@ -59,7 +59,7 @@ class SysParamWindowTest : public apptest::AppTest {
   static bool Shown(SysParamWindow* window, const char* id) {
     return Find(window, id)->GetVisibility() == tb::WIDGET_VISIBILITY_VISIBLE;
   }
-  SimulationState saved_sim;
+  SpinSystemState saved_sim;
   tb::TBWidget* owner = new tb::TBWidget;
 };
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kWidth = 900, kHeight = 700;
+constexpr int kToolWidth = 900, kToolHeight = 700;
 const uint32_t kPickerId = tb::TBGetHash("PhaseColorWindow") + 6;
 
 void ShowDialog(tb::TBWidget* frame, const char* title, const char* message, std::optional<std::string> text,
@@ -29,7 +29,7 @@ void ShowDialog(tb::TBWidget* frame, const char* title, const char* message, std
   dialog->Show(title, message, buttons);
 }
 
-struct Page {
+struct ToolPage {
   const char* name;
   std::string window;  // a tool window's identifier, opened by the scripted action
   uint32_t id;
@@ -60,12 +60,12 @@ std::vector<testsupport::Region> MachineLines(tb::TBWidget* window) {
 
 class ToolWindowsRender : public ::testing::TestWithParam<Density> {
  protected:
-  void Render(const Page& page) {
+  void Render(const ToolPage& page) {
     apptest::WindowShot shot;
     shot.dpi = GetParam().dpi;
     shot.first_dpi = GetParam().first_dpi;
-    shot.width = kWidth;
-    shot.height = kHeight;
+    shot.width = kToolWidth;
+    shot.height = kToolHeight;
     shot.window = page.window;
     shot.id = tb::TBID(page.id);
     shot.png = std::string("toolwindows/") + page.name + "_" + DensityName(GetParam()) + ".png";

@@ -21,7 +21,7 @@ class TestWindow : public Window {
 };
 
 // Records the reference ids of the clicks sent by a window.
-class Owner : public tb::TBWidget {
+class WindowOwner : public tb::TBWidget {
  public:
   bool OnEvent(const tb::TBWidgetEvent& ev) override {
     if (ev.type == tb::EVENT_TYPE_CLICK && ev.target && ev.target->IsOfType<Window>())
@@ -44,7 +44,7 @@ class WindowTest : public apptest::AppTest {
     owner->SetRect(tb::TBRect(0, 0, 800, 600));
   }
   tb::TBWidget* Root() { return app.GetRoot(); }
-  Owner* owner = new Owner;
+  WindowOwner* owner = new WindowOwner;
 };
 
 }  // namespace

@@ -12,7 +12,7 @@ using namespace tb;
 
 namespace {
 
-class ChangeCounter : public TBWidget {
+class SliderChangeCounter : public TBWidget {
  public:
   bool OnEvent(const TBWidgetEvent& ev) override {
     if (ev.type == EVENT_TYPE_CHANGED && ev.target->IsOfType<TBSlider>()) ++changes;
@@ -36,7 +36,7 @@ class TBSliderTest : public ::testing::Test {
     root.changes = 0;
   }
   tbtest::ToolkitEnvironment env;
-  ChangeCounter root;
+  SliderChangeCounter root;
   TBSlider* slider = new TBSlider();
 };
 

@@ -11,7 +11,7 @@ using namespace tb;
 namespace {
 
 // Records the type, position and key of every event it receives.
-class Recorder : public TBWidget {
+class EventRecorder : public TBWidget {
  public:
   bool OnEvent(const TBWidgetEvent& ev) override {
     events.push_back({ev.type, ev.target_x, ev.target_y, ev.key, ev.count});
@@ -31,7 +31,7 @@ TEST(TBTestSupport, ClickHitsTheWidgetCentreThroughTheRoot) {
   TBWidget root;
   root.SetRect(TBRect(0, 0, 300, 200));
   auto* panel = new TBWidget();
-  auto* target = new Recorder();
+  auto* target = new EventRecorder();
   root.AddChild(panel);
   panel->AddChild(target);
   panel->SetRect(TBRect(100, 50, 150, 100));
@@ -42,7 +42,7 @@ TEST(TBTestSupport, ClickHitsTheWidgetCentreThroughTheRoot) {
   EXPECT_EQ(x, 130);
   EXPECT_EQ(y, 85);
   tbtest::ClickWidget(*target, 2);
-  using S = Recorder::Seen;
+  using S = EventRecorder::Seen;
   EXPECT_EQ(target->events, (std::vector<S>{{EVENT_TYPE_POINTER_MOVE, 20, 15, 0, 1},
                                             {EVENT_TYPE_POINTER_DOWN, 20, 15, 0, 2},
                                             {EVENT_TYPE_POINTER_UP, 20, 15, 0, 2},
@@ -53,7 +53,7 @@ TEST(TBTestSupport, ClickHitsTheWidgetCentreThroughTheRoot) {
 
 TEST(TBTestSupport, TypedTextArrivesAsCodePointKeys) {
   TBWidget root;
-  auto* field = new Recorder();
+  auto* field = new EventRecorder();
   root.AddChild(field);
   field->SetIsFocusable(true);
   ASSERT_TRUE(field->SetFocus());

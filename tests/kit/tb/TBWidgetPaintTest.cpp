@@ -16,7 +16,7 @@ class TextColorProbe : public TBWidget {
   TBColor seen;
 };
 
-const char* kSkin =
+const char* kPaintSkin =
     "colors\n"
     "\tBackground #102030\n"
     "\tAccent #ff0000\n"
@@ -39,7 +39,7 @@ const char* kSkin =
 
 TEST(TBSkin, LoadsElementsColorsAndStateLooks) {
   tbtest::ToolkitEnvironment env;
-  ASSERT_TRUE(g_tb_skin->LoadData(kSkin));
+  ASSERT_TRUE(g_tb_skin->LoadData(kPaintSkin));
   TBColor background;
   ASSERT_TRUE(g_color_manager->Get("Background", background));
   EXPECT_EQ(background, TBColor(0x10, 0x20, 0x30));
@@ -56,7 +56,7 @@ TEST(TBSkin, LoadsElementsColorsAndStateLooks) {
   // Paddings written at run time are reset by a reload; colours already defined stay.
   cell->padding_left = 50;
   g_color_manager->ReDefine("Background", TBColor(1, 1, 1));
-  ASSERT_TRUE(g_tb_skin->LoadData(kSkin));
+  ASSERT_TRUE(g_tb_skin->LoadData(kPaintSkin));
   EXPECT_EQ(g_tb_skin->GetSkinElement(TBID("Cell"))->padding_left, 2);
   g_color_manager->Get("Background", background);
   EXPECT_EQ(background, TBColor(1, 1, 1));
@@ -64,7 +64,7 @@ TEST(TBSkin, LoadsElementsColorsAndStateLooks) {
 
 TEST(TBWidgetPaint, SkinStateOpacityTextColorAndVisibility) {
   tbtest::ToolkitEnvironment env;
-  g_tb_skin->LoadData(kSkin);
+  g_tb_skin->LoadData(kPaintSkin);
   g_tb_skin->SetDefaultTextColor(TBColor(9, 9, 9));
 
   TBWidget root;

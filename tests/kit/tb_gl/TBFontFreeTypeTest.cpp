@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kRoboto = "x/resources/font/Roboto.ttf";
 constexpr const char* kRobotoMono = "x/resources/font/RobotoMono-Regular.ttf";
-constexpr const char* kSampleSymbols = "τμπρ√°αβΦψ½•·åäöüÅÄÖÜΣ";
+constexpr const char* kFontSampleSymbols = "τμπρ√°αβΦψ½•·åäöüÅÄÖÜΣ";
 
 TBFontDescription Desc(const char* name, int size) {
   TBFontDescription desc;
@@ -68,7 +68,7 @@ TEST_F(FreeTypeFontTest, MetricsFollowThePixelSize) {
 TEST_F(FreeTypeFontTest, StringWidthIsTheSumOfAdvances) {
   TBFontFaceFreeType* face = Face("Roboto", 14);
   ASSERT_NE(face, nullptr);
-  for (const std::string text : {"Hello, World", "iiii WWWW", kSampleSymbols,
+  for (const std::string text : {"Hello, World", "iiii WWWW", kFontSampleSymbols,
                                  "a\xFF"
                                  "b"}) {
     int sum = 0;
@@ -132,7 +132,7 @@ TEST_F(FreeTypeFontTest, GlyphsAreRenderedOnceNotPerFrame) {
   ASSERT_NE(face, nullptr);
   std::string glyph_set;
   for (char c = 32; c < 127; ++c) glyph_set += c;
-  glyph_set += kSampleSymbols;
+  glyph_set += kFontSampleSymbols;
   face->RenderGlyphs(glyph_set.c_str());
   const int uploads = face->GetAtlas().GetUploadCount();
   EXPECT_GT(uploads, 0);

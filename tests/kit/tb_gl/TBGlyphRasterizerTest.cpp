@@ -13,7 +13,7 @@ using namespace tb;
 
 namespace {
 
-const std::string kRoboto = std::string(QV_SOURCE_DIR) + "/x/resources/font/Roboto.ttf";
+const std::string kRobotoPath = std::string(QV_SOURCE_DIR) + "/x/resources/font/Roboto.ttf";
 
 TEST(TBGlyphRasterizer, RefusesWhatIsNoFaceAtAUsableSize) {
   struct Case {
@@ -42,7 +42,8 @@ TEST(TBGlyphRasterizer, RefusesWhatIsNoFaceAtAUsableSize) {
     EXPECT_NE(error, 0) << path;
   }
   int error = 0;
-  EXPECT_EQ(TBGlyphRasterizer::FromFile(MakeFreeTypeLibrary(), kRoboto, 0, TBGlyphHinting::Normal, &error), nullptr);
+  EXPECT_EQ(TBGlyphRasterizer::FromFile(MakeFreeTypeLibrary(), kRobotoPath, 0, TBGlyphHinting::Normal, &error),
+            nullptr);
   EXPECT_NE(error, 0);
 }
 
@@ -51,7 +52,7 @@ TEST(TBGlyphRasterizer, GivesCoverageAndMetricsAtThePixelSize) {
     for (const int size : {10, 40}) {
       SCOPED_TRACE(size);
       int error = -1;
-      auto face = TBGlyphRasterizer::FromFile(MakeFreeTypeLibrary(), kRoboto, size, hinting, &error);
+      auto face = TBGlyphRasterizer::FromFile(MakeFreeTypeLibrary(), kRobotoPath, size, hinting, &error);
       ASSERT_NE(face, nullptr) << "run scripts/setup to install the fonts";
       EXPECT_EQ(error, 0);
       EXPECT_EQ(face->GetPixelsPerEm(), size);

@@ -32,11 +32,11 @@ using namespace tb;
 
 namespace {
 
-struct StateColumn {
+struct WidgetStateColumn {
   const char* name;
   WIDGET_STATE state;
 };
-constexpr StateColumn kStates[] = {
+constexpr WidgetStateColumn kWidgetStates[] = {
     {"normal", WIDGET_STATE_NONE},     {"hovered", WIDGET_STATE_HOVERED},   {"pressed", WIDGET_STATE_PRESSED},
     {"focused", WIDGET_STATE_FOCUSED}, {"disabled", WIDGET_STATE_DISABLED},
 };
@@ -50,7 +50,7 @@ struct Row {
   bool fill = false;
 };
 
-TBFontDescription Desc(const char* name, int size) {
+TBFontDescription FontDesc(const char* name, int size) {
   TBFontDescription desc;
   desc.SetID(TBID(name));
   desc.SetSize(size);
@@ -191,7 +191,7 @@ TEST_P(WidgetGalleryTest, WritesEveryWidgetInEveryState) {
   g_color_manager->Get("Foreground", foreground);
   g_color_manager->Get("Background", background);
   g_tb_skin->SetDefaultTextColor(foreground);
-  const TBFontDescription font = Desc("Roboto", dims.DpToPx(14));
+  const TBFontDescription font = FontDesc("Roboto", dims.DpToPx(14));
   g_font_manager->SetDefaultFontDescription(font);
   TBFontFace* label = g_font_manager->CreateFontFace(font);
   ASSERT_NE(label, nullptr) << "run scripts/setup to install the fonts";
@@ -200,14 +200,14 @@ TEST_P(WidgetGalleryTest, WritesEveryWidgetInEveryState) {
   const std::vector<Row> rows = Rows();
   int height_dp = kMargin * 2 + kHeader;
   for (const Row& row : rows) height_dp += row.height_dp + kGap;
-  const int width = dims.DpToPx(kMargin * 2 + kNameWidth + int(std::size(kStates)) * (kCellWidth + kGap));
+  const int width = dims.DpToPx(kMargin * 2 + kNameWidth + int(std::size(kWidgetStates)) * (kCellWidth + kGap));
   const int height = dims.DpToPx(height_dp);
 
   root = std::make_unique<TBWidget>();
   root->SetRect(TBRect(0, 0, width, height));
   int y = kMargin + kHeader;
   for (const Row& row : rows) {
-    for (size_t s = 0; s < std::size(kStates); ++s) {
+    for (size_t s = 0; s < std::size(kWidgetStates); ++s) {
       TBWidget* part = nullptr;
       TBWidget* widget = row.make(&part);
       root->AddChild(widget);
@@ -220,7 +220,7 @@ TEST_P(WidgetGalleryTest, WritesEveryWidgetInEveryState) {
         const int w = std::min(ps.pref_w, cell.w), h = std::min(ps.pref_h, cell.h);
         widget->SetRect(TBRect(cell.x, cell.y + (cell.h - h) / 2, w, h));
       }
-      if (kStates[s].state != WIDGET_STATE_NONE) part->SetState(kStates[s].state, true);
+      if (kWidgetStates[s].state != WIDGET_STATE_NONE) part->SetState(kWidgetStates[s].state, true);
     }
     y += row.height_dp + kGap;
   }
@@ -232,9 +232,9 @@ TEST_P(WidgetGalleryTest, WritesEveryWidgetInEveryState) {
   renderer->BeginPaint(width, height);
   g_renderer->DrawRectFill(TBRect(0, 0, width, height), background);
   const TBColor dim(150, 160, 172);
-  for (size_t s = 0; s < std::size(kStates); ++s)
+  for (size_t s = 0; s < std::size(kWidgetStates); ++s)
     label->DrawString(dims.DpToPx(kMargin + kNameWidth + int(s) * (kCellWidth + kGap)), dims.DpToPx(kMargin), dim,
-                      kStates[s].name);
+                      kWidgetStates[s].name);
   y = kMargin + kHeader;
   for (const Row& row : rows) {
     label->DrawString(dims.DpToPx(kMargin), dims.DpToPx(y) + (dims.DpToPx(row.height_dp) - label->GetHeight()) / 2, dim,
@@ -260,10 +260,10 @@ TEST_P(WidgetGalleryTest, WritesWindowsMadeFromLayoutTexts) {
   g_color_manager->Get("Foreground", foreground);
   g_color_manager->Get("Background", background);
   g_tb_skin->SetDefaultTextColor(foreground);
-  const TBFontDescription font = Desc("Roboto", dims.DpToPx(14));
+  const TBFontDescription font = FontDesc("Roboto", dims.DpToPx(14));
   g_font_manager->SetDefaultFontDescription(font);
   ASSERT_NE(g_font_manager->CreateFontFace(font), nullptr);
-  g_font_manager->CreateFontFace(Desc("RobotoMono", dims.DpToPx(10)));
+  g_font_manager->CreateFontFace(FontDesc("RobotoMono", dims.DpToPx(10)));
 
   const int width = dims.DpToPx(1020), height = dims.DpToPx(560);
   root = std::make_unique<TBWidget>();
