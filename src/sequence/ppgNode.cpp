@@ -41,6 +41,8 @@ PPGNode::~PPGNode() {
 void PPGNode::addChild(std::unique_ptr<PPGNode> child, add_where_t where) {
   assert(child && "PPGNode::addChild of an empty child");
   if (!child) return;
+  // A child put in front would move the positions of the ones a statement names.
+  QV_CONTRACT((where == ADD_BACK || !is_instance<HasChannels>()) && "named children moved");
   child->setParent(this);
   if (where == ADD_BACK)
     childNodes.push_back(std::move(child));
@@ -49,11 +51,19 @@ void PPGNode::addChild(std::unique_ptr<PPGNode> child, add_where_t where) {
 }
 
 void PPGNode::prependChildren(std::vector<std::unique_ptr<PPGNode>> nodes) {
+  QV_CONTRACT((nodes.empty() || !is_instance<HasChannels>()) && "named children moved");
   for (const auto& node : nodes) node->setParent(this);
   childNodes.prepend(std::move(nodes));
 }
 
 void PPGNode::addChild(PPGNode* child, add_where_t where) { addChild(std::unique_ptr<PPGNode>(child), where); }
+
+uint8_t PPGNode::addNamedChild(PPGNode* child) {
+  if (!child) return kNoChild;
+  QV_CONTRACT(childNodes.size() < kNoChild && "too many children to name");
+  addChild(child, ADD_BACK);
+  return static_cast<uint8_t>(childNodes.size() - 1);
+}
 
 void PPGNode::treedump(std::ostream& os, const Bseq& seq, int indent) const {
   for (int i = 0; i < indent; ++i) os << "  ";
@@ -81,13 +91,15 @@ uint64_t ActionNode::duration(const Bseq&) const { return 0; }
 HasChannels::HasChannels(const FileLoc& loc) : ActionNode(loc) {}
 
 void HasChannels::setChannel(std::unique_ptr<ExprVariable> var) {
-  if (channelVar) throw Loc_Error(var ? var->loc() : loc(), "Channel already specified");
+  if (!isDefaultChan()) throw Loc_Error(var ? var->loc() : loc(), "Channel already specified");
   if (!var) return;
-  channelVar = var.get();
-  addChild(std::unique_ptr<PPGNode>(var.release()), ADD_BACK);
+  channelAt = addNamedChild(var.release());
 }
 
+ExprVariable* HasChannels::chanNameVar() const { return static_cast<ExprVariable*>(childAt(channelAt)); }
+
 std::string HasChannels::channelName(const Bseq& seq) const {
+  const ExprVariable* channelVar = chanNameVar();
   std::string name = channelVar ? channelVar->varname() : std::string("f1");
   // A subroutine parameter stands for the channel its argument names, which may
   // itself be a parameter of the calling subroutine.

@@ -57,6 +57,14 @@ class PPGNode : public Object {
  protected:
   explicit PPGNode(const FileLoc& loc);
 
+  // Nodes that name some of their children (a pulse's length, a statement's
+  // channel) keep their positions, a byte each, instead of pointers: children
+  // are only ever added behind those.
+  static constexpr uint8_t kNoChild = 0xff;
+  // Adds the child at the back and answers its position (kNoChild for none).
+  uint8_t addNamedChild(PPGNode* child);
+  PPGNode* childAt(uint8_t position) const { return position == kNoChild ? nullptr : childNodes[position].get(); }
+
  private:
   PPGNode* parentNode = nullptr;
   ChildList childNodes;
@@ -91,8 +99,8 @@ class HasChannels : public ActionNode {
 
   // Sets the channel written after the statement; a second one is an error.
   void setChannel(std::unique_ptr<ExprVariable> var);
-  ExprVariable* chanNameVar() const { return channelVar; }
-  bool isDefaultChan() const { return !channelVar; }
+  ExprVariable* chanNameVar() const;
+  bool isDefaultChan() const { return channelAt == kNoChild; }
   // The channel name the statement uses ("f1" when none was written), after
   // resolving subroutine parameters bound to channel arguments.
   std::string channelName(const Bseq& seq) const;
@@ -102,7 +110,7 @@ class HasChannels : public ActionNode {
   explicit HasChannels(const FileLoc& loc);
 
  private:
-  ExprVariable* channelVar = nullptr;  // one of the children
+  uint8_t channelAt = kNoChild;
 };
 
 // Channels of a subtree.

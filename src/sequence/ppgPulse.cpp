@@ -34,34 +34,32 @@ uint64_t rotationTicks(double flip, double amp, const FileLoc& where) {
 
 // ---- pulses -------------------------------------------------------------------
 
-PulseNode::PulseNode(const FileLoc& loc, ExprNode* length_, ExprNode* flip_, ExprNode* power_)
-    : HasChannels(loc), length(length_), flip(flip_), power(power_) {
-  if (length) addChild(length, ADD_BACK);
-  if (flip) addChild(flip, ADD_BACK);
-  if (power) addChild(power, ADD_BACK);
+PulseNode::PulseNode(const FileLoc& loc, ExprNode* length, ExprNode* flip, ExprNode* power) : HasChannels(loc) {
+  lengthAt = addNamedChild(length);
+  flipAt = addNamedChild(flip);
+  powerAt = addNamedChild(power);
 }
 
-void PulseNode::setPhase(PhaseCallNode* phase_) {
-  phase = phase_;
-  if (phase) addChild(phase, ADD_BACK);
-}
+const ExprNode* PulseNode::length() const { return static_cast<const ExprNode*>(childAt(lengthAt)); }
+const ExprVariable* PulseNode::shape() const { return static_cast<const ExprVariable*>(childAt(shapeAt)); }
+const PhaseCallNode* PulseNode::phase() const { return static_cast<const PhaseCallNode*>(childAt(phaseAt)); }
+const ExprNode* PulseNode::flip() const { return static_cast<const ExprNode*>(childAt(flipAt)); }
+const ExprNode* PulseNode::power() const { return static_cast<const ExprNode*>(childAt(powerAt)); }
 
-void PulseNode::setShape(ExprVariable* shape_) {
-  shape = shape_;
-  if (shape) addChild(shape, ADD_BACK);
-}
+void PulseNode::setPhase(PhaseCallNode* phase) { phaseAt = addNamedChild(phase); }
 
-void PulseNode::setPower(ExprNode* power_) {
-  if (power) {
+void PulseNode::setShape(ExprVariable* shape) { shapeAt = addNamedChild(shape); }
+
+void PulseNode::setPower(ExprNode* power) {
+  if (powerAt != kNoChild) {
     throw Loc_Error(loc(), "pulse power overspecified");
   }
-  power = power_;
-  if (power) addChild(power, ADD_BACK);
+  powerAt = addNamedChild(power);
 }
 
 uint64_t PulseNode::duration(const Bseq& seq) const {
-  if (length) {
-    double t = length->value(seq);
+  if (length()) {
+    double t = length()->value(seq);
     if (t < 0) {
       QVLOG(WARN, "pulse has negative time=", t, " s! ", loc(), ", using ", -t, "\n");
       t = -t;
@@ -72,16 +70,16 @@ uint64_t PulseNode::duration(const Bseq& seq) const {
     if (ticks == 0) QVLOG(WARN, loc(), "Pulse requests zero duration\n");
     return ticks;
   }
-  if (flip && power) {
-    const double f = flip->value(seq);
-    const double p = power->value(seq);
+  if (flip() && power()) {
+    const double f = flip()->value(seq);
+    const double p = power()->value(seq);
     if (f == 0 && p == 0) return 0;
     if (!(p > 0) && f != 0) throw Loc_Error(loc(), fmt("pulse() unreasonable power (%f Hz) for flip angle %f", p, f));
     if (f == 0 || p == 0) return 0;
     return rotationTicks(f, p, loc());
   }
-  if (flip) {
-    const double f = flip->value(seq);
+  if (flip()) {
+    const double f = flip()->value(seq);
     const std::set<Channel> chans = channels(seq);
     if (chans.empty()) throw Loc_Error(loc(), "pulse on a channel without codes");
     const double amp = seq.getChanAmp(*chans.begin());
@@ -99,42 +97,42 @@ int32_t PulseNode::compile(Bseq& seq, Timeline& tl) const {
     double amp = seq.getChanAmp(ch);
     uint64_t ticks = 0;
     double t = 0;
-    if (length) {
-      t = length->value(seq);
+    if (length()) {
+      t = length()->value(seq);
       if (t < 0) throw Loc_Error(loc(), "pulse has negative time");
       if (!(t * 1e9 < static_cast<double>(MAX_EVENT_TICKS)))
         throw Loc_Error(loc(), "Pulse duration longer than 7 days, insanity!");
       ticks = secondsToTicks(t);
     }
-    if (length && flip && power) throw Loc_Error(loc(), "pulse() overspecified");
-    if (length && flip) {
-      const double f = flip->value(seq);
+    if (length() && flip() && power()) throw Loc_Error(loc(), "pulse() overspecified");
+    if (length() && flip()) {
+      const double f = flip()->value(seq);
       if (ticks == 0 && f != 0) throw Loc_Error(loc(), "pulse() specified 0 ticks, but requested a flip angle");
       amp = f == 0 ? 0 : f / 360.0 / t;
-    } else if (length && power) {
-      amp = power->value(seq);
-    } else if (!length && flip && power) {
-      const double f = flip->value(seq);
-      const double p = power->value(seq);
+    } else if (length() && power()) {
+      amp = power()->value(seq);
+    } else if (!length() && flip() && power()) {
+      const double f = flip()->value(seq);
+      const double p = power()->value(seq);
       if ((f == 0) != (p == 0)) throw Loc_Error(loc(), "pulse() specified either zero power or zero flip angle");
       if (f != 0 && !(p > 0)) throw Loc_Error(loc(), fmt("pulse() unreasonable power (%f Hz) for flip angle %f", p, f));
       ticks = f == 0 ? 0 : rotationTicks(f, p, loc());
       amp = p;
-    } else if (!length && flip) {
-      const double f = flip->value(seq);
+    } else if (!length() && flip()) {
+      const double f = flip()->value(seq);
       if (amp == 0) throw Loc_Error(loc(), "pulse() specified flip, but chan power is 0");
       ticks = rotationTicks(f, amp, loc());
-    } else if (!length) {
-      if (power) amp = power->value(seq);
+    } else if (!length()) {
+      if (power()) amp = power()->value(seq);
       const auto* holder = parent() ? parent()->safe_cast<const ActionNode>() : nullptr;
       ticks = holder ? holder->duration(seq) : 0;
     }
     if (ticks >= MAX_EVENT_TICKS) throw Loc_Error(loc(), "Pulse duration longer than 7 days, insanity!");
 
-    const double phi = phase ? phase->value(seq) * kDegToRad : 0.0;
+    const double phi = phase() ? phase()->value(seq) * kDegToRad : 0.0;
     std::vector<std::complex<double>> points{1.0};
-    if (shape) {
-      const std::string name = shape->String(seq);
+    if (shape()) {
+      const std::string name = shape()->String(seq);
       const std::shared_ptr<ShapedPulse> pulse = g_library.GetPulse(name);
       if (!pulse) throw Loc_Error(loc(), "Unable to find shaped pulse '" + name + "'");
       pulse->setDataFormat(ShapedPulse::SHAPE_COMPLEX);
@@ -166,8 +164,8 @@ int32_t PulseNode::compile(Bseq& seq, Timeline& tl) const {
 }
 
 std::ostream& PulseNode::tostream(std::ostream& os, int indent) const {
-  if (length && !flip && !power) {
-    length->tostream(os, indent);
+  if (length() && !flip() && !power()) {
+    length()->tostream(os, indent);
   } else {
     const auto part = [&](const ExprNode* expr) {
       if (expr)
@@ -176,38 +174,39 @@ std::ostream& PulseNode::tostream(std::ostream& os, int indent) const {
         os << "auto";
     };
     os << "pulse(";
-    part(flip);
+    part(flip());
     os << ",";
-    part(power);
+    part(power());
     os << ",";
-    part(length);
+    part(length());
     os << ")";
   }
-  if (shape) {
+  if (shape()) {
     os << ":";
-    shape->tostream(os, indent);
+    shape()->tostream(os, indent);
   }
   if (!isDefaultChan()) {
     os << ":";
     chanNameVar()->tostream(os, indent);
   }
-  if (phase) {
+  if (phase()) {
     os << " ";
-    phase->tostream(os, indent);
+    phase()->tostream(os, indent);
   }
   return os;
 }
 
 // ---- delays -------------------------------------------------------------------
 
-DelayNode::DelayNode(const FileLoc& loc, ExprNode* delay_, int32_t listpos_)
-    : HasChannels(loc), delay(delay_), listpos(listpos_) {
-  if (delay) addChild(delay, ADD_BACK);
+DelayNode::DelayNode(const FileLoc& loc, ExprNode* delay, int32_t listpos_) : HasChannels(loc), listpos(listpos_) {
+  delayAt = addNamedChild(delay);
 }
 
+const ExprNode* DelayNode::delay() const { return static_cast<const ExprNode*>(childAt(delayAt)); }
+
 uint64_t DelayNode::duration(const Bseq& seq) const {
-  if (!delay) return 0;
-  double t = delay->value(seq);
+  if (!delay()) return 0;
+  double t = delay()->value(seq);
   if (t < 0) {
     QVLOG(WARN, "delay has negative time=", t, " s! ", loc(), ", using ", -t, "\n");
     t = -t;
@@ -225,7 +224,7 @@ int32_t DelayNode::compile(Bseq& seq, Timeline& tl) const {
 }
 
 std::ostream& DelayNode::tostream(std::ostream& os, int indent) const {
-  if (delay) delay->tostream(os, indent);
+  if (delay()) delay()->tostream(os, indent);
   if (listpos != 0) os << "[" << listpos << "]";
   return os;
 }

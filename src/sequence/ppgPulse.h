@@ -24,11 +24,18 @@ class PulseNode : public HasChannels {
   std::ostream& tostream(std::ostream& os, int indent) const override;
 
  private:
-  ExprNode* length;
-  ExprVariable* shape = nullptr;
-  PhaseCallNode* phase = nullptr;
-  ExprNode* flip;
-  ExprNode* power;
+  const ExprNode* length() const;
+  const ExprVariable* shape() const;
+  const PhaseCallNode* phase() const;
+  const ExprNode* flip() const;
+  const ExprNode* power() const;
+
+  // Positions among the children (a byte each: a program has a pulse per line).
+  uint8_t lengthAt = kNoChild;
+  uint8_t shapeAt = kNoChild;
+  uint8_t phaseAt = kNoChild;
+  uint8_t flipAt = kNoChild;
+  uint8_t powerAt = kNoChild;
 };
 
 class DelayNode : public HasChannels {
@@ -40,7 +47,9 @@ class DelayNode : public HasChannels {
   std::ostream& tostream(std::ostream& os, int indent) const override;
 
  private:
-  ExprNode* delay;
+  const ExprNode* delay() const;
+
+  uint8_t delayAt = kNoChild;  // its position among the children
   int32_t listpos;
 };
 
