@@ -10,6 +10,7 @@
 // widget) runs OnLayout on the marked widgets, parents first, at the end of
 // InvokeProcess and before InvokePaint.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -228,6 +229,14 @@ class TBWidget : public TBTypedObject {
   void InvokePaint(const PaintProps& parent_paint_props);
   virtual void OnPaint(const PaintProps& /*paint_props*/) {}
   virtual void OnPaintChildren(const PaintProps& paint_props);
+  // True when OnPaint covers the whole rectangle with opaque pixels at full
+  // opacity: in a pass that skips covered parts, what lies beneath is painted
+  // only around it.
+  virtual bool PaintsOpaque() { return false; }
+  // Runs `paint`, which draws nothing outside local_rect (local coordinates), so
+  // that it reaches only the parts no opaque widget painted later covers: once,
+  // unclipped, when nothing covers it, not at all when everything does.
+  void PaintUncovered(const TBRect& local_rect, const PaintProps& paint_props, const std::function<void()>& paint);
 
   // Debug stamp: with layout debugging on, the bounds are outlined for 2 s after it.
   double debug_time_stamp = 0;

@@ -1,11 +1,28 @@
 // Invalidation, process passes and painting of the widget tree.
+#include <algorithm>
+
 #include "tb_debug.h"
+#include "tb_paint_occlusion.h"
 #include "tb_renderer.h"
 #include "tb_skin.h"
 #include "tb_system.h"
 #include "tb_widget.h"
 
 namespace tb {
+
+namespace {
+
+// How far past the widget's rectangle a skin element and its overlays may paint.
+int SkinReach(const TBSkinElement& element, uint32_t state, int depth) {
+  int reach = std::max(element.GetLook(state).expand, 0);
+  if (depth >= 4 || !g_tb_skin) return reach;
+  for (const TBSkinOverlay& overlay : element.overlays)
+    if (const TBSkinElement* part = g_tb_skin->GetSkinElement(overlay.element_id))
+      reach = std::max(reach, SkinReach(*part, state, depth + 1));
+  return reach;
+}
+
+}  // namespace
 
 void TBWidget::Invalidate() {
   if (hold_invalidation_ || (visibility_ != WIDGET_VISIBILITY_VISIBLE && !is_dying_)) return;
@@ -47,6 +64,14 @@ void TBWidget::InvokePaint(const PaintProps& parent_paint_props) {
     TBWidgetSafePointer self(this);
     ValidateLayout();
     if (!self.Get()) return;
+    if (parent_paint_props.skip_covered && !parent_paint_props.occlusion) {
+      // Taken after the layout, so the rectangles are the ones painted.
+      const TBPaintOcclusion occlusion(*this);
+      PaintProps with_occlusion = parent_paint_props;
+      with_occlusion.occlusion = &occlusion;
+      InvokePaint(with_occlusion);
+      return;
+    }
   }
   if (visibility_ != WIDGET_VISIBILITY_VISIBLE || !g_renderer) return;
   const float old_opacity = g_renderer->GetOpacity();
@@ -62,7 +87,8 @@ void TBWidget::InvokePaint(const PaintProps& parent_paint_props) {
     const uint32_t state = GetAutoState();
     const TBSkinLook& look = element->GetLook(state);
     if (look.has_text_color) paint_props.text_color = look.text_color;
-    g_tb_skin->PaintSkin(local_rect, element, state);
+    PaintUncovered(local_rect.Expand(SkinReach(*element, state, 0)), paint_props,
+                   [&] { g_tb_skin->PaintSkin(local_rect, element, state); });
   }
 
   OnPaint(paint_props);
@@ -75,6 +101,29 @@ void TBWidget::InvokePaint(const PaintProps& parent_paint_props) {
 
   g_renderer->SetOpacity(old_opacity);
   g_renderer->Translate(-rect_.x, -rect_.y);
+}
+
+void TBWidget::PaintUncovered(const TBRect& local_rect, const PaintProps& paint_props,
+                              const std::function<void()>& paint) {
+  if (!paint_props.occlusion) {
+    paint();
+    return;
+  }
+  // Nothing reaches past the clip: the parts beside it need no pieces.
+  const TBRect reach = local_rect.Clip(g_renderer->GetClipRect());
+  int root_x = 0, root_y = 0;
+  ConvertToRoot(root_x, root_y);
+  const TBRect in_root = reach.Offset(root_x, root_y);
+  const std::vector<TBRect> parts = paint_props.occlusion->Uncovered(*this, in_root);
+  if (parts.size() == 1 && parts.front() == in_root) {
+    paint();
+    return;
+  }
+  for (const TBRect& part : parts) {
+    const TBRect old_clip = g_renderer->SetClipRect(part.Offset(-root_x, -root_y), true);
+    paint();
+    g_renderer->SetClipRect(old_clip, false);
+  }
 }
 
 void TBWidget::OnPaintChildren(const PaintProps& paint_props) {

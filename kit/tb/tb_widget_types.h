@@ -6,6 +6,8 @@
 
 namespace tb {
 
+class TBPaintOcclusion;
+
 enum WIDGET_GRAVITY {
   WIDGET_GRAVITY_NONE = 0,
   WIDGET_GRAVITY_LEFT = 1,
@@ -100,6 +102,12 @@ class PaintProps {
  public:
   PaintProps();  // text colour = the skin's default text colour
   TBColor text_color;
+  // Set by the caller of the root's paint when the target starts opaque
+  // everywhere (cleared with alpha 1): what an opaque widget hides can then never
+  // show, not even in the alpha channel, and is left unpainted.
+  bool skip_covered = false;
+  // The pass's opaque widgets, made by the root's paint when skip_covered is set.
+  const TBPaintOcclusion* occlusion = nullptr;
 };
 
 }  // namespace tb

@@ -88,6 +88,8 @@ class Field {
   int getHeight() const { return height; }
   // The bitmap holding the last image (bottom row first); null before a resize.
   tb::TBBitmap* getTarget() const { return target.get(); }
+  // The image is painted and drawn unblended: an opaque background lies under it all.
+  bool targetIsOpaque() const;
   // Draws the image into dst through the toolkit renderer, rows flipped upright.
   void drawTarget(tb::TBRect const& dst) const;
   FrameBufferObject const& multisampleBuffer() const { return msaa; }

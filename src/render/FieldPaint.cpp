@@ -195,6 +195,11 @@ void Field::paintActor(std::shared_ptr<Actor> const& actor, glm::mat4 const& mvp
   }
 }
 
+bool Field::targetIsOpaque() const {
+  const auto* glTarget = dynamic_cast<const tb::TBBitmapGL*>(target.get());
+  return glTarget && glTarget->IsOpaque();
+}
+
 void Field::drawTarget(tb::TBRect const& dst) const {
   if (!target || !tb::g_renderer || width < 1 || height < 1) return;
   // GL keeps the bottom row first; the toolkit shows row 0 on top.

@@ -36,7 +36,10 @@ void QuorvaneApp::RenderFrame() {
   const bool continuous = g_prefs.GetBool("Continuous Paint", false, true);
   if (tb::g_renderer) {
     tb::g_renderer->BeginPaint(width, height);
-    GetRoot()->InvokePaint(tb::PaintProps());
+    tb::PaintProps props;
+    // Over an opaque clear nothing an opaque view hides can show, not even in alpha.
+    props.skip_covered = background_color_.a >= 1.0f;
+    GetRoot()->InvokePaint(props);
   }
   frames_.CountFrame(now, tb::TBSystem::GetTimeMS() - now);
   if (tb::g_renderer) {

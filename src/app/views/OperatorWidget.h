@@ -90,6 +90,8 @@ class OperatorWidget : public tb::TBWidget, public PrefWatcher {
   static tb::TBColor ValuesOnlyTextColor(const tb::TBColor& background, const tb::TBColor& cell);
 
   void OnPaint(const tb::PaintProps& paint_props) override;
+  // Droplets over an opaque background, drawn from an image rendered opaque.
+  bool PaintsOpaque() override;
   void PaintMatrix(bool colored, bool values, const tb::PaintProps& paint_props);
   void OnResized(int old_w, int old_h) override;
   void OnInflate(const tb::INFLATE_INFO& info) override;

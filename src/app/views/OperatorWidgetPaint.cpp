@@ -69,13 +69,18 @@ void OperatorWidget::OnPaint(const tb::PaintProps& paint_props) {
     case DROPS:
       if (tb::g_renderer && field_.getTarget()) {
         const int w = GetRect().w, h = GetRect().h;
-        tb::g_renderer->DrawBitmap(tb::TBRect(0, 0, w, h), tb::TBRect(0, h, w, -h), field_.getTarget());
+        // Where tool windows' views lie over this one, its image would be painted for nothing.
+        PaintUncovered(tb::TBRect(0, 0, w, h), paint_props, [&] {
+          tb::g_renderer->DrawBitmap(tb::TBRect(0, 0, w, h), tb::TBRect(0, h, w, -h), field_.getTarget());
+        });
       }
       break;
     default:
       break;
   }
 }
+
+bool OperatorWidget::PaintsOpaque() { return mode_ == DROPS && drop_map_ && field_.targetIsOpaque(); }
 
 void OperatorWidget::PaintMatrix(bool colored, bool values, const tb::PaintProps& paint_props) {
   const double text_scale = GetID() == tb::TBID("Hamiltonian/2π") ? kInvTwoPi : 1.0;

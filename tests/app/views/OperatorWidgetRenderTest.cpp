@@ -149,7 +149,7 @@ TEST_P(OperatorViewRender, FramePanelsWithTheirStripAndPhaseIndicator) {
   app.ShutDown();
 }
 
-// Opaque droplets cover the whole view: its skin is not painted beneath them.
+// Opaque droplets cover the whole view: its skin is not painted beneath them, nor is anything else.
 TEST_P(OperatorViewRender, DropletsOverAnOpaqueBackgroundLeaveTheSkinOut) {
   testsupport::OffscreenTarget frame(kViewSide, kViewSide);
   apptest::RecordingBackend backend;
@@ -175,6 +175,9 @@ TEST_P(OperatorViewRender, DropletsOverAnOpaqueBackgroundLeaveTheSkinOut) {
     view->prefChanged("Background");
     view->SetDrawMode(c.mode);
     EXPECT_EQ(view->GetSkinBg() == skin, c.skin_painted) << c.mode << " " << c.background_alpha;
+    app.GetRoot()->InvokeProcess();
+    // Opaque, it also hides what other widgets would paint beneath it.
+    EXPECT_EQ(view->PaintsOpaque(), !c.skin_painted) << c.mode << " " << c.background_alpha;
   }
   holder->Die();
   app.ShutDown();
