@@ -10,7 +10,9 @@ namespace ppg {
 
 void ChildList::reserve(size_t count) {
   if (count <= capacity_) return;
-  const size_t capacity = std::max<size_t>({2, size_t{capacity_} * 2, count});
+  // Half as much again, not twice: a long program's statement list is the one
+  // large array, and its spare room is still there when the parse ends.
+  const size_t capacity = std::max<size_t>({2, size_t{capacity_} + capacity_ / 2, count});
   Slot* array = new Slot[capacity];
   std::move(begin(), end(), array);
   if (inPlace())
