@@ -47,15 +47,19 @@ AText::AText(std::string const& text, glm::vec3 const& position, AFont* font, bo
     }
     pen_x += info.advance * s;
   }
-  if (center && !_buffers.empty()) {
-    const glm::vec3 shift(-pen_x / 2.0f, -height / 2.0f, 0.0f);
-    for (auto& v : _buffers[0]->as<BasicVertices>().vertices()) v.position += shift;
-  }
+  _width = pen_x;
+  _height = height;
+  if (center) shiftOnScreen({-pen_x / 2.0f, -height / 2.0f});
   font->refresh();
   setBitmap(font->getBitmap());
 }
 
 AText::~AText() = default;
+
+void AText::shiftOnScreen(glm::vec2 by) {
+  if (_buffers.empty()) return;
+  for (auto& v : _buffers[0]->as<BasicVertices>().vertices()) v.position += glm::vec3(by, 0.0f);
+}
 
 void AText::paintGL(glm::mat4 const& mvp, glm::mat3 const& normal) {
   const bool depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;

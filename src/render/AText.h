@@ -3,6 +3,8 @@
 // visible glyph, cut from its font's shared atlas. Built once, in the constructor.
 #include <string>
 
+#include <glm/vec2.hpp>
+
 #include "render/ATriangles.h"
 
 class AFont;
@@ -18,6 +20,15 @@ class AText : public ATrianglesStatic {
   ~AText() override;
   QV_OBJECT_TAG(AText, ATrianglesStatic)
 
+  // The text's extent in scene units on the screen-facing plane: advance width, and
+  // the height of its tallest glyph.
+  float width() const { return _width; }
+  float height() const { return _height; }
+  // Moves every glyph within the screen-facing plane, right and up in scene units:
+  // the text keeps its anchor's depth and stands beside it on screen wherever the
+  // camera turns.
+  void shiftOnScreen(glm::vec2 by);
+
   // Labels blend over everything opaque, whatever their opacity.
   bool isTransparent() const override { return true; }
   // Drawn without the depth test: a label stays readable when a large droplet
@@ -29,4 +40,8 @@ class AText : public ATrianglesStatic {
 
   static AFont* _default_font;
   static constexpr float kAtlasPixelsPerUnit = 192.0f;
+
+ private:
+  float _width = 0.0f;
+  float _height = 0.0f;
 };

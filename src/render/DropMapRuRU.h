@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -71,7 +72,11 @@ class DropMapRuRU : public PrefWatcher {
   using DropletFactory = std::function<std::shared_ptr<Drop>(std::list<int> const& ranks)>;
 
   static constexpr int NBRKR = 50;
-  static constexpr float kOrderStep = 1.5f;
+  // Height between the stacked levels of split droplets: the lobe of a unit
+  // z magnetization (1.31) and half a transverse droplet above it fit between.
+  static constexpr float kOrderStep = 2.0f;
+  // Height between the tau droplets stacked over the triangle's centre.
+  static constexpr float kTauStackStep = 1.5f;
   static constexpr unsigned kMinLabelSize = 6;
   // The largest labels whose glyphs still share one atlas.
   static constexpr int kMaxLabelSize = 32;
@@ -79,6 +84,16 @@ class DropMapRuRU : public PrefWatcher {
   // is 0.4 scene units, about 26 pixels in a 1280x800 window, legible beside a
   // droplet without covering it.
   static constexpr float kLabelMagnification = 1.6f;
+  // Labels grow with the interface scale up to this factor; beyond it they would
+  // outgrow the droplets they name, which keep their size in the scene.
+  static constexpr float kMaxLabelGrowth = 1.4f;
+  // The magnification of droplet labels cut from a font of scaledFontSize(size, dpi).
+  static float labelMagnification(int dpi);
+  // Scene units from a droplet's centre to the near edge of its label: a little
+  // wider than the lobe of a unit magnetization seen from its side.
+  static constexpr float kLabelClearance = 0.85f;
+  // Scene units by which a label stands above its droplet's centre.
+  static constexpr float kLabelLift = 0.3f;
   // The interface scale at `dpi` (below 1: not set, 96). Labels and axis letters
   // are cut from fonts that much larger, so they grow with the interface's own text.
   static float labelScale(int dpi);
@@ -147,6 +162,7 @@ class DropMapRuRU : public PrefWatcher {
   Layout _layout = LAYOUT_NONE;
   double _scale = 1.0;
   std::pair<int, int> _orderRange{0, 0};
+  std::optional<glm::vec3> _axesOrigin;  // of the present build's axes, which labels avoid
   DropletFactory _makeDroplet;
   std::vector<Coefficient> _coefficients;  // reused between updates
   // What the droplets were last given; empty after a rebuild, so the next update always draws.

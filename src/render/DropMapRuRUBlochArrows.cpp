@@ -53,7 +53,7 @@ BlochArrows::~BlochArrows() {
 }
 
 void BlochArrows::setCoeff(int lm, double re, double im) {
-  // The real l = 1 harmonics are k·y, k·z, k·x for lm 1, 2, 3.
+  // The real l = 1 harmonics are k·y, k·z, k·x for lm 1, 2, 3: a lobe of length k·|v|.
   static constexpr int kComponent[4] = {-1, 1, 2, 0};
   checkHarmonic(lm, "BlochArrows");
   assert(lm >= 1 && lm <= 3 && "BlochArrows takes rank 1 only");
@@ -61,7 +61,7 @@ void BlochArrows::setCoeff(int lm, double re, double im) {
   const int c = kComponent[lm];
   _re[c] = static_cast<float>(re);
   _im[c] = static_cast<float>(im);
-  const float k = static_cast<float>(std::sqrt(3.0 / (4.0 * std::numbers::pi)));
+  const float k = static_cast<float>(std::sqrt(3.0 / (4.0 * std::numbers::pi))) * kReach;
   aim(*_reArrow, _position, _re * k);
   aim(*_imArrow, _position, _im * k);
 }

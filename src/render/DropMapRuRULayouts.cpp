@@ -75,7 +75,7 @@ PositionTable triangleTable(Anchors const& a, DropMapRuRU::Separation separation
                       {a.M}};
   if (separation == DropMapRuRU::SEP_STANDARD) {
     // The tau groups stacked over the centroid, out of the plane of the spins.
-    const vec3 step(0.0f, 0.0f, DropMapRuRU::kOrderStep);
+    const vec3 step(0.0f, 0.0f, DropMapRuRU::kTauStackStep);
     for (int k = 0; k < 4; ++k) table[static_cast<size_t>(7 + k)] = {a.M + static_cast<float>(k) * step};
   }
   return table;
@@ -172,7 +172,11 @@ void DropMapRuRU::setLayout(Layout layout) {
     default:
       return;  // nothing to show: the map stays empty, without a layout
   }
-  if (showAxes) buildAxes(origin);
+  _axesOrigin.reset();
+  if (showAxes) {
+    buildAxes(origin);
+    _axesOrigin = origin;
+  }
 
   static const PositionTable bp1 = oneSpinTable(a), bp2 = twoSpinTable(a), bp3chain = chainTable(a);
   PositionTable triangle;

@@ -2,6 +2,8 @@
 // red one for the real and the yellow one for the imaginary rank-1 parts.
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include <gtest/gtest.h>
 
 #include "render/AArrow.h"
@@ -10,6 +12,7 @@
 namespace {
 
 constexpr float kY1 = 0.48860252f;
+constexpr float kArrow = kY1 * BlochArrows::kReach;
 
 void expectSameModel(glm::mat4 const& a, glm::mat4 const& b) {
   for (int k = 0; k < 16; ++k) EXPECT_NEAR(a[k / 4][k % 4], b[k / 4][k % 4], 2e-6f) << k;
@@ -27,13 +30,37 @@ TEST(DropMapBlochArrowsTest, ArrowsMatchCreateModelForEveryDirection) {
     arrows.setCoeff(1, v.y, v.x);
     arrows.setCoeff(2, v.z, v.y);
     AArrow reference(16), imaginary(16);
-    reference.createModel(at, v * kY1);
-    imaginary.createModel(at, glm::vec3(-v.z, v.x, v.y) * kY1);
+    reference.createModel(at, v * kArrow);
+    imaginary.createModel(at, glm::vec3(-v.z, v.x, v.y) * kArrow);
     SCOPED_TRACE(::testing::Message() << v.x << "," << v.y << "," << v.z);
     expectSameModel(arrows.reArrow()->getModel(), reference.getModel());
     expectSameModel(arrows.imArrow()->getModel(), imaginary.getModel());
     EXPECT_EQ(arrows.reArrow()->hidden(), reference.hidden());
     EXPECT_EQ(arrows.imArrow()->hidden(), imaginary.hidden());
+  }
+}
+
+// A rank-1 droplet of real coefficients v is a lobe reaching kY1·|v| along v, a
+// sphere of that diameter through the droplet's centre. The arrow's head must stand
+// wholly outside it, or a z state's arrowhead hides in its own red lobe.
+TEST(DropMapBlochArrowsTest, ArrowheadStandsOutsideTheLobe) {
+  const glm::vec3 at(0.5f, -1.0f, 2.0f);
+  for (const glm::vec3 v : {glm::vec3(0, 0, 2.7f), glm::vec3(1.3f, 0, 0), glm::vec3(-0.4f, 0.9f, -1.1f)}) {
+    BlochArrows arrows({1}, at);
+    arrows.setCoeff(3, v.x, 0.0);
+    arrows.setCoeff(1, v.y, 0.0);
+    arrows.setCoeff(2, v.z, 0.0);
+    const glm::mat4 model = arrows.reArrow()->getModel();
+    const float lobe = kY1 * glm::length(v);
+    const glm::vec3 lobeCentre = at + glm::normalize(v) * (lobe / 2.0f);
+    // The head: a cone from 0.75 of the arrow to its tip, of base radius 0.11.
+    const glm::vec3 tip(model * glm::vec4(0, 0, 1, 1));
+    const glm::vec3 baseCentre(model * glm::vec4(0, 0, 0.75f, 1));
+    const glm::vec3 baseRim(model * glm::vec4(0.11f, 0, 0.75f, 1));
+    SCOPED_TRACE(::testing::Message() << v.x << "," << v.y << "," << v.z);
+    EXPECT_GT(glm::distance(tip, at), lobe);
+    EXPECT_GE(glm::distance(baseCentre, lobeCentre), lobe / 2.0f - 1e-5f);
+    EXPECT_GE(glm::distance(baseRim, lobeCentre), lobe / 2.0f - 1e-5f);
   }
 }
 

@@ -1,7 +1,8 @@
-// Droplet labels are drawn larger than the glyph atlas's own scale, and grow
-// with the interface scale as the interface's own text does.
+// Droplet labels are drawn larger than the glyph atlas's own scale, grow with the
+// interface scale as the interface's own text does, and stand beside their droplet.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "DropMapTestSupport.h"
 #include "render/AFont.h"
@@ -53,7 +54,9 @@ TEST_F(DropMapFixture, SpinLabelsAreTheMagnifiedAtlasText) {
   EXPECT_NEAR(width(*label) / width(plain), DropMapRuRU::kLabelMagnification, 1e-3f);
 }
 
-TEST_F(DropMapFixture, SpinLabelsGrowWithTheInterfaceScale) {
+// They grow with the interface scale, but only so far: the droplets they name keep
+// their size in the scene, and a label twice as large covers them.
+TEST_F(DropMapFixture, SpinLabelsGrowWithTheInterfaceScaleUpToABound) {
   const int saved = tb::TBSystem::GetDPI();
   auto labelWidth = [&](int dpi) {
     tb::TBSystem::SetDPI(dpi);
@@ -61,10 +64,11 @@ TEST_F(DropMapFixture, SpinLabelsGrowWithTheInterfaceScale) {
     AText* label = firstSpinLabel(*map);
     return label ? width(*label) : 0.0f;
   };
-  const float at96 = labelWidth(96), at192 = labelWidth(192);
+  const float at96 = labelWidth(96);
+  const std::pair<int, float> rows[] = {{120, 1.25f}, {192, DropMapRuRU::kMaxLabelGrowth}, {288, 1.4f}};
+  for (auto const& [dpi, growth] : rows) EXPECT_NEAR(labelWidth(dpi) / at96, growth, 0.1f) << dpi;
   tb::TBSystem::SetDPI(saved);
   ASSERT_GT(at96, 0.0f);
-  EXPECT_NEAR(at192 / at96, 2.0f, 0.15f);
 }
 
 }  // namespace
