@@ -20,6 +20,17 @@ function(qv_include_root target scope)
   target_include_directories(${target} ${scope} ${root})
 endfunction()
 
+# A library's or test program's files share their headers and most template instances,
+# so they compile several to one unit: names local to a file must differ across its target.
+function(qv_unity target)
+  if(QV_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+    # Included into the unit, a file counts as a header to GCC, which then warns about
+    # every class in an anonymous namespace used as a base.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 function(qv_layer name)
   cmake_parse_arguments(L "CORE" "" "DIRS;DEPS;LIBS;SOURCES" ${ARGN})
   set(srcs ${L_SOURCES})
@@ -34,6 +45,7 @@ function(qv_layer name)
     list(APPEND srcs ${stub})
   endif()
   add_library(qv_${name}_obj OBJECT ${srcs})
+  qv_unity(qv_${name}_obj)
   qv_include_root(qv_${name}_obj PUBLIC ${L_DIRS})
   target_link_libraries(qv_${name}_obj PUBLIC ${L_DEPS} ${L_LIBS})
   add_library(qv_${name} STATIC $<TARGET_OBJECTS:qv_${name}_obj>)
@@ -54,14 +66,7 @@ function(qv_test_folder name dir)
     set(T_LABEL unit)
   endif()
   add_executable(test_${name} ${srcs})
-  # A test program's files share their headers and most template instances, so they
-  # compile several to one unit: names local to a test file must differ across its program.
-  if(QV_UNITY_TESTS)
-    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
-    # Included into the unit, a test file counts as a header to GCC, which then warns
-    # about every fixture in an anonymous namespace.
-    target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
-  endif()
+  qv_unity(test_${name})
   target_link_libraries(test_${name} PRIVATE ${T_LIBS} qv_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE

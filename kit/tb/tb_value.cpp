@@ -54,7 +54,7 @@ NumberKind ClassifyNumber(const char* s, size_t len) {
   return is_float ? NumberKind::Float : NumberKind::Integer;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
 
 // A number with a unit, such as "12dp", "3.5mm" or "10px".
 bool IsDimension(const std::string& token) {
@@ -167,10 +167,10 @@ void TBValue::SetFromStringAuto(const char* str, SET set) {
   std::vector<std::pair<std::string, NumberKind>> items;
   size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsBlankChar(text[i])) ++i;
     if (i >= text.size()) break;
     const size_t start = i;
-    while (i < text.size() && !IsBlank(text[i])) ++i;
+    while (i < text.size() && !IsBlankChar(text[i])) ++i;
     std::string token = text.substr(start, i - start);
     NumberKind token_kind = ClassifyNumber(token.c_str(), token.size());
     if (token_kind == NumberKind::None && !IsDimension(token)) {

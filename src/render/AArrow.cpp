@@ -1,4 +1,5 @@
 #include "render/AArrow.h"
+#include "render/Angles.h"
 
 #include <algorithm>
 #include <cassert>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using angles::kTwoPi;
 const glm::vec2 kWall(1600.0f, 1.0f);
 const glm::vec2 kDisc(-1.0f, 0.0f);
 

@@ -1,4 +1,5 @@
 #include "render/ASpline.h"
+#include "render/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using angles::kTwoPi;
 
 // Unit tangent by a forward difference, also at and beyond the last knot.
 glm::vec3 spline_d(std::vector<glm::vec3> const& points, float t) {

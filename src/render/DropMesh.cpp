@@ -1,4 +1,5 @@
 #include "render/DropMesh.h"
+#include "render/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +7,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr float kTwoPi = 6.28318548f;
+using angles::kPi;
 
 void stitchBand(RingMesh const& mesh, int upper, std::vector<uint32_t>& out) {
   const uint32_t p = mesh.firstVertex[static_cast<size_t>(upper)];
@@ -51,7 +51,7 @@ RingMesh buildRingMesh(int rings) {
     mesh.segments.push_back(s);
     mesh.firstVertex.push_back(static_cast<uint32_t>(mesh.phi.size()));
     const float count = static_cast<float>(s);
-    for (float j = 0.5f; j <= count + 1.5f; j += 1.0f) mesh.phi.push_back((kTwoPi * j) / count);
+    for (float j = 0.5f; j <= count + 1.5f; j += 1.0f) mesh.phi.push_back((angles::kTwoPiF * j) / count);
   }
   mesh.indices = {0, 1, 2};
   for (int j = 0; j + 1 < rings; ++j) stitchBand(mesh, j, mesh.indices);

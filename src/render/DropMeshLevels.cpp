@@ -1,4 +1,5 @@
 #include "render/DropMeshLevels.h"
+#include "render/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using angles::kPi;
 
 // Coarse ring counts, about 15 % apart, so a droplet that grows or shrinks steps
 // through few meshes and each stays cached.

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr const char* kFragmentFile = "x/resources/shaders/Shader0.glsl";
-constexpr const char* kComponents = "xyzw";
+constexpr const char* kTextureFragmentFile = "x/resources/shaders/Shader0.glsl";
+constexpr const char* kTextureComponents = "xyzw";
 
 constexpr const char* kHead =
     "\n#define M_PI          (3.1415926535897932384626433832795)\n#ifdef COMPILEVS\n\n#ifdef GL3\n"
@@ -59,8 +59,8 @@ std::string sampledSum(std::vector<int> const& terms, const char* array, char po
   for (size_t t = 0; t < n; ++t) {
     if (t % 2 == 0) text += "\n    ";
     const int lm = terms[t];
-    text += fmt(format.c_str(), lm / 4, kComponents[lm % 4], sphTermNames[static_cast<size_t>(lm)].c_str(), point,
-                t + 1 < n ? " + " : last);
+    text += fmt(format.c_str(), lm / 4, kTextureComponents[lm % 4], sphTermNames[static_cast<size_t>(lm)].c_str(),
+                point, t + 1 < n ? " + " : last);
   }
   return text;
 }
@@ -108,7 +108,7 @@ DropTexture::DropTexture(int rings, std::list<int> const& ranks) : Drop(ranks) {
   }
   QVLOG(INFO, ": hardware supports ", units, " texture unts, using ", n, "\n");
 
-  const std::string text = vertexStageText(terms) + readShaderSource(kFragmentFile);
+  const std::string text = vertexStageText(terms) + readShaderSource(kTextureFragmentFile);
   _params = standardParams();
   for (const int lm : terms)
     _params.push_back(std::make_shared<ShaderParamTex2D>(sphTermNames[static_cast<size_t>(lm)]));

@@ -1,4 +1,5 @@
 #include "render/HarmonicTextures.h"
+#include "render/Angles.h"
 
 #include <cmath>
 #include <memory>
@@ -21,7 +22,7 @@ PackedRange& packedRange() {
 
 float fract(float v) { return v - std::floor(v); }
 
-constexpr double kPi = 3.14159265358979323846;
+using angles::kPi;
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "render/SphericalHarmonics.h"
+#include "render/Angles.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -9,7 +10,7 @@ const std::array<std::string, kSphHarmonics> sphTermNames = {"S00", "S11m", "S10
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using angles::kPi;
 
 float factor(double quotient, double weight) { return static_cast<float>(std::sqrt(quotient) * weight); }
 

@@ -13,7 +13,7 @@
 namespace ppg {
 
 namespace {
-constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kPhaseDegToRad = 0.017453292519943295;
 constexpr uint64_t kDefaultAcquisitionTicks = 1000000;
 }  // namespace
 
@@ -42,7 +42,7 @@ int32_t GoNode::compile(Bseq& seq, Timeline& tl) const {
   const Channel x = CH_ACQnxy(1, false);
   const Channel y = CH_ACQnxy(1, true);
   const double amp = seq.getChanAmp(CH_RFnx(1));
-  const double phi = phase ? phase->value(seq) * kDegToRad : 0.0;
+  const double phi = phase ? phase->value(seq) * kPhaseDegToRad : 0.0;
   const uint64_t ticks = duration(seq);
   const std::complex<double> receiver = std::polar(1.0, phi);
   const std::complex<double> v = amp * receiver;

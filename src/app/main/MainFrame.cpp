@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kLayoutFile = "x/resources/ui/mainframe.tb.txt";
+constexpr const char* kMainFrameLayoutFile = "x/resources/ui/mainframe.tb.txt";
 
 std::string WorkingDirectory() {
   char buffer[PATH_MAX];
@@ -33,7 +33,7 @@ MainFrame::MainFrame() {
   SetID(tb::TBID("MainFrame"));
   CreateGlobalValues();
   tb::g_value_group.AddListener(this);
-  if (!tb::g_widgets_reader || !tb::g_widgets_reader->LoadFile(this, kLayoutFile))
+  if (!tb::g_widgets_reader || !tb::g_widgets_reader->LoadFile(this, kMainFrameLayoutFile))
     QVLOG(ERROR, "unable to load mainframe.tb.txt, pwd=", WorkingDirectory(), "\n",
           "GetRoot()=", tb::TBSystem::GetRoot(), "\n");
 

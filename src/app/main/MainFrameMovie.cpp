@@ -31,7 +31,7 @@ bool CaptureWindow(tb::TBWidget* root, const std::string& filename) {
   return app->snapshot(filename);
 }
 
-std::string WorkingDirectory() {
+std::string WorkingDirectoryName() {
   std::error_code error;
   const std::filesystem::path path = std::filesystem::current_path(error);
   return error ? std::string("the working directory") : path.string();
@@ -62,7 +62,7 @@ void MainFrame::nextMovieFrame(int n) {
     PostMessageOnTime(tb::TBID("nextMovieFrame"), new tb::TBMessageData(n + 1), tb::TBSystem::GetTimeMS() + delay);
   } else {
     // A finished movie is good news for the user, not an error.
-    QVLOG(MSG, "Movie Finished! Frames saved in ", WorkingDirectory(), "\n");
+    QVLOG(MSG, "Movie Finished! Frames saved in ", WorkingDirectoryName(), "\n");
   }
   Invalidate();
 }

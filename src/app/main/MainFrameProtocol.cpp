@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/main/MainFrame.h"
+#include "app/main/UserNames.h"
 #include "app/windows/GetNameWindow.h"
 #include "foundation/debugx.h"
 #include "foundation/cxx_utils.h"
@@ -19,10 +20,6 @@ const tb::TBID kLoadSequence("load-sequence");
 const tb::TBID kLoadProject("load-project");
 const tb::TBID kLoadProjectNow("load-project-now");
 const tb::TBID kQuitNow("quit-now");
-
-std::string UserFullName(const std::string& name) {
-  return name.find('/') == std::string::npos ? "User/" + name : name;
-}
 
 tb::TBID PostActionOf(const tb::TBWidget& window) { return tb::TBID(static_cast<uint32_t>(window.data.GetInt())); }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/main/MainFrame.h"
+#include "app/main/UserNames.h"
 #include "app/windows/GetNameWindow.h"
 #include "dialogs/dialogs.h"
 #include "foundation/AtomicFile.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr char kDefaultWorkspace[] = "User/Default";
 constexpr char kForbiddenNameChars[] = "/\\|;:\"'*?<>";
-
-std::string UserFullName(const std::string& name) {
-  return name.find('/') == std::string::npos ? "User/" + name : name;
-}
 
 tb::TBWidget* PromptEdit(tb::TBWidget& prompt) { return prompt.GetWidgetByID(tb::TBID("GetNameWindow.edit")); }
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr double kShownMagnitude = 0.01;
-
 std::string FormatPart(double x, const char* suffix) {
   if (!(std::abs(x) > kShownMagnitude)) return {};
   char text[64];

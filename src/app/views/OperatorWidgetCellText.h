@@ -13,5 +13,8 @@ struct MatrixCellText {
 // Decimals of a part of magnitude |x|: 2 below 10, 1 below 100, else 0.
 int MatrixCellDecimals(double x);
 
-// Parts of magnitude 0.01 or less are left out.
+// Parts of this magnitude or less are neither printed nor drawn.
+inline constexpr double kShownMagnitude = 0.01;
+
+// Parts of magnitude kShownMagnitude or less are left out.
 MatrixCellText FormatMatrixCell(std::complex<double> value);

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr double kInvTwoPi = 0.15915494309189535;
-constexpr double kShownMagnitude = 0.01;
 constexpr int kCellMargin = 2;
 constexpr int kSmallestFontSize = 5;
 constexpr double kLeastTextContrast = 115.0;

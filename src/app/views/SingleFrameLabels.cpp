@@ -8,7 +8,7 @@
 
 namespace {
 
-int DpToPx(int dp) { return tb::g_tb_skin ? tb::g_tb_skin->GetDimensionConverter()->DpToPx(dp) : dp; }
+int LabelDpToPx(int dp) { return tb::g_tb_skin ? tb::g_tb_skin->GetDimensionConverter()->DpToPx(dp) : dp; }
 
 }  // namespace
 
@@ -23,7 +23,7 @@ int SingleFrame::LabelPadding() {
     for (tb::TBWidget* v = w->GetFirstChild(); v; v = v->GetNextDeep(w))
       if (auto* row = v->SafeCastTo<SeqWidget>()) widest = std::max(widest, row->labelWidth());
   }
-  const int needed = widest > 0 ? widest + SeqWidget::kLabelGap + DpToPx(4) : 0;
+  const int needed = widest > 0 ? widest + SeqWidget::kLabelGap + LabelDpToPx(4) : 0;
   return std::max(int(width * 0.08), std::min(needed, width / 3));
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kLayout =
+constexpr const char* kEditProdOpLayout =
     "TBLayout: axis:y, size:available, position:center, distribution-position:center, id:layout, "
     "distribution:available\n"
     "\tTBWidget: id:dropfield, gravity:all, skin:PrOpWindow, visibility:visible\n"
@@ -36,7 +36,7 @@ EditProdOpWindow::EditProdOpWindow(tb::TBWidget* target, Simulation& sim, const 
   preview_->setColors(kForeground, kValidBackground);
   preview_->setCamera(previewCamera());
   tb::TBNode node;
-  LoadResourceData(kLayout, node);
+  LoadResourceData(kEditProdOpLayout, node);
   SetValid(false);
   if (tb::TBWidget* field = GetWidgetByID(tb::TBIDC("editfield")))
     field->SetText(preview_sim_.getRhoInitialExpr().c_str());

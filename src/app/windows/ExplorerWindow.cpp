@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kLayoutFile = "x/resources/ui/explorer.tb.txt";
+constexpr const char* kExplorerLayoutFile = "x/resources/ui/explorer.tb.txt";
 constexpr const char* kConfirmCloseId = "confirm_close";
 constexpr int kListMinWidth = 120, kListWidth = 250;
 // A narrow window keeps names up to kListMaxFitWidth whole; a longer one is cut
@@ -46,7 +46,7 @@ std::string ObjectName(const std::string& fullname) {
 ExplorerWindow::ExplorerWindow(tb::TBWidget* target, const char* id) : Window(target, kToolWindowSettings) {
   SetID(tb::TBID(id));
   SetText(ToolWindowTitle(GetID()));
-  if (!LoadResourceFile(kLayoutFile, layout_)) QVLOG(ERROR, "unable to load ", kLayoutFile, "\n");
+  if (!LoadResourceFile(kExplorerLayoutFile, layout_)) QVLOG(ERROR, "unable to load ", kExplorerLayoutFile, "\n");
   AddEntryList();
   if (tb::TBSelectDropdown* owners = OwnerDropdown()) owners->SetSource(&owner_items_);
   if (tb::TBSelectList* list = EntryList()) list->SetSource(&entry_items_);

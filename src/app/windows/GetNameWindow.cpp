@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr const char* kLayout =
+constexpr const char* kGetNameLayout =
     "\n"
     "WindowInfo: size:200 150\n"
     "TBLayout: axis:y\n"
@@ -18,7 +18,7 @@ GetNameWindow::GetNameWindow(tb::TBWidget* target, const char* prompt)
     : Window(target, kToolWindowSettings | kModalFlag) {
   SetID(tb::TBID("GetNameWindow"));
   tb::TBNode node;
-  LoadResourceData(kLayout, node);
+  LoadResourceData(kGetNameLayout, node);
   FinalizeSetup(node);
   if (prompt)
     if (tb::TBWidget* prompt_field = GetWidgetByID(tb::TBID("prompt"))) prompt_field->SetText(prompt);

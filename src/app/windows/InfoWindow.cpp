@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kLayout =
+constexpr const char* kInfoLayout =
     "\n"
     "TBLayout: axis:y, size:available, distribution:gravity\n"
     "\tTBEditField: id:info, multiline:1, styling:1, gravity:all, autofocus:1, readonly:1, adapt-to-content:1\n"
@@ -137,7 +137,7 @@ std::string InfoText() {
 InfoWindow::InfoWindow(tb::TBWidget* target) : Window(target, kToolWindowSettings) {
   SetID(tb::TBIDC("InfoWindow"));
   tb::TBNode node;
-  LoadResourceData(kLayout, node);
+  LoadResourceData(kInfoLayout, node);
   if (auto* info = GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("info"))) {
     info->SetText(InfoText().c_str());
     info->SetVirtualWidth(tb::TBGetDimensionConverter().DpToPx(kInfoVirtualWidthDp));

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kLayout =
+constexpr const char* kOperatorLayout =
     "WindowInfo: size: 170 170\n"
     "OperatorWidget: id: opwidget, gravity: all\n"
     "\tconnection: CView\n"
@@ -28,7 +28,7 @@ constexpr const char* kTitles[] = {"Density Op.", "Hamiltonian/2π", "Propagator
 OperatorWindow::OperatorWindow(tb::TBWidget* parent, tb::TBID id) : Window(parent, kToolWindowSettings) {
   SetID(id);
   tb::TBNode node;
-  LoadResourceData(kLayout, node);
+  LoadResourceData(kOperatorLayout, node);
   GetTitleTextField()->SetFontDescription(GetCalculatedFontDescription());
   // The list window takes its shape rule before its remembered rectangle is
   // applied: squared as a matrix first, it would lose its saved height.

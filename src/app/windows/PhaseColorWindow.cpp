@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kLayout =
+constexpr const char* kPhaseColorLayout =
     "WindowInfo: size: 120 120\n"
     "TBWidget: id:event_capture, is-focusable:1\n";
 
@@ -70,7 +70,7 @@ PhaseColorWindow::PhaseColorWindow(tb::TBWidget* target, bool picker, ColorSchem
     : Window(target, kToolWindowSettings | (picker ? kModalFlag : 0)), scheme_(scheme) {
   SetID(tb::TBID(WindowIdentifier(picker, scheme)));
   tb::TBNode node;
-  LoadResourceData(kLayout, node);
+  LoadResourceData(kPhaseColorLayout, node);
   FinalizeSetup(node);
   if (scheme_ != PHASE_WHEEL) {
     AddLabelSet("Color Map", "blah", {"", "", "", ""});

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kUngroupedTitle = "Other";
 
-constexpr const char* kLayout =
+constexpr const char* kPrefsLayout =
     "WindowInfo\n"
     "\tsize: 300 520\n"
     "TBLayout: id:Preferences, axis:y\n"
@@ -70,7 +70,7 @@ PrefsWindow::PrefsWindow(tb::TBWidget* target) : Window(target, kToolWindowSetti
   SetID(tb::TBIDC("Preferences"));
   SetText(ToolWindowTitle(GetID()));
   tb::TBNode node;
-  LoadResourceData(kLayout, node);
+  LoadResourceData(kPrefsLayout, node);
   FinalizeSetup(node);
   if (auto* dropdown = GetWidgetByIDAndType<tb::TBSelectDropdown>(tb::TBIDC("select_schema"))) {
     const std::string active = g_prefs.GetSchema();

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kLayoutFile = "x/resources/ui/sequenceedittable.tb.txt";
+constexpr const char* kSequenceEditLayoutFile = "x/resources/ui/sequenceedittable.tb.txt";
 constexpr const char* kNewTableName = "User/New Table";
 constexpr double kNewDelayMs = 10;
 constexpr double kNewPulseAngle = 90;
@@ -48,7 +48,7 @@ SequenceEditTable::SequenceEditTable(tb::TBWidget* target, std::shared_ptr<Seque
   SetID(tb::TBIDC("SequenceEditTable"));
   SetText(ToolWindowTitle(GetID()));
   tb::TBNode node;
-  LoadResourceFile(kLayoutFile, node);
+  LoadResourceFile(kSequenceEditLayoutFile, node);
   if (sequence)
     loadSequence(std::move(sequence));
   else

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kLayoutFile = "x/resources/ui/SysParamWindow.tb.txt";
+constexpr const char* kSysParamLayoutFile = "x/resources/ui/SysParamWindow.tb.txt";
 constexpr const char* kDropdownIds[] = {"menu_rfch_I1", "menu_rfch_I2", "menu_rfch_I3"};
 
 struct GlobalValue {
@@ -49,7 +49,7 @@ std::string ChannelName(int channel) { return "f" + std::to_string(channel); }
 
 bool IdealPulses() { return g_prefs.GetBool(kIdealPulsesPref, true, true); }
 
-const SimulationEntities::ent_set kWatched{Simulation::NSPIN, Simulation::SYSPARAM, Simulation::SPINTYPE};
+const SimulationEntities::ent_set kSysParamWatched{Simulation::NSPIN, Simulation::SYSPARAM, Simulation::SPINTYPE};
 
 }  // namespace
 
@@ -60,7 +60,7 @@ SysParamWindow::SysParamWindow(tb::TBWidget* target) : Window(target, kToolWindo
     tb::g_value_group.CreateValueIfNeeded(tb::TBID(value.name), value.type);
   FollowIdealPulses();
   tb::TBNode node;
-  LoadResourceFile(kLayoutFile, node);
+  LoadResourceFile(kSysParamLayoutFile, node);
   SetText(ToolWindowTitle(GetID()));
   for (const char* id : kDropdownIds)
     if (auto* dropdown = GetWidgetByIDAndType<tb::TBSelectDropdown>(tb::TBID(id))) dropdown->SetSource(&rf_channels_);
@@ -177,7 +177,7 @@ void SysParamWindow::OnProcess() {
   Window::OnProcess();
   ShowNumbers();
   FollowIdealPulses();
-  if (!g_sim.has_changed(kWatched)) return;
+  if (!g_sim.has_changed(kSysParamWatched)) return;
   setNumSpins(g_sim.getNumSpins(), g_sim.timeline().maxRFChannel());
   FitContent();
   paramsChanged(g_sim);

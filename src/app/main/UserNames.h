@@ -1,0 +1,8 @@
+#pragma once
+// Names of library entries as the user types them.
+#include <string>
+
+// A bare name means the user's own entry.
+inline std::string UserFullName(const std::string& name) {
+  return name.find('/') == std::string::npos ? "User/" + name : name;
+}
