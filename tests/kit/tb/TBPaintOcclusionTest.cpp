@@ -62,7 +62,7 @@ class Opaque : public TBWidget {
   static inline const TBColor kInk{1, 2, 3};
 };
 
-const char* kSkin =
+const char* kOcclusionSkin =
     "elements\n"
     "\tPanel\n"
     "\t\tbackground-color #405060\n"
@@ -111,7 +111,7 @@ void Paint(tbtest::ToolkitEnvironment& env, TBWidget& root, bool skip_covered) {
 
 TEST(TBPaintOcclusion, SkinIsPaintedOnlyWhereNoLaterOpaqueWidgetLies) {
   tbtest::ToolkitEnvironment env;
-  ASSERT_TRUE(g_tb_skin->LoadData(kSkin));
+  ASSERT_TRUE(g_tb_skin->LoadData(kOcclusionSkin));
   Scene scene;
 
   // The skin reaches 2 px past the panel; the inner view (20,30 50x40) and the
@@ -144,7 +144,7 @@ TEST(TBPaintOcclusion, SkinIsPaintedOnlyWhereNoLaterOpaqueWidgetLies) {
 
 TEST(TBPaintOcclusion, SeeThroughHiddenOrScrolledWidgetsHideNothing) {
   tbtest::ToolkitEnvironment env;
-  ASSERT_TRUE(g_tb_skin->LoadData(kSkin));
+  ASSERT_TRUE(g_tb_skin->LoadData(kOcclusionSkin));
   Grid whole{};
   Count(whole, TBRect(8, 8, 84, 84));
   {
