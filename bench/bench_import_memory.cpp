@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/debugx.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
   });
   stage("parse (Sequence::fromProgramText)", file_bytes,
         [&] { const std::unique_ptr<Sequence> seq = Sequence::fromProgramText(text, "long.ppg"); });
+  stage("check (Sequence::checkProgramText)", file_bytes,
+        [&] { const std::optional<std::string> failure = Sequence::checkProgramText(text, "long.ppg"); });
   stage("record lines (string_to_jsonarray)", file_bytes, [&] { const json lines = string_to_jsonarray(text); });
   stage("record dumped", file_bytes, [&] {
     const json record{{"ppg", string_to_jsonarray(text)}};

@@ -121,10 +121,20 @@ ImportOffer offerRecord(const ObjectLibrary& library, const std::string& text, c
         // Read as the import will store it: under a name, whether or not the file gave one.
         json named = offer.record;
         named["name"] = recordName(offer.record, file_name);
+        // The program is checked on its own, which keeps no more of it than its
+        // outline; the record is read without it.
+        std::string program;
+        const bool has_program = offer.kind == ObjectLibraryThing::OBJ_PPG && named.contains("ppg");
+        if (has_program) {
+          program = jsonarray_to_string(named["ppg"]);
+          named["ppg"] = json::array();
+        }
         const std::unique_ptr<Sequence> sequence = Sequence::factory(named);
         if (!sequence) refuse("its sequence is of a kind this program does not know");
-        if (const std::string why = sequence->parse_failure(); !why.empty())
-          refuse("its pulse program does not parse: " + why);
+        std::string why = sequence->parse_failure();
+        if (why.empty() && has_program)
+          why = Sequence::checkProgramText(program, named["name"].get<std::string>()).value_or(std::string());
+        if (!why.empty()) refuse("its pulse program does not parse: " + why);
       } catch (const ImportRefused&) {
         throw;
       } catch (const std::exception& e) {
@@ -202,12 +212,9 @@ ImportOffer offerProgram(const std::string& text, const std::string& file_name, 
     preprocessed = std::move(result.text);
   }
   const std::string& program = preprocess ? preprocessed : text;
-  {
-    const std::unique_ptr<Sequence> sequence = Sequence::fromProgramText(program, file_name);
-    if (!sequence) refuse(kUnrecognised);
-    if (const std::string why = sequence->parse_failure(); !why.empty())
-      refuse("it does not parse as a pulse program: " + why);
-  }
+  const std::optional<std::string> why = Sequence::checkProgramText(program, file_name);
+  if (!why) refuse(kUnrecognised);
+  if (!why->empty()) refuse("it does not parse as a pulse program: " + *why);
   ImportOffer offer;
   offer.kind = ObjectLibraryThing::OBJ_PPG;
   offer.proposed_name = file_name;

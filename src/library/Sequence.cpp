@@ -16,6 +16,7 @@ struct SequenceKinds {
   std::map<int, Sequence::RecordMaker> record_makers;
   Sequence::EmptyMaker make_text_sequence;
   Sequence::TextParser parse_text;
+  Sequence::TextChecker check_text;
 };
 
 // Built on first use, so kinds may register from static initialisers.
@@ -79,9 +80,10 @@ void Sequence::_from_json(const json& record) {
 
 void Sequence::registerKind(ObjectType kind, RecordMaker maker) { kinds().record_makers[kind] = std::move(maker); }
 
-void Sequence::registerTextKind(EmptyMaker make, TextParser parse) {
+void Sequence::registerTextKind(EmptyMaker make, TextParser parse, TextChecker check) {
   kinds().make_text_sequence = std::move(make);
   kinds().parse_text = std::move(parse);
+  kinds().check_text = std::move(check);
 }
 
 std::unique_ptr<Sequence> Sequence::factory(const json& record) {
@@ -122,4 +124,17 @@ std::unique_ptr<Sequence> Sequence::fromProgramText(const std::string& text, con
     QVLOG(INFO2, "Parsing sequence stream failed:", e.what(), "\n");
   }
   return sequence;
+}
+
+std::optional<std::string> Sequence::checkProgramText(const std::string& text, const std::string& source) {
+  if (const TextChecker& check = kinds().check_text) {
+    try {
+      return check(text, source);
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+  }
+  const std::unique_ptr<Sequence> sequence = fromProgramText(text, source);
+  if (!sequence) return std::nullopt;
+  return sequence->parse_failure();
 }

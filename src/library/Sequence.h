@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ class Sequence : public ObjectLibraryThing {
   // parse comes back with its located error (parse_failure), so that it can be
   // shown, edited and reported. Empty when no kind reads program text.
   static std::unique_ptr<Sequence> fromProgramText(const std::string& text, const std::string& source);
+  // Why pulse-program text does not parse ("" when it parses), found without
+  // keeping more of the program than the kind must; empty when no kind reads
+  // program text.
+  static std::optional<std::string> checkProgramText(const std::string& text, const std::string& source);
 
   // Each concrete kind registers how it is built from a record.
   using RecordMaker = std::function<std::unique_ptr<Sequence>(const json& record)>;
@@ -63,7 +68,9 @@ class Sequence : public ObjectLibraryThing {
   // parser that fills it, so a failed parse still yields the sequence with its error.
   using EmptyMaker = std::function<std::unique_ptr<Sequence>()>;
   using TextParser = std::function<void(Sequence&, const std::string& text, const std::string& source)>;
-  static void registerTextKind(EmptyMaker make, TextParser parse);
+  // The checker answers the parse failure; without one, a check parses in full.
+  using TextChecker = std::function<std::string(const std::string& text, const std::string& source)>;
+  static void registerTextKind(EmptyMaker make, TextParser parse, TextChecker check = {});
 
  protected:
   void _to_json(json& target) const;

@@ -1,5 +1,6 @@
 #include "parsers/ppgBuild.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -105,9 +106,53 @@ bool placeLoop(const Bseq& seq, SeriesNode& series, LoopNode& loop) {
 
 }  // namespace
 
+namespace {
+
+// Deeper simple statements are kept whole in an outline parse.
+constexpr size_t kOutlineDepthLimit = 32;
+
+// The depth of a simple statement (a pulse, a delay or a setting, with its
+// expressions), which no later line can refer to or reach into; 0 for any other
+// statement, and for one nested deeper than the limit.
+size_t simpleStatementDepth(const PPGNode& node, size_t level = 1) {
+  if (level > kOutlineDepthLimit) return 0;
+  const bool statement = node.is_instance<PulseNode>() || node.is_instance<DelayNode>() ||
+                         node.is_instance<GradNode>() || node.is_instance<DecoupleNode>() ||
+                         node.is_instance<PowerLevelNode>() || node.is_instance<SetFreqNode>() ||
+                         node.is_instance<ParallelNode>();
+  const bool expression =
+      node.is_instance<ExprNode>() || (node.is_instance<ExprList>() && !node.is_instance<ListFile>());
+  if (!statement && !(level > 1 && expression)) return 0;
+  size_t depth = 1;
+  for (const auto& child : node.children()) {
+    if (!child) continue;
+    const size_t below = simpleStatementDepth(*child, level + 1);
+    if (below == 0) return 0;
+    depth = std::max(depth, below + 1);
+  }
+  return depth;
+}
+
+// In an outline parse a run of simple statements keeps one: the deepest, the
+// later of equals, which is the one the nesting check names. False when the
+// statement is dropped.
+bool keepInOutline(SeriesNode& series, const ActionNode& statement) {
+  if (series.children().empty() || !series.children().back()) return true;
+  const size_t depth = simpleStatementDepth(statement);
+  if (depth == 0) return true;
+  const size_t previous = simpleStatementDepth(*series.children().back());
+  if (previous == 0) return true;
+  if (depth < previous) return false;
+  series.children().pop_back();
+  return true;
+}
+
+}  // namespace
+
 void appendStatement(const Bseq& seq, std::unique_ptr<SeriesNode>& series, std::unique_ptr<ActionNode> statement,
                      const FileLoc& loc) {
   if (!series) series = std::make_unique<SeriesNode>(loc, false, "");
+  if (seq.outlineOnly() && !keepInOutline(*series, *statement)) return;
   LoopNode* loop = statement->safe_cast<LoopNode>();
   // A loop with closing statements ("finally") comes first in its inline series.
   if (auto* closing = statement->safe_cast<SeriesNode>();

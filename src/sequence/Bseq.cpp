@@ -145,7 +145,7 @@ void Bseq::runParser(void* scanner) {
 
 void Bseq::parseText(const std::string& text, const std::string& name) {
   finalized = false;
-  source_text = text;
+  if (!outline_only) source_text = text;
   source_name = name;
   skip_newlines = false;
   in_quotes = false;
@@ -160,6 +160,17 @@ void Bseq::parseText(const std::string& text, const std::string& name) {
 void Bseq::parseString(const std::string& text, const std::string& name) {
   parseText(text, name);
   set_modified(true);
+}
+
+std::string Bseq::checkText(const std::string& text, const std::string& name) {
+  Bseq outline;
+  outline.outline_only = true;
+  try {
+    outline.parseText(text, name);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
 }
 
 void Bseq::parseFile(const std::string& path) {
@@ -308,7 +319,8 @@ void registerSequenceKind() {
   Sequence::registerTextKind([] { return std::make_unique<Bseq>(); },
                              [](Sequence& seq, const std::string& text, const std::string& source) {
                                static_cast<Bseq&>(seq).parseString(text, source);
-                             });
+                             },
+                             Bseq::checkText);
 }
 
 }  // namespace ppg

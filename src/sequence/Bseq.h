@@ -64,6 +64,13 @@ class Bseq : public Sequence {
   bool is_finalized() const { return finalized; }
   // The located error of the last parse that failed; empty after one that succeeded.
   std::string parse_failure() const override { return _parse_failure; }
+  // Whether the text parses, without keeping it: the located error, or "" when
+  // it parses as parseString would. Only the program's outline is kept (a run of
+  // simple statements keeps one of them), so a long program is checked in
+  // memory that grows with its labels and blocks, not with its lines.
+  static std::string checkText(const std::string& text, const std::string& name);
+  // True while checkText parses: the grammar then keeps only the outline.
+  bool outlineOnly() const { return outline_only; }
   const std::string& text() const { return source_text; }
 
   // Symbol table.
@@ -186,6 +193,7 @@ class Bseq : public Sequence {
   void runRecordingFailure(void* scanner);
 
   bool finalized = false;
+  bool outline_only = false;
   std::list<std::map<std::string, Symbol>> symbol_contexts;
   jcampdx::Ldrset parameters;
   std::map<std::string, std::set<Channel>> channel_sets;

@@ -568,7 +568,7 @@ TEST_F(WorkspaceTest, ImportsStayWithinAMemoryBudget) {
     const char* refusal;  // nullptr: offered under its file name
   };
   const Case cases[] = {
-      {"long.ppg", [](const std::string& path) { WriteProgram(path, 300000); }, size_t(80) << 20, nullptr},
+      {"long.ppg", [](const std::string& path) { WriteProgram(path, 300000); }, size_t(56) << 20, nullptr},
       {"largest.jdx", WriteLargestJcampShape, size_t(128) << 20, nullptr},
       {"largest.RF", WriteLargestVarianShape, size_t(64) << 20, nullptr},
       {"huge.txt",
