@@ -29,6 +29,14 @@ class AText : public ATrianglesStatic {
   // camera turns.
   void shiftOnScreen(glm::vec2 by);
 
+  // The text is drawn no less than `pixels` high on screen (its tallest glyph):
+  // where the view shows it smaller, it grows about `centre`, an offset from the
+  // anchor in scene units, so its gap to what it names grows with it.
+  void keepLegible(float pixels, glm::vec3 centre = glm::vec3(0.0f));
+  // Clip space from the glyphs' own coordinates as paintGL draws them into a
+  // viewport `viewportHeight` pixels high, grown when keepLegible asks for it.
+  glm::mat4 shownToClip(glm::mat4 const& mvp, glm::mat3 const& normal, float viewportHeight) const;
+
   // Labels blend over everything opaque, whatever their opacity.
   bool isTransparent() const override { return true; }
   // Drawn without the depth test: a label stays readable when a large droplet
@@ -44,4 +52,6 @@ class AText : public ATrianglesStatic {
  private:
   float _width = 0.0f;
   float _height = 0.0f;
+  float _leastPixels = 0.0f;
+  glm::vec3 _legibleCentre{0.0f};
 };

@@ -103,12 +103,19 @@ ATrianglesStatic::ATrianglesStatic(glm::vec3 const& anchor) {
 
 ATrianglesStatic::~ATrianglesStatic() = default;
 
-void ATrianglesStatic::paintGL(glm::mat4 const& mvp, glm::mat3 const& normal) {
-  if (!_inited || indexCount() == 0) return;
+glm::mat4 ATrianglesStatic::facingToClip(glm::mat4 const& mvp, glm::mat3 const& normal) const {
   const glm::mat4 a = mvp * _model;
   const glm::mat3 b = normal * glm::mat3(_model);
   // Undo the linear part of view × model so the mesh keeps facing the screen.
-  const glm::mat3 c = glm::inverse(b);
-  _params[0]->set(a * glm::mat4(c), 0);
+  return a * glm::mat4(glm::inverse(b));
+}
+
+void ATrianglesStatic::paintFacing(glm::mat4 const& facing) {
+  if (!_inited || indexCount() == 0) return;
+  _params[0]->set(facing, 0);
   drawElements();
+}
+
+void ATrianglesStatic::paintGL(glm::mat4 const& mvp, glm::mat3 const& normal) {
+  paintFacing(facingToClip(mvp, normal));
 }

@@ -53,4 +53,9 @@ class ATrianglesStatic : public ATriangles {
 
   // Keeps the mesh's size and its x right, y up on screen, wherever the camera is.
   void paintGL(glm::mat4 const& mvp, glm::mat3 const& normal) override;
+
+ protected:
+  // Clip space from the mesh's screen-facing space: eye-space offsets from the anchor.
+  glm::mat4 facingToClip(glm::mat4 const& mvp, glm::mat3 const& normal) const;
+  void paintFacing(glm::mat4 const& facingToClip);
 };

@@ -101,6 +101,12 @@ class DropMapRuRU : public PrefWatcher {
   static unsigned scaledFontSize(unsigned size, int dpi);
   // The axis letters' font size at 96 DPI.
   static constexpr unsigned kAxisLetterSize = 14;
+  // However small the view, axis letters and spin labels stand at least this many
+  // pixels high at 96 DPI (and grow with the interface scale): the capitals of the
+  // interface's own small text.
+  static constexpr float kLegibleTextPixels = 8.0f;
+  // That height at `dpi`.
+  static float legibleTextPixels(int dpi) { return kLegibleTextPixels * labelScale(dpi); }
 
   DropMapRuRU(Field& field, Simulation& sim, DropletFactory makeDroplet = {});
   ~DropMapRuRU();

@@ -102,7 +102,11 @@ void DropMapRuRU::addDroplet(DropletSpec const& spec, glm::vec3 position, Separa
     const glm::vec3 anchor = singleSpin ? position : position + spec.label_pos();
     auto label =
         std::make_shared<AText>(labelText(spec, separation), anchor, font, spec.id <= 3, labelMagnification(dpi));
-    if (singleSpin) standBeside(*label, position, _axesOrigin);
+    if (singleSpin) {
+      standBeside(*label, position, _axesOrigin);
+      // Grown about the droplet's centre, a label in a small view keeps clear of it.
+      label->keepLegible(legibleTextPixels(dpi));
+    }
     _actors.push_back(label);
     label->setColor(_field.fg());
     _field.addActor(label);

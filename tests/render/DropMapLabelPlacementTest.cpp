@@ -1,7 +1,8 @@
 // Where droplet labels land on screen: under the shipped default camera of each
 // layout, in a window of the default 1280x800 at 96 and 192 DPI, no two texts of
 // one view (spin labels and axis letters) overlap, and no spin label covers its
-// droplet's centre.
+// droplet's centre; in views as small as the initial-state window's preview the
+// axis letters and spin labels stay legible.
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -46,18 +47,20 @@ struct ShippedCamera {
 // The view's pixels: the main window less its menu bar and playback controls.
 struct ViewPort {
   float width, height;
-  glm::vec2 toPixels(glm::mat4 const& projection, glm::vec3 eye) const {
-    const glm::vec4 clip = projection * glm::vec4(eye, 1.0f);
+  glm::vec2 toPixels(glm::vec4 clip) const {
     return {(clip.x / clip.w + 1.0f) * width / 2.0f, (clip.y / clip.w + 1.0f) * height / 2.0f};
+  }
+  glm::vec2 toPixels(glm::mat4 const& projection, glm::vec3 eye) const {
+    return toPixels(projection * glm::vec4(eye, 1.0f));
   }
 };
 
-// A screen-facing text: its glyphs stand in eye space at the anchor plus their own offsets.
+// A screen-facing text where the view draws it, grown as its paint grows it.
 ScreenBox textBox(AText& text, glm::mat4 const& modelView, glm::mat4 const& projection, ViewPort const& port) {
-  const glm::vec3 anchor = glm::vec3(modelView * glm::vec4(glm::vec3(text.getModel()[3]), 1.0f));
+  const glm::mat4 shown = text.shownToClip(projection * modelView, glm::mat3(modelView), port.height);
   ScreenBox box{1e9f, 1e9f, -1e9f, -1e9f};
   for (auto const& vertex : text.buffers()[0]->as<BasicVertices>().vertices()) {
-    const glm::vec2 p = port.toPixels(projection, anchor + vertex.position);
+    const glm::vec2 p = port.toPixels(shown * glm::vec4(vertex.position, 1.0f));
     box = {std::min(box.left, p.x), std::min(box.bottom, p.y), std::max(box.right, p.x), std::max(box.top, p.y)};
   }
   return box;
@@ -97,6 +100,41 @@ TEST_F(DropMapFixture, LabelsOfOneViewStandApartUnderTheDefaultCameras) {
         // A spin label's anchor is its droplet's centre.
         for (size_t k = 3; k < boxes.size(); ++k) EXPECT_FALSE(boxes[k].holds(anchors[k])) << k;
       }
+    }
+  }
+  tb::TBSystem::SetDPI(saved);
+}
+
+TEST_F(DropMapFixture, AxisLettersAndSpinLabelsStayLegibleInSmallViews) {
+  std::ifstream file(std::string(QV_SOURCE_DIR) + "/x/resources/prefs.json");
+  const nlohmann::json prefs = nlohmann::json::parse(file);
+  const int saved = tb::TBSystem::GetDPI();
+  struct View {
+    bool preview;
+    int dpi;
+    ViewPort port;
+  };
+  // The initial-state window's preview as it opens, and the main window's view.
+  const View views[] = {
+      {true, 96, {278, 238}}, {true, 192, {556, 476}}, {false, 96, {1280, 705}}, {false, 192, {1280, 610}}};
+  for (View const& view : views) {
+    tb::TBSystem::SetDPI(view.dpi);
+    const glm::mat4 projection = glm::perspectiveFov(field->getFov(), view.port.width, view.port.height, 0.1f, 1000.0f);
+    for (int layout = 1; layout <= 4; ++layout) {
+      SCOPED_TRACE(::testing::Message() << (view.preview ? "preview" : "main window") << " at " << view.dpi
+                                        << " dpi, layout " << layout);
+      // The preview looks through the camera of the three-spin layout it opens with.
+      const ShippedCamera camera(prefs, view.preview ? 4 : layout);
+      map->setLayout(static_cast<DropMapRuRU::Layout>(layout));
+      int texts = 0;
+      for (auto const& actor : map->actors())
+        if (auto* text = dynamic_cast<AText*>(actor.get()); text && !text->buffers().empty()) {
+          const ScreenBox box = textBox(*text, camera.view * camera.world, projection, view.port);
+          // Capitals as high as those of the interface's small text.
+          EXPECT_GE(box.top - box.bottom, DropMapRuRU::legibleTextPixels(view.dpi) - 0.5f) << "text " << texts;
+          ++texts;
+        }
+      EXPECT_EQ(texts, 3 + (layout == 4 ? 3 : layout));
     }
   }
   tb::TBSystem::SetDPI(saved);
