@@ -20,6 +20,7 @@
 
 #include "foundation/Preferences.h"
 
+class AText;
 class Actor;
 class Drop;
 class Field;
@@ -154,6 +155,10 @@ class DropMapRuRU : public PrefWatcher {
   void placeIdentityDroplets();
 
   void addDroplet(DropletSpec const& spec, glm::vec3 position, Separation separation, float alpha);
+  // Moves each group label to the first place beside its droplet, as the view shows
+  // it, where it meets no other text; a label with no such place is left out. Runs
+  // once per build, as soon as the view has a size.
+  void placeGroupLabels();
   void addBlochArrow(DropletSpec const& spec, glm::vec3 position);
   void addDropletsOfGroup(DropletSpec const& spec, std::vector<glm::vec3> const& entry, Separation separation);
   void widenOrderRange(int level);
@@ -169,6 +174,17 @@ class DropMapRuRU : public PrefWatcher {
   double _scale = 1.0;
   std::pair<int, int> _orderRange{0, 0};
   std::optional<glm::vec3> _axesOrigin;  // of the present build's axes, which labels avoid
+  // The labels of pair and three-spin groups with their leader lines (both held in
+  // _actors), placed once the build has made every text.
+  struct GroupLabel {
+    AText* text;
+    size_t leader;  // index in _actors
+    glm::vec3 droplet;
+    glm::vec3 offset;
+  };
+  std::vector<GroupLabel> _groupLabels;
+  bool _groupLabelsPlaced = true;
+  void replaceLeader(GroupLabel const& label, glm::vec3 end);
   DropletFactory _makeDroplet;
   std::vector<Coefficient> _coefficients;  // reused between updates
   // What the droplets were last given; empty after a rebuild, so the next update always draws.

@@ -97,8 +97,9 @@ void DropMapRuRU::addDroplet(DropletSpec const& spec, glm::vec3 position, Separa
     AFont* font = AFont::getFont(app_install_path() + "x/resources/font/Roboto.ttf",
                                  scaledFontSize(labelFontSize(labelSize, spec.id), dpi));
     // Spin labels stand beside their droplet on screen, clear of its lobes
-    // whichever way the camera turns; the others keep their offsets (the identity
-    // droplet moves below the scene), group labels with their leader lines.
+    // whichever way the camera turns; the others start at their offsets (the
+    // identity droplet moves below the scene), and group labels with their leader
+    // lines then move to where the view shows them clear (placeGroupLabels).
     const glm::vec3 anchor = singleSpin ? position : position + spec.label_pos();
     auto label =
         std::make_shared<AText>(labelText(spec, separation), anchor, font, spec.id <= 3, labelMagnification(dpi));
@@ -116,6 +117,7 @@ void DropMapRuRU::addDroplet(DropletSpec const& spec, glm::vec3 position, Separa
       const glm::vec2 tex(0.0f);
       auto leader = std::make_shared<ALine>(
           std::vector<BasicVertex>{BasicVertex(position, white, normal, tex), BasicVertex(anchor, white, normal, tex)});
+      _groupLabels.push_back({label.get(), _actors.size(), position, spec.label_pos()});
       _actors.push_back(leader);
       _field.addActor(leader);
     }

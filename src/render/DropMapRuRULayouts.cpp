@@ -132,6 +132,8 @@ void DropMapRuRU::setLayout(Layout layout) {
   _specs.clear();
   _couplings.clear();
   _actors.clear();
+  _groupLabels.clear();
+  _groupLabelsPlaced = false;
 
   const Separation separation = currentSeparation();
   const bool showAxes = g_prefs.GetBool("Show Axes", true, true);
@@ -196,6 +198,7 @@ void DropMapRuRU::setLayout(Layout layout) {
     if (spec.id > 3 && magnetizationOnly) continue;
     addDropletsOfGroup(spec, table[spec.id], separation);
   }
+  placeGroupLabels();
   buildCouplings(layout, table);
 }
 

@@ -1,10 +1,12 @@
 // Where droplet labels land on screen: under the shipped default camera of each
 // layout, in a window of the default 1280x800 at 96 and 192 DPI, no two texts of
-// one view (spin labels and axis letters) overlap, and no spin label covers its
-// droplet's centre; in views as small as the initial-state window's preview the
-// axis letters and spin labels stay legible.
+// one view (axis letters, spin labels and, when asked for, the labels of pair and
+// three-spin groups) meet, and no spin label covers its droplet's centre; in views
+// as small as the initial-state window's preview the axis letters and spin labels
+// stay legible.
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include "DropMapTestSupport.h"
+#include "render/ALine.h"
 #include "render/AText.h"
 #include "tb/tb_system.h"
+#include "tb_gl/tb_renderer_gl.h"
 
 namespace {
 
@@ -23,6 +27,10 @@ struct ScreenBox {
   float left, bottom, right, top;
   bool overlaps(ScreenBox const& o) const {
     return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+  }
+  // Overlapping, or closer than a pixel.
+  bool meets(ScreenBox const& o) const {
+    return left < o.right + 1.0f && o.left < right + 1.0f && bottom < o.top + 1.0f && o.bottom < top + 1.0f;
   }
   bool holds(glm::vec2 p) const { return p.x > left && p.x < right && p.y > bottom && p.y < top; }
 };
@@ -37,10 +45,13 @@ glm::mat4 shippedMatrix(nlohmann::json const& rows) {
 // The default camera of a layout, as the built-in preference file ships it.
 struct ShippedCamera {
   glm::mat4 view, world;
+  glm::vec3 lookat;
   ShippedCamera(nlohmann::json const& prefs, int layout) {
     auto const& defaults = prefs.at("Default");
     view = shippedMatrix(defaults.at("Default View " + std::to_string(layout)).at("value"));
     world = shippedMatrix(defaults.at("Default World " + std::to_string(layout)).at("value"));
+    auto const& look = defaults.at("Default Lookat " + std::to_string(layout)).at("value");
+    lookat = glm::vec3(look.at(0).get<float>(), look.at(1).get<float>(), look.at(2).get<float>());
   }
 };
 
@@ -66,43 +77,101 @@ ScreenBox textBox(AText& text, glm::mat4 const& modelView, glm::mat4 const& proj
   return box;
 }
 
-TEST_F(DropMapFixture, LabelsOfOneViewStandApartUnderTheDefaultCameras) {
-  std::ifstream file(std::string(QV_SOURCE_DIR) + "/x/resources/prefs.json");
-  const nlohmann::json prefs = nlohmann::json::parse(file);
-  const int saved = tb::TBSystem::GetDPI();
+// The view of the main window, sized and turned as it opens: group labels take
+// their places in it when the layout is built.
+class ShippedViewFixture : public DropMapFixture {
+ protected:
+  void SetUp() override {
+    DropMapFixture::SetUp();
+    if (IsSkipped()) return;
+    renderer = std::make_unique<tb::TBRendererGL>();
+    saved = tb::g_renderer;
+    tb::g_renderer = renderer.get();
+    std::ifstream file(std::string(QV_SOURCE_DIR) + "/x/resources/prefs.json");
+    prefs = nlohmann::json::parse(file);
+  }
+  void TearDown() override {
+    if (!IsSkipped()) tb::g_renderer = saved;
+    DropMapFixture::TearDown();
+    renderer.reset();
+  }
+  void lookThrough(int layout, ViewPort const& port) {
+    const ShippedCamera camera(prefs, layout);
+    field->resizeGL(int(port.width), int(port.height));
+    field->initializeGL(camera.view, camera.lookat);
+    field->setModel(camera.world);
+  }
+
+  std::unique_ptr<tb::TBRendererGL> renderer;  // made once the GL context stands
+  tb::TBRenderer* saved = nullptr;
+  nlohmann::json prefs;
+};
+
+TEST_F(ShippedViewFixture, LabelsOfOneViewStandApartUnderTheDefaultCameras) {
+  const int saved_dpi = tb::TBSystem::GetDPI();
   struct Density {
     int dpi;
     ViewPort port;
   };
-  for (Density const& density : {Density{96, {1280, 705}}, Density{192, {1280, 610}}}) {
-    tb::TBSystem::SetDPI(density.dpi);
-    const glm::mat4 projection =
-        glm::perspectiveFov(field->getFov(), density.port.width, density.port.height, 0.1f, 1000.0f);
-    for (int layout = 1; layout <= 4; ++layout) {
-      const ShippedCamera camera(prefs, layout);
-      const glm::mat4 modelView = camera.view * camera.world;
-      for (int separation = 0; separation <= 6; ++separation) {
-        SCOPED_TRACE(::testing::Message()
-                     << "layout " << layout << " separation " << separation << " at " << density.dpi << " dpi");
-        g_prefs.SetValue("Current Separation", separation, false);
-        map->setLayout(static_cast<DropMapRuRU::Layout>(layout));
-        std::vector<ScreenBox> boxes;
-        std::vector<glm::vec2> anchors;
-        for (auto const& actor : map->actors())
-          if (auto* text = dynamic_cast<AText*>(actor.get()); text && !text->buffers().empty()) {
-            boxes.push_back(textBox(*text, modelView, projection, density.port));
+  // Group labels name the pairs and three-spin groups of layouts 2 to 4.
+  for (const bool groups : {false, true}) {
+    g_prefs.SetValue("Extra Droplet Labels", groups, false);
+    for (Density const& density : {Density{96, {1280, 705}}, Density{192, {1280, 610}}}) {
+      tb::TBSystem::SetDPI(density.dpi);
+      for (int layout = groups ? 2 : 1; layout <= 4; ++layout) {
+        lookThrough(layout, density.port);
+        const glm::mat4 modelView = field->getView() * field->getModel();
+        for (int separation = 0; separation <= 6; ++separation) {
+          SCOPED_TRACE(::testing::Message() << "layout " << layout << " separation " << separation << " at "
+                                            << density.dpi << " dpi" << (groups ? " with group labels" : ""));
+          g_prefs.SetValue("Current Separation", separation, false);
+          map->setLayout(static_cast<DropMapRuRU::Layout>(layout));
+          enum Kind { kLetter, kSpin, kGroup };
+          struct Shown {
+            ScreenBox box;
+            glm::vec2 anchor;
+            Kind kind;
+          };
+          std::vector<Shown> texts;
+          size_t groupLabels = 0, shownGroupLabels = 0;
+          auto const& actors = map->actors();
+          for (size_t k = 0; k < actors.size(); ++k) {
+            auto* text = dynamic_cast<AText*>(actors[k].get());
+            if (!text) continue;
+            // A group label comes with its leader line.
+            const bool group = k + 1 < actors.size() && dynamic_cast<ALine*>(actors[k + 1].get());
+            groupLabels += group;
+            if (text->buffers().empty()) continue;
+            shownGroupLabels += group;
             const glm::vec3 anchor(modelView * glm::vec4(glm::vec3(text->getModel()[3]), 1.0f));
-            anchors.push_back(density.port.toPixels(projection, anchor));
+            texts.push_back({textBox(*text, modelView, field->getProjection(), density.port),
+                             density.port.toPixels(field->getProjection(), anchor),
+                             group              ? kGroup
+                             : texts.size() < 3 ? kLetter
+                                                : kSpin});
           }
-        ASSERT_GE(boxes.size(), 4u);  // three axis letters and at least one spin label
-        for (size_t a = 0; a < boxes.size(); ++a)
-          for (size_t b = a + 1; b < boxes.size(); ++b) EXPECT_FALSE(boxes[a].overlaps(boxes[b])) << a << " " << b;
-        // A spin label's anchor is its droplet's centre.
-        for (size_t k = 3; k < boxes.size(); ++k) EXPECT_FALSE(boxes[k].holds(anchors[k])) << k;
+          ASSERT_GE(texts.size(), 4u);  // three axis letters and at least one spin label
+          for (size_t a = 0; a < texts.size(); ++a)
+            for (size_t b = a + 1; b < texts.size(); ++b) {
+              // Group labels keep a pixel's gap to every other text.
+              const bool group = texts[a].kind == kGroup || texts[b].kind == kGroup;
+              EXPECT_FALSE(group ? texts[a].box.meets(texts[b].box) : texts[a].box.overlaps(texts[b].box))
+                  << a << " " << b;
+            }
+          // A spin label's anchor is its droplet's centre.
+          for (size_t k = 0; k < texts.size(); ++k)
+            if (texts[k].kind == kSpin) {
+              EXPECT_FALSE(texts[k].box.holds(texts[k].anchor)) << k;
+            }
+          // Only where droplets crowd does a group label give way.
+          if (groups && separation != 5 && separation != 6) {
+            EXPECT_EQ(shownGroupLabels, groupLabels);
+          }
+        }
       }
     }
   }
-  tb::TBSystem::SetDPI(saved);
+  tb::TBSystem::SetDPI(saved_dpi);
 }
 
 TEST_F(DropMapFixture, AxisLettersAndSpinLabelsStayLegibleInSmallViews) {
