@@ -107,6 +107,49 @@ class ShippedViewFixture : public DropMapFixture {
   nlohmann::json prefs;
 };
 
+// The texts of the map's present build where the view shows them: no two meet (a
+// group label keeps a pixel's gap), and no spin label covers its droplet's centre.
+// Returns how many group labels there are and how many are shown.
+std::pair<size_t, size_t> expectTextsStandApart(DropMapRuRU const& map, Field& field, ViewPort const& port) {
+  const glm::mat4 modelView = field.getView() * field.getModel();
+  enum Kind { kLetter, kSpin, kGroup };
+  struct Shown {
+    ScreenBox box;
+    glm::vec2 anchor;
+    Kind kind;
+  };
+  std::vector<Shown> texts;
+  size_t groupLabels = 0, shownGroupLabels = 0;
+  auto const& actors = map.actors();
+  for (size_t k = 0; k < actors.size(); ++k) {
+    auto* text = dynamic_cast<AText*>(actors[k].get());
+    if (!text) continue;
+    // A group label comes with its leader line.
+    const bool group = k + 1 < actors.size() && dynamic_cast<ALine*>(actors[k + 1].get());
+    groupLabels += group;
+    if (text->buffers().empty()) continue;
+    shownGroupLabels += group;
+    const glm::vec3 anchor(modelView * glm::vec4(glm::vec3(text->getModel()[3]), 1.0f));
+    texts.push_back({textBox(*text, modelView, field.getProjection(), port),
+                     port.toPixels(field.getProjection(), anchor),
+                     group              ? kGroup
+                     : texts.size() < 3 ? kLetter
+                                        : kSpin});
+  }
+  EXPECT_GE(texts.size(), 4u);  // three axis letters and at least one spin label
+  for (size_t a = 0; a < texts.size(); ++a)
+    for (size_t b = a + 1; b < texts.size(); ++b) {
+      const bool group = texts[a].kind == kGroup || texts[b].kind == kGroup;
+      EXPECT_FALSE(group ? texts[a].box.meets(texts[b].box) : texts[a].box.overlaps(texts[b].box)) << a << " " << b;
+    }
+  // A spin label's anchor is its droplet's centre.
+  for (size_t k = 0; k < texts.size(); ++k)
+    if (texts[k].kind == kSpin) {
+      EXPECT_FALSE(texts[k].box.holds(texts[k].anchor)) << k;
+    }
+  return {groupLabels, shownGroupLabels};
+}
+
 TEST_F(ShippedViewFixture, LabelsOfOneViewStandApartUnderTheDefaultCameras) {
   const int saved_dpi = tb::TBSystem::GetDPI();
   struct Density {
@@ -120,58 +163,37 @@ TEST_F(ShippedViewFixture, LabelsOfOneViewStandApartUnderTheDefaultCameras) {
       tb::TBSystem::SetDPI(density.dpi);
       for (int layout = groups ? 2 : 1; layout <= 4; ++layout) {
         lookThrough(layout, density.port);
-        const glm::mat4 modelView = field->getView() * field->getModel();
         for (int separation = 0; separation <= 6; ++separation) {
           SCOPED_TRACE(::testing::Message() << "layout " << layout << " separation " << separation << " at "
                                             << density.dpi << " dpi" << (groups ? " with group labels" : ""));
           g_prefs.SetValue("Current Separation", separation, false);
           map->setLayout(static_cast<DropMapRuRU::Layout>(layout));
-          enum Kind { kLetter, kSpin, kGroup };
-          struct Shown {
-            ScreenBox box;
-            glm::vec2 anchor;
-            Kind kind;
-          };
-          std::vector<Shown> texts;
-          size_t groupLabels = 0, shownGroupLabels = 0;
-          auto const& actors = map->actors();
-          for (size_t k = 0; k < actors.size(); ++k) {
-            auto* text = dynamic_cast<AText*>(actors[k].get());
-            if (!text) continue;
-            // A group label comes with its leader line.
-            const bool group = k + 1 < actors.size() && dynamic_cast<ALine*>(actors[k + 1].get());
-            groupLabels += group;
-            if (text->buffers().empty()) continue;
-            shownGroupLabels += group;
-            const glm::vec3 anchor(modelView * glm::vec4(glm::vec3(text->getModel()[3]), 1.0f));
-            texts.push_back({textBox(*text, modelView, field->getProjection(), density.port),
-                             density.port.toPixels(field->getProjection(), anchor),
-                             group              ? kGroup
-                             : texts.size() < 3 ? kLetter
-                                                : kSpin});
-          }
-          ASSERT_GE(texts.size(), 4u);  // three axis letters and at least one spin label
-          for (size_t a = 0; a < texts.size(); ++a)
-            for (size_t b = a + 1; b < texts.size(); ++b) {
-              // Group labels keep a pixel's gap to every other text.
-              const bool group = texts[a].kind == kGroup || texts[b].kind == kGroup;
-              EXPECT_FALSE(group ? texts[a].box.meets(texts[b].box) : texts[a].box.overlaps(texts[b].box))
-                  << a << " " << b;
-            }
-          // A spin label's anchor is its droplet's centre.
-          for (size_t k = 0; k < texts.size(); ++k)
-            if (texts[k].kind == kSpin) {
-              EXPECT_FALSE(texts[k].box.holds(texts[k].anchor)) << k;
-            }
+          const auto [groupLabels, shown] = expectTextsStandApart(*map, *field, density.port);
           // Only where droplets crowd does a group label give way.
-          if (groups && separation != 5 && separation != 6) {
-            EXPECT_EQ(shownGroupLabels, groupLabels);
+          if (separation != 5 && separation != 6) {
+            EXPECT_EQ(shown, groupLabels);
           }
         }
       }
     }
   }
   tb::TBSystem::SetDPI(saved_dpi);
+}
+
+// A view that opens before it has a size, as a window's does: the group labels take
+// their places at the first update after it has one.
+TEST_F(ShippedViewFixture, GroupLabelsTakeTheirPlacesOnceTheViewHasASize) {
+  g_prefs.SetValue("Extra Droplet Labels", true, false);
+  g_prefs.SetValue("Current Separation", int(DropMapRuRU::SEP_ABS_ORDER), false);
+  const Eigen::MatrixXcd op = Eigen::MatrixXcd::Identity(8, 8);
+  map->updateDisplay(sim, &op, false);
+  ASSERT_EQ(map->layout(), DropMapRuRU::LAYOUT_3TRIANGLE);
+  const ViewPort port{1280, 705};
+  lookThrough(4, port);
+  map->updateDisplay(sim, &op, false);
+  const auto [groupLabels, shown] = expectTextsStandApart(*map, *field, port);
+  EXPECT_EQ(shown, groupLabels);
+  EXPECT_GT(groupLabels, 0u);
 }
 
 TEST_F(DropMapFixture, AxisLettersAndSpinLabelsStayLegibleInSmallViews) {
