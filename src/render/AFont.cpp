@@ -60,7 +60,7 @@ void AFont::packGlyph(const tb::TBGlyphImage& image, CharInfo& info) {
   const auto rows = static_cast<uint32_t>(image.rows);
   if (_cursor_x + width > kAtlasSize) {
     _cursor_x = 0;
-    _shelf_row = _used_rows + 1;
+    _shelf_row = _used_rows + kGlyphGap;
   }
   // A glyph wider than the atlas could never fit a shelf.
   if (_shelf_row + rows >= kAtlasSize || width > kAtlasSize) {
@@ -81,12 +81,13 @@ void AFont::packGlyph(const tb::TBGlyphImage& image, CharInfo& info) {
   info.bearing = glm::vec2(image.bearing_x / 64.0f, image.bearing_y / 64.0f - image.metrics_height / 64.0f);
   info.advance = image.metrics_advance / 64.0f;
   info.rect = rect_base<float>{_cursor_x / WID, _shelf_row / WID, width / WID, rows / WID};
-  _cursor_x += width + 1;
+  _cursor_x += width + kGlyphGap;
   _dirty = true;
 }
 
 void AFont::refresh() {
   if (!_dirty) return;
-  _texture->setData(_texels.data(), kAtlasSize, kAtlasSize, GL_LINEAR, 0);
+  _texture->setData(_texels.data(), kAtlasSize, kAtlasSize, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  _texture->generateMipmaps(kMipLevels);
   _dirty = false;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// One font file at one size, rasterised by the toolkit's glyph rasteriser on demand into a 256×256 RGBA
+// One font file at one size, rasterised by the toolkit's glyph rasteriser on demand into a 512×512 RGBA
 // glyph atlas that every label of the font samples. Fonts are cached by path and
 // size for the whole run.
 #include <cstdint>
@@ -23,8 +23,13 @@ struct rect_base {
 
 class AFont {
  public:
-  static constexpr float WID = 256.0f;
-  static constexpr unsigned kAtlasSize = 256;
+  static constexpr float WID = 512.0f;
+  static constexpr unsigned kAtlasSize = 512;
+  // Labels are mostly drawn far smaller than they are rasterised: the atlas is
+  // mipmapped down this many halvings, and glyphs keep as many texels apart as the
+  // smallest level shrinks into one, so that no glyph bleeds into its neighbour.
+  static constexpr int kMipLevels = 3;
+  static constexpr unsigned kGlyphGap = 1u << kMipLevels;
 
   struct CharInfo {
     glm::vec2 size{0.0f};     // glyph width and height in atlas pixels

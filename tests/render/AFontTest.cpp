@@ -22,7 +22,7 @@ TEST(AFontTest, CacheKeysByPathAndSize) {
   EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
-TEST(AFontTest, GlyphsPackLeftToRightWithAGapColumn) {
+TEST(AFontTest, GlyphsPackLeftToRightWithAGap) {
   QV_REQUIRE_GL();
   AFont font(roboto(), 20);
   EXPECT_FALSE(font.dirty());
@@ -34,16 +34,17 @@ TEST(AFontTest, GlyphsPackLeftToRightWithAGapColumn) {
   EXPECT_EQ(px(h.rect.h), static_cast<int>(h.size.y));
   EXPECT_FLOAT_EQ(h.bearing.y, 0.0f) << "H sits on the baseline";
   const AFont::CharInfo i = font.getCharInfo('i');
-  EXPECT_EQ(px(i.rect.x), px(h.rect.w) + 1);
+  const int gap = static_cast<int>(AFont::kGlyphGap);
+  EXPECT_EQ(px(i.rect.x), px(h.rect.w) + gap);
   EXPECT_EQ(px(i.rect.y), 0);
   EXPECT_TRUE(font.dirty());
-  // A space has no bitmap but an advance, and still takes the gap column.
+  // A space has no bitmap but an advance, and still takes the gap.
   const AFont::CharInfo space = font.getCharInfo(' ');
   EXPECT_EQ(space.rect.w, 0.0f);
   EXPECT_EQ(space.rect.h, 0.0f);
   EXPECT_GT(space.advance, 0.0f);
   const AFont::CharInfo next = font.getCharInfo('l');
-  EXPECT_EQ(px(next.rect.x), px(i.rect.x) + px(i.rect.w) + 1 + 1);
+  EXPECT_EQ(px(next.rect.x), px(i.rect.x) + px(i.rect.w) + gap + gap);
   // Descenders reach below the baseline.
   EXPECT_LT(font.getCharInfo('g').bearing.y, 0.0f);
   EXPECT_TRUE(testsupport::DrainGLErrors());
@@ -61,11 +62,11 @@ TEST(AFontTest, GlyphsAreStoredUpsideDownInAllFourChannels) {
   };
   // The bar of the T is its top row, stored at the last atlas row of its rectangle.
   EXPECT_GT(coverage(y0 + h - 2), 3 * coverage(y0 + 1));
-  for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) {
+  for (unsigned y = 0; y < AFont::kAtlasSize; ++y)
+    for (unsigned x = 0; x < AFont::kAtlasSize; ++x) {
       const uint8_t* texel = font.texel(x, y);
       EXPECT_TRUE(texel[0] == texel[1] && texel[1] == texel[2] && texel[2] == texel[3]);
-      if (x >= x0 + w || y >= y0 + h) {
+      if (static_cast<int>(x) >= x0 + w || static_cast<int>(y) >= y0 + h) {
         EXPECT_EQ(texel[3], 0) << "outside the glyph";
       }
     }
@@ -87,12 +88,12 @@ TEST(AFontTest, FullShelfWrapsAndFullAtlasGivesEmptyInfo) {
       break;
     }
     if (code > 'A' && px(info.rect.x) == 0) {
-      EXPECT_EQ(px(info.rect.y), usedRows + 1) << "a new shelf after an empty row";
+      EXPECT_EQ(px(info.rect.y), usedRows + static_cast<int>(AFont::kGlyphGap)) << "a new shelf after a gap";
       wrapped = true;
     }
     usedRows = std::max(usedRows, px(info.rect.y) + px(info.rect.h));
-    EXPECT_LT(px(info.rect.y) + px(info.rect.h), 256);
-    EXPECT_LE(px(info.rect.x) + px(info.rect.w), 256);
+    EXPECT_LT(px(info.rect.y) + px(info.rect.h), static_cast<int>(AFont::kAtlasSize));
+    EXPECT_LE(px(info.rect.x) + px(info.rect.w), static_cast<int>(AFont::kAtlasSize));
   }
   EXPECT_TRUE(wrapped);
   EXPECT_TRUE(full);
@@ -102,7 +103,7 @@ TEST(AFontTest, FullShelfWrapsAndFullAtlasGivesEmptyInfo) {
 
 TEST(AFontTest, GlyphWiderThanTheAtlasIsRefusedInsteadOfOverrunning) {
   QV_REQUIRE_GL();
-  AFont huge(roboto(), 120);  // an em of 480 atlas pixels
+  AFont huge(roboto(), 240);  // an em of 960 atlas pixels
   gltest::LogCapture log;
   const AFont::CharInfo w = huge.getCharInfo('W');
   EXPECT_EQ(w.advance, 0.0f);
@@ -139,12 +140,20 @@ TEST(AFontTest, RefreshUploadsOnlyAfterNewGlyphs) {
   EXPECT_TRUE(font.dirty());
   font.refresh();
   EXPECT_FALSE(font.dirty());
-  std::vector<unsigned char> pixels(256 * 256 * 4);
+  std::vector<unsigned char> pixels(AFont::kAtlasSize * AFont::kAtlasSize * 4);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, bitmap->textureId());
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  const size_t at = (static_cast<size_t>(y) * 256 + x) * 4;
+  const size_t at = (static_cast<size_t>(y) * AFont::kAtlasSize + x) * 4;
   EXPECT_EQ(pixels[at + 3], font.texel(x, y)[3]);
+  // Labels are drawn far smaller than they are stored: the smaller copies are
+  // made with every upload, so thin strokes do not vanish between samples.
+  GLint smallest = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, AFont::kMipLevels, GL_TEXTURE_WIDTH, &smallest);
+  EXPECT_EQ(smallest, static_cast<GLint>(AFont::kAtlasSize >> AFont::kMipLevels));
+  std::vector<unsigned char> shrunk(static_cast<size_t>(smallest) * smallest * 4);
+  glGetTexImage(GL_TEXTURE_2D, AFont::kMipLevels, GL_RGBA, GL_UNSIGNED_BYTE, shrunk.data());
+  EXPECT_GT(*std::max_element(shrunk.begin(), shrunk.end()), 0) << "the glyphs reach the smallest copy";
   EXPECT_EQ(font.getBitmap(), bitmap);
   font.getCharInfo('M');
   EXPECT_FALSE(font.dirty()) << "a known glyph packs nothing";
