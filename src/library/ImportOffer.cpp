@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "foundation/BoundedText.h"
@@ -237,7 +238,10 @@ ImportOffer offerImportFile(const ObjectLibrary& library, const std::string& pat
   std::string text;
   std::string error;
   if (!library_files::readBoundedFile(path, kMaxImportBytes, text, error)) refuse(error);
-  return offerImportText(library, text, cxx_basename(path), cxx_dirname(path));
+  // Its includes are looked up beside it: a relative name has a folder too.
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(path, ec).string();
+  return offerImportText(library, text, cxx_basename(path), cxx_dirname(ec ? path : absolute));
 }
 
 ImportOffer offerImportText(const ObjectLibrary& library, const std::string& text, const std::string& file_name,

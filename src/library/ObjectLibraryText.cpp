@@ -3,7 +3,6 @@
 #include "foundation/debugx.h"
 #include "library/LibraryFiles.h"
 #include "library/ObjectLibrary.h"
-#include "library/ProcessRunner.h"
 #include "library/ProgramPreprocessor.h"
 
 std::string ObjectLibrary::GetObjectText(const std::string& name, bool preprocess) const {
@@ -41,29 +40,21 @@ std::string ObjectLibrary::GetObjectText(const std::string& name, bool preproces
       const std::string file = source.path + objname;
       if (!isSafeDirObjectName(owner, objname))
         throw std::runtime_error("GetObjectText: unable to open '" + file + "'");
-      if (!preprocess) {
-        std::string error;
-        if (!library_files::readBoundedFile(file, library_files::kMaxObjectFileBytes, text, error)) {
-          QVLOG(WARN, error, "\n");
-          throw std::runtime_error("GetObjectText: unable to open '" + file + "'");
-        }
-        return text;
-      }
-      if (!library_files::isRegularFileWithin(file, library_files::kMaxObjectFileBytes)) {
-        QVLOG(WARN, "unable to open '", file, "': not a regular file within the size limit\n");
+      std::string error;
+      if (!library_files::readBoundedFile(file, library_files::kMaxObjectFileBytes, text, error)) {
+        QVLOG(WARN, error, "\n");
         throw std::runtime_error("GetObjectText: unable to open '" + file + "'");
       }
+      if (!preprocess) return text;
       const std::string include_dir = cxx_basename(source.path) == "user" ? cxx_dirname(source.path) : source.path;
-      const std::vector<std::string> argv = preprocessorCommand(include_dir, file);
-      std::string shown;
-      for (const std::string& arg : argv) shown += (shown.empty() ? "" : " ") + arg;
-      QVLOG(INFO, "exec: ", shown, "\n");
-      ProcessResult result = runProgram(argv, library_files::kMaxObjectFileBytes);
-      if (!result.succeeded()) {
-        QVLOG(ERROR, "Preprocessing '", file, "' failed: ", result.describe(), "\n");
-        throw std::runtime_error("GetObjectText: preprocessing '" + file + "' failed: " + result.describe());
+      const IncludeFolders folders{cxx_dirname(file), {include_dir}};
+      QVLOG(INFO, "exec: cpp over '", file, "', includes from '", include_dir, "'\n");
+      PreprocessedProgram result = preprocessProgram(text, file, folders, library_files::kMaxObjectFileBytes);
+      if (!result.ok) {
+        QVLOG(ERROR, "Preprocessing '", file, "' failed: ", result.failure, "\n");
+        throw std::runtime_error("GetObjectText: preprocessing '" + file + "' failed: " + result.failure);
       }
-      return std::move(result.output);
+      return std::move(result.text);
     }
     case OWNER_NONE:
       break;

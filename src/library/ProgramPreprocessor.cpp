@@ -3,6 +3,7 @@
 #include <cctype>
 #include <sstream>
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 
 #include "foundation/ProcessRunner.h"
@@ -69,8 +70,11 @@ std::string renameStdin(std::string text, std::string name) {
 
 }  // namespace
 
-std::vector<std::string> preprocessorCommand(const std::string& includeDir, const std::string& file) {
-  std::vector<std::string> argv = {"cpp", "-undef", "-nostdinc", "-w", "-I" + includeDir, "-DF0(x)="};
+std::vector<std::string> preprocessorCommand(const IncludeFolders& folders, const std::string& file) {
+  std::vector<std::string> argv = {"cpp", "-undef", "-nostdinc", "-w"};
+  // Absolute, and never empty, so no folder is taken from the next argument.
+  for (const std::string& folder : folders.search) argv.push_back("-I" + std::filesystem::absolute(folder).string());
+  argv.push_back("-DF0(x)=");
   for (int n = 1; n <= 2; ++n)
     for (const char* form : kMacroForms) argv.push_back("-D" + fmt(form, n));
   argv.push_back(file);  // absolute or "-", so never taken for an option
@@ -94,23 +98,49 @@ bool needsPreprocessing(const std::string& text) {
 }
 
 PreprocessedProgram preprocessProgram(const std::string& text, const std::string& sourceName,
-                                      const std::string& includeDir, size_t maxOutput) {
+                                      const IncludeFolders& folders, size_t maxOutput) {
   PreprocessedProgram result;
+  if (folders.own.empty()) {
+    result.failure = "the program's folder is not known";
+    return result;
+  }
+  result.failure = checkIncludes(text, folders, maxOutput);
+  if (!result.failure.empty()) return result;
   ProcessOptions options;
   options.input = text;
   options.capture_errors = true;
-  ProcessResult run = runProgram(preprocessorCommand(includeDir, "-"), maxOutput, options);
+  options.time_limit = kPreprocessorTimeLimit;
+  options.address_space_bytes = kPreprocessorAddressSpace;
+  // Quoted includes of the program, read from standard input, are looked up here.
+  options.workdir = std::filesystem::absolute(folders.own).string();
+  ProcessResult run = runProgram(preprocessorCommand(folders, "-"), maxOutput, options);
   result.ran = run.started;
   if (!run.started) {
     result.failure = "the C preprocessor (cpp) could not be run: " + run.error;
+  } else if (run.timed_out) {
+    result.failure = "the C preprocessor did not finish within " +
+                     std::to_string(kPreprocessorTimeLimit.count() / 1000) +
+                     " seconds (an include that never ends, or macros that expand without end)";
   } else if (run.succeeded()) {
-    result.ok = true;
-    result.text = renameStdin(std::move(run.output), sourceName);
+    result.failure = checkEnteredFiles(run.output, folders);
+    if (result.failure.empty()) {
+      result.ok = true;
+      result.text = renameStdin(std::move(run.output), sourceName);
+    }
   } else if (run.truncated) {
     result.failure = "the preprocessed program is larger than " + std::to_string(maxOutput >> 20) + " MB";
+  } else if (run.errors.find("out of memory") != std::string::npos ||
+             run.errors.find("memory exhausted") != std::string::npos) {
+    result.failure = "the C preprocessor needed more than " + std::to_string(kPreprocessorAddressSpace >> 20) +
+                     " MB of memory (macros that expand without end?)";
   } else {
     const std::string why = locatedFailure(run.errors);
     result.failure = why.empty() ? "the C preprocessor failed (" + run.describe() + ")" : why;
   }
   return result;
+}
+
+PreprocessedProgram preprocessProgram(const std::string& text, const std::string& sourceName,
+                                      const std::string& includeDir, size_t maxOutput) {
+  return preprocessProgram(text, sourceName, IncludeFolders{includeDir, {includeDir}}, maxOutput);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,14 @@ void AddInstalledSoftware() {
   candidates.push_back("/vnmr");
   for (const std::string& candidate : candidates)
     if (is_directory(candidate)) g_library.AddSequenceDir(candidate, cxx_basename(candidate), false);
+}
+
+// An imported file's includes are looked up in its folder, which a relative name
+// given on the command line does not spell out.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error || path.empty() ? path : absolute.string();
 }
 
 // A save killed half way leaves its temporary file beside the file it was replacing.
@@ -171,8 +180,8 @@ bool port_main(int argc, char** argv, const ApplicationMaker& maker) {
 
   // The files to import: those of --object, then the positional ones.
   std::vector<std::string> rest_texts{argc > 0 ? argv[0] : "quorvane"};
-  rest_texts.insert(rest_texts.end(), line.objects.begin(), line.objects.end());
-  rest_texts.insert(rest_texts.end(), line.rest.begin(), line.rest.end());
+  for (const std::vector<std::string>* files : {&line.objects, &line.rest})
+    for (const std::string& file : *files) rest_texts.push_back(AbsolutePath(file));
   std::vector<char*> rest;
   for (std::string& text : rest_texts) rest.push_back(text.data());
   rest.push_back(nullptr);
