@@ -21,6 +21,7 @@ ShapedPulse& ShapedPulse::operator=(ShapedPulse&& other) noexcept {
   _exmode = std::move(other._exmode);
   _data = std::move(other._data);
   _read_error = std::move(other._read_error);
+  _read_warnings = std::move(other._read_warnings);
   return *this;
 }
 

@@ -7,6 +7,7 @@
 #include <list>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <Eigen/Core>
 
@@ -49,6 +50,9 @@ class ShapedPulse : public ObjectLibraryThing {
   // Why the last read refused its text, located as "Line:N ..." where a line
   // holds the fault; empty after a read that succeeded.
   const std::string& readError() const { return _read_error; }
+  // What the last read skipped or read only in part, each located as
+  // "Line:N... warn: ..."; the log has them too.
+  const std::vector<std::string>& readWarnings() const { return _read_warnings; }
 
   Points& data() { return _data; }
   const std::string& exmode() const { return _exmode; }
@@ -60,7 +64,7 @@ class ShapedPulse : public ObjectLibraryThing {
   bool readJcampRecords(const std::string& text, const std::string& name);
   bool refuseConflictMarkers(const std::string& text);
   bool refuseVarian(int line_number, const std::string& reason);
-  bool refuseSpectrum(const std::string& text, const std::string& name, bool has_datatype, const std::string& datatype);
+  void warnVarian(const std::string& name, int line_number, const std::string& what, const std::string& line);
 
   shape_format _format = SHAPE_COMPLEX;
   std::string _datatype;
@@ -70,6 +74,7 @@ class ShapedPulse : public ObjectLibraryThing {
   double _integral = 1.0;
   Points _data;
   std::string _read_error;
+  std::vector<std::string> _read_warnings;
 };
 
 void to_json(json& j, const ShapedPulse& pulse);

@@ -20,37 +20,6 @@
 #include "jcampdx/ParserJcampDx.h"
 #include "jcampdx/ShapedPulse.h"
 
-namespace {
-
-// A shape says so by its DATA TYPE or by records of the shape ("$SHAPE_EXMODE",
-// "$SHAPE_TOTROT", ...); a spectrum has neither.
-bool isShapeRecordSet(const jcampdx::Ldrset& set, const std::string& datatype) {
-  std::string lowered = datatype;
-  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lowered == "shape data") return true;
-  return std::any_of(set.getLabels().begin(), set.getLabels().end(),
-                     [](const jcampdx::Label& label) { return label.compare(0, 5, "SHAPE") == 0; });
-}
-
-// Line (from 1, a CR LF or lone CR ending one line) of the first record whose
-// normalised label `wanted` accepts; 1 when there is none.
-template <typename Wanted>
-int recordLine(std::string_view text, Wanted wanted) {
-  int line = 1;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    const size_t end = std::min(text.find_first_of("\r\n", begin), text.size());
-    const std::string_view row = text.substr(begin, end - begin);
-    if (row.substr(0, 2) == "##" && wanted(jcampdx::Label(std::string(row.substr(2, row.find('=') - 2))))) return line;
-    if (end == text.size()) break;
-    begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    ++line;
-  }
-  return 1;
-}
-
-}  // namespace
-
 bool ShapedPulse::readFile(const std::string& path) {
   // A device, a directory or a huge file is no shape file; never read it into memory.
   std::error_code error;
@@ -80,6 +49,7 @@ bool ShapedPulse::readFile(const std::string& path) {
 
 bool ShapedPulse::readString(const std::string& text, const std::string& name) {
   _read_error.clear();
+  _read_warnings.clear();
   if (text.compare(0, 7, "##TITLE") == 0) return readStringJcamp(text, name);
   try {
     ShapedPulse pulse;
@@ -95,6 +65,7 @@ bool ShapedPulse::readStringJcamp(const std::string& text, const std::string& na
   // Nothing the reader meets may escape to the library or the explorer: any
   // failure is logged and refused, and the pulse is left as it was.
   _read_error.clear();
+  _read_warnings.clear();
   if (refuseConflictMarkers(text)) return false;
   try {
     return readJcampRecords(text, name);
@@ -120,7 +91,8 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
     _read_error = parser.get_errors().empty() ? "jcamp pulse data invalid" : parser.get_errors().front();
     return false;
   }
-  for (const std::string& warning : parser.get_warnings()) QVLOG(WARN, "jcamp pulse '", name, "': ", warning, "\n");
+  _read_warnings.assign(parser.get_warnings().begin(), parser.get_warnings().end());
+  for (const std::string& warning : _read_warnings) QVLOG(WARN, "jcamp pulse '", name, "': ", warning, "\n");
   const bool has_datatype = set.labelExists("DATA TYPE");
   const std::string datatype =
       has_datatype && set.getLdr("DATA TYPE").size() > 0 ? set.getString("DATA TYPE", 0) : std::string();
@@ -130,8 +102,8 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
     _read_error = "no data table";
     return false;
   }
-  if (!isShapeRecordSet(set, datatype)) return refuseSpectrum(text, name, has_datatype, datatype);
-  // Third-party generators leave out DATA TYPE; a data table is enough to read the shape.
+  // A wrong data type does not refuse the text: what is no shape the import
+  // tells by its content before it gets here.
   if (!has_datatype)
     QVLOG(WARN, "Pulse has no DATA TYPE, read as 'Shape Data'\n");
   else if (datatype != "Shape Data")
@@ -201,23 +173,26 @@ bool scanParameterName(const char*& p, std::string& name) {
   return scanWord(p, name);
 }
 
-// What a line that is no "#" comment holds: numbers only (up to a trailing "#"
-// comment), nothing but punctuation (a row of stars), or anything else.
-enum class RowKind { Numbers, Decoration, Text };
+// Data line " %lf %lf %lf": up to three numbers, as many as stand at the front;
+// p is left after the last one read.
+int scanNumbers(const char*& p, double (&numbers)[3]) {
+  int count = 0;
+  double value = 0.0;
+  while (count < 3 && scanNumber(p, value)) numbers[count++] = value;
+  return count;
+}
 
-RowKind scanRow(const std::string& line, std::vector<double>& numbers) {
-  if (std::none_of(line.begin(), line.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
-    return RowKind::Decoration;
-  const char* p = line.c_str();
-  std::string field;
-  while (scanWord(p, field)) {
-    if (field.front() == '#') break;
-    char* end = nullptr;
-    const double value = strtod_l(field.c_str(), &end, cLocale());
-    if (end != field.c_str() + field.size()) return RowKind::Text;
-    numbers.push_back(value);
-  }
-  return RowKind::Numbers;
+// What may follow a row's numbers without a word of warning: more numbers (a
+// gate column) and a "#" comment.
+bool isQuietTail(const char* p) {
+  double ignored = 0.0;
+  while (scanNumber(p, ignored)) {}
+  while (isScanSpace(*p)) ++p;
+  return *p == '\0' || *p == '#';
+}
+
+bool hasAlphanumeric(const std::string& line) {
+  return std::any_of(line.begin(), line.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace
@@ -230,28 +205,21 @@ bool ShapedPulse::refuseConflictMarkers(const std::string& text) {
   return true;
 }
 
-bool ShapedPulse::refuseSpectrum(const std::string& text, const std::string& name, bool has_datatype,
-                                 const std::string& datatype) {
-  const bool data_label_line = !has_datatype;
-  const int line = recordLine(text, [data_label_line](const jcampdx::Label& label) {
-    if (!data_label_line) return label == "DATATYPE";
-    return label == "XYDATA" || label == "XYPOINTS" || label == "PEAKTABLE" || label == "PEAKDATA" || label == "RADATA";
-  });
-  const std::string what = has_datatype ? "a JCAMP-DX spectrum (DATA TYPE '" + datatype + "')" : "a JCAMP-DX spectrum";
-  _read_error = "Line:" + std::to_string(line) + " error: " + what +
-                ", not a pulse shape: it has neither DATA TYPE 'Shape Data' nor $SHAPE_ records";
-  QVLOG(WARN, "jcamp pulse '", name, "' refused: ", _read_error, "\n");
-  return false;
-}
-
 bool ShapedPulse::refuseVarian(int line_number, const std::string& reason) {
   QVLOG(WARN, "Varian pulse file refused at line ", line_number, ": ", reason, "\n");
   _read_error = "Line:" + std::to_string(line_number) + " error: " + reason;
   return false;
 }
 
-bool ShapedPulse::readStringVarian(const std::string& text, const std::string& /*name*/) {
+void ShapedPulse::warnVarian(const std::string& name, int line_number, const std::string& what,
+                             const std::string& line) {
+  _read_warnings.push_back("Line:" + std::to_string(line_number) + " warn: " + what + ": '" + line + "'");
+  QVLOG(WARN, "Varian pulse '", name, "': ", _read_warnings.back(), "\n");
+}
+
+bool ShapedPulse::readStringVarian(const std::string& text, const std::string& name) {
   _read_error.clear();
+  _read_warnings.clear();
   if (refuseConflictMarkers(text)) return false;
   clear();
   size_t position = 0;
@@ -278,15 +246,15 @@ bool ShapedPulse::readStringVarian(const std::string& text, const std::string& /
 
     // Numeric parameter " # %s %lf", also with the name joined to its number by "=".
     const char* p = line.c_str();
-    std::string name;
-    if (scanParameterName(p, name)) {
+    std::string parameter;
+    if (scanParameterName(p, parameter)) {
       const char* number_text = p;
-      std::string numeric_name = name;
-      const size_t equals = name.find('=');
+      std::string numeric_name = parameter;
+      const size_t equals = parameter.find('=');
       std::string joined;
       if (equals != std::string::npos) {
-        numeric_name = name.substr(0, equals);
-        joined = name.substr(equals + 1) + std::string(p);
+        numeric_name = parameter.substr(0, equals);
+        joined = parameter.substr(equals + 1) + std::string(p);
         number_text = joined.c_str();
       }
       double number = 0.0;
@@ -303,9 +271,9 @@ bool ShapedPulse::readStringVarian(const std::string& text, const std::string& /
       }
       std::string word;
       if (scanWord(p, word)) {
-        if (name == "MODULATION")
+        if (parameter == "MODULATION")
           _datatype = word;
-        else if (name == "TYPE")
+        else if (parameter == "TYPE")
           _exmode = word;
         else
           QVLOG(INFO2, "Ignoring Varian line: ", line, "\n");
@@ -319,29 +287,20 @@ bool ShapedPulse::readStringVarian(const std::string& text, const std::string& /
       continue;
     }
 
-    // Data line " %lf %lf %lf": phase, amplitude 0..1023, repeat count (and a gate column).
-    std::vector<double> row;
-    switch (scanRow(line, row)) {
-      case RowKind::Decoration:
-        QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");
-        continue;
-      case RowKind::Text:
-        keepPoints();
-        return refuseVarian(line_number, "not a row of numbers (phase, amplitude, count): '" + line + "'");
-      case RowKind::Numbers:
-        break;
+    // Data line " %lf %lf %lf": phase, amplitude 0..1023, repeat count; what follows is ignored.
+    const char* row = line.c_str();
+    double numbers[3] = {0.0, 0.0, 1.0};
+    if (scanNumbers(row, numbers) < 2) {
+      if (hasAlphanumeric(line))
+        warnVarian(name, line_number, "not a row of phase, amplitude and count, skipped", line);
+      else
+        QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");  // a row of stars
+      continue;
     }
-    if (row.size() < 2) {
-      keepPoints();
-      return refuseVarian(line_number, "a row needs a phase and an amplitude: '" + line + "'");
-    }
-    const double phase = row[0];
-    const double amplitude = row[1];
-    if (amplitude < 0.0) {
-      keepPoints();
-      return refuseVarian(line_number, "negative amplitude in '" + line + "': not the phase, amplitude and count form");
-    }
-    const double count = row.size() >= 3 ? row[2] : 1.0;
+    if (!isQuietTail(row)) warnVarian(name, line_number, "text after the numbers ignored", line);
+    const double phase = numbers[0];
+    const double amplitude = numbers[1];
+    const double count = std::trunc(numbers[2]);
     if (!(count >= 1.0)) continue;  // zero, negative or NaN counts add nothing
     if (count > static_cast<double>(kMaxVarianPoints) - static_cast<double>(points.size())) {
       keepPoints();

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
+#include "library/ImportKind.h"
 #include "library/LibraryFiles.h"
 #include "library/ObjectLibrary.h"
 #include "library/ProgramPreprocessor.h"
@@ -33,60 +33,17 @@ void refuseOversized(unsigned long long bytes) {
            " MB an imported file may hold");
 }
 
-string_view trimmed(string_view line) {
-  const size_t first = line.find_first_not_of(" \t\r");
-  if (first == string_view::npos) return {};
-  return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
-}
-
-// Calls visit(line) for each line until it answers false.
-template <class Visit>
-void forEachLine(string_view text, Visit&& visit) {
+// Lines other than blanks, ";" comments and "#" lines: a pulse program needs one.
+bool hasStatements(string_view text) {
   size_t begin = 0;
   while (begin < text.size()) {
     const size_t end = std::min(text.find('\n', begin), text.size());
-    if (!visit(text.substr(begin, end - begin))) return;
+    const string_view line = text.substr(begin, end - begin);
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first != string_view::npos && line[first] != ';' && line[first] != '#') return true;
     begin = end + 1;
   }
-}
-
-// A line of two or more blank-separated numbers: a row of a Varian RF table.
-bool isNumericRow(string_view line) {
-  const std::string row(line);
-  const char* pos = row.c_str();
-  int numbers = 0;
-  for (;;) {
-    while (*pos == ' ' || *pos == '\t' || *pos == '\r') ++pos;
-    if (!*pos) return numbers >= 2;
-    char* end = nullptr;
-    std::strtod(pos, &end);
-    if (end == pos || (*end && *end != ' ' && *end != '\t' && *end != '\r')) return false;
-    ++numbers;
-    pos = end;
-  }
-}
-
-// Varian RF tables are "#" comments and numeric rows; the first other line decides.
-bool looksLikeVarianTable(string_view text) {
-  bool numeric = false;
-  forEachLine(text, [&](string_view line) {
-    const string_view content = trimmed(line);
-    if (content.empty() || content.front() == '#') return true;
-    numeric = isNumericRow(content);
-    return false;
-  });
-  return numeric;
-}
-
-// Lines other than blanks, ";" comments and "#" lines: a pulse program needs one.
-bool hasStatements(string_view text) {
-  bool found = false;
-  forEachLine(text, [&](string_view line) {
-    const string_view content = trimmed(line);
-    found = !content.empty() && content.front() != ';' && content.front() != '#';
-    return !found;
-  });
-  return found;
+  return false;
 }
 
 // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." as "line 3, column 5: ...".
@@ -158,49 +115,35 @@ ImportOffer offerRecord(const ObjectLibrary& library, const std::string& text, c
   return offer;
 }
 
-// JCAMP-DX labels compare without case, blanks, "-", "_" and "/".
-std::string normalisedLabel(string_view label) {
-  std::string key;
-  for (const char c : label)
-    if (c != ' ' && c != '\t' && c != '-' && c != '_' && c != '/')
-      key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
-
-// A shape says so by its DATA TYPE or by its $SHAPE_ parameters; a spectrum's
-// table would otherwise be read as amplitudes.
-void refuseJcampSpectrum(string_view text) {
-  std::string data_type;
-  bool shape_parameters = false;
-  bool xy_points = false;
-  forEachLine(text, [&](string_view line) {
-    const string_view content = trimmed(line);
-    if (content.substr(0, 2) != "##") return true;
-    const size_t equals = content.find('=');
-    const std::string label = normalisedLabel(content.substr(2, equals == string_view::npos ? 0 : equals - 2));
-    const string_view value = equals == string_view::npos ? string_view() : trimmed(content.substr(equals + 1));
-    if (label == "DATATYPE" && data_type.empty()) data_type = std::string(value);
-    if (label.rfind("$SHAPE", 0) == 0) shape_parameters = true;
-    if (label == "XYPOINTS") xy_points = true;
-    return true;
-  });
-  if (normalisedLabel(data_type) == "SHAPEDATA") return;
-  if (data_type.empty() && (shape_parameters || xy_points)) return;
-  if (!data_type.empty())
-    refuse("it is a JCAMP-DX " + (normalisedLabel(data_type) == "LINK" ? std::string("compound file") : "spectrum") +
-           " (DATA TYPE= " + bounded_text::Capped(data_type) + "), not a pulse shape");
-  refuse("it is a JCAMP-DX spectrum, not a pulse shape (it has no DATA TYPE= Shape Data and no shape parameters)");
+// "it was taken for a Varian RF shape (12 of its 13 lines ... on line 2), but "
+std::string takenFor(const ImportClassification& kind) {
+  std::string why = "it was taken for " + importKindName(kind);
+  if (!kind.evidence.empty()) {
+    why += " (" + kind.evidence;
+    if (kind.line > 0) why += (kind.kind == ImportKind::VarianRf ? ", the first on line " : " on line ") +
+                              std::to_string(kind.line);
+    why += ")";
+  }
+  return why + ", but ";
 }
 
 ImportOffer offerShape(const ObjectLibrary& library, const std::string& text, const std::string& file_name,
-                       const char* format) {
+                       const ImportClassification& kind) {
   ImportOffer offer;
   std::string why;
   if (!library.PulseRecordFromText(text, file_name, offer.record, why))
-    refuse(std::string("it does not read as a ") + format + (why.empty() ? std::string() : ": " + why));
+    refuse(takenFor(kind) + "it does not read as one" + (why.empty() ? std::string() : ": " + why));
   offer.kind = ObjectLibraryThing::OBJ_PULSE;
   offer.proposed_name = file_name;
   return offer;
+}
+
+// A text that fails as a program is refused as one only when a line of it reads
+// as a statement; any other text is of no kind the import knows.
+[[noreturn]] void refuseProgram(const std::string& text, const std::string& failure) {
+  int line = 0;
+  if (!hasProgramStatements(text, line)) refuse(kUnrecognised);
+  refuse("it was taken for a pulse program (line " + std::to_string(line) + " reads as a statement), but " + failure);
 }
 
 ImportOffer offerProgram(const std::string& text, const std::string& file_name, const std::string& include_dir) {
@@ -209,13 +152,15 @@ ImportOffer offerProgram(const std::string& text, const std::string& file_name, 
   const bool preprocess = needsPreprocessing(text);
   if (preprocess) {
     PreprocessedProgram result = preprocessProgram(text, file_name, include_dir, kMaxImportBytes);
-    if (!result.ok) refuse("it is a pulse program that could not be preprocessed: " + result.failure);
+    if (!result.ok) refuseProgram(text, "it could not be preprocessed: " + result.failure);
     preprocessed = std::move(result.text);
   }
   const std::string& program = preprocess ? preprocessed : text;
+  // An include file of macros leaves no statement once preprocessed.
+  if (preprocess && !hasStatements(program)) refuse(kUnrecognised);
   const std::optional<std::string> why = Sequence::checkProgramText(program, file_name);
   if (!why) refuse(kUnrecognised);
-  if (!why->empty()) refuse("it does not parse as a pulse program: " + *why);
+  if (!why->empty()) refuseProgram(text, "it does not parse: " + *why);
   ImportOffer offer;
   offer.kind = ObjectLibraryThing::OBJ_PPG;
   offer.proposed_name = file_name;
@@ -247,18 +192,27 @@ ImportOffer offerImportFile(const ObjectLibrary& library, const std::string& pat
 ImportOffer offerImportText(const ObjectLibrary& library, const std::string& text, const std::string& file_name,
                             const std::string& include_dir) {
   refuseOversized(text.size());
-  if (text.find('\0') != std::string::npos) refuse("it is not a text file");
-  string_view body(text);
-  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
-  const size_t first = body.find_first_not_of(" \t\r\n");
-  if (first == string_view::npos) refuse("it is empty");
-  if (body[first] == '{' || body[first] == '[') return offerRecord(library, text, file_name);
-  if (body.substr(first, 2) == "##") {
-    refuseJcampSpectrum(body);
-    if (body.substr(first, 7) != "##TITLE") refuse("it is JCAMP-DX text, but a pulse shape must begin with ##TITLE=");
-    // The reader recognises JCAMP-DX by "##TITLE" at the very start.
-    return offerShape(library, std::string(body.substr(first)), file_name, "JCAMP-DX pulse shape");
+  const ImportClassification kind = classifyImportText(text);
+  switch (kind.kind) {
+    case ImportKind::Binary:
+      refuse("it is not a text file");
+    case ImportKind::Empty:
+      refuse("it is empty");
+    case ImportKind::Record:
+      return offerRecord(library, text, file_name);
+    case ImportKind::JcampData:
+      refuse("it is " + importKindName(kind) + " (" + kind.evidence + "), not a pulse shape");
+    case ImportKind::JcampShape: {
+      string_view body(text);
+      body.remove_prefix(body.find("##"));
+      // The reader knows JCAMP-DX by "##TITLE" at the very start.
+      if (body.substr(0, 7) != "##TITLE") refuse(takenFor(kind) + "a pulse shape must begin with ##TITLE=");
+      return offerShape(library, std::string(body), file_name, kind);
+    }
+    case ImportKind::VarianRf:
+      return offerShape(library, text, file_name, kind);
+    case ImportKind::PulseProgram:
+      break;
   }
-  if (looksLikeVarianTable(body)) return offerShape(library, text, file_name, "Varian RF shape");
   return offerProgram(text, file_name, include_dir);
 }

@@ -144,30 +144,6 @@ TEST(JcampCorpusTest, ShapeWithBannerLinesLoads) {
   EXPECT_NE(log.find("Line:2:42^55 warn: cp='\n'(10) expecting '=' after label"), std::string::npos) << log;
 }
 
-// What File > Import may be handed that is no pulse shape: a spectrum and a pulse program.
-TEST(JcampCorpusTest, SpectrumAndProgramAreNoPulses) {
-  QV_SKIP_WITHOUT_CORPUS();
-  struct Case {
-    const char* path;
-    const char* error;
-  };
-  const Case cases[] = {
-      {"jcampdx/jcamp-fix.dx",
-       "Line:6 error: a JCAMP-DX spectrum, not a pulse shape: it has neither DATA TYPE 'Shape Data' nor $SHAPE_ "
-       "records"},
-      {"jcampdx/pacdec1.jdx",
-       "Line:3 error: a JCAMP-DX spectrum (DATA TYPE 'INFRARED SPECTRUM'), not a pulse shape: "
-       "it has neither DATA TYPE 'Shape Data' nor $SHAPE_ records"},
-      {"pulseprograms/zg", "Line:1 error: not a row of numbers (phase, amplitude, count): ';zg'"},
-  };
-  for (const Case& c : cases) {
-    ShapedPulse pulse;
-    EXPECT_FALSE(pulse.readFile(corpus(c.path))) << c.path;
-    EXPECT_EQ(pulse.readError(), c.error) << c.path;
-    EXPECT_EQ(pulse.data().size(), 0) << c.path;
-  }
-}
-
 TEST(JcampCorpusTest, DifTablesPassTheirYChecks) {
   QV_SKIP_WITHOUT_CORPUS();
   struct Case {

@@ -1,7 +1,12 @@
-// Shape and RF texts that must not become pulses: faulted tables, merge-conflict
-// markers, negative amplitudes; each refusal names the line that holds the fault.
+// Shape and RF texts that must not become pulses (faulted tables, merge-conflict
+// markers), each refusal naming the line that holds the fault; and odd lines
+// that are read or skipped with a warning that names them.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "CorpusDir.h"
+#include "foundation/cxx_utils.h"
 #include "jcampdx/ConflictMarkers.h"
 #include "jcampdx/ShapedPulse.h"
 
@@ -76,60 +81,80 @@ TEST(ShapeRefusalTest, ConflictMarkersNeedTheirFullForm) {
   }
 }
 
-TEST(ShapeRefusalTest, NegativeAmplitudeIsNoRfFile) {
-  ShapedPulse pulse;
-  EXPECT_FALSE(pulse.readStringVarian("# TYPE selective\n0 1023 1\n\n180 -512 1\n", ""));
-  EXPECT_EQ(pulse.readError(),
-            "Line:4 error: negative amplitude in '180 -512 1': not the phase, amplitude and count form");
-  EXPECT_TRUE(pulse.readStringVarian("180 0 1\n0 512 1\n", ""));  // a zero amplitude is fine
-  EXPECT_EQ(pulse.readError(), "");
-}
-
-// An RF file is a table of numeric rows under "#" comments; program text is not,
-// whatever numbers a line of it may start with.
-TEST(ShapeRefusalTest, TextThatIsNoTableOfRowsIsNoRfFile) {
+// An RF text is refused only for a long line or when no point was read; every
+// other odd line is skipped or read in part, and a warning names its line.
+TEST(ShapeRefusalTest, OddRfLinesAreReadOrSkippedWithLocatedWarnings) {
   struct Case {
     const char* text;
-    const char* error;
+    int points;
+    std::vector<std::string> warnings;
   };
   const Case cases[] = {
-      {";zg\n#include <Avance.incl>\n1 ze\n2 30m\n",
-       "Line:1 error: not a row of numbers (phase, amplitude, count): ';zg'"},
-      {"# TYPE selective\n\n2 30m\n", "Line:3 error: not a row of numbers (phase, amplitude, count): '2 30m'"},
-      {"0 1023 1\n0;1023;1\n", "Line:2 error: not a row of numbers (phase, amplitude, count): '0;1023;1'"},
-      {"0 1023 1\n512\n", "Line:2 error: a row needs a phase and an amplitude: '512'"},
+      {"# TYPE selective\n0.0 1023.0 1.0\n0.0 1023.0 1.0 end\n", 2,
+       {"Line:3 warn: text after the numbers ignored: '0.0 1023.0 1.0 end'"}},
+      {"0 1023 1\n512\nphase amplitude count\n\n0 511.5 2\n", 3,
+       {"Line:2 warn: not a row of phase, amplitude and count, skipped: '512'",
+        "Line:3 warn: not a row of phase, amplitude and count, skipped: 'phase amplitude count'"}},
+      // A negative amplitude is a point like any other; the gate column and a "#" tail say nothing.
+      {"# VERSION 1\n#\n****\n  90.0 1023.0 2.0\t1 # on\n180 -512 1\n", 3, {}},
   };
   for (const Case& c : cases) {
-    ShapedPulse pulse = goodPulse();
-    EXPECT_FALSE(pulse.readString(c.text, "bad")) << c.text;
-    EXPECT_EQ(pulse.readError(), c.error);
+    ShapedPulse pulse;
+    ASSERT_TRUE(pulse.readStringVarian(c.text, "odd")) << c.text << pulse.readError();
+    EXPECT_EQ(pulse.data().size(), c.points) << c.text;
+    EXPECT_EQ(pulse.readWarnings(), c.warnings) << c.text;
   }
-  // Comments of any form, rows of stars, a gate column and a trailing comment are all an RF file may hold.
-  ShapedPulse rf;
-  EXPECT_TRUE(rf.readString("# VERSION 1\n#\n****\n  90.0 1023.0 2.0\t1 # on\n", "rf"));
-  EXPECT_EQ(rf.data().size(), 2);
+  ShapedPulse negative;
+  ASSERT_TRUE(negative.readStringVarian("180 -511.5 1\n", ""));
+  EXPECT_EQ(negative.data()[0].imag(), 180.0);
+  // Nothing but odd lines: no point, so no pulse.
+  ShapedPulse none;
+  EXPECT_FALSE(none.readStringVarian(";zg\n1 ze\nwords only\n", ""));
+  EXPECT_EQ(none.readError(), "no data points");
 }
 
-TEST(ShapeRefusalTest, SpectrumIsNoPulseShape) {
-  struct Case {
-    std::string text;
-    const char* error;
-  };
-  const char spectrum[] = "##TITLE= 107-07-3\n##FIRSTX= 0\n##LASTX= 1\n##XYDATA=(X++(Y..Y))\n0 -10247 1201\n##END=\n";
-  const Case cases[] = {
-      {spectrum,
-       "Line:4 error: a JCAMP-DX spectrum, not a pulse shape: it has neither DATA TYPE 'Shape Data' nor $SHAPE_ "
-       "records"},
-      {"##TITLE= s\r\n##JCAMP-DX= 5.01\r\n##DATA TYPE= NMR SPECTRUM\r\n##XYPOINTS=(XY..XY)\r\n1, 2\r\n##END=\r\n",
-       "Line:3 error: a JCAMP-DX spectrum (DATA TYPE 'NMR SPECTRUM'), not a pulse shape: it has neither DATA TYPE "
-       "'Shape Data' nor $SHAPE_ records"},
-  };
-  for (const Case& c : cases) {
-    ShapedPulse pulse = goodPulse();
-    EXPECT_FALSE(pulse.readString(c.text, "bad")) << c.text;
-    EXPECT_EQ(pulse.readError(), c.error);
-    EXPECT_EQ(pulse.fullname(), "good");
-  }
+// The corpus's hard.RF with a line of words after its numbers still reads, and
+// the warning names that line.
+TEST(ShapeRefusalTest, HardRfWithTrailingWordsReads) {
+  QV_SKIP_WITHOUT_CORPUS();
+  std::string text;
+  ASSERT_TRUE(readFileString(corpus_test::corpusDir() + "/rf/hard.RF", text));
+  ShapedPulse pulse;
+  ASSERT_TRUE(pulse.readString(text + "0.0 1023.0 1.0 end\n", "hard.RF")) << pulse.readError();
+  EXPECT_EQ(pulse.data().size(), 9);
+  EXPECT_EQ(pulse.readWarnings(),
+            std::vector<std::string>{"Line:21 warn: text after the numbers ignored: '0.0 1023.0 1.0 end'"});
+}
+
+// A wrong DATA TYPE does not refuse a JCAMP-DX text: the reader warns and reads
+// its table (whether a file is a shape at all is the import's question).
+TEST(ShapeRefusalTest, WrongDataTypeIsReadWithAWarning) {
+  const char text[] =
+      "##TITLE= s\r\n##JCAMP-DX= 5.01\r\n##DATA TYPE= NMR SPECTRUM\r\n##XYPOINTS=(XY..XY)\r\n100, 2\r\n##END=\r\n";
+  ShapedPulse pulse;
+  testing::internal::CaptureStdout();
+  const bool read = pulse.readString(text, "spectrum");
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << pulse.readError();
+  EXPECT_EQ(pulse.data().size(), 1);
+  EXPECT_NE(log.find("Pulse DATA TYPE not 'Shape Data'"), std::string::npos) << log;
+}
+
+// A generator's shape: no DATA TYPE, no $SHAPE_ records, header lines without
+// "=". It loads all its points.
+TEST(ShapeRefusalTest, ShapeWithoutShapeDataAndWithBareHeaderLinesLoads) {
+  std::string text =
+      "##TITLE=auto\n##------------Pulse PARAMETERS -----------\n##Carrier  = 0.00 ppm\n"
+      "##Regions: All: -125.00-125.00(200) \n##XYPOINTS= (XY..XY)\n";
+  for (int i = 0; i < 500; ++i) text += std::to_string(50 + i % 50) + ".0, " + std::to_string(i % 360) + ".0\n";
+  text += "##END=\n";
+  ShapedPulse pulse;
+  testing::internal::CaptureStdout();
+  const bool read = pulse.readString(text, "auto");
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << pulse.readError();
+  EXPECT_EQ(pulse.data().size(), 500);
+  EXPECT_EQ(pulse.fullname(), "auto");
 }
 
 TEST(ShapeRefusalTest, SemicolonSeparatedShapeKeepsEveryPoint) {

@@ -78,7 +78,7 @@ TEST_F(ImportOfferTest, EachKindIsRecognisedByItsContent) {
 
 TEST_F(ImportOfferTest, RefusalsSayWhyAndWhere) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* reason;
   };
   const Case cases[] = {
@@ -89,11 +89,16 @@ TEST_F(ImportOfferTest, RefusalsSayWhyAndWhere) {
       {R"({"name":"T","type":2,"bad":1})", "its sequence is not valid: Invalid SequenceTable"},
       {"##TITLE= IR\n##DATA TYPE= INFRARED SPECTRUM\n##XYDATA=(X++(Y..Y))\n1 2 3\n##END=\n",
        "it is a JCAMP-DX spectrum (DATA TYPE= INFRARED SPECTRUM), not a pulse shape"},
-      {"##TITLE= 107\n##XYDATA=(X++(Y..Y))\n5 1 2\n##END=\n", "it is a JCAMP-DX spectrum, not a pulse shape"},
+      {"##TITLE= f\n##DATATYPE= NMR FID\n##XYPOINTS=(XY..XY)\n1, 2\n##END=\n",
+       "it is a JCAMP-DX FID (DATA TYPE= NMR FID), not a pulse shape"},
+      {"##TITLE= 107\n##XYDATA=(X++(Y..Y))\n5 1 2\n##END=\n",
+       "it is a JCAMP-DX spectrum (an ##XYDATA= table on line 2, with no DATA TYPE and no $SHAPE_ records), not a "
+       "pulse shape"},
       {"##TITLE= link\n##DATA TYPE= LINK\n##END=\n", "it is a JCAMP-DX compound file (DATA TYPE= LINK)"},
       {"##JCAMP-DX= 5\n##TITLE= s\n##DATA TYPE= Shape Data\n##END=\n", "a pulse shape must begin with ##TITLE="},
-      {"# table\n90 1023 1\n", "it does not read as a Varian RF shape"},
-      {"1 ze\nd1 {\n", "it does not parse as a pulse program: Line 1:0-1 '{' syntax error"},
+      {"1 ze\nd1 {\n",
+       "it was taken for a pulse program (line 1 reads as a statement), but it does not parse: Line 1:0-1 '{' syntax "
+       "error"},
       {";only a comment\n\n# and a hash\n", "it is not a workspace, sequence, pulse program or pulse shape file"},
       {" \n\t\n", "it is empty"},
   };
@@ -143,7 +148,8 @@ TEST_F(ImportOfferTest, ProgramsArePreprocessedWithTheirOwnFolder) {
 
   writeFile(dir.path("prog/cosy"), ";cosy\n\n#include <Grad.incl>\n1 ze\n");
   EXPECT_EQ(fileRefusal(dir.path("prog/cosy")),
-            "it is a pulse program that could not be preprocessed: line 3: Grad.incl: No such file or directory");
+            "it was taken for a pulse program (line 3 reads as a statement), but it could not be preprocessed: line 3: "
+            "Grad.incl: No such file or directory");
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
-// corpus_report DIR: reads every pulse program, JCAMP-DX, shape and RF file below
-// DIR as the program would, prints one line per file with its outcome and first
-// error, a summary line with the counts, and how many pulse programs parse and
-// how many compile. Exits 1 when a failure is unlocated.
+// corpus_report DIR: takes every file below DIR for the kind File > Import takes
+// it for, reads it with that kind's reader as the program would, and prints one
+// line per file with its kind, its outcome and first error, and what the import
+// does with it; then a summary line with the counts, and how many pulse programs
+// parse and how many compile. Exits 1 when a failure is unlocated or when a
+// shape is read one way by its reader and the other way by the import.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <vector>
 
-#include "FileKinds.h"
+#include "ImportOutcome.h"
 #include "Outcome.h"
 #include "PulseProgramOutcomes.h"
 #include "ShapeOutcomes.h"
@@ -20,17 +22,19 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Reader {
-  corpus::FileKind kind;
+  ImportKind kind;
   corpus::Outcome (*read)(const std::string& path);
 };
 
-// One reader per kind of file; pulse programs join this table with their reader.
+// One reader per kind of file.
 const Reader kReaders[] = {
-    {corpus::FileKind::JcampSpectrum, corpus::readJcampSpectrum},
-    {corpus::FileKind::JcampShape, corpus::readShapeFile},
-    {corpus::FileKind::VarianRf, corpus::readShapeFile},
-    {corpus::FileKind::PulseProgram, corpus::readPulseProgram},
+    {ImportKind::JcampData, corpus::readJcampSpectrum},
+    {ImportKind::JcampShape, corpus::readShapeFile},
+    {ImportKind::VarianRf, corpus::readShapeFile},
+    {ImportKind::PulseProgram, corpus::readPulseProgram},
 };
+
+bool isShape(ImportKind kind) { return kind == ImportKind::JcampShape || kind == ImportKind::VarianRf; }
 
 constexpr uintmax_t kMaxFileBytes = uintmax_t{16} << 20;
 
@@ -69,6 +73,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_debug_level = MSG;  // the readers' own log lines would bury the report
+  corpus::prepareImport();
+  int disagreements = 0;
   const fs::path root = argv[1];
   std::map<corpus::Status, int> counts;
   int skipped = 0;
@@ -85,25 +91,31 @@ int main(int argc, char** argv) {
       ++skipped;
       continue;
     }
-    corpus::FileKind kind = corpus::classify(text);
-    if (kind == corpus::FileKind::Other && corpus::looksLikePulseProgram(text)) kind = corpus::FileKind::PulseProgram;
+    const corpus::ImportOutcome imported = corpus::importOutcome(path.string(), text);
+    const ImportKind kind = imported.kind.kind;
+    const std::string import_column =
+        imported.offered ? std::string("import: offered") : "import: refused: " + oneLine(imported.refusal);
     const auto reader =
         std::find_if(std::begin(kReaders), std::end(kReaders), [kind](const Reader& r) { return r.kind == kind; });
-    if (reader == std::end(kReaders)) {
+    if (reader == std::end(kReaders) ||
+        (kind == ImportKind::PulseProgram && !corpus::looksLikePulseProgram(text))) {
       std::cout << name << "\t" << corpus::kindName(kind)
-                << "\tskipped\tnot a pulse program, JCAMP-DX, shape or RF file\n";
+                << "\tskipped\tnot a pulse program, JCAMP-DX, shape or RF file\t" << import_column << "\n";
       ++skipped;
       continue;
     }
     const corpus::Outcome outcome = reader->read(path.string());
     ++counts[outcome.status];
-    if (kind == corpus::FileKind::PulseProgram) {
+    if (kind == ImportKind::PulseProgram) {
       ++programs;
       programsParsed += outcome.parsed ? 1 : 0;
       programsCompiled += outcome.compiled ? 1 : 0;
     }
+    const bool disagrees = isShape(kind) && imported.offered != (outcome.status == corpus::Status::Loaded);
+    disagreements += disagrees ? 1 : 0;
     std::cout << name << "\t" << corpus::kindName(kind) << "\t" << corpus::statusName(outcome.status) << "\t"
-              << oneLine(outcome.status == corpus::Status::Loaded ? outcome.detail : outcome.first_error) << "\n";
+              << oneLine(outcome.status == corpus::Status::Loaded ? outcome.detail : outcome.first_error) << "\t"
+              << import_column << (disagrees ? "\tDISAGREES WITH ITS READER" : "") << "\n";
   }
   const int unlocated = counts[corpus::Status::Unlocated];
   std::cout << "files: " << total << "  loaded: " << counts[corpus::Status::Loaded]
@@ -111,5 +123,6 @@ int main(int argc, char** argv) {
             << "  unlocated: " << unlocated << "  skipped: " << skipped << "\n";
   std::cout << "pulse programs: " << programs << "  parse: " << programsParsed << "  compile: " << programsCompiled
             << "\n";
-  return unlocated == 0 ? 0 : 1;
+  if (disagreements > 0) std::cout << "shapes read otherwise by the import: " << disagreements << "\n";
+  return unlocated == 0 && disagreements == 0 ? 0 : 1;
 }

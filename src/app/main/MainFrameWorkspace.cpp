@@ -208,9 +208,14 @@ void MainFrame::AnswerImport(const tb::TBWidgetEvent& ev) {
             "', names may not contain any of the following characters: / \\ | ; : \" ' * ? < >\n");
     } else {
       std::string name = UserFullName(typed);
+      // The record was made from the file when it was offered, within the file's
+      // size bound; its JSON text is longer than the file and is not bounded again.
       const char* stored = ev.target->GetTBValue().GetString();
-      const std::string text = stored ? stored : "";
-      switch (g_library.ImportObject(text, name)) {
+      json record;
+      try {
+        record = json::parse(stored ? stored : "");
+      } catch (const std::exception&) {}
+      switch (g_library.ImportObject(record, name)) {
         case 0:
           rebuildProjectMenu();
           if (ev.target->data.GetInt() == kOpenImportedWorkspace &&

@@ -445,12 +445,13 @@ TEST_F(WorkspaceTest, DroppedFilesOfOtherKindsAreRefused) {
     const char* reason;
   };
   const Case cases[] = {
-      {"notes.txt", "Shopping list: eggs, milk\n", "it does not parse as a pulse program: Line 1:"},
+      {"notes.txt", "Shopping list: eggs, milk\n", "it is not a workspace, sequence, pulse program or pulse shape file"},
       {"numbers.json", "[1, 2, 3]", "it is JSON, but not a workspace, sequence or pulse record"},
       {"other.json", R"({"colour":"red"})", "it is JSON, but not a workspace, sequence or pulse record"},
       {"empty", "", "it is empty"},
       {"comments.ppg", ";only a comment\n\n", "it is not a workspace, sequence, pulse program or pulse shape file"},
-      {"broken.ppg", ";a one-pulse experiment\n1 ze\n  d1 )\nexit\n", "it does not parse as a pulse program: Line 3:"},
+      {"broken.ppg", ";a one-pulse experiment\n1 ze\n  d1 )\nexit\n",
+       "it was taken for a pulse program (line 2 reads as a statement), but it does not parse: Line 3:"},
       {"ir.dx", "##TITLE= IR\n##DATA TYPE= INFRARED SPECTRUM\n##XYDATA=(X++(Y..Y))\n1 2 3\n##END=\n",
        "it is a JCAMP-DX spectrum (DATA TYPE= INFRARED SPECTRUM), not a pulse shape"},
   };
@@ -481,7 +482,8 @@ TEST_F(WorkspaceTest, RefusalsQuotingTheFileStayShort) {
       {"long-type.dx", "##TITLE= IR\n##DATA TYPE= " + huge + "\n##XYDATA=(X++(Y..Y))\n1 2 3\n##END=\n",
        "it is a JCAMP-DX spectrum (DATA TYPE= www"},
       {"open-string.json", R"({"name":")" + huge, "it is not valid JSON: "},
-      {"long-word.ppg", "1 ze\n  " + huge + " )\nexit\n", "it does not parse as a pulse program: Line 2:"},
+      {"long-word.ppg", "1 ze\n  " + huge + " )\nexit\n",
+       "it was taken for a pulse program (line 1 reads as a statement), but it does not parse: Line 2:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -553,6 +555,35 @@ void WriteLargestVarianShape(const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   for (int i = 0; i < (8 << 20) / 64; ++i) out << "# padding of a comment line, as long as such a line may be .....\n";
   for (int i = 0; i < (1 << 18); ++i) out << fmt("%13.6f %13.6f 1\n", (i % 360) * 1.0, 1023.0);
+}
+
+// Whatever is offered is imported once its name is confirmed: the record that
+// the prompt carries is longer than the file, and no size bound refuses it then.
+TEST_F(WorkspaceTest, LargeFilesOfferedAreImportedAfterThePrompt) {
+  const std::string shape = dir / "large.jdx";
+  {
+    std::ofstream out(shape, std::ios::binary);
+    out << "##TITLE= Large\n##JCAMP-DX= 5.00\n##DATA TYPE= Shape Data\n##XYPOINTS= (XY..XY)\n";
+    for (int i = 0; i < 650000; ++i) out << fmt("%10.6f, %8.6f\n", 50.0 + (i % 500) * 0.1, (i % 360) * 1.0);
+    out << "##END=\n";
+  }
+  ASSERT_GT(std::filesystem::file_size(shape), size_t(13) << 20);
+  const std::string program = dir / "long.ppg";
+  WriteProgram(program, 2200000);
+  ASSERT_GT(std::filesystem::file_size(program), size_t(10) << 20);
+  const std::pair<std::string, ObjectLibraryThing::ObjectType> cases[] = {
+      {shape, ObjectLibraryThing::OBJ_PULSE}, {program, ObjectLibraryThing::OBJ_PPG}};
+  for (const auto& [path, kind] : cases) {
+    SCOPED_TRACE(path);
+    frame->HandleImportFile(path);
+    const std::vector<tb::TBWidget*> prompts = Windows("Import Object Name");
+    ASSERT_EQ(prompts.size(), 1u);
+    const std::string name = "User/" + Field(prompts[0]);
+    apptest::LogCapture log;
+    Answer(prompts[0], "GetNameWindow.ok");
+    EXPECT_EQ(log.Text().find("ERROR:"), std::string::npos) << log.Text().substr(0, 2000);
+    EXPECT_EQ(g_library.GetObjectType(name), kind);
+  }
 }
 
 // Hostile files, each imported in a forked child under an address-space budget far
