@@ -361,6 +361,8 @@ delay_item
 grp_effect
   : power_stmt
   | freq_stmt
+  | FQ fq_arg { $$ = new SetFreqNode(@$, own($2), 0, 0); }
+  | FQ fq_arg '(' fqref fqunit ')' { $$ = new SetFreqNode(@$, own($2), $4, $5); }
   | PLEVELID { $$ = new PowerLevelNode(@$, takeVar(seq, @1, $1, VAR_POWER)); }
   | FREQID listpos { $$ = new SetFreqNode(@$, takeVar(seq, @1, $1, VAR_FREQ), 0, 0); }
   ;

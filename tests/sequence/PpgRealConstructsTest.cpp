@@ -69,6 +69,11 @@ const RealConstructCase kRealConstructs[] = {
     {"several delays on one line", "\"d1=1m\"\nd1 2m 10u\nexit\n", ""},
     {"two-letter units", "1ms 10us\nexit\n", ""},
     {"largest element of a list", "define list<gradient> G = {0.5 0.8}\n\"cnst1=G.max\"\nexit\n", ""},
+    {"else after a line break written in a macro",
+     "1 1m\nif \"l1 > 0\" {\\n 1m \\n}\\n else {\\n 2m \\n}\nexit\n", ""},
+    {"blank before the = of go", "1 ze\n2 1m\n  p1 ph1\n  go = 2 ph31\nexit\nph1=0\nph31=0\n", ""},
+    {"blank before the = of rcyc", "1 ze\n2 1m\n  p1 ph1\n  go=2 ph31\n  rcyc = 2\nexit\nph1=0\nph31=0\n", ""},
+    {"frequency set in a channel group", "(1m pl1 fq=cnst21):f1\n(1m fq=cnst22(bf ppm)):f1\nexit\n", ""},
 };
 
 TEST(PpgRealConstructs, EachParsesAndCompilesOrStopsAtItsStatement) {
