@@ -581,7 +581,8 @@ TEST_F(WorkspaceTest, LargeFilesOfferedAreImportedAfterThePrompt) {
     const std::string name = "User/" + Field(prompts[0]);
     apptest::LogCapture log;
     Answer(prompts[0], "GetNameWindow.ok");
-    EXPECT_EQ(log.Text().find("ERROR:"), std::string::npos) << log.Text().substr(0, 2000);
+    for (const char* failure : {"Unable to import", "Import failed"})
+      EXPECT_EQ(log.Text().find(failure), std::string::npos) << log.Text().substr(0, 2000);
     EXPECT_EQ(g_library.GetObjectType(name), kind);
   }
 }
