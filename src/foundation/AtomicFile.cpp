@@ -3,15 +3,18 @@
 #include "foundation/FileDescriptor.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
+#include <limits>
 #include <vector>
 
 namespace atomic_file {
@@ -43,12 +46,25 @@ bool pathExists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The file a symbolic link points to, or path itself.
-std::string linkTarget(const std::string& path) {
-  struct stat link_status;
-  if (::lstat(path.c_str(), &link_status) != 0 || !S_ISLNK(link_status.st_mode)) return path;
-  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-  return resolved ? std::string(resolved.get()) : path;
+// The file a chain of symbolic links ends at, which need not exist yet; path
+// itself when it is no link. Empty, with error set, for a loop.
+std::string finalTarget(const std::string& path, std::string& error) {
+  constexpr int kMaxLinks = 40;  // as the kernel allows
+  std::string current = path;
+  for (int hops = 0; hops < kMaxLinks; ++hops) {
+    struct stat st;
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::vector<char> target(PATH_MAX + 1);
+    const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<size_t>(n) >= target.size()) {
+      error = errnoText("unable to read the symbolic link '" + current + "'");
+      return "";
+    }
+    const std::string next(target.data(), static_cast<size_t>(n));
+    current = next.front() == '/' ? next : directoryOf(current) + "/" + next;
+  }
+  error = "it is a symbolic link that loops";
+  return "";
 }
 
 std::string baseOf(const std::string& path) {
@@ -69,21 +85,50 @@ std::string refusalOf(const std::string& path) {
   return "";
 }
 
+// A new file "<path>.quorvane-tmp-<pid>-<n>", opened for writing, mode 0600; -1 on failure.
+int createTemporary(const std::string& path, std::string& temp) {
+  static std::atomic<unsigned> counter{0};
+  const std::string prefix = path + kTempInfix + std::to_string(::getpid()) + "-";
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    temp = prefix + std::to_string(counter++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// "<base>.quorvane-tmp-<pid>-<n>" with both numbers in digits: the pid, else 0.
+pid_t writerOfTemporary(const std::string& name, const std::string& base) {
+  const std::string prefix = base + kTempInfix;
+  if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+  const std::string rest = name.substr(prefix.size());
+  const size_t dash = rest.find('-');
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (dash == std::string::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return 0;
+  const long pid = std::stol(rest.substr(0, dash));
+  return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
+}
+
+bool processAlive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
 }  // namespace
 
 bool replace(const std::string& linkOrPath, const std::string& bytes, std::string& error) {
-  const std::string path = linkTarget(linkOrPath);
+  error = refusalOf(linkOrPath);
+  if (!error.empty()) return false;
+  const std::string path = finalTarget(linkOrPath, error);
+  if (path.empty()) return false;
   error = refusalOf(path);
   if (!error.empty()) return false;
-  std::string temp = path + kTempInfix + "XXXXXX";
-  std::vector<char> pattern(temp.begin(), temp.end());
-  pattern.push_back('\0');
-  FileDescriptor fd(::mkstemp(pattern.data()));
+  std::string temp;
+  FileDescriptor fd(createTemporary(path, temp));
   if (fd.get() < 0) {
     error = errnoText("unable to create a temporary file in '" + directoryOf(path) + "'");
     return false;
   }
-  temp.assign(pattern.data());
   ::flock(fd.get(), LOCK_EX);  // tells removeLeftovers in another process that this file is in use
   // mkstemp creates 0600: keep the permissions of the file being replaced; a new
   // file gets the usual 0644 (asking the umask would change it for other threads).
@@ -134,15 +179,18 @@ bool moveAside(const std::string& path, const std::string& suffix, std::string& 
   return false;
 }
 
-int removeLeftovers(const std::string& path) {
-  const std::string prefix = baseOf(path) + kTempInfix;
-  constexpr size_t kUniqueChars = 6;
+int removeLeftovers(const std::string& linkOrPath) {
+  std::string error;
+  const std::string path = finalTarget(linkOrPath, error);
+  if (path.empty()) return 0;
+  const std::string base = baseOf(path);
   std::error_code ec;
   std::filesystem::directory_iterator entries(directoryOf(path), ec);
   int removed = 0;
   for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
     const std::string name = entries->path().filename().string();
-    if (name.size() != prefix.size() + kUniqueChars || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const pid_t writer = writerOfTemporary(name, base);
+    if (writer == 0 || processAlive(writer)) continue;
     const std::string candidate = entries->path().string();
     FileDescriptor fd(::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st;

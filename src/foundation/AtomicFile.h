@@ -5,14 +5,16 @@
 
 namespace atomic_file {
 
-// Temporary files are named "<target>.tmp-XXXXXX" beside their target.
-inline constexpr char kTempInfix[] = ".tmp-";
+// Temporary files are named "<target>.quorvane-tmp-<pid>-<n>" beside their
+// target: a name no user would choose, saying which process writes it.
+inline constexpr char kTempInfix[] = ".quorvane-tmp-";
 
 // Writes bytes to a temporary file beside path, flushes it to disk and renames
 // it over path, so readers see either the old or the new file whole. The file
-// keeps its permissions; through a symbolic link the link's target is replaced.
-// A target that is not a regular file (a device, fifo or directory) or that
-// nobody may write is refused. On failure returns false with a readable reason
+// keeps its permissions; through a symbolic link the link's target is replaced
+// (created, when the link dangles), and the link stays. A target that is not a
+// regular file (a device, fifo or directory), that nobody may write or that is
+// a loop of links is refused. On failure returns false with a readable reason
 // in error (which callers put after the file's name); path is untouched.
 bool replace(const std::string& path, const std::string& bytes, std::string& error);
 
@@ -20,10 +22,11 @@ bool replace(const std::string& path, const std::string& bytes, std::string& err
 // newPath receives the name chosen.
 bool moveAside(const std::string& path, const std::string& suffix, std::string& newPath, std::string& error);
 
-// Removes the temporary files of path that an interrupted replace left behind
-// (regular files named "<path>.tmp-" and six characters). A replace holds a lock
-// on its temporary file while it writes, so one still being written by another
-// process is kept. Returns how many were removed.
+// Removes the temporary files of path (beside the file a link points to) that an
+// interrupted replace left behind: regular files of exactly the name pattern
+// above whose process has ended. A replace also holds a lock on its temporary
+// file while it writes, so one still being written is kept whatever its name
+// says. Returns how many were removed.
 int removeLeftovers(const std::string& path);
 
 }  // namespace atomic_file

@@ -11,6 +11,7 @@
 #include "foundation/debugx.h"
 #include "platform/Application.h"
 #include "platform/Audio.h"
+#include "platform/DisplayLoss.h"
 #include "platform/GLContext.h"
 #include "platform/PlatformServices.h"
 #include "platform/WindowLimits.h"
@@ -117,6 +118,7 @@ bool AppBackendSDL2::Init(Application* app, bool audio) {
   _filter_installed = true;
 
   if (!CreateWindowAndContext(app ? app->GetTitle() : "")) return false;
+  EndPromptlyWhenTheDisplayIsLost();
 
   SDL_EventState(SDL_DROPTEXT, SDL_IGNORE);
   SDL_EventState(SDL_DROPBEGIN, SDL_IGNORE);

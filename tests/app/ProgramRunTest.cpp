@@ -1,6 +1,9 @@
 // The built program driven by scripted actions under the X server of the test run.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "support/ReferenceImage.h"
 
 #include <stb_image.h>
@@ -114,18 +117,30 @@ TEST_F(ProgramRun, AFileSizeLimitMakesASnapshotFailWithAMessage) {
   text << kept.rdbuf();
   EXPECT_EQ(text.str(), previous);
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find("quorvane-tmp"), std::string::npos) << entry.path();
 }
 
-// A save killed half way leaves its temporary file; the next start removes it.
+// A save killed half way leaves its temporary file; the next start removes it,
+// beside a linked library too, and keeps every name a user may have chosen.
 TEST_F(ProgramRun, LeftoverTemporaryFilesAreRemovedAtStartUp) {
-  const std::string leftovers[] = {prefs + "/prefs.json.tmp-a1B2c3", prefs + "/sequences.json.tmp-Zz9yY8"};
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string synced = dir / "synced";
+  std::filesystem::create_directories(synced);
+  std::ofstream(synced + "/sequences.json") << "[]";
+  std::filesystem::create_symlink(synced + "/sequences.json", prefs + "/sequences.json");
+  const std::string tag = ".quorvane-tmp-" + std::to_string(ended) + "-0";
+  const std::string leftovers[] = {prefs + "/prefs.json" + tag, synced + "/sequences.json" + tag};
   for (const std::string& path : leftovers) std::ofstream(path) << "{\"half";
-  std::ofstream(prefs + "/notes.tmp-abcdef") << "not ours";
+  const std::string users[] = {prefs + "/notes.tmp-abcdef", prefs + "/prefs.json.tmp-old123",
+                               prefs + "/sequences.json.tmp-backup"};
+  for (const std::string& path : users) std::ofstream(path) << "not ours";
   const ProgramResult run = Start({R"({"action":"quit"})"});
   ASSERT_EQ(run.exit_code, 0) << run.log;
   for (const std::string& path : leftovers) EXPECT_FALSE(std::filesystem::exists(path)) << path;
-  EXPECT_TRUE(std::filesystem::exists(prefs + "/notes.tmp-abcdef"));
+  for (const std::string& path : users) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::is_symlink(prefs + "/sequences.json"));
 }
 
 TEST_F(ProgramRun, SingleFrameShowsOneFramePanelOverTheWindow) {

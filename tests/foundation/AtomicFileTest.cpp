@@ -113,25 +113,86 @@ TEST(AtomicFile, AFileSizeLimitLeavesThePreviousFileWhole) {
   EXPECT_EQ(TemporariesIn(dir.path()), 0);
 }
 
-TEST(AtomicFile, LeftoverTemporariesAreRemovedUnlessInUse) {
+// The pid of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(AtomicFile, OnlyTheProgramsOwnLeftoversOfEndedProcessesAreRemoved) {
   TempDir dir;
   const std::string path = dir / "prefs.json";
   WriteAll(path, "{}");
-  for (const char* name : {"prefs.json.tmp-abc123", "prefs.json.tmp-XyZ789", "prefs.json.tmp-inuse1",
-                           "prefs.json.tmp-toolong", "other.json.tmp-abc123", "prefs.json.bad"})
-    WriteAll(dir / name, "partial");
-  std::filesystem::create_directory(dir / "prefs.json.tmp-adir00");
-  // A replace in another process holds its temporary file locked while it writes.
-  const int in_use = ::open((dir / "prefs.json.tmp-inuse1").c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string alive = std::to_string(::getpid());
+  const std::string leftover = "prefs.json.quorvane-tmp-" + ended + "-0";
+  const std::string locked = "prefs.json.quorvane-tmp-" + ended + "-1";
+  // The user's own names, however close to a temporary one, and files of a process still running.
+  const std::vector<std::string> kept{"prefs.json",
+                                      "prefs.json.tmp-old123",
+                                      "prefs.json.tmp-backup",
+                                      "sequences.json.tmp-backup",
+                                      "prefs.json.quorvane-tmp-" + alive + "-0",
+                                      "prefs.json.quorvane-tmp-" + ended + "-0-copy",
+                                      "prefs.json.quorvane-tmp-" + ended,
+                                      "prefs.json.quorvane-tmp-x" + ended + "-0",
+                                      "other.json.quorvane-tmp-" + ended + "-0",
+                                      locked};
+  for (const std::string& name : kept) WriteAll(dir / name, "partial");
+  WriteAll(dir / leftover, "partial");
+  std::filesystem::create_directory(dir / ("prefs.json.quorvane-tmp-" + ended + "-2"));
+  // A replace in another process (a pid of another namespace, say) holds its temporary file locked.
+  const int in_use = ::open((dir / locked).c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(in_use, 0);
   ASSERT_EQ(::flock(in_use, LOCK_EX), 0);
 
-  EXPECT_EQ(atomic_file::removeLeftovers(path), 2);
+  EXPECT_EQ(atomic_file::removeLeftovers(path), 1);
   ::close(in_use);
-  for (const char* gone : {"prefs.json.tmp-abc123", "prefs.json.tmp-XyZ789"})
-    EXPECT_FALSE(std::filesystem::exists(dir / gone)) << gone;
-  for (const char* kept : {"prefs.json", "prefs.json.tmp-inuse1", "prefs.json.tmp-toolong", "other.json.tmp-abc123",
-                           "prefs.json.bad", "prefs.json.tmp-adir00"})
-    EXPECT_TRUE(std::filesystem::exists(dir / kept)) << kept;
+  EXPECT_FALSE(std::filesystem::exists(dir / leftover));
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
   EXPECT_EQ(atomic_file::removeLeftovers(dir / "missing/prefs.json"), 0);
+}
+
+// The temporaries of a library reached through a link lie beside the file it points to.
+TEST(AtomicFile, LeftoversBesideALinkedFileAreFound) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "synced");
+  std::filesystem::create_directories(dir / "prefs");
+  WriteAll(dir / "synced/sequences.json", "[]");
+  std::filesystem::create_symlink(dir / "synced/sequences.json", dir / "prefs/sequences.json");
+  const std::string leftover = dir / ("synced/sequences.json.quorvane-tmp-" + std::to_string(EndedProcess()) + "-7");
+  WriteAll(leftover, "partial");
+  EXPECT_EQ(atomic_file::removeLeftovers(dir / "prefs/sequences.json"), 1);
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+}
+
+// A link whose file does not exist yet is written through, and stays a link;
+// a loop of links is refused and left as it is.
+TEST(AtomicFile, DanglingLinksAreWrittenThroughAndLoopsRefused) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "synced");
+  const std::string link = dir / "sequences.json";
+  std::filesystem::create_symlink("synced/sequences.json", link);
+  std::string error;
+  ASSERT_TRUE(atomic_file::replace(link, "[]", error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadAll(dir / "synced/sequences.json"), "[]");
+
+  const std::string first = dir / "prefs.json";
+  std::filesystem::create_symlink(dir / "loop.json", first);
+  std::filesystem::create_symlink(first, dir / "loop.json");
+  EXPECT_FALSE(atomic_file::replace(first, "{}", error));
+  EXPECT_EQ(error, "it is a symbolic link that loops");
+  EXPECT_TRUE(std::filesystem::is_symlink(first));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "loop.json"));
+
+  const std::string nowhere = dir / "lost.json";
+  std::filesystem::create_symlink(dir / "gone/lost.json", nowhere);
+  EXPECT_FALSE(atomic_file::replace(nowhere, "{}", error));
+  EXPECT_NE(error.find("unable to create a temporary file in '" + (dir / "gone") + "'"), std::string::npos) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(nowhere));
+  EXPECT_EQ(TemporariesIn(dir.path()) + TemporariesIn(dir / "synced"), 0);
 }

@@ -148,7 +148,7 @@ TEST(ObjectLibraryFiles, FailedSaveReportsAndKeepsWhatIsOnDisk) {
   EXPECT_TRUE(log.Contains("Unable to save library 'User'"));
   EXPECT_EQ(readFile(dir.path("user.json/keep")), "precious");
   for (const auto& entry : fs::directory_iterator(dir.path()))
-    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find("quorvane-tmp"), std::string::npos) << entry.path();
 }
 
 TEST(ObjectLibraryFiles, SaveThroughASymbolicLinkKeepsTheLink) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <sstream>
 
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
@@ -86,4 +87,12 @@ std::string SafeDescription(const std::string& fullname) {
 std::ostream& operator<<(std::ostream& out, const std::vector<std::string>& texts) {
   for (size_t i = 0; i < texts.size(); ++i) out << (i ? "," : "") << texts[i];
   return out;
+}
+
+std::string ErrorsLogLine(const std::vector<std::string>& errors) {
+  std::ostringstream line;
+  line << errors;
+  std::string text = line.str();
+  if (text.empty() || text.back() != '\n') text += '\n';
+  return text;
 }

@@ -41,3 +41,6 @@ std::string SafeDescription(const std::string& fullname);
 int RateExponent(double rate);
 
 std::ostream& operator<<(std::ostream& out, const std::vector<std::string>& texts);
+// A sequence's errors as one log line: the list as the operator above writes it,
+// ended by a newline however its last message ends.
+std::string ErrorsLogLine(const std::vector<std::string>& errors);

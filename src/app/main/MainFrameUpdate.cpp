@@ -1,6 +1,5 @@
 // The per-frame reaction to the simulation's changes, the detail text, and the
 // two-way binding of the global values and preferences.
-#include <sstream>
 
 #include "app/main/DetailText.h"
 #include "app/main/MainFrame.h"
@@ -43,11 +42,7 @@ void MainFrame::OnProcess() {
     update_details();
   if (g_sim.has_changed({Ent::SEQUENCE})) {
     if (const std::shared_ptr<Sequence> sequence = g_sim.getSequence()) {
-      if (!sequence->get_errors().empty()) {
-        std::ostringstream errors;
-        errors << sequence->get_errors();
-        QVLOG(ERROR, errors.str());
-      }
+      if (!sequence->get_errors().empty()) QVLOG(ERROR, ErrorsLogLine(sequence->get_errors()));
       if (auto* editor = GetWidgetByIDAndType<SequenceEditTable>(tb::TBID("SequenceEditTable")))
         editor->loadSequence(sequence);
     }

@@ -109,4 +109,14 @@ TEST(DetailText, ErrorListIsCommaJoined) {
   EXPECT_EQ(none.str(), "");
 }
 
+// Logged as a line of its own, with its place, however the messages end.
+TEST(DetailText, ErrorsAreLoggedAsOneEndedLine) {
+  EXPECT_EQ(ErrorsLogLine({"line 3: unknown pulse 'p9'", "line 4: unknown delay 'd7'"}),
+            "line 3: unknown pulse 'p9',line 4: unknown delay 'd7'\n");
+  EXPECT_EQ(ErrorsLogLine({"syntax error\n"}), "syntax error\n");
+  testsupport::LogCapture log;
+  QVLOG(ERROR, ErrorsLogLine({"line 3: unknown pulse 'p9'"}));
+  EXPECT_TRUE(log.HasMessage("line 3: unknown pulse 'p9'")) << log.Text();
+}
+
 }  // namespace
