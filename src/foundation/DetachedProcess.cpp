@@ -12,6 +12,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "foundation/ChildExec.h"
 #include "foundation/FileDescriptor.h"
 #include "foundation/ProcessRunner.h"
 
@@ -22,29 +23,18 @@ bool IsExecutableFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-[[noreturn]] void ReportAndExit(int report_fd, int error) {
-  [[maybe_unused]] const ssize_t written = ::write(report_fd, &error, sizeof error);
-  ::_exit(127);
-}
-
 // Runs in the grandchild, between fork and exec: async-signal-safe calls only.
 [[noreturn]] void ExecDetached(const char* path, char* const* args, int null_fd, int report_fd) {
-  sigset_t none;
-  ::sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  // Dispositions we ignore (a broken pipe, a file-size limit) would pass to the opener.
-  struct sigaction standard = {};
-  standard.sa_handler = SIG_DFL;
-  for (int signal_number = 1; signal_number < NSIG; ++signal_number) ::sigaction(signal_number, &standard, nullptr);
+  child_exec::restoreDefaultSignals();
   for (int stream = 0; stream < 3; ++stream) {
     const int made = stream == null_fd ? ::fcntl(stream, F_SETFD, 0) : ::dup2(null_fd, stream);
-    if (made < 0) ReportAndExit(report_fd, errno);
+    if (made < 0) child_exec::reportAndExit(report_fd, errno);
   }
   // Window-system sockets, files being written and the like stay ours; the
   // report pipe is close-on-exec itself, so its closing tells the parent the exec happened.
   ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
   ::execv(path, args);
-  ReportAndExit(report_fd, errno);
+  child_exec::reportAndExit(report_fd, errno);
 }
 
 }  // namespace
@@ -102,7 +92,7 @@ DetachedStart startDetached(const std::vector<std::string>& argv) {
     // this child exits, so nobody has to wait for it.
     ::setsid();
     const pid_t opener = ::fork();
-    if (opener < 0) ReportAndExit(report_write.get(), errno);
+    if (opener < 0) child_exec::reportAndExit(report_write.get(), errno);
     if (opener == 0) ExecDetached(program->c_str(), args.data(), null_fd.get(), report_write.get());
     ::_exit(0);
   }
@@ -110,12 +100,7 @@ DetachedStart startDetached(const std::vector<std::string>& argv) {
   int status = 0;
   while (::waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {}
   // Ends at the exec (the pipe closes with it) or with the error the child sent.
-  int child_error = 0;
-  ssize_t got = 0;
-  do {
-    got = ::read(report_read.get(), &child_error, sizeof child_error);
-  } while (got < 0 && errno == EINTR);
-  if (got == static_cast<ssize_t>(sizeof child_error)) {
+  if (const int child_error = child_exec::readExecReport(report_read.get())) {
     result.error = argv.front() + ": " + std::strerror(child_error);
     return result;
   }

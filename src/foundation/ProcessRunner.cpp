@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "foundation/ChildExec.h"
 #include "foundation/DetachedProcess.h"
 #include "foundation/FileDescriptor.h"
 
@@ -72,44 +73,22 @@ struct ChildSetup {
   size_t address_space = 0;
 };
 
-[[noreturn]] void reportAndExit(int report_fd, int error) {
-  [[maybe_unused]] const ssize_t written = ::write(report_fd, &error, sizeof error);
-  ::_exit(127);
-}
-
 // Runs in the child, between fork and exec: async-signal-safe calls only.
 [[noreturn]] void execChild(const ChildSetup& setup) {
   ::setpgid(0, 0);
-  sigset_t none;
-  ::sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  // Dispositions we ignore (a broken pipe, a file-size limit) would pass to the program.
-  struct sigaction standard = {};
-  standard.sa_handler = SIG_DFL;
-  for (int signal_number = 1; signal_number < NSIG; ++signal_number) ::sigaction(signal_number, &standard, nullptr);
+  child_exec::restoreDefaultSignals();
   if (setup.address_space != 0) {
     const rlimit limit{setup.address_space, setup.address_space};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) reportAndExit(setup.report_fd, errno);
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) child_exec::reportAndExit(setup.report_fd, errno);
   }
-  if (setup.workdir && ::chdir(setup.workdir) != 0) reportAndExit(setup.report_fd, errno);
+  if (setup.workdir && ::chdir(setup.workdir) != 0) child_exec::reportAndExit(setup.report_fd, errno);
   if (::dup2(setup.stdin_fd, STDIN_FILENO) < 0 || ::dup2(setup.stdout_fd, STDOUT_FILENO) < 0 ||
       (setup.stderr_fd >= 0 && ::dup2(setup.stderr_fd, STDERR_FILENO) < 0))
-    reportAndExit(setup.report_fd, errno);
+    child_exec::reportAndExit(setup.report_fd, errno);
   // Window-system sockets and files being written stay ours.
   ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
   ::execv(setup.path, setup.args);
-  reportAndExit(setup.report_fd, errno);
-}
-
-// 0 once the child has executed the program (the report pipe closed with the
-// exec), or the errno that kept it from doing so.
-int readExecReport(int report_fd) {
-  int child_error = 0;
-  ssize_t got = 0;
-  do {
-    got = ::read(report_fd, &child_error, sizeof child_error);
-  } while (got < 0 && errno == EINTR);
-  return got == static_cast<ssize_t>(sizeof child_error) ? child_error : 0;
+  child_exec::reportAndExit(setup.report_fd, errno);
 }
 
 int reap(pid_t pid) {
@@ -218,7 +197,7 @@ ProcessResult runProgram(const std::vector<std::string>& argv, size_t maxOutput,
   ::setpgid(pid, pid);  // also here, so the group exists before any kill of it
   ::close(out_write.release());
   ::close(report_write.release());
-  const int exec_error = readExecReport(report_read.get());
+  const int exec_error = child_exec::readExecReport(report_read.get());
   if (exec_error != 0) {
     reap(pid);
     result.error = std::strerror(exec_error);
@@ -251,8 +230,10 @@ ProcessResult runProgram(const std::vector<std::string>& argv, size_t maxOutput,
   }
   if (!result.timed_out && !result.truncated && !waitForExit(pid, deadline)) result.timed_out = true;
   // While the leader is unreaped its number still names the group, so this reaches
-  // only what it started: cc1 under cpp, say, which would otherwise run on.
-  ::kill(-pid, SIGKILL);
+  // only what it started: cc1 under cpp, say, which would otherwise run on. A run
+  // without limits that ended by itself may leave helpers running on purpose.
+  const bool bounded = options.time_limit.count() > 0 || options.address_space_bytes != 0;
+  if (bounded || result.timed_out || result.truncated) ::kill(-pid, SIGKILL);
   const int status = reap(pid);
   if (options.capture_errors) result.errors = errors.readStart(kMaxCapturedErrors);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);

@@ -34,8 +34,8 @@ struct ProcessOptions {
 std::string argvProblem(const std::vector<std::string>& argv);
 
 // argv[0] is looked up in PATH. The program runs in a process group of its own,
-// which is killed whole when it passes a limit, so no helper it started stays
-// behind. Standard input is empty; standard error is inherited. Output beyond
-// maxOutput bytes stops the program.
+// which is killed whole when it passes a limit (and, when limits were given, once
+// it has ended), so no helper it started stays behind. Standard input is empty;
+// standard error is inherited. Output beyond maxOutput bytes stops the program.
 ProcessResult runProgram(const std::vector<std::string>& argv, size_t maxOutput);
 ProcessResult runProgram(const std::vector<std::string>& argv, size_t maxOutput, const ProcessOptions& options);

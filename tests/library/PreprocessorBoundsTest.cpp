@@ -108,6 +108,21 @@ TEST_F(PreprocessorBoundsTest, IncludesOutsideTheProgramsFoldersAreRefusedWithTh
   }
 }
 
+// Names spelled by macros pass the first check; cpp itself is then stopped by its
+// limits (reading its own output waits for ever, /dev/zero never ends).
+TEST_F(PreprocessorBoundsTest, IncludesNamedByMacrosAreStoppedByTheLimits) {
+  for (const char* device : {"/proc/self/fd/1", "/dev/zero"}) {
+    SCOPED_TRACE(device);
+    const boundedchild::Outcome outcome =
+        preprocessInChild(std::string("#define NAME \"") + device + "\"\nzg\n#include NAME\n");
+    EXPECT_TRUE(outcome.ExitedWith(1)) << outcome.Describe();
+    EXPECT_TRUE(outcome.output.find("did not finish within 5 seconds") != std::string::npos ||
+                outcome.output.find("needed more than 512 MB of memory") != std::string::npos)
+        << outcome.output;
+    EXPECT_LT(outcome.elapsed, std::chrono::seconds(15));
+  }
+}
+
 TEST_F(PreprocessorBoundsTest, IncludesInsideTheFoldersStillWork) {
   writeFile(dir.path("prog/sub/a.incl"), "#include \"b.incl\"\n");
   writeFile(dir.path("prog/sub/b.incl"), "#define D1 d1\n");
