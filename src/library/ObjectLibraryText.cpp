@@ -48,7 +48,9 @@ std::string ObjectLibrary::GetObjectText(const std::string& name, bool preproces
       if (!preprocess) return text;
       const std::string include_dir = cxx_basename(source.path) == "user" ? cxx_dirname(source.path) : source.path;
       const IncludeFolders folders{cxx_dirname(file), {include_dir}};
-      QVLOG(INFO, "exec: cpp over '", file, "', includes from '", include_dir, "'\n");
+      std::string shown;
+      for (const std::string& arg : preprocessorCommand(folders, "-")) shown += (shown.empty() ? "" : " ") + arg;
+      QVLOG(INFO, "exec: ", shown, " < '", file, "'\n");
       PreprocessedProgram result = preprocessProgram(text, file, folders, library_files::kMaxObjectFileBytes);
       if (!result.ok) {
         QVLOG(ERROR, "Preprocessing '", file, "' failed: ", result.failure, "\n");
