@@ -1,7 +1,9 @@
-// The JCAMP-DX reader against strtod over the same numbers, per table layout of
-// real files: AFFN with X values, fixed columns, PAC, SQZ, DIF/DUP with Y-checks,
-// a peak table and a shape's (XY..XY) points, each at a realistic size. The goal
-// is a ratio (reader time / strtod time) of at most 2 on every layout.
+// The JCAMP-DX reader on whole files, header included, against strtod over the
+// same numbers, per layout of real files: AFFN with X values, fixed columns, PAC,
+// SQZ, DIF/DUP with Y-checks, a peak table, a shape's (XY..XY) points, a long
+// parameter header and a compound file that gives thousands of warnings, each at
+// a realistic size. The goal is a ratio (reader time / strtod time) of at most 2
+// on every layout.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -60,6 +62,7 @@ struct Layout {
   std::string plain;
   size_t numbers = 0;  // in the plain text
   size_t points = 0;   // the reader must store this many
+  size_t warnings = 0;  // and give this many warnings
 };
 
 std::string header(const std::string& extra) {
@@ -185,7 +188,97 @@ Layout pairTable(const char* name, const char* label, const std::function<std::p
   return layout;
 }
 
-std::vector<Layout> layouts() {
+// A spectrometer's parameter header (numbers, arrays of numbers, texts and
+// strings, "$$" comments) of about 60 kB over a short table: the header is read
+// as carefully as the table. Its numbers count among the file's.
+Layout longHeader() {
+  constexpr int kParameters = 1200;
+  constexpr int kTable = 20000;
+  Layout layout{"long header", "", "", 0, kTable};
+  std::string records;
+  for (int i = 0; i < kParameters; ++i) {
+    const std::string name = "##$PAR" + std::to_string(i) + "= ";
+    switch (i % 4) {
+      case 0: {
+        const std::string value = format("%.6f", i * 1.37 - 400.0);
+        records += name + value + "\n";
+        layout.plain += value + "\n";
+        ++layout.numbers;
+        break;
+      }
+      case 1: {
+        records += name + "(0..7)\n";
+        std::string row;
+        for (int k = 0; k < 8; ++k) row += (k ? " " : "") + std::to_string((i * 31 + k * 7) % 1000);
+        records += row + "\n";
+        layout.plain += row + "\n";
+        layout.numbers += 8;
+        break;
+      }
+      case 2:
+        records += name + "<probe head " + std::to_string(i) + " mm PABBO BB/19F-1H/D Z-GRD>\n";
+        break;
+      default:
+        records += name + std::to_string(i % 97) + " $$ set by the acquisition\n";
+        layout.plain += std::to_string(i % 97) + "\n";
+        ++layout.numbers;
+        break;
+    }
+  }
+  layout.jcamp = header(records + "##XUNITS= HZ\n##YUNITS= ARBITRARY UNITS\n##FIRSTX= 0\n##LASTX= " +
+                        std::to_string(kTable - 1) + "\n##XFACTOR= 1\n##YFACTOR= 1\n##NPOINTS= " +
+                        std::to_string(kTable) + "\n##XYDATA=(X++(Y..Y))\n");
+  layout.plain += "0 " + std::to_string(kTable - 1) + " 1 1 " + std::to_string(kTable) + "\n";
+  layout.numbers += 5;
+  const std::vector<long> y = ordinates();
+  for (int i = 0; i < kTable; i += kPerLine) {
+    std::string row = std::to_string(i);
+    for (int k = i; k < i + kPerLine; ++k) row += " " + std::to_string(y[static_cast<size_t>(k)]);
+    layout.jcamp += row + "\n";
+    layout.plain += row + "\n";
+    layout.numbers += 1 + kPerLine;
+  }
+  layout.jcamp += "##END=\n";
+  return layout;
+}
+
+// A compound file of 2420 UV spectra of 100 points on ten lines, each line's
+// abscissa off from where the table stands: 24,200 warnings, one a line. A
+// warning costs no more than reading its line.
+Layout manyWarnings() {
+  constexpr int kBlocks = 2420;
+  constexpr int kPoints = 100;
+  Layout layout{"warnings",
+                "##TITLE= link\n##JCAMP-DX= 5.01\n##DATA TYPE= LINK\n##ORIGIN= bench\n##OWNER= bench\n"
+                "##BLOCKS= 2420\n",
+                "2420\n", 1, 0};
+  for (int b = 0; b < kBlocks; ++b) {
+    std::string block = "##TITLE= spectrum " + std::to_string(b) +
+                        "\n##JCAMP-DX= 5.01\n##DATA TYPE= UV/VIS SPECTRUM\n##ORIGIN= bench\n##OWNER= bench\n" +
+                        "##BLOCK_ID= " + std::to_string(b + 1) +
+                        "\n##FIRSTX= 200\n##LASTX= 299\n##NPOINTS= 100\n##XYDATA=(X++(Y..Y))\n";
+    layout.plain += std::to_string(b + 1) + "\n200 299 100\n";
+    layout.numbers += 4;
+    for (int k = 0; k < kPoints; ++k) {
+      // The abscissa counts from 0 where the table says 200.
+      const std::string x = k % kPerLine == 0 ? std::to_string(k) : "";
+      const std::string y = std::to_string((b * 13 + k * 101) % 5000);
+      const std::string end = k % kPerLine == kPerLine - 1 ? "\n" : "";
+      block += x + " " + y + end;
+      layout.plain += x + " " + y + end;
+      layout.numbers += x.empty() ? 1 : 2;
+    }
+    layout.jcamp += block + "##END=\n";
+    layout.points += kPoints;
+  }
+  layout.jcamp += "##END=\n";
+  layout.warnings = kBlocks * kPoints / kPerLine;
+  return layout;
+}
+
+// The layouts whose name holds `only` (all for an empty one), built only when wanted.
+std::vector<Layout> layouts(const std::string& only) {
+  const auto wanted = [&](const char* name) { return std::string(name).find(only) != std::string::npos; };
   const std::vector<long> y = ordinates();
   const std::vector<long> smooth = smoothOrdinates();
   const auto blank = [](long) { return std::string(" "); };
@@ -194,27 +287,35 @@ std::vector<Layout> layouts() {
   const auto whole = [](double x) { return std::to_string(std::lround(x)); };
   // NMR spectrum exported with decimal abscissae and ordinates.
   const Text decimal = [](long v) { return format("%.4f", static_cast<double>(v) / 7.0); };
-  all.push_back(xyyTable(
+  if (wanted("AFFN, X values"))
+    all.push_back(xyyTable(
       "AFFN, X values", y, 6000.0, -0.0915527, [](double x) { return format("%.6f", x); }, decimal, blank, decimal));
-  all.push_back(xyyTable(
+  if (wanted("FIX"))
+    all.push_back(xyyTable(
       "FIX", y, 0.0, 1.0, [](double x) { return format("%14.8f", x); }, integer,
       [](long v) { return std::string(14 - std::min<size_t>(13, std::to_string(v).size()), ' '); }, integer));
-  all.push_back(xyyTable(
+  if (wanted("PAC"))
+    all.push_back(xyyTable(
       "PAC", y, 0.0, 1.0, whole, [](long v) { return std::to_string(std::labs(v)); },
       [](long v) { return std::string(v < 0 ? "-" : "+"); }, integer));
-  all.push_back(xyyTable(
+  if (wanted("SQZ"))
+    all.push_back(xyyTable(
       "SQZ", y, 0.0, 1.0, whole, sqz, [](long) { return std::string(); }, integer));
-  all.push_back(difDupTable(smooth));
-  all.push_back(pairTable(
+  if (wanted("DIF/DUP, Y-checks")) all.push_back(difDupTable(smooth));
+  if (wanted("peak table"))
+    all.push_back(pairTable(
       "peak table", "PEAK TABLE",
       [](int k) { return std::pair<double, double>(50.0 + k * 0.0451, 1.0 + (k * 7919) % 9999); },
       [](double x, double v) { return format("%.4f", x) + "," + format("%.1f", v); }, 5));
-  all.push_back(pairTable(
+  if (wanted("shape (XY..XY)"))
+    all.push_back(pairTable(
       "shape (XY..XY)", "XYPOINTS",
       [](int k) {
         return std::pair<double, double>(100.0 * std::fabs(std::sin(k / 5000.0)), std::fmod(k * 0.37, 360.0));
       },
       [](double x, double v) { return format("%.6e", x) + ", " + format("%.6e", v); }, 1));
+  if (wanted("long header")) all.push_back(longHeader());
+  if (wanted("warnings")) all.push_back(manyWarnings());
   return all;
 }
 
@@ -235,20 +336,31 @@ std::vector<double> readPlain(const std::string& text) {
   return out;
 }
 
+// Points of a set and of its neighbour and child blocks.
+size_t pointsOf(const jcampdx::Ldrset& set) {
+  size_t total = set.npoints();
+  for (uint64_t i = 0; i < set.getBlockCount(); ++i) total += pointsOf(*set.getBlock(static_cast<int32_t>(i)));
+  if (set.hasChildBlock()) total += pointsOf(*set.getChildBlock(0));
+  return total;
+}
+
+// Whole file, header included, against strtod over all of its numbers.
 double benchLayout(const Layout& layout) {
   size_t stored = 0;
+  size_t warnings = 0;
   size_t numbers = 0;
   const auto [reader_ms, strtod_ms] = bestMilliseconds(
       [&] {
         jcampdx::Ldrset set;
         jcampdx::ParserJcampDx parser;
         if (!parser.loadString(set, layout.jcamp, "bench") || !parser.get_errors().empty() ||
-            !parser.get_warnings().empty()) {
+            parser.get_warnings().size() != layout.warnings) {
           for (const auto& message : parser.get_errors()) std::fprintf(stderr, "%s\n", message.c_str());
           for (const auto& message : parser.get_warnings()) std::fprintf(stderr, "%s\n", message.c_str());
           std::abort();
         }
-        stored = set.npoints();
+        stored = pointsOf(set);
+        warnings = parser.get_warnings().size();
       },
       [&] { numbers = readPlain(layout.plain).size(); });
   if (stored != layout.points || numbers != layout.numbers) {
@@ -257,18 +369,22 @@ double benchLayout(const Layout& layout) {
     std::abort();
   }
   const double ratio = reader_ms / strtod_ms;
-  std::printf("jcampdx %-18s %7zu numbers, %7.1f kB; reader %6.2f ms, strtod %6.2f ms, ratio %.2f\n", layout.name,
-              layout.numbers, static_cast<double>(layout.jcamp.size()) / 1024.0, reader_ms, strtod_ms, ratio);
+  std::printf("jcampdx %-18s %7zu numbers, %7.1f kB, %5zu warnings; whole file %6.2f ms, strtod %6.2f ms, ratio %.2f\n",
+              layout.name, layout.numbers, static_cast<double>(layout.jcamp.size()) / 1024.0, warnings, reader_ms,
+              strtod_ms, ratio);
   return ratio;
 }
 
 }  // namespace
 
-int main() {
+// bench_readers [NAME]: every layout, or only those whose name holds NAME (for a profiler).
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
   double worst = 0.0;
-  for (const Layout& layout : layouts()) worst = std::max(worst, benchLayout(layout));
+  for (const Layout& layout : layouts(only)) worst = std::max(worst, benchLayout(layout));
+  if (!only.empty()) return 0;
   // The pulse-program parser's figure (time per kB of program text) joins here.
   std::printf("ppg parse ratio (ms per kB / 0.5): %.3f\n", ppg_bench::parseMillisecondsPerKb() / 0.5);
-  std::printf("ratio: %.2f (worst layout; goal at most 2)\n", worst);
+  std::printf("ratio: %.2f (whole file, worst layout; goal at most 2)\n", worst);
   return 0;
 }

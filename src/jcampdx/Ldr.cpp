@@ -1,5 +1,7 @@
 #include "jcampdx/Ldr.h"
 
+#include <charconv>
+
 #include <bit>
 #include <cctype>
 #include <cerrno>
@@ -18,11 +20,14 @@ void removeCharsFromString(std::string& str, const char* chars) {
   for (const char* c = chars; *c; ++c) std::erase(str, *c);
 }
 
+// One pass: every record read and every lookup normalises its label.
 std::string Label::normalise(const std::string& text) {
-  std::string key = text;
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  removeCharsFromString(key, " -/_$");
+  std::string key;
+  key.reserve(text.size());
+  for (const char c : text) {
+    if (c == ' ' || c == '-' || c == '/' || c == '_' || c == '$') continue;
+    key.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  }
   return key;
 }
 
@@ -35,6 +40,12 @@ Label& Label::operator=(const std::string& text) {
   _source = text;
   std::string::operator=(std::move(key));
   return *this;
+}
+
+std::string fixedText(double number) {
+  char text[400];  // the longest double in fixed notation with six decimals fits
+  const auto [end, error] = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed, 6);
+  return error == std::errc() ? std::string(text, end) : fmt("%.6f", number);
 }
 
 double signallingNaN() { return std::bit_cast<double>(uint64_t{0x7FF4000000000000ULL}); }
@@ -78,7 +89,7 @@ bool parseIndexRange(const std::string& text, int32_t& first, int32_t& last) {
 Ldr::Record::Record(const std::string& text, bool angle)
     : _type(angle ? REC_ANGLE_STRING : REC_STRING), _text(text), _number(numberFromText(text)) {}
 
-Ldr::Record::Record(double number) : _type(REC_NUMBER), _text(fmt("%.6f", number)), _number(number) {}
+Ldr::Record::Record(double number) : _type(REC_NUMBER), _text(fixedText(number)), _number(number) {}
 
 Ldr::Record::Record(std::shared_ptr<Ldr> group) : _type(REC_GROUP), _group(std::move(group)) {}
 

@@ -41,6 +41,9 @@ class Label : public std::string {
 
 // Number read from the start of a text, or the signalling NaN when none starts it.
 double numberFromText(const std::string& text);
+// The number in fixed notation with six decimals, as "%.6f" and std::to_string
+// write it, without printf's cost: every number the reader stores gets this text.
+std::string fixedText(double number);
 // The signalling NaN used for texts that hold no number.
 double signallingNaN();
 

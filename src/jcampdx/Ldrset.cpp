@@ -79,6 +79,17 @@ void Ldrset::addLdr(const Ldr& record, bool append) {
   _records.emplace(key, record);
 }
 
+void Ldrset::addLdr(Ldr&& record, bool append) {
+  if (ldrsetTraceOn(INFO)) traceAdd(record.label(), record);
+  Label key(record.label());
+  const auto [it, added] = _records.try_emplace(key, std::move(record));
+  if (!added) return;
+  if (append)
+    _order.push_back(std::move(key));
+  else
+    _order.insert(_order.begin(), std::move(key));
+}
+
 void Ldrset::newEmpty(const std::string& label) {
   if (labelExists(label)) return;
   addLdr(Ldr(label), true);

@@ -29,6 +29,8 @@ class Ldrset {
   const Ldr& getLdr(const std::string& label) const;
   void addLdr(const std::string& label, const Ldr& record, bool append);
   void addLdr(const Ldr& record, bool append);
+  // The same, taking the record over: the reader hands each record it read.
+  void addLdr(Ldr&& record, bool append);
   void newEmpty(const std::string& label);
   void deleteLdr(const std::string& label);
   void clear();

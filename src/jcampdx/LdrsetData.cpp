@@ -48,13 +48,12 @@ bool Ldrset::setXYdata(const std::vector<std::complex<double>>& points) {
 }
 
 namespace {
-// Value 0 of a record, or `fallback` when the lookup throws anything.
+// Value 0 of a record, or `fallback` when there is none; asked for every data
+// table, so a missing record costs no exception.
 double firstValueOr(const Ldrset& set, const char* label, double fallback) {
-  try {
-    return set.getLdr(label).num(0);
-  } catch (...) {
-    return fallback;
-  }
+  if (!set.labelExists(label)) return fallback;
+  const Ldr& record = set.getLdr(label);
+  return record.size() > 0 ? record.num(0) : fallback;
 }
 }  // namespace
 

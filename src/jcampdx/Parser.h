@@ -69,7 +69,7 @@ class Parser {
  public:
   Parser() = default;
   explicit Parser(const std::string& text) : _text(text) {
-    if (debugEnv() >= 2) std::cerr << "Parser(" << _text.size() << ") bytes\n";
+    if (_debug >= 2) std::cerr << "Parser(" << _text.size() << ") bytes\n";
   }
   ~Parser() = default;
 
@@ -84,7 +84,7 @@ class Parser {
   int next_cp(bool advance) {
     if (_eat_comments_on) eat_comments();
     if (_offset >= _text.size()) {
-      if (debugEnv() >= 2) std::cerr << pos() << " " << _offset << " eof\n";
+      if (_debug >= 2) std::cerr << pos() << " " << _offset << " eof\n";
       return 0;
     }
     if (_translate_line_ends && starts_with("\r\n")) ++_offset;
@@ -126,11 +126,19 @@ class Parser {
     return "Line:" + std::to_string(_line) + ":" + std::to_string(_column) + "^" + std::to_string(_offset);
   }
 
-  std::string consume_while(const std::function<bool(int)>& predicate) {
+  template <class Predicate>
+  std::string consume_while(Predicate&& predicate) {
     std::string out;
     for (int cp = next_cp(false); predicate(cp); cp = next_cp(false)) {
       assert(cp && "cp");
       if (cp == 0) break;  // a predicate that accepts the end would never stop
+      if (cp < 0x80 && cp != '\n' && !_trace) {
+        // The look has run the comment hook and stands on this one byte.
+        out.push_back(static_cast<char>(cp));
+        ++_offset;
+        ++_column;
+        continue;
+      }
       out += utf8chr(cp);
       next_cp(true);
     }
@@ -170,7 +178,7 @@ class Parser {
     }
     value = scan.value;
     advanceWithinLine(scan.end);
-    if (debugEnv() >= 2) std::cerr << pos() << " got float=" << value << "\n";
+    if (_debug >= 2) std::cerr << pos() << " got float=" << value << "\n";
     return true;
   }
 
@@ -220,6 +228,9 @@ class Parser {
   }
 
  protected:
+  // DEBUG, read once per scanner: it is asked for nearly every record.
+  int _debug = debugEnv();
+
   // The scanner position: saved before a look-ahead, restored when it gives up.
   struct Position {
     size_t offset = 0;
@@ -323,8 +334,17 @@ class Parser {
  private:
   void compose(std::list<std::string>& list, const char* kind, const char* echo, const std::string& message) {
     const int cp = next_cp(false);
-    list.push_back(pos() + kind + utf8chr(cp) + "'(" + std::to_string(cp) + ") " + message);
-    if (debugEnv() != 0) std::cerr << pos() << echo << message << "\n";
+    // Built in place: a file may give a warning for every line it has.
+    std::string entry = pos();
+    entry.reserve(entry.size() + std::strlen(kind) + 16 + message.size());
+    entry += kind;
+    entry += utf8chr(cp);
+    entry += "'(";
+    entry += std::to_string(cp);
+    entry += ") ";
+    entry += message;
+    list.push_back(std::move(entry));
+    if (_debug != 0) std::cerr << pos() << echo << message << "\n";
   }
 
   void composeAt(const Position& where, std::list<std::string>& list, const char* kind, const char* echo,

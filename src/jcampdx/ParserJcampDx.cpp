@@ -62,7 +62,7 @@ bool ParserJcampDx::parse_blocks(Ldrset& set) {
     const Mark start = mark();
     if (parse_block(*block)) {
       set.addBlock(block);
-      if (debugEnv() >= 2) std::cerr << pos() << " added neighbor block\n";
+      if (_debug >= 2) std::cerr << pos() << " added neighbor block\n";
       continue;
     }
     pop_error();
@@ -103,7 +103,7 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
   }
   first.setComment(_pending_comment);
   _pending_comment.clear();
-  set.addLdr(first, true);
+  set.addLdr(std::move(first), true);
 
   Ldr record;
   while (true) {
@@ -123,23 +123,23 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
       auto child = std::make_shared<Ldrset>();
       if (parse_blocks(*child)) {
         set.addChildBlock(child);
-        if (debugEnv() >= 2) std::cerr << pos() << " added child block " << record.label() << "\n";
+        if (_debug >= 2) std::cerr << pos() << " added child block " << record.label() << "\n";
         continue;
       }
-      if (debugEnv() != 0) std::cerr << pos() << " error: fail block " << record.label() << "\n";
+      if (_debug != 0) std::cerr << pos() << " error: fail block " << record.label() << "\n";
       add_error_at(start.position, "sub-block parse failed");
       return false;
     }
     if (!record.label().empty()) {
-      if (debugEnv() >= 2) std::cerr << pos() << " adding " << record.label() << "\n";
+      if (_debug >= 2) std::cerr << pos() << " adding " << record.label() << "\n";
       record.setComment(_pending_comment);
       _pending_comment.clear();
       if (set.labelExists(record.label()))
         add_warning_at(_record_start, "duplicate record: '" + record.label() + "'\n");
-      set.addLdr(record, true);
+      set.addLdr(std::move(record), true);
     }
     if (label == "END") {
-      if (debugEnv() >= 2) std::cerr << pos() << " END\n";
+      if (_debug >= 2) std::cerr << pos() << " END\n";
       eat_whitespace();
       return true;
     }
@@ -203,7 +203,7 @@ bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
   const record_type_info& info = get_ds_type(label);
   const uint64_t points_before = points_in(set);
   const size_t errors_before = get_errors().size();
-  if (debugEnv() != 0) _pending_comment = "ds type=" + std::to_string(static_cast<int32_t>(info.form));
+  if (_debug != 0) _pending_comment = "ds type=" + std::to_string(static_cast<int32_t>(info.form));
 
   bool ok = false;
   switch (info.form) {
@@ -251,7 +251,7 @@ void ParserJcampDx::eat_comments() {
   next_cp(true);
   next_cp(true);
   _pending_comment += consume_while([](int cp) { return cp != 0 && cp != '\r' && cp != '\n'; });
-  if (debugEnv() >= 2) std::cerr << pos() << " comment: /*" << _pending_comment << "*/\n";
+  if (_debug >= 2) std::cerr << pos() << " comment: /*" << _pending_comment << "*/\n";
   setCommentHook(true);
 }
 

@@ -376,9 +376,9 @@ void ParserJcampDx::asdf_separator(Ldrset& set, AsdfTable& t, const Position& wh
           asdf_check_y(t, t.values[1]);
         }
         if (std::fabs(expected - colx) > 1.0) {
-          if (debugEnv() != 0) std::cerr << " curx = " << expected << " vs. col-x = " << colx << "\n";
+          if (_debug != 0) std::cerr << " curx = " << expected << " vs. col-x = " << colx << "\n";
           add_warning_at(t.line_at,
-                         "x-yy data, x-mismatch: " + std::to_string(expected) + " != " + std::to_string(colx));
+                         "x-yy data, x-mismatch: " + fixedText(expected) + " != " + fixedText(colx));
         }
         size_t stored = 0;
         for (size_t i = first_y; i < n; ++i, ++stored) storeY(set, t.values[i] * t.yfactor);

@@ -18,7 +18,7 @@ bool ParserJcampDx::parse_text(Ldr& ldr) {
   std::string text = consume_while([this](int cp) { return cp != 0 && !starts_with("##"); });
   trimTrailingWhitespace(text);
   ldr.setStr(text, 0);
-  if (debugEnv() > 1)
+  if (_debug > 1)
     std::cerr << before << " - " << pos() << " text, cp=" << next_cp(false) << " ##=" << (starts_with("##") ? 1 : 0)
               << "\n";
   return true;
