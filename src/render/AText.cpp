@@ -13,13 +13,13 @@
 
 AFont* AText::_default_font = nullptr;
 
-AText::AText(std::string const& text, glm::vec3 const& position, AFont* font, bool center, float magnification)
+AText::AText(std::string const& text, glm::vec3 const& position, AFont* font, bool center)
     : ATrianglesStatic(position) {
   if (!font) {
     if (!_default_font) _default_font = AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), 14);
     font = _default_font;
   }
-  const float s = magnification / kAtlasPixelsPerUnit;
+  const float s = 1.0f / kAtlasPixelsPerUnit;
   const glm::vec4 white(1.0f);
   const glm::vec3 normal(1.0f);
   float pen_x = 0.0f;
@@ -85,8 +85,6 @@ glm::mat4 AText::shownToClip(glm::mat4 const& mvp, glm::mat3 const& normal, floa
 }
 
 void AText::paintGL(glm::mat4 const& mvp, glm::mat3 const& normal) {
-  const bool depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
-  if (depthTest) glDisable(GL_DEPTH_TEST);
   if (_leastPixels > 0.0f) {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -94,5 +92,4 @@ void AText::paintGL(glm::mat4 const& mvp, glm::mat3 const& normal) {
   } else {
     ATrianglesStatic::paintGL(mvp, normal);
   }
-  if (depthTest) glEnable(GL_DEPTH_TEST);
 }

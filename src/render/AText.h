@@ -11,12 +11,9 @@ class AFont;
 
 class AText : public ATrianglesStatic {
  public:
-  // Null font: the default font (Roboto at 14). `magnification` enlarges the glyph
-  // quads beyond the atlas's own scale (1: kAtlasPixelsPerUnit atlas pixels make one
-  // scene unit), so a label grows without a larger, atlas-filling font.
-  // Needs the GL context current.
-  AText(std::string const& text, glm::vec3 const& position, AFont* font = nullptr, bool center = true,
-        float magnification = 1.0f);
+  // Null font: the default font (Roboto at 14); kAtlasPixelsPerUnit atlas pixels
+  // make one scene unit. Needs the GL context current.
+  AText(std::string const& text, glm::vec3 const& position, AFont* font = nullptr, bool center = true);
   ~AText() override;
   QV_OBJECT_TAG(AText, ATrianglesStatic)
 
@@ -37,14 +34,11 @@ class AText : public ATrianglesStatic {
   // viewport `viewportHeight` pixels high, grown when keepLegible asks for it.
   glm::mat4 shownToClip(glm::mat4 const& mvp, glm::mat3 const& normal, float viewportHeight) const;
 
-  // Labels blend over everything opaque, whatever their opacity.
+  // Labels blend over everything opaque, whatever their opacity, and are drawn
+  // among the translucent actors farthest first, depth-tested: a nearer droplet
+  // hides a label behind it.
   bool isTransparent() const override { return true; }
-  // Drawn without the depth test: a label stays readable when a large droplet
-  // grows over its anchor instead of vanishing inside it.
   void paintGL(glm::mat4 const& mvp, glm::mat3 const& normal) override;
-  // Nearest of all: labels come last among the blended actors, so no translucent
-  // droplet is blended over them.
-  float getEyeDistance(glm::mat4 const& /*modelView*/) const override { return 0.0f; }
 
   static AFont* _default_font;
   static constexpr float kAtlasPixelsPerUnit = 192.0f;

@@ -34,7 +34,6 @@ DropMapRuRU::DropMapRuRU(Field& field, Simulation&, DropletFactory makeDroplet)
 }
 
 DropMapRuRU::~DropMapRuRU() {
-  _groupLabels.clear();
   _actors.clear();
   _couplings.clear();
   _specs.clear();

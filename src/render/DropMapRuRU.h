@@ -9,7 +9,6 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -20,7 +19,6 @@
 
 #include "foundation/Preferences.h"
 
-class AText;
 class Actor;
 class Drop;
 class Field;
@@ -73,28 +71,11 @@ class DropMapRuRU : public PrefWatcher {
   using DropletFactory = std::function<std::shared_ptr<Drop>(std::list<int> const& ranks)>;
 
   static constexpr int NBRKR = 50;
-  // Height between the stacked levels of split droplets: the lobe of a unit
-  // z magnetization (1.31) and half a transverse droplet above it fit between.
-  static constexpr float kOrderStep = 2.0f;
-  // Height between the tau droplets stacked over the triangle's centre.
-  static constexpr float kTauStackStep = 1.5f;
+  // Height between the stacked levels of split droplets; coupling actors stack alike.
+  static constexpr float kOrderStep = 1.5f;
   static constexpr unsigned kMinLabelSize = 6;
   // The largest labels whose glyphs still share one atlas.
   static constexpr int kMaxLabelSize = 32;
-  // Droplet labels stand 1.6 times the atlas's own size: at "Label Size" 12 an em
-  // is 0.4 scene units, about 26 pixels in a 1280x800 window, legible beside a
-  // droplet without covering it.
-  static constexpr float kLabelMagnification = 1.6f;
-  // Labels grow with the interface scale up to this factor; beyond it they would
-  // outgrow the droplets they name, which keep their size in the scene.
-  static constexpr float kMaxLabelGrowth = 1.4f;
-  // The magnification of droplet labels cut from a font of scaledFontSize(size, dpi).
-  static float labelMagnification(int dpi);
-  // Scene units from a droplet's centre to the near edge of its label: a little
-  // wider than the lobe of a unit magnetization seen from its side.
-  static constexpr float kLabelClearance = 0.85f;
-  // Scene units by which a label stands above its droplet's centre.
-  static constexpr float kLabelLift = 0.3f;
   // The interface scale at `dpi` (below 1: not set, 96). Labels and axis letters
   // are cut from fonts that much larger, so they grow with the interface's own text.
   static float labelScale(int dpi);
@@ -102,9 +83,9 @@ class DropMapRuRU : public PrefWatcher {
   static unsigned scaledFontSize(unsigned size, int dpi);
   // The axis letters' font size at 96 DPI.
   static constexpr unsigned kAxisLetterSize = 14;
-  // However small the view, axis letters and spin labels stand at least this many
-  // pixels high at 96 DPI (and grow with the interface scale): the capitals of the
-  // interface's own small text.
+  // However small the view, axis letters stand at least this many pixels high at
+  // 96 DPI (and grow with the interface scale): the capitals of the interface's own
+  // small text.
   static constexpr float kLegibleTextPixels = 8.0f;
   // That height at `dpi`.
   static float legibleTextPixels(int dpi) { return kLegibleTextPixels * labelScale(dpi); }
@@ -155,10 +136,6 @@ class DropMapRuRU : public PrefWatcher {
   void placeIdentityDroplets();
 
   void addDroplet(DropletSpec const& spec, glm::vec3 position, Separation separation, float alpha);
-  // Moves each group label to the first place beside its droplet, as the view shows
-  // it, where it meets no other text; a label with no such place is left out. Runs
-  // once per build, as soon as the view has a size.
-  void placeGroupLabels();
   void addBlochArrow(DropletSpec const& spec, glm::vec3 position);
   void addDropletsOfGroup(DropletSpec const& spec, std::vector<glm::vec3> const& entry, Separation separation);
   void widenOrderRange(int level);
@@ -173,18 +150,6 @@ class DropMapRuRU : public PrefWatcher {
   Layout _layout = LAYOUT_NONE;
   double _scale = 1.0;
   std::pair<int, int> _orderRange{0, 0};
-  std::optional<glm::vec3> _axesOrigin;  // of the present build's axes, which labels avoid
-  // The labels of pair and three-spin groups with their leader lines (both held in
-  // _actors), placed once the build has made every text.
-  struct GroupLabel {
-    AText* text;
-    size_t leader;  // index in _actors
-    glm::vec3 droplet;
-    glm::vec3 offset;
-  };
-  std::vector<GroupLabel> _groupLabels;
-  bool _groupLabelsPlaced = true;
-  void replaceLeader(GroupLabel const& label, glm::vec3 end);
   DropletFactory _makeDroplet;
   std::vector<Coefficient> _coefficients;  // reused between updates
   // What the droplets were last given; empty after a rebuild, so the next update always draws.

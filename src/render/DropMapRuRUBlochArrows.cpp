@@ -61,7 +61,7 @@ void BlochArrows::setCoeff(int lm, double re, double im) {
   const int c = kComponent[lm];
   _re[c] = static_cast<float>(re);
   _im[c] = static_cast<float>(im);
-  const float k = static_cast<float>(std::sqrt(3.0 / (4.0 * std::numbers::pi))) * kReach;
+  const float k = static_cast<float>(std::sqrt(3.0 / (4.0 * std::numbers::pi)));
   aim(*_reArrow, _position, _re * k);
   aim(*_imArrow, _position, _im * k);
 }

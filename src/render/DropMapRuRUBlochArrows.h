@@ -17,10 +17,6 @@ class BlochArrows : public Drop {
   BlochArrows(std::list<int> const& ranks, glm::vec3 position);
   ~BlochArrows() override;
 
-  // An arrow's shaft spans the lobe of a droplet of the same real coefficients and
-  // its head begins where the lobe ends, so the head is seen outside the droplet.
-  static constexpr float kReach = 4.0f / 3.0f;
-
   // lm 1, 2, 3 are y, z, x. Arrows of a zero vector are hidden, their models finite.
   void setCoeff(int lm, double re, double im) override;
 

@@ -114,7 +114,6 @@ void DropMapRuRU::updateDisplay(Simulation const& sim, Eigen::MatrixXcd const* o
     }
     built = true;
   }
-  if (!_groupLabelsPlaced) placeGroupLabels();
   if (built || sim.has_changed({Simulation::NSPIN, Simulation::SYSPARAM})) {
     paramsChanged(sim);
     _field.zoom(0.0f);

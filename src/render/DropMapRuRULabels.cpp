@@ -2,10 +2,8 @@
 // magnetization arrows of a single spin, and the droplet itself.
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <sstream>
 
-#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "foundation/AppPaths.h"
@@ -25,18 +23,6 @@ constexpr unsigned kGroupLabelReduction = 4;
 constexpr float kTranslucent = 0.8f;
 
 bool isSingleSpin(unsigned id) { return id >= 1 && id <= 3; }
-
-// Labels of droplets left of the layout's middle read leftward, away from the
-// droplets they stand among, unless the axes stand there; the others read
-// rightward. A little above the droplet's middle, a label clears the x axis letter.
-void standBeside(AText& label, glm::vec3 droplet, std::optional<glm::vec3> axesOrigin) {
-  constexpr float kAxesReach = 2.5f;
-  const bool axesBeside =
-      axesOrigin && axesOrigin->x < droplet.x && glm::distance(glm::vec2(*axesOrigin), glm::vec2(droplet)) < kAxesReach;
-  const bool leftward = droplet.x < -DropMapRuRU::kLabelClearance && !axesBeside;
-  const float centre = DropMapRuRU::kLabelClearance + label.width() / 2.0f;
-  label.shiftOnScreen({leftward ? -centre : centre, DropMapRuRU::kLabelLift});
-}
 
 }  // namespace
 
@@ -70,10 +56,6 @@ float DropMapRuRU::labelScale(int dpi) {
   return dpi < 1 ? 1.0f : static_cast<float>(dpi) / kBaseDpi;
 }
 
-float DropMapRuRU::labelMagnification(int dpi) {
-  return kLabelMagnification * std::min(1.0f, kMaxLabelGrowth / labelScale(dpi));
-}
-
 unsigned DropMapRuRU::scaledFontSize(unsigned size, int dpi) {
   return std::max(1u, static_cast<unsigned>(std::lround(static_cast<float>(size) * labelScale(dpi))));
 }
@@ -96,18 +78,8 @@ void DropMapRuRU::addDroplet(DropletSpec const& spec, glm::vec3 position, Separa
     const int dpi = tb::TBSystem::GetDPI();
     AFont* font = AFont::getFont(app_install_path() + "x/resources/font/Roboto.ttf",
                                  scaledFontSize(labelFontSize(labelSize, spec.id), dpi));
-    // Spin labels stand beside their droplet on screen, clear of its lobes
-    // whichever way the camera turns; the others start at their offsets (the
-    // identity droplet moves below the scene), and group labels with their leader
-    // lines then move to where the view shows them clear (placeGroupLabels).
-    const glm::vec3 anchor = singleSpin ? position : position + spec.label_pos();
-    auto label =
-        std::make_shared<AText>(labelText(spec, separation), anchor, font, spec.id <= 3, labelMagnification(dpi));
-    if (singleSpin) {
-      standBeside(*label, position, _axesOrigin);
-      // Grown about the droplet's centre, a label in a small view keeps clear of it.
-      label->keepLegible(legibleTextPixels(dpi));
-    }
+    const glm::vec3 anchor = position + spec.label_pos();
+    auto label = std::make_shared<AText>(labelText(spec, separation), anchor, font, spec.id <= 3);
     _actors.push_back(label);
     label->setColor(_field.fg());
     _field.addActor(label);
@@ -117,7 +89,6 @@ void DropMapRuRU::addDroplet(DropletSpec const& spec, glm::vec3 position, Separa
       const glm::vec2 tex(0.0f);
       auto leader = std::make_shared<ALine>(
           std::vector<BasicVertex>{BasicVertex(position, white, normal, tex), BasicVertex(anchor, white, normal, tex)});
-      _groupLabels.push_back({label.get(), _actors.size(), position, spec.label_pos()});
       _actors.push_back(leader);
       _field.addActor(leader);
     }

@@ -75,7 +75,7 @@ PositionTable triangleTable(Anchors const& a, DropMapRuRU::Separation separation
                       {a.M}};
   if (separation == DropMapRuRU::SEP_STANDARD) {
     // The tau groups stacked over the centroid, out of the plane of the spins.
-    const vec3 step(0.0f, 0.0f, DropMapRuRU::kTauStackStep);
+    const vec3 step(0.0f, 0.0f, DropMapRuRU::kOrderStep);
     for (int k = 0; k < 4; ++k) table[static_cast<size_t>(7 + k)] = {a.M + static_cast<float>(k) * step};
   }
   return table;
@@ -132,8 +132,6 @@ void DropMapRuRU::setLayout(Layout layout) {
   _specs.clear();
   _couplings.clear();
   _actors.clear();
-  _groupLabels.clear();
-  _groupLabelsPlaced = false;
 
   const Separation separation = currentSeparation();
   const bool showAxes = g_prefs.GetBool("Show Axes", true, true);
@@ -174,11 +172,7 @@ void DropMapRuRU::setLayout(Layout layout) {
     default:
       return;  // nothing to show: the map stays empty, without a layout
   }
-  _axesOrigin.reset();
-  if (showAxes) {
-    buildAxes(origin);
-    _axesOrigin = origin;
-  }
+  if (showAxes) buildAxes(origin);
 
   static const PositionTable bp1 = oneSpinTable(a), bp2 = twoSpinTable(a), bp3chain = chainTable(a);
   PositionTable triangle;
@@ -198,7 +192,6 @@ void DropMapRuRU::setLayout(Layout layout) {
     if (spec.id > 3 && magnetizationOnly) continue;
     addDropletsOfGroup(spec, table[spec.id], separation);
   }
-  placeGroupLabels();
   buildCouplings(layout, table);
 }
 

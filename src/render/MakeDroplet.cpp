@@ -10,10 +10,8 @@
 
 namespace {
 
-// Where "DropType" is unset: the shader-evaluated renderer, the fastest of the three
-// on software rasterisers (bench_drops), where the 228-byte vertices of DropVertex
-// cost most.
-constexpr int kDefaultDropType = 2;
+// Where "DropType" is unset: the vertex-evaluated renderer.
+constexpr int kDefaultDropType = 1;
 
 // The maker's droplet, or null when building it threw (whatever it threw).
 std::shared_ptr<Drop> tryMake(DropletMaker const& maker, int rings, std::list<int> const& ranks) {

@@ -88,17 +88,19 @@ TEST(ATextTest, MalformedAndMissingCharacters) {
     EXPECT_EQ(vertices(broken).size(), 8u) << "the characters before the bad byte";
     EXPECT_EQ(gltest::CountOf(log.Text(), "malformed text: ab"), 1);
   }
-  AText plain("ab", glm::vec3(0), font, false);
+  AText plain("a\xEF\xBF\xBF"
+              "b",
+              glm::vec3(0), font, false);  // U+FFFF: no face maps it, the replacement glyph stands in
   gltest::LogCapture log;
   AText gap(
       "a\xEE\x80\x80"
       "b",
       glm::vec3(0), font, false);  // U+E000 is not in the face
   const std::string text = log.Text();
-  EXPECT_NE(text.find("AFont: no glyph for character 57344"), std::string::npos) << text;
-  EXPECT_NE(text.find("unable to find char 57344"), std::string::npos) << text;
-  ASSERT_EQ(vertices(gap).size(), 8u);
-  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(vertices(gap)[i].position, vertices(plain)[i].position);
+  EXPECT_EQ(gltest::CountOf(text, "FT_Load_Glyph 57344"), 1) << text;
+  EXPECT_EQ(gltest::CountOf(text, "ERROR"), 0) << text;
+  ASSERT_EQ(vertices(gap).size(), 12u) << "the replacement glyph is drawn in its place";
+  for (size_t i = 0; i < 12; ++i) EXPECT_EQ(vertices(gap)[i].position, vertices(plain)[i].position);
   EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
@@ -141,7 +143,7 @@ TEST(ATextTest, CentredLabelIsDrawnAroundItsAnchor) {
   EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
-TEST(ATextTest, LabelStaysVisibleInsideWhatStandsInFrontOfIt) {
+TEST(ATextTest, LabelIsDepthTestedAndSortedByItsAnchor) {
   QV_REQUIRE_GL();
   gltest::OffscreenTarget target(64, 64);
   glEnable(GL_DEPTH_TEST);
@@ -153,11 +155,11 @@ TEST(ATextTest, LabelStaysVisibleInsideWhatStandsInFrontOfIt) {
   label.paintGL(glm::scale(glm::mat4(1.0f), glm::vec3(4.0f)), glm::mat3(1.0f));
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "the scene's depth test is left as it was";
   const glm::mat4 farAway = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -50));
-  EXPECT_EQ(label.getEyeDistance(farAway), 0.0f) << "blended after every droplet";
+  EXPECT_FLOAT_EQ(label.getEyeDistance(farAway), 50.0f) << "sorted among the translucent actors by its anchor";
   glDisable(GL_DEPTH_TEST);
   glClearDepth(1.0);
   target.read();
-  EXPECT_GT(target.litCount(), 20);
+  EXPECT_EQ(target.litCount(), 0);
   EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 

@@ -46,7 +46,7 @@ struct PrefRecorder : PrefWatcher {
 };
 
 struct Case {
-  int pref;  // 0, 7, -1: no request; -100: preference missing (DropShader asked)
+  int pref;  // 0, 7, -1: no request; -100: preference missing (DropVertex asked)
   std::set<int> failing;
   int made;  // 0: nothing can be made
   std::vector<int> attempts;
@@ -55,7 +55,7 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {-100, {}, 2, {2}, "", 2},
+    {-100, {}, 1, {1}, "", 1},
     {2, {}, 2, {2}, "", 2},
     {2, {2}, 1, {2, 1}, "Unable to create requested DropType 2|DropType found working 1", 1},
     {1, {1}, 2, {1, 1, 2}, "Unable to create requested DropType 1|DropVertex failed|DropType found working 2", 2},

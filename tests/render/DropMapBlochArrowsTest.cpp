@@ -12,7 +12,7 @@
 namespace {
 
 constexpr float kY1 = 0.48860252f;
-constexpr float kArrow = kY1 * BlochArrows::kReach;
+constexpr float kArrow = kY1;
 
 void expectSameModel(glm::mat4 const& a, glm::mat4 const& b) {
   for (int k = 0; k < 16; ++k) EXPECT_NEAR(a[k / 4][k % 4], b[k / 4][k % 4], 2e-6f) << k;
@@ -40,27 +40,19 @@ TEST(DropMapBlochArrowsTest, ArrowsMatchCreateModelForEveryDirection) {
   }
 }
 
-// A rank-1 droplet of real coefficients v is a lobe reaching kY1·|v| along v, a
-// sphere of that diameter through the droplet's centre. The arrow's head must stand
-// wholly outside it, or a z state's arrowhead hides in its own red lobe.
-TEST(DropMapBlochArrowsTest, ArrowheadStandsOutsideTheLobe) {
+// A rank-1 droplet of real coefficients v is a lobe reaching kY1·|v| along v: the
+// red arrow's tip lies exactly at the lobe's end.
+TEST(DropMapBlochArrowsTest, ArrowTipLiesAtTheLobesEnd) {
   const glm::vec3 at(0.5f, -1.0f, 2.0f);
   for (const glm::vec3 v : {glm::vec3(0, 0, 2.7f), glm::vec3(1.3f, 0, 0), glm::vec3(-0.4f, 0.9f, -1.1f)}) {
     BlochArrows arrows({1}, at);
     arrows.setCoeff(3, v.x, 0.0);
     arrows.setCoeff(1, v.y, 0.0);
     arrows.setCoeff(2, v.z, 0.0);
-    const glm::mat4 model = arrows.reArrow()->getModel();
-    const float lobe = kY1 * glm::length(v);
-    const glm::vec3 lobeCentre = at + glm::normalize(v) * (lobe / 2.0f);
-    // The head: a cone from 0.75 of the arrow to its tip, of base radius 0.11.
-    const glm::vec3 tip(model * glm::vec4(0, 0, 1, 1));
-    const glm::vec3 baseCentre(model * glm::vec4(0, 0, 0.75f, 1));
-    const glm::vec3 baseRim(model * glm::vec4(0.11f, 0, 0.75f, 1));
+    const glm::vec3 tip(arrows.reArrow()->getModel() * glm::vec4(0, 0, 1, 1));
+    const glm::vec3 lobeEnd = at + v * 0.48860252f;
     SCOPED_TRACE(::testing::Message() << v.x << "," << v.y << "," << v.z);
-    EXPECT_GT(glm::distance(tip, at), lobe);
-    EXPECT_GE(glm::distance(baseCentre, lobeCentre), lobe / 2.0f - 1e-5f);
-    EXPECT_GE(glm::distance(baseRim, lobeCentre), lobe / 2.0f - 1e-5f);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(tip[c], lobeEnd[c], 2e-6f) << c;
   }
 }
 

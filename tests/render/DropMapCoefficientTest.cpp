@@ -142,7 +142,7 @@ TEST_F(DropMapCoefficientTest, MagnetizationArrowsPointAlongTheRealVector) {
   auto* arrows = dynamic_cast<BlochArrows*>(map->drops().at(0).get());
   ASSERT_NE(arrows, nullptr);
   const double c = of(1, 3).real() * map->scale();
-  const float k = 0.48860252f * BlochArrows::kReach;
+  const float k = 0.48860252f;
   const glm::vec4 tip = arrows->reArrow()->getModel() * glm::vec4(0, 0, 1, 0);
   EXPECT_NEAR(tip.x, k * c, 1e-5);
   EXPECT_NEAR(tip.y, 0, 1e-6);

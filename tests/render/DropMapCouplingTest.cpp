@@ -52,7 +52,7 @@ TEST_F(DropMapCouplingTest, OneBlockPerStackedOrderColouredByOrder) {
   for (size_t t = 0; t < 5; ++t) {
     EXPECT_EQ(cylinder(t).color(), colours[t]) << t;
     // Spin 1 of the two-spin layout sits at z = 0; each block moves by its order step.
-    EXPECT_NEAR(cylinder(t).getModel()[3].z, (static_cast<float>(t) - 2.0f) * DropMapRuRU::kOrderStep, 1e-6) << t;
+    EXPECT_NEAR(cylinder(t).getModel()[3].z, (static_cast<float>(t) - 2.0f) * 1.5f, 1e-6) << t;
   }
 }
 

@@ -93,13 +93,13 @@ TEST_F(DropMapLayoutTest, GroupsSitWhereTheLayoutPutsThem) {
       {L::LAYOUT_3CHAIN,
        S::SEP_ORDER,
        7,
-       {{-4.8f, 1.334f, -6.666f},
-        {-4.8f, 1.334f, -4.666f},
-        {-4.8f, 1.334f, -2.666f},
+       {{-4.8f, 1.334f, -5.166f},
+        {-4.8f, 1.334f, -3.666f},
+        {-4.8f, 1.334f, -2.166f},
         {-4.8f, 1.334f, -0.666f},
-        {-4.8f, 1.334f, 1.334f},
-        {-4.8f, 1.334f, 3.334f},
-        {-4.8f, 1.334f, 5.334f}}},
+        {-4.8f, 1.334f, 0.834f},
+        {-4.8f, 1.334f, 2.334f},
+        {-4.8f, 1.334f, 3.834f}}},
   };
   for (Row const& row : rows) {
     SCOPED_TRACE(::testing::Message() << "layout " << row.layout << " separation " << row.separation << " id "

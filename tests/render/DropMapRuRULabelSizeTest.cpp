@@ -1,5 +1,5 @@
-// Droplet labels are drawn larger than the glyph atlas's own scale, grow with the
-// interface scale as the interface's own text does, and stand beside their droplet.
+// Droplet labels are the glyph atlas's text at "Label Size", grown with the interface
+// scale as the interface's own text is.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -44,19 +44,17 @@ AText* firstSpinLabel(DropMapRuRU& map) {
   return nullptr;
 }
 
-TEST_F(DropMapFixture, SpinLabelsAreTheMagnifiedAtlasText) {
+TEST_F(DropMapFixture, SpinLabelsAreTheAtlasTextAtLabelSize) {
   map->setLayout(DropMapRuRU::LAYOUT_3TRIANGLE);
   AFont* font = AFont::getFont(app_install_path() + "x/resources/font/Roboto.ttf",
                                DropMapRuRU::scaledFontSize(12, tb::TBSystem::GetDPI()));
   AText plain("I1", glm::vec3(0), font, true);
   AText* label = firstSpinLabel(*map);
   ASSERT_NE(label, nullptr);
-  EXPECT_NEAR(width(*label) / width(plain), DropMapRuRU::kLabelMagnification, 1e-3f);
+  EXPECT_NEAR(width(*label), width(plain), 1e-6f);
 }
 
-// They grow with the interface scale, but only so far: the droplets they name keep
-// their size in the scene, and a label twice as large covers them.
-TEST_F(DropMapFixture, SpinLabelsGrowWithTheInterfaceScaleUpToABound) {
+TEST_F(DropMapFixture, SpinLabelsGrowWithTheInterfaceScale) {
   const int saved = tb::TBSystem::GetDPI();
   auto labelWidth = [&](int dpi) {
     tb::TBSystem::SetDPI(dpi);
@@ -65,8 +63,8 @@ TEST_F(DropMapFixture, SpinLabelsGrowWithTheInterfaceScaleUpToABound) {
     return label ? width(*label) : 0.0f;
   };
   const float at96 = labelWidth(96);
-  const std::pair<int, float> rows[] = {{120, 1.25f}, {192, DropMapRuRU::kMaxLabelGrowth}, {288, 1.4f}};
-  for (auto const& [dpi, growth] : rows) EXPECT_NEAR(labelWidth(dpi) / at96, growth, 0.1f) << dpi;
+  const std::pair<int, float> rows[] = {{120, 1.25f}, {192, 2.0f}, {384, 4.0f}};
+  for (auto const& [dpi, growth] : rows) EXPECT_NEAR(labelWidth(dpi) / at96, growth, 0.1f * growth) << dpi;
   tb::TBSystem::SetDPI(saved);
   ASSERT_GT(at96, 0.0f);
 }

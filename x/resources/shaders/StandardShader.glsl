@@ -60,6 +60,8 @@ void main() {
 #ifdef HASUNIFORM_tex
   // Glyph atlases hold the coverage in all four channels.
   c *= texture(tex, vTexCoord);
+  // Empty texels of a glyph's quad must not hide what lies behind the text.
+  if (c.a < 1.0 / 255.0) discard;
 #endif
   fragColor = vec4(c.rgb * vLight, c.a);
 }
