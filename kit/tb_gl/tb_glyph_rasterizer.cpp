@@ -118,4 +118,10 @@ int TBGlyphRasterizer::GetDescent() const { return CeilPixels(-face_->face->size
 
 int TBGlyphRasterizer::GetPixelsPerEm() const { return int(face_->face->size->metrics.y_ppem); }
 
+long TBGlyphRasterizer::GetGlyphCount() const { return long(face_->face->num_glyphs); }
+
+int TBGlyphRasterizer::GetUnitsPerEm() const { return int(face_->face->units_per_EM); }
+
+int TBGlyphRasterizer::GetFixedSizeCount() const { return int(face_->face->num_fixed_sizes); }
+
 }  // namespace tb

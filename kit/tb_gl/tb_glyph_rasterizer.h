@@ -60,6 +60,10 @@ class TBGlyphRasterizer {
   int GetAscent() const;
   int GetDescent() const;
   int GetPixelsPerEm() const;
+  // The face's glyph count, design units per em and count of fixed bitmap sizes.
+  long GetGlyphCount() const;
+  int GetUnitsPerEm() const;
+  int GetFixedSizeCount() const;
 
  private:
   struct Face;

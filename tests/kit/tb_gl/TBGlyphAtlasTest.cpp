@@ -43,3 +43,39 @@ TEST(GlyphAtlas, WithoutARendererPagesWaitForUpload) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GlyphAtlas, AlignedGlyphsKeepTheirGapAndStandOnTheGrid) {
+  TBGlyphAtlas::Options options;
+  options.gap = 8;
+  options.align = 8;
+  options.texels = TBGlyphAtlas::Texels::GreyCoverage;
+  options.bottom_up = true;
+  TBGlyphAtlas atlas(128, options);
+  std::vector<std::vector<uint8_t>> pictures;
+  std::vector<TBGlyphAtlas::Image> images;
+  for (int i = 0; i < 12; ++i) pictures.emplace_back(size_t(5 + i) * size_t(9 + i % 4), uint8_t(10 + i));
+  for (int i = 0; i < 12; ++i) images.push_back({5 + i, 9 + i % 4, pictures[size_t(i)].data(), 5 + i});
+  const auto slots = atlas.AddBatch(images);
+  TBGlyphAtlas again(128, options);
+  const auto same = again.AddBatch(images);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    ASSERT_TRUE(slots[i].has_value());
+    EXPECT_TRUE(slots[i]->rect == same[i]->rect) << "the same batch lands the same way";
+    EXPECT_EQ(slots[i]->rect.x % 8, 0);
+    EXPECT_EQ(slots[i]->rect.y % 8, 0);
+    EXPECT_GE(slots[i]->rect.x, 8);
+    for (size_t j = 0; j < i; ++j) {
+      TBRect grown = slots[j]->rect;
+      grown.w += 8;
+      grown.h += 8;
+      EXPECT_FALSE(slots[i]->page == slots[j]->page && grown.Intersects(slots[i]->rect)) << i << " " << j;
+    }
+  }
+  // Grey texels: the coverage in every byte, the image's last row first.
+  const uint32_t texel = atlas.GetPixels(slots[3]->page)[size_t(slots[3]->rect.y) * 128 + size_t(slots[3]->rect.x)];
+  EXPECT_EQ(texel, 13u * 0x01010101u);
+}
+
+}  // namespace
