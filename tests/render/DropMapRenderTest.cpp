@@ -1,17 +1,23 @@
-// One picture per layout and separation, rendered through a Field with the real
-// droplet renderers, written under the build folder and compared with its reference.
+// One picture per layout, separation and interface scale, rendered through a Field
+// with the real droplet renderers under the layout's shipped default camera, at the
+// size of the main window's view, written under the build folder and compared with
+// its reference.
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unsupported/Eigen/KroneckerProduct>
 
 #include "DropMapTestSupport.h"
 #include "FieldImage.h"
 #include "math/OperatorTables.h"
 #include "support/ReferenceImage.h"
+#include "tb/tb_system.h"
 #include "tb_gl/tb_renderer_gl.h"
 
 namespace {
@@ -33,11 +39,31 @@ M exampleOperator(unsigned spins) {
          0.5 * kron(Ip(), Ip(), Ip()) + 0.5 * kron(Im(), Im(), Im()) + 0.3 * E8();
 }
 
-class DropMapRenderTest : public ::testing::TestWithParam<std::pair<int, int>> {};
+glm::mat4 shippedMatrix(nlohmann::json const& rows) {
+  glm::mat4 m(1.0f);
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column) m[column][row] = rows.at(row).at(column).get<float>();
+  return m;
+}
+
+// The layout's default camera from the built-in preference file.
+void lookThroughShippedCamera(Field& field, int layout) {
+  std::ifstream file(std::string(QV_SOURCE_DIR) + "/x/resources/prefs.json");
+  const nlohmann::json prefs = nlohmann::json::parse(file);
+  auto const& defaults = prefs.at("Default");
+  auto const& look = defaults.at("Default Lookat " + std::to_string(layout)).at("value");
+  field.initializeGL(shippedMatrix(defaults.at("Default View " + std::to_string(layout)).at("value")),
+                     glm::vec3(look.at(0).get<float>(), look.at(1).get<float>(), look.at(2).get<float>()));
+  field.setModel(shippedMatrix(defaults.at("Default World " + std::to_string(layout)).at("value")));
+}
+
+class DropMapRenderTest : public ::testing::TestWithParam<std::tuple<int, int, int>> {};
 
 TEST_P(DropMapRenderTest, PictureShowsDropletsOnTheSpins) {
   QV_REQUIRE_GL();
-  const auto [layout, separation] = GetParam();
+  const auto [layout, separation, dpi] = GetParam();
+  const int savedDpi = tb::TBSystem::GetDPI();
+  tb::TBSystem::SetDPI(dpi);
   set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
   dropmaptest::resetDropsPrefs();
   g_prefs.SetValue("Current Separation", separation, false);
@@ -56,13 +82,10 @@ TEST_P(DropMapRenderTest, PictureShowsDropletsOnTheSpins) {
     Field field;
     field.set_bg(glm::vec4(0.08f, 0.08f, 0.1f, 1.0f));
     field.set_fg(glm::vec4(0.92f, 0.92f, 0.92f, 1.0f));
-    const bool stacked = separation == 2 || separation == 3 || separation >= 5;
-    const float distance =
-        layout == 1 ? (stacked ? 14.0f : 12.0f) : (layout == 2 ? 18.0f : 22.0f) + (stacked ? 8.0f : 0.0f);
-    field.initializeGL(glm::vec3(0, 0, distance), glm::vec3(0));
-    // Tipped back so that orders stacked along z stand up on the screen.
-    field.rotAxAngle(glm::vec3(1, 0, 0), -1.0f);
-    field.resizeGL(640, 480);
+    // The main window's view at its default size, less the menu bar and sequence strip.
+    const int width = 1280, height = dpi == 96 ? 705 : 610;
+    lookThroughShippedCamera(field, layout);
+    field.resizeGL(width, height);
     {
       auto map = std::make_shared<DropMapRuRU>(field, sim);
       const M op = exampleOperator(spins);
@@ -70,29 +93,33 @@ TEST_P(DropMapRenderTest, PictureShowsDropletsOnTheSpins) {
       ASSERT_EQ(map->layout(), layout);
       field.paintGL();
       const FieldImage image = FieldImage::read(field);
-      const std::string name = "dropmap/layout" + std::to_string(layout) + "_sep" + std::to_string(separation);
+      const std::string name = "dropmap/layout" + std::to_string(layout) + "_sep" + std::to_string(separation) + "_" +
+                               std::to_string(dpi) + "dpi";
       testsupport::SavePng(name + ".png", image.picture());
-      EXPECT_GT(image.litCount(), 640 * 480 / 80);
+      EXPECT_GT(image.litCount(), width * height / 80);
       EXPECT_MATCHES_REFERENCE(image.picture(), name);
     }
     field.releaseGL();
   }
   tb::g_renderer = saved;
+  tb::TBSystem::SetDPI(savedDpi);
   dropmaptest::resetDropsPrefs();
   EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
-std::vector<std::pair<int, int>> everyLayoutAndSeparation() {
-  std::vector<std::pair<int, int>> cases;
-  for (int layout = 1; layout <= 4; ++layout)
-    for (int separation = 0; separation <= 6; ++separation) cases.emplace_back(layout, separation);
+std::vector<std::tuple<int, int, int>> everyLayoutAndSeparation() {
+  std::vector<std::tuple<int, int, int>> cases;
+  for (const int dpi : {96, 192})
+    for (int layout = 1; layout <= 4; ++layout)
+      for (int separation = 0; separation <= 6; ++separation) cases.emplace_back(layout, separation, dpi);
   return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPictures, DropMapRenderTest, ::testing::ValuesIn(everyLayoutAndSeparation()),
                          [](auto const& info) {
-                           return "layout" + std::to_string(info.param.first) + "_sep" +
-                                  std::to_string(info.param.second);
+                           return "layout" + std::to_string(std::get<0>(info.param)) + "_sep" +
+                                  std::to_string(std::get<1>(info.param)) + "_" +
+                                  std::to_string(std::get<2>(info.param)) + "dpi";
                          });
 
 }  // namespace

@@ -74,6 +74,11 @@ class OperatorWidget : public tb::TBWidget, public PrefWatcher {
 
   void update_op();
   Field* field() { return &field_; }
+  // The current layout's default camera, as a double click gives it.
+  void TakeLayoutCamera() {
+    ResetCamera();
+    Invalidate();
+  }
 
   const Eigen::MatrixXcd& GetOperator() const { return op_; }
   double GetColorScale() const { return color_scale_; }
