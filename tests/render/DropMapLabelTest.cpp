@@ -19,6 +19,7 @@
 #include "render/DropVertex.h"
 #include "tb/tb_system.h"
 #include "tb_gl/tb_renderer_gl.h"
+#include "tb/tb_utf8.h"
 
 namespace {
 
@@ -129,6 +130,32 @@ TEST_F(DropMapFixture, LeaderLinesJoinGroupDropletsToTheirLabels) {
     EXPECT_EQ(ends[1].position, glm::vec3(actors[k]->getModel()[3]));
   }
   EXPECT_EQ(leaders, 63u - 9u);  // every droplet but the spins'
+}
+
+// The largest labels at the largest interface scale, on the busiest layout: every
+// character of every label has its glyph, and nothing is reported.
+TEST_F(DropMapFixture, TheLargestLabelsAtTheLargestScaleAreDrawnWhole) {
+  const int savedDpi = tb::TBSystem::GetDPI();
+  tb::TBSystem::SetDPI(384);
+  g_prefs.SetValue("Label Size", 32, false);
+  g_prefs.SetValue("Extra Droplet Labels", true, false);
+  g_prefs.SetValue("Magnetization Vectors", false, false);  // one record per droplet
+  g_prefs.SetValue("Current Separation", int(DropMapRuRU::SEP_RANK_ORDER), false);
+  gltest::LogCapture log;
+  map->setLayout(DropMapRuRU::LAYOUT_3CHAIN);
+  const std::string text = log.Text();
+  tb::TBSystem::SetDPI(savedDpi);
+  EXPECT_EQ(gltest::CountOf(text, "ERROR"), 0) << text;
+  EXPECT_EQ(gltest::CountOf(text, "WARN"), 0) << text;
+  const std::vector<AText*> labels = labelsOf(*map);
+  ASSERT_EQ(labels.size(), 3u + 63u);
+  for (size_t k = 3; k < labels.size(); ++k) {
+    const std::string shown = DropMapRuRU::labelText(map->specs()[k - 3], DropMapRuRU::SEP_RANK_ORDER);
+    size_t glyphs = 0;
+    for (size_t at = 0; at < shown.size(); at = tb::utf8::Next(shown, at)) glyphs += shown[at] != ' ';
+    const size_t drawn = labels[k]->buffers().empty() ? 0 : labels[k]->buffers()[0]->as<BasicVertices>().vertices().size();
+    EXPECT_EQ(drawn, 4 * glyphs) << shown;
+  }
 }
 
 // One opaque droplet between the eye and a green label: none of the label shows.

@@ -125,10 +125,18 @@ void MainFrame::SetVizLayout() {
   // badly, so the views take the new layout's default (the user's saved one, if
   // any), and the panels rebuilt for the new spin count keep it.
   if (applied_layout_ != 0 && applied_layout_ != layout) {
+    bool moved = false;
     for (tb::TBWidget* panel : panels())
-      if (auto* view = panel->GetWidgetByIDAndType<OperatorWidget>(tb::TBID("operatorwidget")))
+      if (auto* view = panel->GetWidgetByIDAndType<OperatorWidget>(tb::TBID("operatorwidget"))) {
         view->TakeLayoutCamera();
-    SaveCamera();
+        moved = true;
+      }
+    if (moved) {
+      SaveCamera();
+    } else {
+      // Views made later start from the layout's default when no camera is stored.
+      for (const char* name : {"View", "Lookat", "World"}) g_prefs.DeletePref(name);
+    }
   }
   applied_layout_ = layout;
   for (int i = 0; i < spin_system_source_->GetNumItems(); ++i)

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "app/AppTestSupport.h"
+#include "app/AppWidgets.h"
 #include "app/main/MainFrameTestSupport.h"
 #include "app/main/MainFrame.h"
+#include "app/views/SingleFrame.h"
+#include "foundation/GlmJson.h"
+#include "render/Field.h"
 #include "app/windows/GetNameWindow.h"
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
@@ -194,6 +198,35 @@ TEST_F(MainFrameCommandsTest, SaveDefaultViewWritesTheCameraOfTheLayout) {
   for (const char* name : {"Default Lookat 4", "Default View 4", "Default World 4"})
     EXPECT_TRUE(g_prefs.IsSet(name)) << name;
   EXPECT_FALSE(g_prefs.IsSet("Default View 3"));
+}
+
+// Another layout puts its droplets elsewhere: the views take its default camera,
+// the one a user saved for it when there is one, and it outlives the rebuilt panels.
+TEST_F(MainFrameCommandsTest, ChangingTheLayoutTakesItsDefaultCamera) {
+  glm::mat4 chainView(1.0f), userView(1.0f);
+  chainView[3] = glm::vec4(0.5f, 0.25f, -31.0f, 1.0f);
+  userView[3] = glm::vec4(-1.0f, 0.0f, -12.0f, 1.0f);
+  g_prefs.SetValue("Default View 3", chainView, false);
+  g_prefs.SetValue("Default Lookat 3", glm::vec3(0.5f, 0.25f, 0.0f), false);
+  g_prefs.SetValue("Default World 3", glm::mat4(1.0f), false);
+  g_prefs.SetValue("Default View 2", userView, false);
+  g_prefs.SetValue("Default Lookat 2", glm::vec3(-1.0f, 0.0f, 0.0f), false);
+  g_prefs.SetValue("Default World 2", glm::mat4(1.0f), false);
+  g_sim.setNumSpins(3);
+  g_prefs.SetValue("Current Layout", 4, true);
+  RegisterAppWidgetFactories();  // panels with their droplet views
+  Build();
+  ASSERT_FALSE(frame->panels().empty());
+  const struct {
+    const char* entry;
+    glm::mat4 view;
+  } cases[] = {{"3-Spin Chain", chainView}, {"2-Spin", userView}};
+  for (auto const& c : cases) {
+    EXPECT_TRUE(Choose("menu_spin_system_popup", tb::TBID(c.entry))) << c.entry;
+    EXPECT_EQ(g_prefs.GetValue<glm::mat4>("View", glm::mat4(0.0f), false), c.view) << c.entry;
+    for (tb::TBWidget* panel : frame->panels())
+      EXPECT_EQ(static_cast<SingleFrame*>(panel)->field()->getView(), c.view) << c.entry;
+  }
 }
 
 TEST_F(MainFrameCommandsTest, HelpEntriesOpenTheirLocalPage) {
