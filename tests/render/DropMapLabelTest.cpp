@@ -3,13 +3,11 @@
 // layout every droplet and label of every separation lies inside the view of the
 // default main window, at 96 and 192 DPI.
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <nlohmann/json.hpp>
 
 #include "DropMapTestSupport.h"
 #include "FieldImage.h"
@@ -24,30 +22,11 @@
 namespace {
 
 using dropmaptest::DropMapFixture;
+using dropmaptest::ShippedCamera;
 
 struct ScreenBox {
   float left, bottom, right, top;
   bool inside(float width, float height) const { return left >= 0 && bottom >= 0 && right <= width && top <= height; }
-};
-
-glm::mat4 shippedMatrix(nlohmann::json const& rows) {
-  glm::mat4 m(1.0f);
-  for (int row = 0; row < 4; ++row)
-    for (int column = 0; column < 4; ++column) m[column][row] = rows.at(row).at(column).get<float>();
-  return m;
-}
-
-// The default camera of a layout, as the built-in preference file ships it.
-struct ShippedCamera {
-  glm::mat4 view, world;
-  glm::vec3 lookat;
-  ShippedCamera(nlohmann::json const& prefs, int layout) {
-    auto const& defaults = prefs.at("Default");
-    view = shippedMatrix(defaults.at("Default View " + std::to_string(layout)).at("value"));
-    world = shippedMatrix(defaults.at("Default World " + std::to_string(layout)).at("value"));
-    auto const& look = defaults.at("Default Lookat " + std::to_string(layout)).at("value");
-    lookat = glm::vec3(look.at(0).get<float>(), look.at(1).get<float>(), look.at(2).get<float>());
-  }
 };
 
 glm::vec2 toPixels(glm::vec4 clip, glm::vec2 port) {
@@ -199,8 +178,6 @@ TEST(DropMapLabelDepthTest, ALabelBehindANearerDropletIsHidden) {
 // The view of the main window at its default size, less its menu bar and sequence
 // strip, turned as it opens for each layout.
 TEST_F(DropMapFixture, ShippedCamerasFrameEverySeparation) {
-  std::ifstream file(std::string(QV_SOURCE_DIR) + "/x/resources/prefs.json");
-  const nlohmann::json prefs = nlohmann::json::parse(file);
   const int savedDpi = tb::TBSystem::GetDPI();
   tb::TBRendererGL renderer;
   tb::TBRenderer* const saved = tb::g_renderer;
@@ -215,7 +192,7 @@ TEST_F(DropMapFixture, ShippedCamerasFrameEverySeparation) {
     tb::TBSystem::SetDPI(density.dpi);
     const glm::mat4 projection = glm::perspectiveFov(field->getFov(), density.port.x, density.port.y, 0.1f, 1000.0f);
     for (int layout = 1; layout <= 4; ++layout) {
-      const ShippedCamera camera(prefs, layout);
+      const ShippedCamera camera(layout);
       const glm::mat4 modelView = camera.view * camera.world;
       for (int separation = 0; separation <= 6; ++separation) {
         SCOPED_TRACE(::testing::Message() << "layout " << layout << " separation " << separation << " at "

@@ -4,13 +4,11 @@
 // its reference.
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <tuple>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unsupported/Eigen/KroneckerProduct>
 
 #include "DropMapTestSupport.h"
@@ -37,24 +35,6 @@ M exampleOperator(unsigned spins) {
   return kron(Ix(), E2(), E2()) + 0.7 * kron(E2(), Iz(), E2()) + 0.5 * kron(E2(), E2(), Iy()) +
          1.4 * kron(Iz(), Ix(), E2()) + 1.2 * kron(E2(), Iy(), Iy()) + 1.2 * kron(Ix(), Iy(), Iz()) +
          0.5 * kron(Ip(), Ip(), Ip()) + 0.5 * kron(Im(), Im(), Im()) + 0.3 * E8();
-}
-
-glm::mat4 shippedMatrix(nlohmann::json const& rows) {
-  glm::mat4 m(1.0f);
-  for (int row = 0; row < 4; ++row)
-    for (int column = 0; column < 4; ++column) m[column][row] = rows.at(row).at(column).get<float>();
-  return m;
-}
-
-// The layout's default camera from the built-in preference file.
-void lookThroughShippedCamera(Field& field, int layout) {
-  std::ifstream file(std::string(QV_SOURCE_DIR) + "/x/resources/prefs.json");
-  const nlohmann::json prefs = nlohmann::json::parse(file);
-  auto const& defaults = prefs.at("Default");
-  auto const& look = defaults.at("Default Lookat " + std::to_string(layout)).at("value");
-  field.initializeGL(shippedMatrix(defaults.at("Default View " + std::to_string(layout)).at("value")),
-                     glm::vec3(look.at(0).get<float>(), look.at(1).get<float>(), look.at(2).get<float>()));
-  field.setModel(shippedMatrix(defaults.at("Default World " + std::to_string(layout)).at("value")));
 }
 
 class DropMapRenderTest : public ::testing::TestWithParam<std::tuple<int, int, int>> {};
@@ -84,7 +64,7 @@ TEST_P(DropMapRenderTest, PictureShowsDropletsOnTheSpins) {
     field.set_fg(glm::vec4(0.92f, 0.92f, 0.92f, 1.0f));
     // The main window's view at its default size, less the menu bar and sequence strip.
     const int width = 1280, height = dpi == 96 ? 705 : 610;
-    lookThroughShippedCamera(field, layout);
+    dropmaptest::ShippedCamera(layout).lookThrough(field);
     field.resizeGL(width, height);
     {
       auto map = std::make_shared<DropMapRuRU>(field, sim);

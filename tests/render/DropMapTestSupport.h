@@ -3,11 +3,14 @@
 // receives), every DROPS preference at its default, and small readers of what the
 // map built.
 #include <complex>
+#include <fstream>
+#include <string>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unsupported/Eigen/KroneckerProduct>
 
 #include "GLTestContext.h"
@@ -19,6 +22,31 @@
 #include "sim/Simulation.h"
 
 namespace dropmaptest {
+
+// The default camera of a layout, as the built-in preference file ships it.
+struct ShippedCamera {
+  glm::mat4 view{1.0f}, world{1.0f};
+  glm::vec3 lookat{0.0f};
+  explicit ShippedCamera(int layout) {
+    std::ifstream file(std::string(QV_SOURCE_DIR) + "/x/resources/prefs.json");
+    const nlohmann::json prefs = nlohmann::json::parse(file);
+    auto const& defaults = prefs.at("Default");
+    view = matrix(defaults.at("Default View " + std::to_string(layout)).at("value"));
+    world = matrix(defaults.at("Default World " + std::to_string(layout)).at("value"));
+    auto const& look = defaults.at("Default Lookat " + std::to_string(layout)).at("value");
+    lookat = glm::vec3(look.at(0).get<float>(), look.at(1).get<float>(), look.at(2).get<float>());
+  }
+  void lookThrough(Field& field) const {
+    field.initializeGL(view, lookat);
+    field.setModel(world);
+  }
+  static glm::mat4 matrix(nlohmann::json const& rows) {
+    glm::mat4 m(1.0f);
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 4; ++column) m[column][row] = rows.at(row).at(column).get<float>();
+    return m;
+  }
+};
 
 inline Eigen::MatrixXcd kron(Eigen::MatrixXcd const& a, Eigen::MatrixXcd const& b) {
   return Eigen::kroneckerProduct(a, b).eval();
