@@ -88,8 +88,8 @@ bool Simulation::loadProject(const std::string& name) {
 }
 
 void Simulation::applyProject(const std::string& name, const json& project) {
-  if (project.contains(SPINSYSTEM_KEY)) from_json(project.at(SPINSYSTEM_KEY));
-  if (project.contains(INITIALRHO_KEY)) setRhoInitialExpr(project.at(INITIALRHO_KEY).get<std::string>());
+  // The sequence goes first: the spin system it carries (initial state included)
+  // is then replaced by what the workspace saved, so the workspace reopens as it was.
   if (project.contains(SEQUENCEOBJ_KEY)) {
     try {
       std::shared_ptr<Sequence> sequence = Sequence::factory(project.at(SEQUENCEOBJ_KEY));
@@ -101,6 +101,8 @@ void Simulation::applyProject(const std::string& name, const json& project) {
     setSequence(project.at(SEQUENCE_KEY).get<std::string>(), true);
   }
   if (!_seq) QVLOG(ERROR, "Unable to read sequence from workspace '", name, "'\n");
+  if (project.contains(SPINSYSTEM_KEY)) from_json(project.at(SPINSYSTEM_KEY));
+  if (project.contains(INITIALRHO_KEY)) setRhoInitialExpr(project.at(INITIALRHO_KEY).get<std::string>());
   if (project.contains(TICK_KEY)) setTick(jsonInteger<uint64_t>(project.at(TICK_KEY), "\"Tick\""));
   if (project.contains(PREFS_KEY) && project.at(PREFS_KEY).is_object()) {
     for (const auto& [key, value] : project.at(PREFS_KEY).items()) {

@@ -44,6 +44,40 @@ TEST_F(SimulationProjectTest, NonProjectsAreRefused) {
   EXPECT_EQ(sim.getProjectName(), "");
 }
 
+// The sequence "Inner" carries two spins, offsets 7 and 8 Hz and the initial state
+// I2x; what the workspace saved must win over all of them, by name or whole.
+TEST_F(SimulationProjectTest, WorkspaceWinsOverItsSequencesSpinSystem) {
+  for (const bool whole : {false, true}) {
+    Simulation saved(3);
+    saved.setSequence("Standard/Inner", true);
+    ASSERT_EQ(saved.getNumSpins(), 2u);
+    ASSERT_EQ(saved.getRhoInitialExpr(), "I2x");
+    saved.setNumSpins(3);
+    saved.setSpinOffset(0, 31);
+    saved.setRhoInitialExpr("I1x");
+    if (whole) saved.getSequence()->set_modified(true);
+    saved.setTick(150);
+    const std::string name = whole ? "User/WinsWhole" : "User/WinsByName";
+    ASSERT_TRUE(saved.saveProjectAs(name));
+    ASSERT_EQ(record(name).at("project").contains("Sequence Obj"), whole);
+
+    Simulation reopened(3);
+    ASSERT_TRUE(reopened.loadProject(name));
+    EXPECT_EQ(reopened.getRhoInitialExpr(), "I1x") << name;
+    EXPECT_EQ(reopened.getNumSpins(), 3u) << name;
+    EXPECT_DOUBLE_EQ(reopened.getSpinOffset(0), 31) << name;
+    EXPECT_EQ(reopened.getTick(), 150u) << name;
+    ASSERT_NE(reopened.getSequence(), nullptr);
+    EXPECT_EQ(reopened.getSequence()->basename(), "Inner");
+  }
+  // Choosing the sequence itself still applies its own spin system.
+  Simulation chosen(3);
+  chosen.setRhoInitialExpr("I1x");
+  chosen.setSequence("Standard/Inner", true);
+  EXPECT_EQ(chosen.getRhoInitialExpr(), "I2x");
+  EXPECT_EQ(chosen.getNumSpins(), 2u);
+}
+
 TEST_F(SimulationProjectTest, SaveWritesSequenceByNameOrWhole) {
   Simulation sim(3);
   sim.setSequence("Standard/PulDel100msec", true);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -101,6 +102,90 @@ TEST_F(SavesProgram, AnExportOntoAReadOnlyFileIsShownAsAnErrorAndKeepsTheFile) {
       << run.log;
   EXPECT_EQ(ReadAll(dir / "asked.txt"), "save\tExport Workspace\n");
   EXPECT_EQ(ReadAll(target), "an earlier export");
+}
+
+// A user's workspace reopens as it was saved: at the next start, and in fresh
+// preferences after an export and an import. The sequence chosen carries its own
+// spin system and initial state, which must not replace what the workspace holds.
+class WorkspaceReopens : public SavesProgram {
+ protected:
+  static std::vector<std::string> Choose(const std::string& menu, const std::string& entry) {
+    return {EventAction("e:CLICK,id:" + menu), EventAction("e:CLICK,id:" + menu + "_popup,ri:" + entry),
+            EventAction("e:CMENU,id:frame-cols")};
+  }
+  apptest::ProgramResult RunIn(const std::string& folder, const std::vector<std::vector<std::string>>& steps) {
+    std::vector<std::string> args{"-p", folder, "--noaudio", "--size", "1024x700", "-v"};
+    for (const std::vector<std::string>& step : steps) {
+      for (const std::string& action : step) {
+        args.push_back("-a");
+        args.push_back(action);
+      }
+    }
+    return apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
+  }
+  // The initial state of "User/MyINEPT" as stored in the library of `folder`.
+  static std::string StoredInitialState(const std::string& folder) {
+    const nlohmann::json library = nlohmann::json::parse(ReadAll(folder + "/sequences.json"), nullptr, false);
+    if (library.is_array())
+      for (const nlohmann::json& record : library)
+        if (record.value("name", "") == "MyINEPT") return record.at("project").value("Initial State", "");
+    return "<no workspace MyINEPT>";
+  }
+  // The initial state the program last took, as its trace shows it.
+  static std::string LastInitialState(const std::string& log) {
+    constexpr std::string_view kTrace = "setRhoInitialExpr '";
+    const size_t at = log.rfind(kTrace);
+    if (at == std::string::npos) return "<none>";
+    const size_t begin = at + kTrace.size();
+    return log.substr(begin, log.find('\'', begin) - begin);
+  }
+};
+
+TEST_F(WorkspaceReopens, AfterARestartAndAfterExportAndImport) {
+  std::vector<std::string> name_typed;
+  for (const char letter : std::string("MyINEPT"))
+    name_typed.push_back(EventAction(std::string("e:KDOWN,id:GetNameWindow.edit,k:") + letter));
+  apptest::ProgramResult run = RunIn(prefs, {{R"({"action":"MainFrame","Project":"User/Default"})"},
+                                             Choose("menu_spin_system", "2-Spin"),
+                                             Choose("menu_pulse_sequence", "Standard/2Spin-INEPT"),
+                                             Choose("menu_initial_state", "I1x"),
+                                             Choose("menu_file", "New Workspace..."),
+                                             name_typed,
+                                             {EventAction("e:CLICK,id:GetNameWindow.ok"), R"({"action":"quit"})"}});
+  ASSERT_EQ(run.exit_code, 0) << run.log;
+  ASSERT_EQ(StoredInitialState(prefs), "I1x") << run.log;
+
+  // Started again: a start without a script opens the workspace that the
+  // preference "Project" names, as the first action here does.
+  const nlohmann::json stored_prefs = nlohmann::json::parse(ReadAll(prefs + "/prefs.json"));
+  const std::string project = stored_prefs.at("Default").at("Project").at("value");
+  EXPECT_EQ(project, "User/MyINEPT");
+  run = RunIn(prefs, {{nlohmann::json{{"action", "MainFrame"}, {"Project", project}}.dump(), R"({"action":"show"})",
+                       R"({"action":"quit"})"}});
+  ASSERT_EQ(run.exit_code, 0) << run.log;
+  EXPECT_EQ(LastInitialState(run.log), "I1x") << run.log;
+  EXPECT_EQ(StoredInitialState(prefs), "I1x") << run.log;
+
+  const std::string exported = dir / "MyINEPT.qvw";
+  std::ofstream(dir / "answers.txt") << exported << "\n";
+  setenv("QV_DIALOGS_SCRIPT", (dir / "answers.txt").c_str(), 1);
+  run = RunIn(prefs, {{R"({"action":"MainFrame","Project":"User/MyINEPT"})"},
+                      Choose("menu_file", "Export Workspace..."),
+                      {R"({"action":"quit"})"}});
+  ASSERT_EQ(run.exit_code, 0) << run.log;
+  ASSERT_TRUE(std::filesystem::exists(exported)) << run.log;
+
+  const std::string fresh = dir / "fresh";
+  std::filesystem::create_directories(fresh);
+  run = RunIn(fresh, {{R"({"action":"MainFrame","Project":"User/Default"})"},
+                      Choose("menu_file", "Import..."),
+                      {EventAction("e:CLICK,id:GetNameWindow.ok")},
+                      Choose("menu_file", "User/MyINEPT"),
+                      {R"({"action":"quit"})"}});
+  ASSERT_EQ(run.exit_code, 0) << run.log;
+  EXPECT_NE(run.log.find("loading project 'User/MyINEPT'"), std::string::npos) << run.log;
+  EXPECT_EQ(LastInitialState(run.log), "I1x") << run.log;
+  EXPECT_EQ(StoredInitialState(fresh), "I1x") << run.log;
 }
 
 }  // namespace
