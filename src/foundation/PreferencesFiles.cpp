@@ -4,6 +4,7 @@
 
 #include "foundation/AppPaths.h"
 #include "foundation/AtomicFile.h"
+#include "foundation/JsonDepth.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
 
@@ -40,7 +41,7 @@ void Preferences::ResetToDefaultPrefs() {
     if (!readFileString(path, text)) {
       QVLOG(ERROR, "Unable to load built-in Preferences from '", path, "'\n");
     } else {
-      json parsed = json::parse(text);
+      json parsed = json_depth::parse(text, json_depth::kMaxFileDepth);
       // Only an object (or nothing) can be a preference document.
       if (!parsed.is_object() && !parsed.is_null()) throw std::runtime_error("top level is not a JSON object");
       _prefs = std::move(parsed);
@@ -86,8 +87,12 @@ bool Preferences::LoadUserPrefs() {
 
   json user;
   try {
-    user = json::parse(text);
+    user = json_depth::parse(text, json_depth::kMaxFileDepth);
     QVLOG(INFO, "Loaded local prefs: '", path, "'\n");
+  } catch (const json_depth::TooDeep& e) {
+    QVLOG(ERROR, "Loading prefs file '", path, "' failed: ", e.what(), ".\n");
+    KeepRejectedUserFile(path);
+    return false;
   } catch (...) {
     QVLOG(ERROR, "Loading prefs file '", path, "' failed.\n");
     KeepRejectedUserFile(path);
@@ -164,6 +169,12 @@ bool Preferences::SaveUserPrefs() {
     return false;
   }
 
+  // What the next start would refuse is not written: the old file stays.
+  if (json_depth::depthOf(_prefs) > json_depth::kMaxFileDepth) {
+    QVLOG(ERROR, "Unable to save preferences to '", path, "': they nest deeper than ", json_depth::kMaxFileDepth,
+          " levels; the file is kept as it was\n");
+    return false;
+  }
   // Never a truncated or half-written file: the old one stays until the new one is on disk.
   const std::string text = _prefs.dump(2, ' ', false, json::error_handler_t::replace);
   std::string error;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "foundation/AppPaths.h"
+#include "foundation/JsonDepth.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
 
@@ -67,7 +68,7 @@ void Preferences::ResetSchema() {
   try {
     std::string text;
     if (readFileString(path, text))
-      builtin = json::parse(text);
+      builtin = json_depth::parse(text, json_depth::kMaxFileDepth);
     else
       QVLOG(ERROR, "Unable to load built-in Preferences from '", path, "'\n");
   } catch (const std::exception& ex) {

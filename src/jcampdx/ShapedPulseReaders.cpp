@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/JsonDepth.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "jcampdx/ConflictMarkers.h"
@@ -53,7 +54,7 @@ bool ShapedPulse::readString(const std::string& text, const std::string& name) {
   if (text.compare(0, 7, "##TITLE") == 0) return readStringJcamp(text, name);
   try {
     ShapedPulse pulse;
-    pulse.from_json(json::parse(text));
+    pulse.from_json(json_depth::parse(text, json_depth::kMaxValueDepth));
     *this = std::move(pulse);
     _read_error.clear();
     return true;

@@ -63,9 +63,9 @@ std::string recordName(const json& record, const std::string& fallback) {
 ImportOffer offerRecord(const ObjectLibrary& library, const std::string& text, const std::string& file_name) {
   ImportOffer offer;
   try {
-    offer.record = library_files::parseJson(text);
+    offer.record = library_files::parseJson(text, json_depth::kMaxValueDepth);
   } catch (const library_files::JsonTooDeep& e) {
-    refuse(std::string("it is JSON ") + e.what());
+    refuse(std::string("it is ") + e.what());
   } catch (const std::exception& e) {
     refuse("it is not valid JSON: " + jsonFailure(e.what()));
   }

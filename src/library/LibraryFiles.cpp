@@ -63,15 +63,7 @@ bool readBoundedFile(const std::string& path, size_t limit, std::string& out, st
   return true;
 }
 
-nlohmann::json parseJson(const std::string& text) {
-  const auto depthGuard = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-    if ((event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start) &&
-        depth >= kMaxJsonDepth)
-      throw JsonTooDeep("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    return true;
-  };
-  return nlohmann::json::parse(text, depthGuard);
-}
+nlohmann::json parseJson(const std::string& text, int maxDepth) { return json_depth::parse(text, maxDepth); }
 
 bool isRegularFileWithin(const std::string& path, size_t limit) {
   struct stat st;

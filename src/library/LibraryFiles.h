@@ -8,27 +8,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/JsonDepth.h"
+
 namespace library_files {
 
 // A library file holds every record of an owner; single objects are far smaller.
 inline constexpr size_t kMaxLibraryFileBytes = size_t(64) << 20;
 inline constexpr size_t kMaxObjectFileBytes = size_t(16) << 20;
 // Deeper documents would exhaust the stack in recursive copies and dumps.
-inline constexpr int kMaxJsonDepth = 256;
+inline constexpr int kMaxJsonDepth = json_depth::kMaxFileDepth;
 
 // Reads a whole regular file of at most limit bytes. On failure returns false,
 // leaves out unchanged and gives a readable reason in error.
 bool readBoundedFile(const std::string& path, size_t limit, std::string& out, std::string& error);
 
 // A document nested too deeply to be handled safely.
-class JsonTooDeep : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using JsonTooDeep = json_depth::TooDeep;
 
-// Parses one JSON document, refusing nesting deeper than kMaxJsonDepth.
+// Parses one JSON document, refusing nesting deeper than maxDepth (a library file's
+// limit; imports pass the shallower limit of outside values).
 // Throws nlohmann::json exceptions (parse errors) or JsonTooDeep.
-nlohmann::json parseJson(const std::string& text);
+nlohmann::json parseJson(const std::string& text, int maxDepth = kMaxJsonDepth);
 
 // True when path is a regular file of at most limit bytes.
 bool isRegularFileWithin(const std::string& path, size_t limit);

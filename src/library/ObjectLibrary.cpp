@@ -50,11 +50,19 @@ json stubRecord(const std::string& owner, const std::string& objname) {
   return json{{NAME_KEY, objname}, {MENUPATH_KEY, json::array({owner, objname})}};
 }
 
+// A line break or other control character would split the name across lines in
+// the menus, the log and the message window.
+bool hasControlCharacter(const std::string& name) {
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
 }  // namespace
 
 bool validate_name(const std::string& name) {
   static constexpr char kForbidden[] = "|:;\\*'?<>";
-  if (!name.empty() && name.find_first_of(kForbidden) == std::string::npos) return true;
+  if (!name.empty() && name.find_first_of(kForbidden) == std::string::npos && !hasControlCharacter(name)) return true;
   QVLOG(WARN, "Invalid object name '", bounded_text::Capped(name), "'\n");
   return false;
 }
@@ -110,8 +118,8 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
   } else {
     try {
       document = library_files::parseJson(text);
-    } catch (const std::exception&) {
-      QVLOG(WARN, "Unable to read '", path, "'\n");
+    } catch (const std::exception& e) {
+      QVLOG(WARN, "Unable to read '", path, "': ", bounded_text::Capped(e.what()), "\n");
       unusable = true;
     }
     if (!document.is_array()) unusable = true;
@@ -161,11 +169,24 @@ bool ObjectLibrary::writeOwnerFile(const std::string& owner, const seq_source& s
   // Serialise completely before the file is touched.
   json all = source.objects;
   for (const json& record : source.rejected) all.push_back(record);
+  // Written compact and refused beyond what the next start reads back: the file
+  // on disk stays as it was rather than become a library no start can open.
+  if (json_depth::depthOf(all) > library_files::kMaxJsonDepth) {
+    QVLOG(ERROR, "Unable to save library '", owner, "': its records nest deeper than ", library_files::kMaxJsonDepth,
+          " levels; '", source.path, "' is kept as it was\n");
+    return false;
+  }
   std::string text;
   try {
-    text = dump_json(all, 2);
+    text = dump_json(all);
   } catch (const std::exception& e) {
     QVLOG(ERROR, "Unable to serialise library '", owner, "': ", e.what(), "\n");
+    return false;
+  }
+  if (text.size() > library_files::kMaxLibraryFileBytes) {
+    QVLOG(ERROR, "Unable to save library '", owner, "': it would take ", text.size(), " bytes, more than the ",
+          library_files::kMaxLibraryFileBytes, " a library file may hold; '", source.path,
+          "' is kept as it was. Delete objects you no longer need and quit again.\n");
     return false;
   }
   std::string error;
@@ -289,8 +310,8 @@ json& ObjectLibrary::GetObjectJson(const std::string& fullname, bool create) {
       ::access((source->path + objname).c_str(), R_OK) == 0)
     create = true;
   if (create) {
-    if (source->type == kOwnerKindDir && !isSafeDirObjectName(owner, objname))
-      throw std::runtime_error("Invalid object name '" + fullname + "'");
+    if ((source->type == kOwnerKindDir && !isSafeDirObjectName(owner, objname)) || hasControlCharacter(objname))
+      throw std::runtime_error("Invalid object name '" + bounded_text::Capped(fullname) + "'");
     source->objects.push_back(stubRecord(owner, objname));
     return source->objects.back();
   }

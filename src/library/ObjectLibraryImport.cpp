@@ -2,6 +2,7 @@
 // their embedded sequence along) and shaped-pulse files.
 #include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
+#include "library/ImportedMembers.h"
 #include "library/LibraryFiles.h"
 #include "library/ObjectLibrary.h"
 
@@ -35,7 +36,7 @@ int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
   json record;
   bool is_json = false;
   try {
-    record = library_files::parseJson(text);
+    record = library_files::parseJson(text, json_depth::kMaxValueDepth);
     is_json = true;
   } catch (const library_files::JsonTooDeep& e) {
     QVLOG(ERROR, "Unable to import '", Capped(name), "': ", Capped(e.what()), "\n");
@@ -101,6 +102,11 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
       return -2;
     }
     const ObjectLibraryThing::ObjectType kind = importKind(record);
+    // Trimmed to the kind the record will read as: its own "type" where it names one.
+    const ObjectLibraryThing::ObjectType stored_kind = GetObjectType(record);
+    const bool known_kind =
+        stored_kind >= ObjectLibraryThing::OBJ_PROJECT && stored_kind <= ObjectLibraryThing::OBJ_PULSE;
+    imported_members::keepDefinedMembers(record, known_kind ? stored_kind : kind);
     if (!CreateObject(name, kind)) {
       QVLOG(INFO2, "ImportObject() Unable to create '", Capped(name), "'\n");
       return -3;

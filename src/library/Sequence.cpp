@@ -104,7 +104,7 @@ std::unique_ptr<Sequence> Sequence::factory(const json& record) {
 std::unique_ptr<Sequence> Sequence::factory(std::istream& in) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   try {
-    return factory(library_files::parseJson(text));
+    return factory(library_files::parseJson(text, json_depth::kMaxValueDepth));
   } catch (...) {
     // Not a JSON record of a sequence: read it as pulse-program text.
   }

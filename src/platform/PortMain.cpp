@@ -14,6 +14,7 @@
 #include "foundation/AppPaths.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/BoundedText.h"
+#include "foundation/JsonDepth.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
@@ -55,7 +56,7 @@ void ApplySize(const std::string& text) {
 bool ApplySettings(const std::vector<std::string>& sets) {
   for (const std::string& text : sets) {
     try {
-      const nlohmann::json setting = nlohmann::json::parse(text);
+      const nlohmann::json setting = json_depth::parse(text, json_depth::kMaxValueDepth);
       const std::string name = setting.at("name").get<std::string>();
       g_prefs.SetValue(name.c_str(), setting.at("value"), false);
     } catch (const std::exception& error) {

@@ -106,6 +106,13 @@ void Simulation::applyProject(const std::string& name, const json& project) {
   if (project.contains(TICK_KEY)) setTick(jsonInteger<uint64_t>(project.at(TICK_KEY), "\"Tick\""));
   if (project.contains(PREFS_KEY) && project.at(PREFS_KEY).is_object()) {
     for (const auto& [key, value] : project.at(PREFS_KEY).items()) {
+      // Only what the program knows, in the form it keeps: a workspace from
+      // elsewhere must not grow the preference file or bend a setting out of shape.
+      if (!g_prefs.AcceptsValue(key.c_str(), value)) {
+        QVLOG(WARN, "Workspace '", name, "': preference '", bounded_text::Capped(key),
+              "' is not one this program keeps in that form; it is left as it was\n");
+        continue;
+      }
       g_prefs.SetValue(key.c_str(), value, true);
       g_prefs.SetProject(key.c_str(), true);
     }

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "PrefsTestSupport.h"
+#include "support/BoundedChild.h"
 
 namespace {
 
@@ -167,6 +168,35 @@ TEST_F(PrefsFilesTest, UnparsableUserFileIsKeptAside) {
   ASSERT_TRUE(GetNextErrorMsg(message, level));
   EXPECT_EQ(level, MSG);
   EXPECT_NE(message.find("prefs.json.bad"), std::string::npos);
+}
+
+// A 200 KB file of a 100,000-deep array once overflowed the stack at every start.
+TEST_F(PrefsFilesTest, DeepUserFileIsRefusedWithItsPlaceAndKeptAside) {
+  prefs.ResetToDefaultPrefs();
+  drain_user_messages();
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  write_user(R"({"version": 16, "Default": {"x": {"value": )" + deep + "}}}");
+  const boundedchild::Outcome outcome = boundedchild::RunInChild([this] {
+    LogCapture log;
+    const bool loaded = prefs.LoadUserPrefs();
+    const bool located = log.HasMessage("Loading prefs file '" + user_path() +
+                                        "' failed: JSON nested deeper than 256 levels at line 1, column 297.");
+    return !loaded && located && kept_aside() && !is_regular_file(user_path()) ? 0 : 1;
+  });
+  EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe() << "\n" << outcome.output;
+}
+
+TEST_F(PrefsFilesTest, ASaveNestedBeyondWhatAStartReadsIsRefused) {
+  prefs.ResetToDefaultPrefs();
+  write_user(R"({"version": 16})");
+  json deep = 1;
+  for (int level = 0; level < 300; ++level) deep = json::array({std::move(deep)});
+  prefs.SetValue("deep", deep, false);
+  LogCapture log;
+  EXPECT_FALSE(prefs.SaveUserPrefs());
+  EXPECT_TRUE(log.Contains("Unable to save preferences to '" + user_path() + "': they nest deeper than 256 levels"));
+  EXPECT_EQ(read_text(user_path()), R"({"version": 16})");
+  prefs.DeletePref("deep");
 }
 
 // The second rejected file once replaced the first one kept.

@@ -72,9 +72,8 @@ TEST(ObjectLibraryFiles, SaveWritesOnlyWriteableLibraryFilesInLibraryFormat) {
   EXPECT_TRUE(lib.CreateObject("Fresh/x", ObjectLibraryThing::OBJ_PPG));
   ASSERT_TRUE(lib.WriteWriteableOwners());
   EXPECT_EQ(readFile(dir.path("std.json")), R"([{"name":"s","table":[]}])");
-  EXPECT_EQ(
-      readFile(dir.path("user.json")),
-      "[\n  {\n    \"desc\": \"caf\xc3\xa9\",\n    \"name\": \"u\",\n    \"table\": [],\n    \"type\": 2\n  }\n]");
+  // Compact: indentation would multiply the size of deep or long records past what a start reads.
+  EXPECT_EQ(readFile(dir.path("user.json")), "[{\"desc\":\"caf\xc3\xa9\",\"name\":\"u\",\"table\":[],\"type\":2}]");
   EXPECT_EQ(json::parse(readFile(dir.path("fresh.json")))[0]["ppg"], json::array());
   EXPECT_FALSE(fs::exists(dir.path("scan/sequences.json")));
 }

@@ -125,6 +125,25 @@ TEST_F(SimulationProjectTest, TickAndPrefsRoundTrip) {
   EXPECT_EQ(g_prefs.GetString("Project", "", false), "User/Ticks");
 }
 
+// A workspace from elsewhere once set any preference it named, of any size.
+TEST_F(SimulationProjectTest, WorkspacePrefsAdoptOnlyKnownNamesInTheirForm) {
+  g_prefs.SetValue("Quorvane Test Known", 1.5, false);
+  g_prefs.SetValue("Quorvane Test Pair", json::array({1, 2}), false);
+  newProject("User/ForeignPrefs", {{"Sequence", "Standard/Delay"},
+                                   {"Prefs",
+                                    {{"Quorvane Test Known", 3},
+                                     {"Quorvane Test Pair", json::array({1, json::array({2})})},
+                                     {"Quorvane Test Unheard Of", 1}}}});
+  Simulation sim(3);
+  LogCapture log;
+  ASSERT_TRUE(sim.loadProject("User/ForeignPrefs"));
+  EXPECT_EQ(g_prefs.GetFloat("Quorvane Test Known", 0, false), 3.0f);
+  EXPECT_EQ(g_prefs.GetPref("Quorvane Test Pair").at("value"), json::array({1, 2}));
+  EXPECT_FALSE(g_prefs.IsSet("Quorvane Test Unheard Of"));
+  EXPECT_EQ(CountOf(log.Text(), "is not one this program keeps in that form"), 2) << log.Text();
+  for (const char* name : {"Quorvane Test Known", "Quorvane Test Pair"}) g_prefs.DeletePref(name);
+}
+
 TEST_F(SimulationProjectTest, SavesThatAreRefused) {
   Simulation sim(3);
   {

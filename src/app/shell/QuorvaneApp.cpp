@@ -2,6 +2,7 @@
 
 #include "app/shell/MainFrameApi.h"
 #include "foundation/BoundedText.h"
+#include "foundation/JsonDepth.h"
 #include "library/ObjectLibrary.h"
 #include "render/Drop.h"
 #include "sim/Simulation.h"
@@ -15,12 +16,15 @@ QuorvaneApp::~QuorvaneApp() { release_droplet_gl_resources(); }
 
 bool QuorvaneApp::AddAction(const std::string& text) {
   try {
-    nlohmann::json action = nlohmann::json::parse(text);
+    nlohmann::json action = json_depth::parse(text, json_depth::kMaxValueDepth);
     if (action.is_object())
       actions_.push_back(std::move(action));
     else
-      QVLOG(WARN, "Action json is not an object: '", text, "', ignoring\n");
+      QVLOG(WARN, "Action json is not an object: '", bounded_text::Capped(text), "', ignoring\n");
     return true;
+  } catch (const json_depth::TooDeep& e) {
+    QVLOG(ERROR, "Parsing action '", bounded_text::Capped(text), "': ", e.what(), "\n");
+    return false;
   } catch (const std::exception&) {
     QVLOG(ERROR, "Parsing action '", bounded_text::Capped(text), "'\n");
     return false;

@@ -9,6 +9,7 @@
 #include "app/views/SingleFrame.h"
 #include "app/windows/ToolWindows.h"
 #include "foundation/BoundedText.h"
+#include "foundation/JsonIntegers.h"
 #include "library/Sequence.h"
 #include "sim/Simulation.h"
 #include "tb/tb_animation.h"
@@ -146,7 +147,10 @@ void QuorvaneApp::RunSingleFrameAction() {
 void QuorvaneApp::RunSizeAction(const nlohmann::json& action) {
   std::vector<int> size;
   try {
-    size = action.at("size").get<std::vector<int>>();
+    // Element by element: the library's own conversion of 1e66 to int is undefined.
+    const nlohmann::json& given = action.at("size");
+    if (!given.is_array()) throw std::invalid_argument("size is not an array");
+    for (const nlohmann::json& element : given) size.push_back(jsonInteger<int>(element, "size"));
     if (size.size() != 2 || size[0] <= 0 || size[1] <= 0)
       throw std::invalid_argument("size needs two positive integers");
   } catch (const std::exception&) {

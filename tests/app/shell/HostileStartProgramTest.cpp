@@ -2,6 +2,7 @@
 // start, warn, answer the actions after them, and stay within memory and time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -114,6 +115,55 @@ TEST_F(HostileStart, StoredOptionAndActionSizesAreBounded) {
     ExpectBoundedAndAnswering(run, shot, c.name);
     EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.name << "\n" << run.output;
   }
+}
+
+std::string Nested(size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+// Every JSON text the program reads is refused, with its place, past its nesting
+// limit; a preference file so refused is kept aside, and the program starts.
+TEST_F(HostileStart, DeepOrHugeJsonIsRefusedWhereItEnters) {
+  struct Case {
+    const char* name;
+    std::string stored_prefs;  // prefs.json's text; empty for none
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const std::string not_an_object = "\"" + std::string(120000, 'x') + "\"";
+  const Case cases[] = {
+      {"a 100,000-deep prefs.json",
+       R"({"version":16,"Default":{"x":{"value":)" + Nested(100000) + "}}}",
+       {},
+       "Loading prefs file '" + prefs + "/prefs.json' failed: JSON nested deeper than 256 levels at line 1, column "},
+      {"a 60,000-deep action", "", {"-a", Nested(60000)}, "': JSON nested deeper than 64 levels at line 1, column 65"},
+      {"an action of no object", "", {"-a", not_an_object}, "Action json is not an object: '\"xxx"},
+      {"a size beyond int", "", {"-a", R"({"action":"size","size":[640,1e66]})"}, "invalid window size: "},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(prefs);
+    std::filesystem::create_directories(prefs);
+    if (!c.stored_prefs.empty()) std::ofstream(prefs + "/prefs.json") << c.stored_prefs;
+    const std::string shot = dir / "shot.png";
+    const boundedchild::Outcome run = Run(c.args, shot);
+    ExpectBoundedAndAnswering(run, shot, c.name);
+    EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.name << "\n" << run.output.substr(0, 4000);
+    // Nothing from outside is dumped whole into a line.
+    size_t longest = 0;
+    for (size_t begin = 0; begin < run.output.size();) {
+      const size_t end = std::min(run.output.find('\n', begin), run.output.size());
+      longest = std::max(longest, end - begin);
+      begin = end + 1;
+    }
+    EXPECT_LT(longest, 4096u) << c.name;
+    if (!c.stored_prefs.empty()) EXPECT_TRUE(std::filesystem::exists(prefs + "/prefs.json.bad")) << c.name;
+  }
+
+  // A "-s" value is refused before the program starts.
+  const std::string deep_setting = R"({"name":"x","value":)" + Nested(60000) + "}";
+  const boundedchild::Outcome refused = boundedchild::RunProgramInChild(
+      {{QV_PROGRAM_PATH, "-p", prefs, "--noaudio", "-s", deep_setting}, "", {}}, kLimits);
+  EXPECT_TRUE(refused.ExitedWith(1)) << refused.Describe() << "\n" << refused.output.substr(0, 4000);
+  EXPECT_NE(refused.output.find("JSON nested deeper than 64 levels at line 1, column 84"), std::string::npos)
+      << refused.output.substr(0, 4000);
 }
 
 // Opened once, a workspace's "Prefs" reach the stored preferences; the next start
