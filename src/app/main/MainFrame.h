@@ -142,9 +142,13 @@ class MainFrame : public MainFrameApi,
   // True when the current workspace has changed and cannot be saved where it
   // is (a shipped one): leaving it must offer saving it under "User".
   bool NeedsWorkspaceSave() const;
-  // The command "quit": true while the question about a changed shipped
-  // workspace holds it back.
+  // The command "quit": true while a question holds it back (a changed shipped
+  // workspace, or a save at quit that failed).
   bool AskBeforeQuit();
+  // Saves what a quit would save (the window's state, the workspace, the
+  // preferences and the user's library); false when any of it failed.
+  bool SaveBeforeQuit();
+  void AskAfterFailedSave();
   void AskSaveWorkspace(tb::TBID post_action);
   void AskSaveWorkspaceAs(tb::TBID post_action);
   void AskOverwriteWorkspace(const std::string& fullname, tb::TBID post_action);
@@ -259,6 +263,8 @@ class MainFrame : public MainFrameApi,
   int applied_layout_ = 0;
   std::shared_ptr<Sequence> pending_sequence_;
   bool quit_confirmed_ = false;
+  // The user chose to quit although the save at quit failed.
+  bool quit_without_saving_ = false;
 };
 
 TB_DECLARE_WIDGET_FACTORY(MainFrame);

@@ -74,7 +74,8 @@ bool MainFrame::HandleClick(const tb::TBWidgetEvent& ev) {
     return HandleWorkspaceAnswer(ev);
   } else if (IsOneOf(target, {"confirm-save-seq", "confirm-overwrite-seq", "get-saveas-name"})) {
     return HandleSaveAnswer(ev);
-  } else if (IsOneOf(target, {"confirm-save-workspace", "confirm-overwrite-workspace", "get-saveas-workspace"})) {
+  } else if (IsOneOf(target, {"confirm-save-workspace", "confirm-overwrite-workspace", "get-saveas-workspace",
+                              "confirm-quit-unsaved"})) {
     return HandleWorkspaceSaveAnswer(ev);
   } else if (target == tb::TBID("template-placeholder")) {
     // consumed

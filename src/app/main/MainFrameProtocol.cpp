@@ -7,6 +7,7 @@
 #include "app/main/MainFrame.h"
 #include "app/main/UserNames.h"
 #include "app/windows/GetNameWindow.h"
+#include "foundation/AppPaths.h"
 #include "foundation/debugx.h"
 #include "foundation/cxx_utils.h"
 #include "library/ObjectLibrary.h"
@@ -236,9 +237,42 @@ bool MainFrame::NeedsWorkspaceSave() const {
 }
 
 bool MainFrame::AskBeforeQuit() {
-  if (quit_confirmed_ || !NeedsWorkspaceSave()) return false;
-  AskSaveWorkspace(kQuitNow);
+  if (!quit_confirmed_ && NeedsWorkspaceSave()) {
+    AskSaveWorkspace(kQuitNow);
+    return true;
+  }
+  if (quit_without_saving_ || SaveBeforeQuit()) return false;
+  AskAfterFailedSave();
   return true;
+}
+
+bool MainFrame::SaveBeforeQuit() {
+  // A run that stores nothing of the user's (no storage folder) has nothing to fail.
+  if (app_pref_path().empty()) return true;
+  SaveState();
+  bool saved = true;
+  if (g_library.IsOwnerWriteable(g_sim.getProjectName())) saved = g_sim.saveProject();
+  saved = g_prefs.SaveUserPrefs() && saved;
+  saved = g_library.SaveUserObjs() && saved;
+  return saved;
+}
+
+// Quitting would lose what could not be written; the messages say why.
+void MainFrame::AskAfterFailedSave() {
+  auto* question = new tb::TBMessageWindow(this, tb::TBID("confirm-quit-unsaved"));
+  ShowQuestion(question, "Not saved",
+               "Your work could not be saved; the messages say why.  Try again, quit without saving, or cancel "
+               "and keep working?",
+               tb::TB_MSG_YES_NO_CANCEL, kQuitNow);
+  for (const auto& [button, label] :
+       {std::pair{"TBMessageWindow.yes", "Try Again"}, std::pair{"TBMessageWindow.no", "Quit Without Saving"}})
+    if (tb::TBWidget* widget = question->GetWidgetByID(tb::TBID(button))) widget->SetText(label);
+  // The longer labels need a wider window, centred again.
+  const tb::TBRect fit = question->GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED);
+  if (tb::TBWidget* root = question->GetParent()) {
+    const tb::TBRect bounds = root->GetRect();
+    question->SetRect(tb::TBRect((bounds.w - fit.w) / 2, (bounds.h - fit.h) / 2, fit.w, fit.h));
+  }
 }
 
 void MainFrame::QuitNow() {
@@ -293,6 +327,11 @@ bool MainFrame::HandleWorkspaceSaveAnswer(const tb::TBWidgetEvent& ev) {
       AskSaveWorkspaceAs(post_action);
     else if (ev.ref_id == tb::TBID("TBMessageWindow.no"))
       DoPostAction(post_action);
+    return true;
+  }
+  if (question == tb::TBID("confirm-quit-unsaved")) {
+    if (ev.ref_id == tb::TBID("TBMessageWindow.no")) quit_without_saving_ = true;
+    if (yes || ev.ref_id == tb::TBID("TBMessageWindow.no")) DoPostAction(PostActionOf(*ev.target));
     return true;
   }
   if (question == tb::TBID("confirm-overwrite-workspace")) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -500,6 +501,47 @@ TEST_F(ProtocolTest, UnchangedOrWritableWorkspacesQuitWithoutAQuestion) {
   EXPECT_FALSE(frame->NeedsWorkspaceSave());
   EXPECT_FALSE(frame->InvokeEvent(quit));
   EXPECT_EQ(Window("confirm-save-workspace"), nullptr);
+}
+
+// A save at quit that failed was only logged: the program ended as if all was kept.
+TEST_F(ProtocolTest, AFailedSaveAtQuitAsksToTryAgainQuitAnywayOrCancel) {
+  const std::filesystem::path in_the_way = dir / "user/prefs.json";
+  std::filesystem::create_directories(in_the_way / "a folder");
+  const auto quit = [this] {
+    tb::TBWidgetEvent event(tb::EVENT_TYPE_SHORTCUT);
+    event.ref_id = tb::TBID("quit");
+    const bool held = frame->InvokeEvent(event);
+    Step();
+    return held;
+  };
+  const auto requests = [this] { return backend.Count(AppBackend::EVENT_QUIT_REQUEST); };
+  {
+    apptest::LogCapture log;
+    ASSERT_TRUE(quit());
+    EXPECT_TRUE(log.Contains("Unable to save preferences to '")) << log.Text();
+  }
+  tb::TBWidget* question = Window("confirm-quit-unsaved");
+  ASSERT_NE(question, nullptr);
+  EXPECT_STREQ(question->GetWidgetByID(tb::TBID("TBMessageWindow.yes"))->GetText().CStr(), "Try Again");
+  EXPECT_STREQ(question->GetWidgetByID(tb::TBID("TBMessageWindow.no"))->GetText().CStr(), "Quit Without Saving");
+  Press("confirm-quit-unsaved", "TBMessageWindow.cancel");
+  EXPECT_EQ(requests(), 0);
+
+  ASSERT_TRUE(quit());
+  Press("confirm-quit-unsaved", "TBMessageWindow.yes");  // still in the way: asked again
+  EXPECT_EQ(requests(), 0);
+  std::filesystem::remove_all(in_the_way);
+  Press("confirm-quit-unsaved", "TBMessageWindow.yes");
+  EXPECT_EQ(requests(), 1);
+  EXPECT_TRUE(std::filesystem::is_regular_file(in_the_way));
+
+  std::filesystem::remove(in_the_way);
+  std::filesystem::create_directories(in_the_way / "a folder");
+  ASSERT_TRUE(quit());
+  Press("confirm-quit-unsaved", "TBMessageWindow.no");
+  EXPECT_EQ(requests(), 2);
+  EXPECT_FALSE(quit()) << "once the user chose, quit goes on to the root";
+  std::filesystem::remove_all(in_the_way);
 }
 
 TEST_F(ProtocolTest, SaveStateStoresTheRate) {

@@ -104,6 +104,23 @@ TEST_F(SavesProgram, AnExportOntoAReadOnlyFileIsShownAsAnErrorAndKeepsTheFile) {
   EXPECT_EQ(ReadAll(target), "an earlier export");
 }
 
+// The desktop user learns that the save at quit failed, and chooses.
+TEST_F(SavesProgram, AFailedSaveAtQuitIsShownWithAChoice) {
+  std::filesystem::create_directories(prefs + "/prefs.json/in the way");
+  const apptest::ProgramResult run = Run({
+      R"({"action":"MainFrame","Project":"User/Default"})",
+      R"({"action":"show"})",
+      EventAction("e:SHORTCUT,ri:quit,id:MainFrame"),
+      EventAction("e:CLICK,id:TBMessageWindow.ok"),  // the message that says why, read
+      Shot("quit-unsaved.png"),
+      EventAction("e:CLICK,id:TBMessageWindow.no"),
+      R"({"action":"quit"})",
+  });
+  ASSERT_EQ(run.exit_code, 0) << run.log;
+  EXPECT_NE(run.log.find("Unable to save preferences to '" + prefs + "/prefs.json'"), std::string::npos) << run.log;
+  EXPECT_TRUE(std::filesystem::exists(pictures / "quit-unsaved.png"));
+}
+
 // A user's workspace reopens as it was saved: at the next start, and in fresh
 // preferences after an export and an import. The sequence chosen carries its own
 // spin system and initial state, which must not replace what the workspace holds.
