@@ -154,7 +154,9 @@ TEST_F(HostileStart, DeepOrHugeJsonIsRefusedWhereItEnters) {
       begin = end + 1;
     }
     EXPECT_LT(longest, 4096u) << c.name;
-    if (!c.stored_prefs.empty()) EXPECT_TRUE(std::filesystem::exists(prefs + "/prefs.json.bad")) << c.name;
+    if (!c.stored_prefs.empty()) {
+      EXPECT_TRUE(std::filesystem::exists(prefs + "/prefs.json.bad")) << c.name;
+    }
   }
 
   // A "-s" value is refused before the program starts.
