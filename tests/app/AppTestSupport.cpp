@@ -17,6 +17,9 @@ void UsePrivatePreferences(const std::string& root) {
   std::filesystem::create_directories(root + "x/resources");
   std::ofstream(root + "x/resources/prefs.json") << R"({"version": 16, "active_schema": "Default", "Default": {}})";
   g_prefs.ResetToDefaultPrefs();
+  // As the built-in preferences hold it: the shipped workspaces set it, and a
+  // workspace sets only preferences the program knows.
+  g_prefs.SetValue("Current Layout", 4, false);
 }
 
 AppTest::AppTest() {

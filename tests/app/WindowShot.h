@@ -20,6 +20,7 @@ class ToolWindowFrame : public MainFrameApi {
   bool OpenWindow(tb::TBID id, bool) override;
   void SaveState() override {}
   void ImportAndOpen(const std::string&) override {}
+  void SetQuitSave(std::function<bool()>) override {}
 };
 
 struct WindowShot {

@@ -1,6 +1,7 @@
 // The main window: menus, player controls, detail text and the frame panels,
 // kept in step with the simulation through the eleven global values.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -145,9 +146,6 @@ class MainFrame : public MainFrameApi,
   // The command "quit": true while a question holds it back (a changed shipped
   // workspace, or a save at quit that failed).
   bool AskBeforeQuit();
-  // Saves what a quit would save (the window's state, the workspace, the
-  // preferences and the user's library); false when any of it failed.
-  bool SaveBeforeQuit();
   void AskAfterFailedSave();
   void AskSaveWorkspace(tb::TBID post_action);
   void AskSaveWorkspaceAs(tb::TBID post_action);
@@ -165,6 +163,7 @@ class MainFrame : public MainFrameApi,
   // With `open_workspace` an imported workspace is opened as well.
   void HandleImportFile(const std::string& path, bool open_workspace = false);
   void ImportAndOpen(const std::string& path) override;
+  void SetQuitSave(std::function<bool()> save) override;
   // Answers of the File menu, the workspace prompts and the question windows;
   // each answers whether the click was handled, false when `ev` is not theirs
   // (and for a workspace of the list, which is loaded).
@@ -265,6 +264,7 @@ class MainFrame : public MainFrameApi,
   bool quit_confirmed_ = false;
   // The user chose to quit although the save at quit failed.
   bool quit_without_saving_ = false;
+  std::function<bool()> quit_save_;
 };
 
 TB_DECLARE_WIDGET_FACTORY(MainFrame);

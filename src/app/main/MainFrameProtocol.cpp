@@ -7,7 +7,6 @@
 #include "app/main/MainFrame.h"
 #include "app/main/UserNames.h"
 #include "app/windows/GetNameWindow.h"
-#include "foundation/AppPaths.h"
 #include "foundation/debugx.h"
 #include "foundation/cxx_utils.h"
 #include "library/ObjectLibrary.h"
@@ -241,21 +240,12 @@ bool MainFrame::AskBeforeQuit() {
     AskSaveWorkspace(kQuitNow);
     return true;
   }
-  if (quit_without_saving_ || SaveBeforeQuit()) return false;
+  if (quit_without_saving_ || !quit_save_ || quit_save_()) return false;
   AskAfterFailedSave();
   return true;
 }
 
-bool MainFrame::SaveBeforeQuit() {
-  // A run that stores nothing of the user's (no storage folder) has nothing to fail.
-  if (app_pref_path().empty()) return true;
-  SaveState();
-  bool saved = true;
-  if (g_library.IsOwnerWriteable(g_sim.getProjectName())) saved = g_sim.saveProject();
-  saved = g_prefs.SaveUserPrefs() && saved;
-  saved = g_library.SaveUserObjs() && saved;
-  return saved;
-}
+void MainFrame::SetQuitSave(std::function<bool()> save) { quit_save_ = std::move(save); }
 
 // Quitting would lose what could not be written; the messages say why.
 void MainFrame::AskAfterFailedSave() {

@@ -1,6 +1,7 @@
 // What the application needs of the main window, which is built elsewhere:
 // the main window derives from this and carries the id "MainFrame".
 #pragma once
+#include <functional>
 #include <string>
 
 #include "tb/tb_widget.h"
@@ -16,6 +17,9 @@ class MainFrameApi : public tb::TBWidget {
   // Imports the file at `path` as File > Import does, then opens it when it is
   // a workspace (files named on the command line).
   virtual void ImportAndOpen(const std::string& path) = 0;
+  // What the command "quit" saves before the program ends: true when all of it
+  // was written. Without one, quitting saves nothing here.
+  virtual void SetQuitSave(std::function<bool()> save) = 0;
 };
 
 // The living main window under `root`, or null.

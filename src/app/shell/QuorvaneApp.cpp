@@ -1,6 +1,7 @@
 #include "app/shell/QuorvaneApp.h"
 
 #include "app/shell/MainFrameApi.h"
+#include "foundation/AppPaths.h"
 #include "foundation/BoundedText.h"
 #include "foundation/JsonDepth.h"
 #include "library/ObjectLibrary.h"
@@ -54,13 +55,16 @@ void QuorvaneApp::OnWillEnterBackground() {
     save_pending_ = true;  // the toolkit, the simulation and the store are main-thread only
 }
 
-void QuorvaneApp::SaveState() {
+bool QuorvaneApp::SaveState() {
   save_pending_ = false;
   if (MainFrameApi* frame = FindMainFrame(GetRoot())) frame->SaveState();
+  bool saved = true;
   // A shipped workspace has nowhere to be saved; leaving it changed was asked about.
-  if (g_library.IsOwnerWriteable(g_sim.getProjectName())) g_sim.saveProject();
-  g_prefs.SaveUserPrefs();
-  g_library.SaveUserObjs();
+  if (g_library.IsOwnerWriteable(g_sim.getProjectName())) saved = g_sim.saveProject();
+  // Without a storage folder (nosave) nothing of the user's is written, and nothing fails.
+  const bool prefs_saved = g_prefs.SaveUserPrefs() || app_pref_path().empty();
+  saved = g_library.SaveUserObjs() && prefs_saved && saved;
+  return saved;
 }
 
 void QuorvaneApp::SendToBackend(AppBackend::APP_EVENT event) {

@@ -62,7 +62,9 @@ class QuorvaneApp : public Application, public PrefWatcher {
   void RunSequenceAction(const nlohmann::json& action);
   void RunTimeAction(const nlohmann::json& action);
 
-  void SaveState();
+  // Saves the window's state, the workspace, the preferences and the user's
+  // library; false when any of it could not be written.
+  bool SaveState();
   // Hands the files of the command line to the main window once there is one.
   void ImportStartupFiles();
   void SendToBackend(AppBackend::APP_EVENT event);

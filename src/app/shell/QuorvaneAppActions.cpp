@@ -135,7 +135,10 @@ void QuorvaneApp::RunMainFrameAction() {
     ReloadSkin();
   }
   if (tb::g_widgets_reader) tb::g_widgets_reader->LoadData(GetRoot(), "MainFrame: gravity:all\n");
-  if (!FindMainFrame(GetRoot())) QVLOG(ERROR, "couldn't GetWidgetByIDAndType MainFrame\n");
+  if (MainFrameApi* frame = FindMainFrame(GetRoot()))
+    frame->SetQuitSave([this] { return SaveState(); });
+  else
+    QVLOG(ERROR, "couldn't GetWidgetByIDAndType MainFrame\n");
 }
 
 // A frame panel of frame 0 over the whole root, for scripts that picture one frame alone.

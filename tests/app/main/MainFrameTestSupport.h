@@ -35,6 +35,7 @@ class SimulationKeeper {
   SimulationKeeper& operator=(const SimulationKeeper&) = delete;
   ~SimulationKeeper() {
     g_sim.setSequence(sequence_, false);
+    g_sim.from_json(spin_system_);  // couplings, offsets, types and labels a workspace set
     g_sim.setNumSpins(spins_);
     g_sim.setRhoInitialExpr(rho0_);
     g_sim.setTick(tick_);
@@ -43,6 +44,11 @@ class SimulationKeeper {
 
  private:
   std::shared_ptr<Sequence> sequence_ = g_sim.getSequence();
+  nlohmann::json spin_system_ = [] {
+    nlohmann::json description;
+    g_sim.to_json(description);
+    return description;
+  }();
   unsigned spins_ = g_sim.getNumSpins();
   std::string rho0_ = g_sim.getRhoInitialExpr();
   uint64_t tick_ = g_sim.getTick();

@@ -56,6 +56,8 @@ std::string FullName(const Sample& sample) { return std::string("Standard/") + s
 class SampleWorkspaces : public apptest::AppTest {
  protected:
   SampleWorkspaces() {
+    // Known, as the built-in preferences make it: a workspace sets only known preferences.
+    g_prefs.SetValue("Current Layout", 4, false);
     SequenceTable::registerKind();
     ppg::registerSequenceKind();
     g_library.RegisterPulseClass<ShapedPulse>();

@@ -21,6 +21,7 @@ class FakeMainFrame : public MainFrameApi {
   }
   void SaveState() override { ++saves; }
   void ImportAndOpen(const std::string& path) override { imported.push_back(path); }
+  void SetQuitSave(std::function<bool()>) override {}
 
   std::vector<uint32_t> opened;
   std::vector<std::string> imported;

@@ -58,13 +58,18 @@ TEST_F(HostileActions, StayBoundedAndTheNextActionRuns) {
     std::string expected;
   };
   const Case cases[] = {
+      // Refused where they enter, past the nesting of any action.
       {"size nested 5000 deep", R"({"action":"size","size":)" + Nested("[", "]", 5000) + "}",
-       "ERROR:invalid window size: {\"action\":\"size\",\"size\":[[[["},
-      {"name nested 5000 deep", R"({"action":)" + Nested("[", "]", 5000) + "}", "WARN:Malformed action:"},
+       "ERROR:Parsing action '{\"action\":\"size\",\"size\":[[[["},
+      {"name nested 5000 deep", R"({"action":)" + Nested("[", "]", 5000) + "}",
+       "ERROR:Parsing action '{\"action\":[[[["},
       {"unknown action with a deep member", R"({"action":"nope","x":)" + Nested("{\"a\":", "}", 5000) + "}",
-       "ERROR:unknown action:{\"action\":\"nope\",\"x\":{\"a\":{"},
+       "ERROR:Parsing action '{\"action\":\"nope\",\"x\":{\"a\":{"},
       {"spin system 200 deep", R"({"action":"time","time":0,"Spin System":)" + Nested("[", "]", 200) + "}",
+       "ERROR:Parsing action '{\"action\":\"time\""},
+      {"spin system 60 deep", R"({"action":"time","time":0,"Spin System":)" + Nested("[", "]", 60) + "}",
        "ERROR:invalid Simulation description: [[[["},
+      {"name nested 60 deep", R"({"action":)" + Nested("[", "]", 60) + "}", "WARN:Malformed action:"},
       {"huge string member", R"({"action":"time","time":")" + std::string(4 << 20, 't') + R"("})",
        "ERROR:invalid action: "},
       {"size 0x0", R"({"action":"size","size":[0,0]})", "ERROR:invalid window size: "},
