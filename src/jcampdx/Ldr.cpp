@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -42,10 +43,29 @@ Label& Label::operator=(const std::string& text) {
   return *this;
 }
 
-std::string fixedText(double number) {
+void appendFixedText(std::string& out, double number) {
+  // Whole numbers, the usual case, skip the costly general conversion.
+  const double magnitude = std::fabs(number);
+  if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(magnitude));
+    if (std::signbit(number)) out += '-';
+    out.append(digits, result.ptr);
+    out += ".000000";
+    return;
+  }
   char text[400];  // the longest double in fixed notation with six decimals fits
   const auto [end, error] = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed, 6);
-  return error == std::errc() ? std::string(text, end) : fmt("%.6f", number);
+  if (error == std::errc())
+    out.append(text, end);
+  else
+    out += fmt("%.6f", number);
+}
+
+std::string fixedText(double number) {
+  std::string text;
+  appendFixedText(text, number);
+  return text;
 }
 
 double signallingNaN() { return std::bit_cast<double>(uint64_t{0x7FF4000000000000ULL}); }

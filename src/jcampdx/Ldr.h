@@ -44,6 +44,7 @@ double numberFromText(const std::string& text);
 // The number in fixed notation with six decimals, as "%.6f" and std::to_string
 // write it, without printf's cost: every number the reader stores gets this text.
 std::string fixedText(double number);
+void appendFixedText(std::string& out, double number);
 // The signalling NaN used for texts that hold no number.
 double signallingNaN();
 

@@ -139,7 +139,7 @@ class Parser {
         ++_column;
         continue;
       }
-      out += utf8chr(cp);
+      appendUtf8(out, cp);
       next_cp(true);
     }
     return out;
@@ -199,6 +199,10 @@ class Parser {
 
   static std::string utf8chr(int cp) {
     std::string out;
+    appendUtf8(out, cp);
+    return out;
+  }
+  static void appendUtf8(std::string& out, int cp) {
     if (cp <= 0x7F) {
       if (cp != 0) out += static_cast<char>(cp & 0xFF);
     } else if (cp <= 0x7FF) {
@@ -215,7 +219,6 @@ class Parser {
       out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
       out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-    return out;
   }
   static bool is_whitespace(int cp) { return cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r'; }
   static bool is_blank(int cp) { return cp == ' ' || cp == '\t'; }
@@ -334,17 +337,30 @@ class Parser {
  private:
   void compose(std::list<std::string>& list, const char* kind, const char* echo, const std::string& message) {
     const int cp = next_cp(false);
-    // Built in place: a file may give a warning for every line it has.
-    std::string entry = pos();
-    entry.reserve(entry.size() + std::strlen(kind) + 16 + message.size());
+    // Built in place with no temporary strings: a file may give a warning for every line it has.
+    std::string entry;
+    entry.reserve(48 + std::strlen(kind) + message.size());
+    entry += "Line:";
+    appendInteger(entry, _line);
+    entry += ':';
+    appendInteger(entry, _column);
+    entry += '^';
+    appendInteger(entry, _offset);
     entry += kind;
-    entry += utf8chr(cp);
+    appendUtf8(entry, cp);
     entry += "'(";
-    entry += std::to_string(cp);
+    appendInteger(entry, cp);
     entry += ") ";
     entry += message;
     list.push_back(std::move(entry));
     if (_debug != 0) std::cerr << pos() << echo << message << "\n";
+  }
+
+  template <class Integer>
+  static void appendInteger(std::string& out, Integer value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
   }
 
   void composeAt(const Position& where, std::list<std::string>& list, const char* kind, const char* echo,

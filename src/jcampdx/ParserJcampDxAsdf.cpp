@@ -377,8 +377,11 @@ void ParserJcampDx::asdf_separator(Ldrset& set, AsdfTable& t, const Position& wh
         }
         if (std::fabs(expected - colx) > 1.0) {
           if (_debug != 0) std::cerr << " curx = " << expected << " vs. col-x = " << colx << "\n";
-          add_warning_at(t.line_at,
-                         "x-yy data, x-mismatch: " + fixedText(expected) + " != " + fixedText(colx));
+          std::string message = "x-yy data, x-mismatch: ";
+          appendFixedText(message, expected);
+          message += " != ";
+          appendFixedText(message, colx);
+          add_warning_at(t.line_at, message);
         }
         size_t stored = 0;
         for (size_t i = first_y; i < n; ++i, ++stored) storeY(set, t.values[i] * t.yfactor);

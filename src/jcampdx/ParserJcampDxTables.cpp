@@ -71,8 +71,10 @@ LabelTable buildLabelTable() {
 
 const ParserJcampDx::record_type_info& ParserJcampDx::get_ds_type(const std::string& key) {
   static const LabelTable table = buildLabelTable();
+  // Every user-defined label misses the table: its entry is found once, not per record.
+  static const record_type_info& unlisted = table.at(kUnlistedKey);
   auto it = table.find(key);
-  return it != table.end() ? it->second : table.at(kUnlistedKey);
+  return it != table.end() ? it->second : unlisted;
 }
 
 ParserJcampDx::var_list_type ParserJcampDx::get_vl_type(const std::string& text) {

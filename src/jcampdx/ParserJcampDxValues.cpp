@@ -14,7 +14,7 @@ void trimTrailingWhitespace(std::string& text) {
 }  // namespace
 
 bool ParserJcampDx::parse_text(Ldr& ldr) {
-  const std::string before = pos();
+  const std::string before = _debug > 1 ? pos() : std::string();
   std::string text = consume_while([this](int cp) { return cp != 0 && !starts_with("##"); });
   trimTrailingWhitespace(text);
   ldr.setStr(text, 0);
@@ -48,7 +48,7 @@ bool ParserJcampDx::parse_string(Ldr& ldr) {
     const int cp = next_cp(true);
     if (cp == 0) break;
     if (bracketed && cp == '>') break;
-    text += utf8chr(cp);
+    appendUtf8(text, cp);
   }
   eat_whitespace();
   ldr.appendStr(text, bracketed);
@@ -56,7 +56,7 @@ bool ParserJcampDx::parse_string(Ldr& ldr) {
 }
 
 bool ParserJcampDx::parse_comment(Ldr& /*ldr*/) {
-  while (!eof() && !starts_with("##")) _pending_comment += utf8chr(next_cp(true));
+  while (!eof() && !starts_with("##")) appendUtf8(_pending_comment, next_cp(true));
   return starts_with("##");
 }
 
