@@ -162,6 +162,7 @@ bool ParserJcampDx::parse_asdf(Ldrset& set, Ldr& /*ldr*/) {
   const std::string list_text = consume_while([](int cp) { return cp != 0 && !is_whitespace(cp) && cp != ','; });
   if (next_cp(false) == ',') add_warning("unhandled var list type: '" + list_text + "'");
   AsdfTable t;
+  t.values.reserve(32);  // more than a table line holds, so the list that every line reuses never grows
   t.kind = get_vl_type(list_text);
   if (t.kind == VL_NONE) {
     add_error("unknown var list:" + list_text);
@@ -377,7 +378,9 @@ void ParserJcampDx::asdf_separator(Ldrset& set, AsdfTable& t, const Position& wh
         }
         if (std::fabs(expected - colx) > 1.0) {
           if (_debug != 0) std::cerr << " curx = " << expected << " vs. col-x = " << colx << "\n";
-          std::string message = "x-yy data, x-mismatch: ";
+          std::string message;
+          message.reserve(64);  // room for both numbers: one allocation for the text
+          message += "x-yy data, x-mismatch: ";
           appendFixedText(message, expected);
           message += " != ";
           appendFixedText(message, colx);
