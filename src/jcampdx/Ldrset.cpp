@@ -10,7 +10,8 @@
 
 namespace jcampdx {
 
-bool ldrsetTraceOn(int level) { return std::getenv("DEBUG") != nullptr && level <= static_cast<int>(g_debug_level); }
+// The level first: it is a load, while the environment is searched, and every record added asks.
+bool ldrsetTraceOn(int level) { return level <= static_cast<int>(g_debug_level) && std::getenv("DEBUG") != nullptr; }
 
 Ldrset::Ldrset(const Ldrset& other)
     : _records(other._records),

@@ -81,7 +81,8 @@ bool sameOrdinate(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::m
 
 // Digits only, few enough to be exact in 64 bits.
 bool isShortInteger(std::string_view digits) {
-  return digits.size() <= 17 && std::all_of(digits.begin(), digits.end(), isDigit);
+  // A lambda, not the function's address, so that the test is inlined: it runs for every number.
+  return digits.size() <= 17 && std::all_of(digits.begin(), digits.end(), [](char c) { return isDigit(c); });
 }
 
 uint64_t integerOf(std::string_view digits) {
