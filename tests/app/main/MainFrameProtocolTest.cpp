@@ -508,6 +508,7 @@ TEST_F(ProtocolTest, AFailedSaveAtQuitAsksToTryAgainQuitAnywayOrCancel) {
   const std::filesystem::path in_the_way = dir / "user/prefs.json";
   std::filesystem::create_directories(in_the_way / "a folder");
   frame->SetQuitSave([] { return g_prefs.SaveUserPrefs(); });
+  ASSERT_TRUE(g_sim.saveProjectAs("User/Quitting"));  // no shipped workspace left changed by an earlier test
   const auto quit = [this] {
     tb::TBWidgetEvent event(tb::EVENT_TYPE_SHORTCUT);
     event.ref_id = tb::TBID("quit");
