@@ -107,7 +107,9 @@ TEST_F(ImportOfferTest, RefusalsSayWhyAndWhere) {
     EXPECT_NE(refusal(c.text).find(c.reason), std::string::npos) << refusal(c.text);
   }
   EXPECT_EQ(refusal(std::string("d1\0go\n", 6)), "it is not a text file");
-  EXPECT_NE(refusal(std::string(5000, '[') + std::string(5000, ']')).find("nested deeper"), std::string::npos);
+  EXPECT_NE(refusal(std::string(5000, '[') + std::string(5000, ']'))
+                .find("it is JSON nested deeper than 64 levels at line 1, column 65"),
+            std::string::npos);
 }
 
 TEST_F(ImportOfferTest, FilesAreRefusedByWhatTheyAreBeforeTheyAreRead) {
