@@ -1,5 +1,7 @@
 # Writes generated/platform/BuildVersion.h with the source revision, branch and
-# build time, fixed when the project is configured.
+# build time, fixed when the project is first configured at that revision: a
+# later configure of the same revision and branch keeps the header untouched, so
+# that nothing is compiled or linked again when nothing changed.
 function(qv_write_version_header out_file)
   set(hash "0000000000000000000000000000000000000000")
   set(branch "unknown")
@@ -23,20 +25,22 @@ function(qv_write_version_header out_file)
   if(NOT tz MATCHES "^[+-][0-9][0-9][0-9][0-9]$")
     set(tz "+0000")
   endif()
-  set(text "// Generated at configure time; do not edit.
-#pragma once
-#define QV_GIT_HASH \"${hash}\"
+  set(source_lines "#define QV_GIT_HASH \"${hash}\"
 #define QV_GIT_HASH_SHORT \"${short_hash}\"
 #define QV_GIT_BRANCH \"${branch}\"
-#define QV_BUILD_DATE \"${build_date}\"
+")
+  set(text "// Generated at configure time; do not edit.
+#pragma once
+${source_lines}#define QV_BUILD_DATE \"${build_date}\"
 #define QV_BUILD_TIME \"${build_time}\"
 #define QV_BUILD_TZ \"${tz}\"
 ")
-  # Rewritten only when the text changes, so an unchanged configure rebuilds nothing.
   if(EXISTS ${out_file})
     file(READ ${out_file} old_text)
+    string(FIND "${old_text}" "${source_lines}" same_source)
+    if(NOT same_source EQUAL -1)
+      return()
+    endif()
   endif()
-  if(NOT "${old_text}" STREQUAL "${text}")
-    file(WRITE ${out_file} "${text}")
-  endif()
+  file(WRITE ${out_file} "${text}")
 endfunction()

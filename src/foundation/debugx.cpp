@@ -78,7 +78,16 @@ bool GetNextErrorMsg(std::string& message, DebugLevel& level) {
   return true;
 }
 
-void SetDebugLevel(DebugLevel level) { g_debug_level = level; }
+namespace {
+DebugLevelListener g_level_listener = nullptr;
+}  // namespace
+
+void SetDebugLevelListener(DebugLevelListener listener) { g_level_listener = listener; }
+
+void SetDebugLevel(DebugLevel level) {
+  g_debug_level = level;
+  if (g_level_listener) g_level_listener(level);
+}
 
 std::map<std::string, uint64_t>& g_debug_events() {
   static auto& counters = *new std::map<std::string, uint64_t>;  // lives as long as the queue

@@ -13,7 +13,12 @@ extern DebugLevel g_debug_level;
 
 void DebugFunc(DebugLevel level, std::string message, std::string location);
 bool GetNextErrorMsg(std::string& message, DebugLevel& level);
+// Sets the threshold and tells the platform layer, which keeps the log priority of
+// its library in step (the foundation knows no platform library).
 void SetDebugLevel(DebugLevel level);
+using DebugLevelListener = void (*)(DebugLevel level);
+// The one listener SetDebugLevel calls after storing the level; null removes it.
+void SetDebugLevelListener(DebugLevelListener listener);
 std::map<std::string, uint64_t>& g_debug_events();
 
 namespace debugx_detail {

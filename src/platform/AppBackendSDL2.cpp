@@ -26,32 +26,14 @@ namespace {
 constexpr Uint32 kWindowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 
 WindowGeometry ChooseGeometry() {
-  WindowGeometry geometry{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1920, 1080};
+  DrawableSize desktop{1920, 1080};
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-    QVLOG(WARN, "SDL_GetDesktopDisplayMode failed: ", SDL_GetError(), "\n");
+    SDL_Log("SDL_GetDesktopDisplayMode failed: %s", SDL_GetError());
   } else {
-    geometry.w = mode.w;
-    geometry.h = mode.h;
+    desktop = {mode.w, mode.h};
   }
-  if (g_prefs.IsSet("MainWindow")) {
-    const std::vector<int> stored =
-        g_prefs.GetValue<std::vector<int>>("MainWindow", {geometry.x, geometry.y, geometry.w, geometry.h}, false);
-    if (stored.size() == 4 && stored[2] > 30 && stored[3] > 30) {
-      // A stored size larger than every display (from a workspace or another machine)
-      // would keep the window from being made at all.
-      const std::vector<WindowGeometry> displays = DisplayAreas();
-      const WindowGeometry wanted{stored[0], stored[1], stored[2], stored[3]};
-      const WindowGeometry fitted =
-          FitToDisplays(wanted, displays, LargestDisplay(displays, {geometry.w, geometry.h}), "\"MainWindow\"");
-      if (fitted.x != wanted.x || fitted.y != wanted.y || fitted.w != wanted.w || fitted.h != wanted.h)
-        g_prefs.SetValue("MainWindow", nlohmann::json::array({fitted.x, fitted.y, fitted.w, fitted.h}), false);
-      return fitted;
-    }
-  }
-  geometry.w -= 5;
-  geometry.h -= 5;
-  return geometry;
+  return ChooseMainWindowGeometry(desktop, DisplayAreas());
 }
 
 void LogGLVersion() {
@@ -87,7 +69,9 @@ bool AppBackendSDL2::CreateWindowAndContext(const char* title) {
   }
   _context = SDL_GL_CreateContext(_window);
   if (!_context) {
-    QVLOG(ERROR, "Unable to create GL context: ", SDL_GetError(), "\n");
+    const std::string error = SDL_GetError();
+    QVLOG(WARN, "Unable to create GL context: ", error, "\n");
+    QVLOG(ERROR, "Unable to create GL context: ", error, "\n");
     return false;
   }
   SDL_GL_MakeCurrent(_window, _context);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <SDL.h>
+
 #include "foundation/debugx.h"
 #include "tb/tb_debug.h"
 
@@ -12,4 +14,25 @@ void RouteToolkitMessagesToLog() {
     else
       QVLOG(WARN, text);
   });
+}
+
+int SdlLogPriorityFor(int level) {
+  switch (level) {
+    case MSG:
+    case INFO2:
+      return SDL_LOG_PRIORITY_VERBOSE;
+    case ERROR:
+      return SDL_LOG_PRIORITY_ERROR;
+    case WARN:
+      return SDL_LOG_PRIORITY_WARN;
+    default:
+      return SDL_LOG_PRIORITY_INFO;
+  }
+}
+
+void RouteDebugLevelToSDL() {
+  SetDebugLevelListener([](DebugLevel level) {
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, static_cast<SDL_LogPriority>(SdlLogPriorityFor(level)));
+  });
+  SetDebugLevel(g_debug_level);
 }

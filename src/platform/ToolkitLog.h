@@ -3,3 +3,7 @@
 #pragma once
 
 void RouteToolkitMessagesToLog();
+
+// SDL's log priority for the application category follows the program's level.
+int SdlLogPriorityFor(int level);
+void RouteDebugLevelToSDL();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "foundation/Preferences.h"
 #include "foundation/debugx.h"
 #include "render/GLHeaders.h"
 
@@ -62,10 +63,8 @@ DrawableSize GLDrawableLimit() {
 WindowGeometry FitToDisplays(const WindowGeometry& wanted, const std::vector<WindowGeometry>& displays,
                              DrawableSize largest, const std::string& what) {
   WindowGeometry fitted = wanted;
-  const int max_w = std::max(largest.width, kMinWindowWidth);
-  const int max_h = std::max(largest.height, kMinWindowHeight);
-  fitted.w = std::clamp(wanted.w, kMinWindowWidth, max_w);
-  fitted.h = std::clamp(wanted.h, kMinWindowHeight, max_h);
+  if (largest.width > 0) fitted.w = std::min(wanted.w, largest.width);
+  if (largest.height > 0) fitted.h = std::min(wanted.h, largest.height);
   if (!displays.empty() && !IsPlacedBySystem(fitted.x) && !IsPlacedBySystem(fitted.y)) {
     const bool visible = std::any_of(displays.begin(), displays.end(),
                                      [&](const WindowGeometry& area) { return Overlaps(fitted, area); });
@@ -78,4 +77,30 @@ WindowGeometry FitToDisplays(const WindowGeometry& wanted, const std::vector<Win
   if (fitted.x != wanted.x || fitted.y != wanted.y || fitted.w != wanted.w || fitted.h != wanted.h)
     QVLOG(WARN, what, " ", Text(wanted), " does not fit the displays; using ", Text(fitted), "\n");
   return fitted;
+}
+
+WindowGeometry ChooseMainWindowGeometry(DrawableSize desktop, const std::vector<WindowGeometry>& displays) {
+  WindowGeometry geometry{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop.width, desktop.height};
+  if (g_prefs.IsSet("MainWindow")) {
+    const std::vector<int> fallback{geometry.x, geometry.y, geometry.w, geometry.h};
+    // Any other element count is no geometry; only a value that cannot be read at
+    // all is replaced by the full-desktop default (and reported by the store).
+    const nlohmann::json raw = g_prefs.GetValue<nlohmann::json>("MainWindow", nlohmann::json(fallback), false);
+    const bool four = !raw.is_array() || raw.size() == 4;
+    const std::vector<int> stored =
+        four ? g_prefs.GetValue<std::vector<int>>("MainWindow", fallback, false) : std::vector<int>{};
+    if (stored.size() == 4 && stored[2] > 30 && stored[3] > 30) {
+      // A stored size larger than every display (from a workspace or another machine)
+      // would keep the window from being made at all.
+      const WindowGeometry wanted{stored[0], stored[1], stored[2], stored[3]};
+      const WindowGeometry fitted =
+          FitToDisplays(wanted, displays, LargestDisplay(displays, desktop), "\"MainWindow\"");
+      if (fitted.x != wanted.x || fitted.y != wanted.y || fitted.w != wanted.w || fitted.h != wanted.h)
+        g_prefs.SetValue("MainWindow", nlohmann::json::array({fitted.x, fitted.y, fitted.w, fitted.h}), false);
+      return fitted;
+    }
+  }
+  geometry.w -= 5;
+  geometry.h -= 5;
+  return geometry;
 }

@@ -15,10 +15,6 @@ struct WindowGeometry {
   int h = 0;
 };
 
-// Below this the main window cannot show its menus and panels.
-inline constexpr int kMinWindowWidth = 320;
-inline constexpr int kMinWindowHeight = 240;
-
 // Geometry of every display, in window units; empty when none can be asked.
 std::vector<WindowGeometry> DisplayAreas();
 
@@ -29,8 +25,13 @@ DrawableSize LargestDisplay(const std::vector<WindowGeometry>& displays, Drawabl
 // maximum viewport and maximum texture size (the operator views render off screen).
 DrawableSize GLDrawableLimit();
 
-// `wanted` (named `what` in the WARN) with its size between the minimum and `largest`
-// and, when it lies off all `displays`, moved onto the first; an undefined or centred
+// `wanted` (named `what` in the WARN) with its size no larger than `largest` and,
+// when it lies off all `displays`, moved onto the first; an undefined or centred
 // position stays as it is. Logs at WARN when anything changed.
 WindowGeometry FitToDisplays(const WindowGeometry& wanted, const std::vector<WindowGeometry>& displays,
                              DrawableSize largest, const std::string& what);
+
+// The main window's first geometry: the stored "MainWindow" when it holds four
+// values with a width and height above 30 (fitted to `displays`, and stored back
+// when that changed it), otherwise `desktop` less 5 at a position the system picks.
+WindowGeometry ChooseMainWindowGeometry(DrawableSize desktop, const std::vector<WindowGeometry>& displays);

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   // instead of the signal ending the program with the user's state unsaved.
   std::signal(SIGXFSZ, SIG_IGN);
   try {
+    RouteDebugLevelToSDL();
     if (const char* level = std::getenv("QUORVANE_DEBUG_LEVEL"))
       SetDebugLevel(static_cast<DebugLevel>(std::atoi(level)));
     RouteToolkitMessagesToLog();

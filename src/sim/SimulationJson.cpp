@@ -78,8 +78,8 @@ void Simulation::from_json(const json& j) {
     return;
   }
   checkSpinSystemTypes(j);
-  // Refused whole: a coupling to a spin that is not there would apply the rest
-  // and fail later, far from the description that was wrong.
+  // Refused whole: a negative spin or a spin coupled to itself would write over
+  // another pair's coupling.
   if (const std::string fault = spinSystemCouplingFault(j); !fault.empty()) {
     QVLOG(ERROR, "invalid Simulation description: ", fault, "\n");
     return;

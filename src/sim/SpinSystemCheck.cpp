@@ -51,8 +51,7 @@ void checkSpinSystemTypes(const nlohmann::json& j) {
 }
 
 std::string spinSystemCouplingFault(const nlohmann::json& j) {
-  if (!j.is_object() || !j.contains(COUPLING_KEY) || !j.contains(NUCLEI_KEY)) return {};
-  const auto spins = static_cast<int64_t>(j.at(NUCLEI_KEY).size());
+  if (!j.is_object() || !j.contains(COUPLING_KEY)) return {};
   size_t number = 0;
   for (const auto& entry : j.at(COUPLING_KEY)) {
     ++number;
@@ -61,11 +60,10 @@ std::string spinSystemCouplingFault(const nlohmann::json& j) {
     const auto a = jsonInteger<int64_t>(entry.at(1), "coupled spin");
     const auto b = jsonInteger<int64_t>(entry.at(2), "coupled spin");
     const std::string where = "\"" + std::string(COUPLING_KEY) + "\" entry " + std::to_string(number) + ": ";
+    // A spin beyond the system's count is passed on: the values of all three spins
+    // exist whatever the count, and the setters handle any other index.
     for (const int64_t spin : {a, b})
-      if (spin < 0 || spin >= spins)
-        return where + "spin " + std::to_string(spin) + " does not exist; the " + std::to_string(spins) +
-               "-spin system" +
-               (spins == 1 ? " has only spin 0" : " numbers its spins 0 to " + std::to_string(spins - 1));
+      if (spin < 0) return where + "spin " + std::to_string(spin) + " does not exist; spins are numbered from 0";
     if (a == b) return where + "spin " + std::to_string(a) + " is coupled to itself";
   }
   return {};

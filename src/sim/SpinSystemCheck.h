@@ -15,8 +15,7 @@ bool isTickValue(const nlohmann::json& value);
 // which reports them without changing anything.
 void checkSpinSystemTypes(const nlohmann::json& description);
 
-// Where a description names a spin outside its own count (a coupling to spin 8
-// of a 3-spin system, or of a spin to itself), located by its coupling entry;
-// empty when every coupling names two spins of the system. Call after
-// checkSpinSystemTypes.
+// Where a coupling names a negative spin or couples a spin to itself, located by
+// its coupling entry; empty otherwise (a spin beyond the count is no fault here).
+// Call after checkSpinSystemTypes.
 std::string spinSystemCouplingFault(const nlohmann::json& description);

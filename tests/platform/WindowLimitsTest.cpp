@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "foundation/Preferences.h"
 #include "foundation/debugx.h"
 
 namespace {
@@ -24,8 +25,7 @@ TEST(WindowLimits, GeometryIsFittedToTheDisplays) {
       {{10, 20, 800, 600}, {10, 20, 800, 600}},
       {{1500, 100, 1900, 1000}, {1500, 100, 1900, 1000}},  // on the second display
       {{0, 0, 100000, 100000}, {0, 0, 1920, 1080}},
-      {{0, 0, 31, 31}, {0, 0, kMinWindowWidth, kMinWindowHeight}},
-      {{0, 0, -5, 0}, {0, 0, kMinWindowWidth, kMinWindowHeight}},
+      {{0, 0, 31, 31}, {0, 0, 31, 31}},  // small is the user's choice
       {{-90000, 90000, 640, 480}, {0, 0, 640, 480}},
       {{3200, 0, 640, 480}, {0, 0, 640, 480}},  // just right of both
       {{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_CENTERED, 640, 480},
@@ -48,10 +48,42 @@ TEST(WindowLimits, WithoutDisplaysOnlyTheSizeIsBounded) {
   const WindowGeometry fitted = FitToDisplays({-50, -50, 32767, 100}, {}, largest, "\"MainWindow\"");
   std::fflush(stdout);
   const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(Same(fitted, {-50, -50, 4096, kMinWindowHeight}));
-  EXPECT_NE(log.find("\"MainWindow\" [-50, -50, 32767, 100] does not fit the displays; using [-50, -50, 4096, 240]"),
+  EXPECT_TRUE(Same(fitted, {-50, -50, 4096, 100}));
+  EXPECT_NE(log.find("\"MainWindow\" [-50, -50, 32767, 100] does not fit the displays; using [-50, -50, 4096, 100]"),
             std::string::npos)
       << log;
+}
+
+// A stored geometry is used when it has four values with a width and height above
+// 30; anything else gives the desktop less 5 at a position the system picks.
+TEST(WindowLimits, MainWindowGeometryFromThePreference) {
+  const DrawableSize desktop{1440, 900};
+  const std::vector<WindowGeometry> displays{{0, 0, 1440, 900}};
+  constexpr int U = SDL_WINDOWPOS_UNDEFINED;
+  ASSERT_EQ(U, 536805376);
+  struct Case {
+    nlohmann::json stored;  // null: no preference
+    WindowGeometry chosen;
+  };
+  const Case cases[] = {
+      {nullptr, {U, U, 1435, 895}},
+      {{100, 80, 31, 31}, {100, 80, 31, 31}},
+      {{100, 80, 30, 600}, {U, U, 1435, 895}},
+      {{100, 80, 800}, {U, U, 1435, 895}},
+      {{100, 80, 800, 600, 7}, {U, U, 1435, 895}},
+      {{100, 80, 5000, 600}, {100, 80, 1440, 600}},  // larger than every display: fitted
+  };
+  const DebugLevel saved = g_debug_level;
+  g_debug_level = MSG;
+  for (const Case& c : cases) {
+    g_prefs.DeletePref("MainWindow");
+    if (!c.stored.is_null()) g_prefs.SetValue("MainWindow", c.stored, false);
+    const WindowGeometry chosen = ChooseMainWindowGeometry(desktop, displays);
+    EXPECT_TRUE(Same(chosen, c.chosen)) << c.stored << " -> " << chosen.x << "," << chosen.y << " " << chosen.w
+                                        << "x" << chosen.h;
+  }
+  g_prefs.DeletePref("MainWindow");
+  g_debug_level = saved;
 }
 
 }  // namespace

@@ -130,45 +130,45 @@ TEST_F(SimulationJsonTest, InvalidDescriptionsChangeNothing) {
   EXPECT_FALSE(sim.has_changed({S::SPINTYPE}));
 }
 
-// A coupling to a spin the system does not have refuses the whole description,
+// A negative spin or a spin coupled to itself refuses the whole description,
 // named by its entry, before anything of it is applied.
-TEST_F(SimulationJsonTest, CouplingsToSpinsOutsideTheSystemAreRefused) {
+TEST_F(SimulationJsonTest, CouplingsThatWouldOverwriteAnotherPairAreRefused) {
   const json three = {{"Channels", {1}}, {"Nuclei", {"n1", "n1", "n1"}}, {"Offsets (Hz)", {10, 20, 30}}};
-  struct Case {
-    json couplings;
-    unsigned spins;
-    const char* message;
+  const std::pair<json, const char*> cases[] = {
+      {{{"jcoupling", -1, 0, 5}}, "\"Couplings (Hz)\" entry 1: spin -1 does not exist; spins are numbered from 0"},
+      {{{"jcoupling", 0, 1, 5}, {"jcoupling", 1, 1, 5, true}},
+       "\"Couplings (Hz)\" entry 2: spin 1 is coupled to itself"},
   };
-  const Case cases[] = {
-      {{{"jcoupling", 0, 1, 5}, {"jcoupling", 0, 7, 5}},
-       3,
-       "\"Couplings (Hz)\" entry 2: spin 7 does not exist; the 3-spin system numbers its spins 0 to 2"},
-      {{{"jcoupling", -1, 0, 5}},
-       3,
-       "\"Couplings (Hz)\" entry 1: spin -1 does not exist; the 3-spin system numbers its spins 0 to 2"},
-      {{{"jcoupling", 1, 1, 5, true}}, 3, "\"Couplings (Hz)\" entry 1: spin 1 is coupled to itself"},
-      {{{"jcoupling", 0, 2, 5}},
-       2,
-       "\"Couplings (Hz)\" entry 1: spin 2 does not exist; the 2-spin system numbers its spins 0 to 1"},
-      {{{"jcoupling", 0, 1, 5}},
-       1,
-       "\"Couplings (Hz)\" entry 1: spin 1 does not exist; the 1-spin system has only spin 0"},
-  };
-  for (const Case& c : cases) {
+  for (const auto& [couplings, message] : cases) {
     json j = three;
-    j["Nuclei"] = json(std::vector<std::string>(c.spins, "n1"));
-    j["Offsets (Hz)"] = json(std::vector<double>(c.spins, 10.0));
-    j["Couplings (Hz)"] = c.couplings;
+    j["Couplings (Hz)"] = couplings;
     Simulation sim(3);
     sim.reset_changed();
     LogCapture log;
     sim.from_json(j);
-    EXPECT_NE(log.Text().find(std::string("invalid Simulation description: ") + c.message), std::string::npos)
+    EXPECT_NE(log.Text().find(std::string("invalid Simulation description: ") + message), std::string::npos)
         << log.Text();
-    EXPECT_EQ(sim.getNumSpins(), 3u);
     EXPECT_EQ(sim.getJCoupling(0, 1), 1.1);
     EXPECT_FALSE(sim.has_changed({S::NSPIN, S::SYSPARAM, S::SPINTYPE, S::RHO0EXPR})) << j;
   }
+}
+
+// A coupling naming a spin beyond the description's count is passed on to the
+// setters, which keep the values of all three spins whatever the count.
+TEST_F(SimulationJsonTest, CouplingsBeyondTheSpinCountArePassedOn) {
+  Simulation sim(3);
+  LogCapture log;
+  sim.from_json({{"Channels", {1}},
+                 {"Nuclei", {"n1", "n1"}},
+                 {"Offsets (Hz)", {10, 20}},
+                 {"Couplings (Hz)", {{"jcoupling", 0, 1, 7}, {"jcoupling", 1, 2, 9, true}, {"jcoupling", 0, 7, 5}}}});
+  EXPECT_EQ(log.Text().find("invalid Simulation description"), std::string::npos) << log.Text();
+  EXPECT_EQ(sim.getNumSpins(), 2u);
+  EXPECT_EQ(sim.getSpinOffset(1), 20);
+  EXPECT_EQ(sim.getJCoupling(0, 1), 7);
+  EXPECT_EQ(sim.getJCoupling(1, 2), 9);
+  EXPECT_TRUE(sim.getJCouplingStrength(1, 2));
+  EXPECT_EQ(sim.getJCoupling(0, 7), 5);
 }
 
 TEST_F(SimulationJsonTest, StringForms) {

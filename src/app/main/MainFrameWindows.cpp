@@ -13,7 +13,7 @@ bool MainFrame::OpenWindow(tb::TBID id, bool further) {
     return false;
   }
   if (MakeToolWindow(id, this)) return true;
-  QVLOG(WARN, "Trying to open unknown window:", idstr(id), "\n");
+  QVLOG(WARN, "Trying to open unknown window:", uint32_t(id), "\n");
   return false;
 }
 

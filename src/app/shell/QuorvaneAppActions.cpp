@@ -7,7 +7,6 @@
 #include "app/shell/MainFrameApi.h"
 #include "app/shell/QuorvaneApp.h"
 #include "app/views/SingleFrame.h"
-#include "app/windows/ToolWindows.h"
 #include "foundation/BoundedText.h"
 #include "foundation/JsonIntegers.h"
 #include "library/Sequence.h"
@@ -143,8 +142,12 @@ void QuorvaneApp::RunMainFrameAction() {
 
 // A frame panel of frame 0 over the whole root, for scripts that picture one frame alone.
 void QuorvaneApp::RunSingleFrameAction() {
-  auto* panel = new SingleFrame(GetRoot(), 0);
-  panel->SetRect(GetRoot()->GetRect());
+  // Over a main window the panel is its child, so that it sees each change of
+  // the simulation before the main window clears the change flags.
+  tb::TBWidget* main_window = GetRoot()->GetWidgetByID(tb::TBID("MainFrame"));
+  tb::TBWidget* parent = main_window && !main_window->GetIsDying() ? main_window : GetRoot();
+  auto* panel = new SingleFrame(parent, 0);
+  panel->SetRect(tb::TBRect(0, 0, parent->GetRect().w, parent->GetRect().h));
 }
 
 void QuorvaneApp::RunSizeAction(const nlohmann::json& action) {
@@ -221,11 +224,8 @@ bool QuorvaneApp::RunOpenWindowAction(const nlohmann::json& action) {
   MainFrameApi* frame = FindMainFrame(GetRoot());
   if (!frame) return true;
   try {
+    // A name the main window does not know is reported by the main window itself.
     const std::string name = action.at("window").get<std::string>();
-    if (!FindToolWindow(tb::TBID(name.c_str()))) {
-      QVLOG(ERROR, "OpenWindow: unknown window \"", bounded_text::Capped(name), "\"\n");
-      return true;
-    }
     frame->OpenWindow(tb::TBID(name.c_str()), false);
   } catch (const std::exception& ex) {
     QVLOG(ERROR, "invalid action: ", bounded_text::CappedDump(action), ":", bounded_text::Capped(ex.what()), "\n");

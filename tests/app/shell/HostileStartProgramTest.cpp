@@ -86,7 +86,6 @@ TEST_F(HostileStart, StoredOptionAndActionSizesAreBounded) {
        {{"MainWindow", {-90000, 90000, 640, 480}}},
        {},
        "\"MainWindow\" [-90000, 90000, 640, 480] does not fit the displays; using [0, 0, 640, 480]"},
-      {"stored tiny window", {{"MainWindow", {0, 0, 31, 31}}}, {}, "using [0, 0, 320, 240]"},
       {"stored huge DPI",
        {{"DPI", 100000}, {"DefaultDPI", 96}},
        {"-a", main_frame},

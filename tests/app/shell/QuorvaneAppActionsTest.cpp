@@ -238,10 +238,19 @@ TEST_F(Actions, MainFrameIsReplacedAndOpensWindows) {
   EXPECT_EQ(frame->opened.size(), 1u);
 
   LogCapture log;
-  RunAll({R"({"action":"OpenWindow","window":4})", R"({"action":"OpenWindow","window":"NoSuchWindow"})"});
+  RunAll({R"({"action":"OpenWindow","window":4})"});
   EXPECT_TRUE(log.Logged("ERROR:invalid action: "));
-  EXPECT_TRUE(log.Logged("ERROR:OpenWindow: unknown window \"NoSuchWindow\""));
-  EXPECT_EQ(frame->opened.size(), 1u);  // an unknown name never reaches the main window
+  EXPECT_EQ(frame->opened.size(), 1u);
+
+  // An unknown name is the main window's to report; the action still waits its frames.
+  app.AddAction(R"({"action":"OpenWindow","window":"NoSuchWindow"})");
+  Step();
+  ASSERT_EQ(frame->opened.size(), 2u);
+  EXPECT_EQ(frame->opened[1], uint32_t(tb::TBID("NoSuchWindow")));
+  Steps(2);
+  EXPECT_FALSE(app.PendingActions().empty());
+  Step();
+  EXPECT_TRUE(app.PendingActions().empty());
 
   app.OnWillEnterBackground();
   EXPECT_EQ(frame->saves, 1);
