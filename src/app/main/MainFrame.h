@@ -265,6 +265,9 @@ class MainFrame : public MainFrameApi,
   // The user chose to quit although the save at quit failed.
   bool quit_without_saving_ = false;
   std::function<bool()> quit_save_;
+  // Reading a layout preference for the first time creates it and notifies us,
+  // which must not start a second rebuild inside the one that reads it.
+  bool rebuilding_panels_ = false;
 };
 
 TB_DECLARE_WIDGET_FACTORY(MainFrame);

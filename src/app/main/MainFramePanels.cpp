@@ -34,7 +34,13 @@ tb::TBID PanelId(int frame) { return tb::TBID(uint32_t(tb::TBID("SingleFrame")) 
 }  // namespace
 
 void MainFrame::RebuildPanels() {
+  if (rebuilding_panels_) return;  // the rebuild under way reads the newest values
   QVLOG(INFO2, "RebuildPanels\n");
+  rebuilding_panels_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{rebuilding_panels_};
   if (auto* cols = GetWidgetByIDAndType<tb::TBLayout>(tb::TBID("frame-cols"))) {
     while (tb::TBWidget* child = cols->GetFirstChild()) {
       cols->RemoveChild(child);

@@ -201,6 +201,16 @@ void SingleFrame::updateTimeline() {
   PlaceChildren();
 }
 
+void SingleFrame::FollowTime() {
+  // The main window keeps the marker's value; a panel shown on its own keeps it
+  // itself. The same value set again would move the tick by its rounding.
+  tb::TBWidgetValue* marker = tb::g_value_group.GetValue(tb::TBID("CTimeFrac"));
+  const uint64_t longest = g_sim.timeline().maxFrameTicks();
+  if (!marker || longest == 0) return;
+  const double fraction = 10000.0 * static_cast<double>(g_sim.getTick()) / static_cast<double>(longest);
+  if (std::fabs(marker->GetDouble() - fraction) > 1e-9 * 10000.0) marker->SetDouble(fraction);
+}
+
 void SingleFrame::OnProcess() {
   // Every time step refills the acquisitions; the strip does not depend on the
   // time, so acquisitions refilled because the time moved rebuild nothing.
@@ -214,6 +224,7 @@ void SingleFrame::OnProcess() {
     PlaceChildren();
   }
   skin_reloaded_ = false;
+  if (g_sim.has_changed({Simulation::CURTIME, Simulation::TIMELINE, Simulation::SEQUENCE})) FollowTime();
   FollowDetails();
 }
 

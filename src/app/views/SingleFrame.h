@@ -39,6 +39,8 @@ class SingleFrame : public tb::TBWidget {
   tb::TBRect IndicatorRect();
   // Keeps the indicator clear of the detail text, which changes as time runs.
   void FollowDetails();
+  // Keeps the time marker at the simulation's tick when nothing else does.
+  void FollowTime();
   void UpdateCursorLine();
   void UpdatePhaseIndicator();
   int LabelPadding();

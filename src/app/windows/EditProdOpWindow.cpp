@@ -83,7 +83,11 @@ bool EditProdOpWindow::OnEvent(const tb::TBWidgetEvent& ev) {
     const bool ok = id == tb::TBIDC("EditProdOpWindow.ok");
     if (!ev.target->GetDisabled() && (ok || id == tb::TBIDC("EditProdOpWindow.apply"))) {
       ApplyToGlobalSimulation();
-      if (ok) Close();
+      if (ok) {
+        Close();
+      } else if (tb::TBWidget* field = GetWidgetByID(tb::TBIDC("editfield"))) {
+        field->SetFocus(tb::WIDGET_FOCUS_REASON_UNKNOWN);  // typing goes on in the expression
+      }
       return true;
     }
     if (id == tb::TBIDC("EditProdOpWindow.cancel")) {

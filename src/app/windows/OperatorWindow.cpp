@@ -41,7 +41,14 @@ OperatorWindow::OperatorWindow(tb::TBWidget* parent, tb::TBID id) : Window(paren
       if (id == tb::TBID(kTitles[op])) view->SetWhichOp(op);
     set_title();
     SetRect(GetRect());  // fitted again to the title it now has
+    ShowAllRows();
   }
+}
+
+void OperatorWindow::ShowAllRows() {
+  // The list grows to show every row it holds, as far as its parent allows;
+  // its user may still make it smaller and scroll.
+  if (OperatorWidget* view = GetOpWidget(); view && view->GetDrawMode() == OperatorWidget::LIST) GrowToFitContent();
 }
 
 OperatorWidget* OperatorWindow::GetOpWidget() { return GetWidgetByIDAndType<OperatorWidget>(tb::TBID("opwidget")); }
@@ -96,6 +103,7 @@ bool OperatorWindow::OnEvent(const tb::TBWidgetEvent& ev) {
     // Titled first: the width of the list window fits the new title too.
     set_title();
     SetRect(GetRect());
+    ShowAllRows();
   }
   return Window::OnEvent(ev);
 }

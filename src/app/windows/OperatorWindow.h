@@ -23,6 +23,8 @@ class OperatorWindow : public Window {
  private:
   // Window width at which the title gets its preferred width.
   int TitleFitWidth();
+  // In list mode: taller, within the parent, until every row shows.
+  void ShowAllRows();
 
   bool placed_ = false;  // its remembered rectangle has been applied
 };

@@ -7,6 +7,7 @@
 
 #include "foundation/Preferences.h"
 #include "tb/tb_button.h"
+#include "tb/tb_editfield.h"
 #include "tb/tb_skin.h"
 #include "tb/tb_widgets_reader.h"
 
@@ -34,6 +35,12 @@ bool IsGeometryKey(const std::string& name) {
 int ScaledCoordinate(const nlohmann::json& value, double ratio) {
   const double scaled = std::round(value.get<double>() * ratio);
   return int(std::clamp(scaled, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+bool InTextField(const tb::TBWidget* widget) {
+  for (; widget; widget = widget->GetParent())
+    if (widget->IsOfType<tb::TBEditField>()) return true;
+  return false;
 }
 
 tb::TBRect ParentBounds(const tb::TBWidget* widget) {
@@ -191,9 +198,16 @@ bool Window::OnEvent(const tb::TBWidgetEvent& ev) {
     return true;
   }
   if (tb::TBWindow::OnEvent(ev)) return true;
-  // Modal: keys the window leaves alone stop here instead of reaching the
-  // target behind the dimmer.
-  return dimmer_.Get() && (ev.IsKeyEvent() || ev.type == tb::EVENT_TYPE_SHORTCUT);
+  // The active window keeps its keys: what is typed here, into a field or after
+  // pressing one of its buttons, never fires the main window's plain keys. Keys
+  // with Control or Command travel on to the main window's command keys, except
+  // from a text field or a modal window; shortcut commands (quit, save, close)
+  // travel on unless the window is modal.
+  if (ev.IsKeyEvent()) {
+    const bool command = (ev.modifierkeys & (tb::TB_CTRL | tb::TB_SUPER)) != 0;
+    return dimmer_.Get() || !command || InTextField(ev.target);
+  }
+  return dimmer_.Get() && ev.type == tb::EVENT_TYPE_SHORTCUT;
 }
 
 void Window::OnDie() {

@@ -1,7 +1,8 @@
 // The base of every tool window: bound to a target widget that receives what
-// the window does not handle, optionally modal over a dimmer (then no key
-// reaches the target), filled from layout text, placed within its parent and
-// remembered in "w%u.size".
+// the window does not handle except plain keys and what is typed into its text
+// fields (the window keeps them), optionally modal over a dimmer (then no key
+// or shortcut reaches the target), filled from layout text, placed within its
+// parent and remembered in "w%u.size".
 #pragma once
 #include <string>
 

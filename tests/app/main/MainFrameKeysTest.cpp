@@ -28,6 +28,8 @@
 #include "tb/tb_animation.h"
 #include "tb/tb_button.h"
 #include "tb/tb_debug.h"
+#include "tb/tb_editfield.h"
+#include "testing/tb_test_support.h"
 #include "tb/tb_system.h"
 #include "tb_gl/tb_renderer_gl.h"
 #include "tb/tb_widget_event.h"
@@ -196,6 +198,51 @@ TEST_F(MainFrameKeysTest, KeysOpenTheirToolWindowsOnce) {
       count += child->GetID() == tb::TBID(c.window);
     EXPECT_EQ(count, 1) << c.window;
   }
+}
+
+// Typed as a user would, through the root: keys after pressing Apply in the
+// expression window go on into its expression, not to the main window's keys.
+TEST_F(MainFrameKeysTest, KeysTypedInAToolWindowStayThere) {
+  QV_REQUIRE_GL();  // the expression window's droplet preview
+  apptest::SimulationKeeper keeper;
+  g_sim.setNumSpins(2);
+  g_prefs.SetValue("Current Layout", 2, false);
+  Build();
+  ASSERT_EQ(g_sim.getNumSpins(), 2u);
+  ASSERT_TRUE(Key('o', tb::TB_CTRL));
+  tb::TBWidget* window = frame->GetWidgetByID(tb::TBID("EditProdOpWindow"));
+  ASSERT_NE(window, nullptr);
+  tb::TBWidget* root = app.GetRoot();
+  Step();
+  // The test's fonts are not the program's: their errors are not this test's subject.
+  std::string message;
+  DebugLevel level = MSG;
+  while (GetNextErrorMsg(message, level)) {}
+  std::vector<tb::TBWidget*> errors;
+  for (tb::TBWidget* w = root->GetFirstChild(); w; w = w->GetNext())
+    if (w->GetID() == tb::TBID("error-win") && !w->GetIsDying()) errors.push_back(w);
+  for (tb::TBWidget* error : errors) error->Die();
+  tb::TBWidget* field = window->GetWidgetByID(tb::TBID("editfield"));
+  field->SetText("I1x");
+  tbtest::ClickWidget(*field);
+  tbtest::TypeText(*root, "+I2x");
+  tbtest::ClickWidget(*window->GetWidgetByID(tb::TBID("EditProdOpWindow.apply")));
+  EXPECT_EQ(g_sim.getRhoInitialExpr(), "I1x+I2x");
+  tbtest::TypeText(*root, "I1q+rl1p");
+  EXPECT_EQ(g_sim.getNumSpins(), 2u) << "\"1\" reached the main window";
+  EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), 2);
+  EXPECT_FALSE(frame->GetRepeat()) << "\"r\" reached the main window";
+  EXPECT_EQ(g_debug_level, WARN) << "\"l\" reached the main window";
+  EXPECT_EQ(std::string(field->GetText().CStr()), "I1x+I2xI1q+rl1p");
+
+  // A window without a text field keeps the keys it does not use as well.
+  ASSERT_TRUE(Key('.', tb::TB_CTRL));
+  tb::TBWidget* sliders = frame->GetWidgetByID(tb::TBID("SysParamWindow"));
+  ASSERT_NE(sliders, nullptr);
+  tbtest::ClickWidget(*sliders);
+  tbtest::TypeText(*root, "1r");
+  EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), 2);
+  EXPECT_FALSE(frame->GetRepeat());
 }
 
 TEST_F(MainFrameKeysTest, KeysOutsideTheTablesGoOnAndAreLogged) {

@@ -11,6 +11,7 @@
 #include "support/ReferenceImage.h"
 #include "foundation/TempDir.h"
 #include "app/ProgramRunner.h"
+#include "tb/tb_id.h"
 
 #ifdef QV_PROGRAM_PATH
 
@@ -52,11 +53,22 @@ TEST_F(MainFrameProgram, DefaultStartShowsTheMainWindowWithTheDefaultSequence) {
   EXPECT_NE(text.str().find("User/Default"), std::string::npos);
 }
 
+// Without a workspace to load, the main window's own first build on empty
+// preferences shows one panel for the one frame of the default sequence.
+TEST_F(MainFrameProgram, AFirstStartWithoutAWorkspaceShowsOnePanelPerFrame) {
+  const std::string shot = dir / "first.png";
+  const std::string log = Run({R"({"action":"MainFrame"})", R"({"action":"show"})", SavePng(shot),
+                               R"({"action":"quit"})"});
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_PNG_MATCHES_REFERENCE(shot, "mainframe/first-start");
+}
+
 TEST_F(MainFrameProgram, ToolWindowsOpenByNameAndUnknownNamesAreReported) {
   const std::string log =
       Run({R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"OpenWindow","window":"InfoWindow"})",
            R"({"action":"OpenWindow","window":"NoSuchWindow"})", SavePng(dir / "windows.png"), R"({"action":"quit"})"});
-  EXPECT_NE(log.find("OpenWindow: unknown window \"NoSuchWindow\""), std::string::npos) << log;
+  const std::string warning = "Trying to open unknown window:" + std::to_string(uint32_t(tb::TBID("NoSuchWindow")));
+  EXPECT_NE(log.find(warning), std::string::npos) << log;
   EXPECT_TRUE(std::filesystem::exists(dir / "windows.png"));
 }
 

@@ -7,6 +7,10 @@
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
 #include "app/main/MenuItems.h"
+#include "app/views/ColorImageWidget.h"
+#include "app/views/OperatorWidget.h"
+#include "app/views/SeqWidget.h"
+#include "app/views/SingleFrame.h"
 #include "app/windows/SysParamWindow.h"
 #include "library/ObjectLibrary.h"
 #include "sequence/Bseq.h"
@@ -187,7 +191,71 @@ TEST_F(MainFrameTest, OpeningAnOpenWindowOrAnUnknownOneOpensNothing) {
     EXPECT_FALSE(frame->OpenWindow(tb::TBID("NoSuchWindow"), false));
   }
   EXPECT_TRUE(log.Has("INFO", "tried to open already open window: "));
-  EXPECT_TRUE(log.Has("WARN", "Trying to open unknown window:"));
+  EXPECT_TRUE(log.Has("WARN", "Trying to open unknown window:" + std::to_string(uint32_t(tb::TBID("NoSuchWindow")))));
+}
+
+int CountFramePanels(tb::TBWidget* widget) {
+  int count = dynamic_cast<SingleFrame*>(widget) ? 1 : 0;
+  for (tb::TBWidget* child = widget->GetFirstChild(); child; child = child->GetNext())
+    count += CountFramePanels(child);
+  return count;
+}
+
+// Reading the layout preferences for the first time creates them, which must not
+// build the panels again inside the build that reads them.
+TEST_F(MainFrameTest, AFirstBuildWithoutLayoutPreferencesHasOnePanelPerFrame) {
+  g_prefs.DeletePref("Grid Layout");
+  g_prefs.DeletePref("Row Layout");
+  g_sim.setSequence("Standard/PulDel100msec", false);
+  ASSERT_EQ(g_sim.timeline().numFrames(), 1u);
+  ASSERT_EQ(g_sim.timeline().numAcqs(), 0u);
+  Build();
+  EXPECT_EQ(CountFramePanels(frame), 1);
+  EXPECT_TRUE(g_prefs.IsSet("Grid Layout"));
+  EXPECT_TRUE(g_prefs.IsSet("Row Layout"));
+  g_prefs.DeletePref("Row Layout");
+  g_prefs.SetValue("Grid Layout", true, true);
+  EXPECT_EQ(CountFramePanels(frame), 1);
+}
+
+// The scripted panel over the main window shows the droplets of the time its
+// marker shows; on its own it keeps its marker at that time itself.
+TEST_F(MainFrameTest, AScriptedSingleFramePanelShowsTheTimeOfItsMarker) {
+  // The panel's own widgets; the main window's factory stays as other tests expect it.
+  OperatorWidget_RegisterWidgetFactory();
+  ColorImageWidget_RegisterWidgetFactory();
+  SeqWidget_RegisterWidgetFactory();
+  g_sim.setSequence("Standard/PulDel100msec", false);
+  const uint64_t longest = g_sim.timeline().maxFrameTicks();
+  ASSERT_GT(longest, 0u);
+  const auto marker = [] { return tb::g_value_group.GetValue(tb::TBID("CTimeFrac"))->GetDouble(); };
+  const auto shown = [](tb::TBWidget* panel) {
+    auto* view = panel->GetWidgetByIDAndType<OperatorWidget>(tb::TBID("operatorwidget"));
+    return view ? view->GetOperator() : Eigen::MatrixXcd();
+  };
+  for (const bool over_main_window : {true, false}) {
+    SCOPED_TRACE(over_main_window ? "over the main window" : "on its own");
+    g_sim.setTick(0);
+    if (over_main_window) Build();
+    app.AddAction(R"({"action":"SingleFrame"})");
+    Steps(2);
+    tb::TBWidget* parent = over_main_window ? static_cast<tb::TBWidget*>(frame) : app.GetRoot();
+    tb::TBWidget* panel = nullptr;
+    for (tb::TBWidget* child = parent->GetFirstChild(); child; child = child->GetNext())
+      if (dynamic_cast<SingleFrame*>(child)) panel = child;
+    ASSERT_NE(panel, nullptr);
+    g_sim.setTick(longest / 2);
+    Steps(2);
+    EXPECT_NEAR(marker(), 5000.0, 1e-6);
+    const Eigen::MatrixXcd expected = g_sim.rho_cached(0);
+    const Eigen::MatrixXcd actual = shown(panel);
+    ASSERT_EQ(actual.rows(), expected.rows());
+    ASSERT_EQ(actual.cols(), expected.cols());
+    EXPECT_TRUE(actual.isApprox(expected)) << actual << "\n" << expected;
+    delete panel;
+    delete frame;
+    frame = nullptr;
+  }
 }
 
 class MainFrameWithoutLayoutTest : public MainFrameTest {

@@ -214,3 +214,35 @@ TEST(EditorRender, BasisListAtTwoDensities) {
         ExpectLettersOutshineTheIdentity);
   }
 }
+
+// Three spins with seven terms: the list window grows until every row shows.
+TEST(EditorRender, BasisListShowsEveryRow) {
+  QV_REQUIRE_GL();
+  for (int dpi : {96, 192}) {
+    SCOPED_TRACE(dpi);
+    RenderEditor(
+        dpi, "BasisList3-" + std::to_string(dpi) + ".png",
+        [](tb::TBWidget* owner) {
+          RegisterAppWidgetFactories();
+          g_sim.setNumSpins(3);
+          g_sim.setRhoInitialExpr("I1x + I2y + I3z + 2I1zI2z + 2I2xI3x + 4I1xI2yI3z + I1y");
+          EXPECT_TRUE(MakeToolWindow(tb::TBID("List Basis Elems"), owner));
+          return owner->GetWidgetByIDAndType<OperatorWindow>(tb::TBID("List Basis Elems"));
+        },
+        [](tb::TBWidget* window, const std::string&) {
+          int visible = 0, shown = 0;
+          for (tb::TBWidget* w = window; w; w = w->GetNextDeep(window)) {
+            if (std::string(tb::TBIDToString(uint32_t(w->GetID()))).rfind("LayoutI", 0) != 0) continue;
+            if (w->GetVisibility() != tb::WIDGET_VISIBILITY_VISIBLE) continue;
+            ++visible;
+            int x = 0, y = 0;
+            w->ConvertToRoot(x, y);
+            int wx = 0, wy = 0;
+            window->ConvertToRoot(wx, wy);
+            shown += y + w->GetRect().h <= wy + window->GetRect().h;
+          }
+          EXPECT_EQ(visible, 7);
+          EXPECT_EQ(shown, visible) << "every row inside the window";
+        });
+  }
+}

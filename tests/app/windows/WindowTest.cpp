@@ -168,7 +168,9 @@ TEST_F(WindowTest, ModalButtonClicksReachTheTargetAsReferenceIds) {
   EXPECT_EQ(owner->clicks, std::vector<uint32_t>{uint32_t(tb::TBID("go"))});
 }
 
-TEST_F(WindowTest, OnlyAModalWindowKeepsItsKeysFromTheTarget) {
+// Keys typed in a window stay there; shortcuts (save, quit) travel on to the
+// target unless the window is modal.
+TEST_F(WindowTest, EveryWindowKeepsItsKeysAndOnlyAModalOneItsShortcuts) {
   for (const int settings : {kModal, Window::kToolWindowSettings}) {
     SCOPED_TRACE(settings);
     owner->keys = 0;
@@ -179,7 +181,7 @@ TEST_F(WindowTest, OnlyAModalWindowKeepsItsKeysFromTheTarget) {
     tb::TBWidgetEvent save(tb::EVENT_TYPE_SHORTCUT);
     save.ref_id = tb::TBID("save");
     tb::TBWidget::focused_widget->InvokeEvent(save);
-    EXPECT_EQ(owner->keys, settings == kModal ? 0 : 3);
+    EXPECT_EQ(owner->keys, settings == kModal ? 0 : 1);
     window->Die();
   }
 }

@@ -9,6 +9,7 @@
 #include "dialogs/dlg_inwindow.h"
 #include "tb/tb_button.h"
 #include "tb/tb_editfield.h"
+#include "tb/tb_popup_window.h"
 #include "tb/tb_window.h"
 #include "testing/tb_test_support.h"
 
@@ -120,6 +121,41 @@ TEST_F(InWindowDialog, ItIsModal) {
   EXPECT_TRUE(dialogs::Message("Note", "Done.", dialogs::Icon::Info, dialogs::Buttons::Ok));
   EXPECT_EQ(behind->pointer_downs, 0);
   EXPECT_EQ(behind->keys, 0);
+}
+
+// Asked for from a menu choice: the press that chose still holds the pointer and
+// the menu is still open. The field takes the click and the keys, one click on OK
+// answers, and the menu is not drawn behind the dialog.
+TEST_F(InWindowDialog, AskedFromAMenuChoiceItTakesTheFirstClickAndTheKeys) {
+  struct Behind : tb::TBWidget {
+    int keys = 0;
+    bool OnEvent(const tb::TBWidgetEvent& ev) override {
+      keys += ev.type == tb::EVENT_TYPE_KEY_DOWN;
+      return tb::TBWidget::OnEvent(ev);
+    }
+  };
+  auto* behind = new Behind();
+  behind->SetIsFocusable(true);
+  behind->SetRect(tb::TBRect(0, 0, 800, 600));
+  root_.AddChild(behind);
+  auto* menu = new tb::TBPopupWindow(behind);
+  ASSERT_TRUE(menu->Show(tb::TBPopupAlignment(tb::TBPoint(10, 10))));
+  tb::TBWidgetSafePointer menu_alive(menu);
+  behind->SetCapture();
+  steps_ = {[&] {
+              ASSERT_NE(menu_alive.Get(), nullptr) << "the menu is its own choice's to close";
+              EXPECT_FALSE(menu->GetVisibilityCombined()) << "nor drawn behind the dialog";
+              tb::TBWidget* edit = Dialog()->GetWidgetByID(tb::TBID("dialogs.inwindow.edit"));
+              ASSERT_NE(edit, nullptr);
+              tbtest::ClickWidget(*edit);
+              EXPECT_TRUE(edit->GetIsFocused());
+              Type("rl");
+            },
+            [this] { Click("TBMessageWindow.ok"); }};
+  EXPECT_EQ(dialogs::Input("Name", "Workspace name", "v"), "vrl");
+  EXPECT_EQ(behind->keys, 0);
+  EXPECT_EQ(menu_alive.Get(), nullptr) << "a press outside the menu closed it";
+  EXPECT_EQ(root_.GetLastChild(), behind) << "the dialog and its dimmer are gone";
 }
 
 TEST_F(InWindowDialog, AQuittingProgramCancels) {
