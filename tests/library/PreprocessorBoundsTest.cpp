@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "foundation/ProcessRunner.h"
 #include "library/FakeSequenceKinds.h"
@@ -185,17 +186,29 @@ TEST_F(PreprocessorBoundsTest, ARelativeFileNameFindsItsIncludes) {
 TEST(ProcessRunnerLimits, TimeAddressSpaceAndWorkingDirectory) {
   ProcessOptions options;
   options.time_limit = std::chrono::milliseconds(300);
+  // Sleeps of this process's own lengths, so that other runs of this test on the machine
+  // are not mistaken for ours.
+  const std::string tag = std::to_string(::getpid());
+  const std::string hungCommand = "sleep 7.25" + tag + " & sleep 7.5" + tag;
+  const std::string strayCommand = "sleep 7.75" + tag + " >/dev/null & echo done";
   const auto start = std::chrono::steady_clock::now();
   // The shell's children hold its output open, or leave it and run on: all are ended.
-  const ProcessResult hung = runProgram({"sh", "-c", "sleep 7.25 & sleep 7.5"}, 100, options);
+  const ProcessResult hung = runProgram({"sh", "-c", hungCommand}, 100, options);
   EXPECT_TRUE(hung.timed_out);
   EXPECT_FALSE(hung.succeeded());
   EXPECT_EQ(hung.describe(), "ran past its time limit");
-  const ProcessResult stray = runProgram({"sh", "-c", "sleep 7.75 >/dev/null & echo done"}, 100, options);
+  const ProcessResult stray = runProgram({"sh", "-c", strayCommand}, 100, options);
   EXPECT_TRUE(stray.succeeded()) << stray.describe();
   EXPECT_EQ(stray.output, "done\n");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-  EXPECT_EQ(joined(processesMentioning("sleep 7.")), "");
+  // A killed orphan leaves the process table when it has died, a moment after the kill.
+  std::string left;
+  for (int tries = 0; tries < 100; ++tries) {
+    left = joined(processesMentioning(tag + " "));
+    if (left.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(left, "");
 
   options.address_space_bytes = size_t(256) << 20;
   options.workdir = "/";
