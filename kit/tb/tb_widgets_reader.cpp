@@ -33,8 +33,9 @@ TBWidgetFactory::~TBWidgetFactory() {
 
 TBWidgetFactory* TBWidgetFactory::Find(const char* name) {
   if (!name) return nullptr;
-  for (TBWidgetFactory* factory : Factories())
-    if (std::strcmp(factory->name, name) == 0) return factory;
+  const auto& factories = Factories();
+  for (auto it = factories.rbegin(); it != factories.rend(); ++it)
+    if (std::strcmp((*it)->name, name) == 0) return *it;
   return nullptr;
 }
 

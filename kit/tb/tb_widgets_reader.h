@@ -45,7 +45,8 @@ class TBWidgetFactory {
   const char* name;
   TBValue::TYPE sync_type;
 
-  // The registered factory of that class name (the first registered wins), or null.
+  // The registered factory of that class name, or null. The latest registered wins,
+  // so one made for a while stands in front of the lasting one until it goes.
   static TBWidgetFactory* Find(const char* name);
 };
 

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "foundation/BoundedText.h"
+#include "foundation/LoggedErrors.h"
 
 // Constant-initialised, so it holds WARN before any dynamic initialiser runs.
 constinit DebugLevel g_debug_level = WARN;
@@ -25,6 +26,17 @@ constexpr size_t kMaxQueuedMessageBytes = 4 * bounded_text::kMessageCap;
 std::deque<QueuedMessage>& error_queue() {
   static auto& queue = *new std::deque<QueuedMessage>;
   return queue;
+}
+
+struct ErrorTally {
+  uint64_t count = 0;
+  std::string last;
+};
+
+// Never destroyed, as the queue.
+ErrorTally& error_tally() {
+  static auto& tally = *new ErrorTally;
+  return tally;
 }
 
 std::string QueuedText(const std::string& message) {
@@ -55,6 +67,10 @@ const char* level_prefix(DebugLevel level) {
 void DebugFunc(DebugLevel level, std::string message, std::string location) {
   if ((level == MSG || level == ERROR) && error_queue().size() < kMaxQueuedMessages)
     error_queue().push_back({QueuedText(message), level});
+  if (level == ERROR) {
+    ++error_tally().count;
+    error_tally().last = QueuedText(message);
+  }
   std::string record = level_prefix(level);
   if (!message.empty() && message.back() == '\n') {
     message.pop_back();
@@ -68,6 +84,9 @@ void DebugFunc(DebugLevel level, std::string message, std::string location) {
   }
   std::fwrite(record.data(), 1, record.size(), stdout);
 }
+
+uint64_t LoggedErrorCount() { return error_tally().count; }
+const std::string& LastLoggedError() { return error_tally().last; }
 
 bool GetNextErrorMsg(std::string& message, DebugLevel& level) {
   auto& queue = error_queue();

@@ -49,6 +49,8 @@ AFont* AFont::getFont(std::string const& path, unsigned size) {
   return it->second.get();
 }
 
+void AFont::clearCache() { fonts.clear(); }
+
 AFont::AFont(std::string const& path, int size) {
   const int em = std::max(1, size) * kPixelsPerPoint;
   const int rasterEm = std::min(em, kMaxRasterEm);

@@ -48,6 +48,9 @@ class AFont {
   static AFont* getFont(std::string const& path, unsigned size);
   // The characters every font packs when it is made.
   static std::u32string const& presetCharacters();
+  // Forgets every cached font (their atlases go with them), so that the next
+  // requests pack glyphs afresh; needs the GL context current when any was made.
+  static void clearCache();
 
   // Needs the GL context current (the atlas texture is created here).
   AFont(std::string const& path, int size);

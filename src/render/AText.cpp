@@ -11,14 +11,10 @@
 #include "render/ResourcePath.h"
 #include "tb/tb_utf8.h"
 
-AFont* AText::_default_font = nullptr;
-
 AText::AText(std::string const& text, glm::vec3 const& position, AFont* font, bool center)
     : ATrianglesStatic(position) {
-  if (!font) {
-    if (!_default_font) _default_font = AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), 14);
-    font = _default_font;
-  }
+  // Asked of the cache each time: a pointer kept here would outlive a cleared cache.
+  if (!font) font = AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), 14);
   const float s = 1.0f / kAtlasPixelsPerUnit;
   const glm::vec4 white(1.0f);
   const glm::vec3 normal(1.0f);

@@ -40,7 +40,6 @@ class AText : public ATrianglesStatic {
   bool isTransparent() const override { return true; }
   void paintGL(glm::mat4 const& mvp, glm::mat3 const& normal) override;
 
-  static AFont* _default_font;
   static constexpr float kAtlasPixelsPerUnit = 192.0f;
 
  private:

@@ -6,7 +6,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "foundation/AppPaths.h"
 #include "foundation/PrefLimits.h"
 #include "foundation/cxx_utils.h"
 #include "render/AFont.h"
@@ -15,6 +14,7 @@
 #include "render/Drop.h"
 #include "render/DropMapRuRU.h"
 #include "render/Field.h"
+#include "render/ResourcePath.h"
 #include "tb/tb_system.h"
 
 namespace {
@@ -76,7 +76,7 @@ void DropMapRuRU::addDroplet(DropletSpec const& spec, glm::vec3 position, Separa
 
   if (singleSpin ? showLabels : extraLabels) {
     const int dpi = tb::TBSystem::GetDPI();
-    AFont* font = AFont::getFont(app_install_path() + "x/resources/font/Roboto.ttf",
+    AFont* font = AFont::getFont(resource_path("x/resources/font/Roboto.ttf"),
                                  scaledFontSize(labelFontSize(labelSize, spec.id), dpi));
     const glm::vec3 anchor = position + spec.label_pos();
     auto label = std::make_shared<AText>(labelText(spec, separation), anchor, font, spec.id <= 3);

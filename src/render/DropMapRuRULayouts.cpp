@@ -4,7 +4,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "foundation/AppPaths.h"
 #include "foundation/debugx.h"
 #include "render/AArrow.h"
 #include "render/AFont.h"
@@ -12,6 +11,7 @@
 #include "render/Drop.h"
 #include "render/DropMapRuRU.h"
 #include "render/Field.h"
+#include "render/ResourcePath.h"
 #include "sim/Simulation.h"
 #include "tb/tb_system.h"
 
@@ -272,8 +272,7 @@ void DropMapRuRU::buildAxes(glm::vec3 origin) {
       {vec3(0, 0, 1), fg, "Z", vec3(-0.25f, 0.0f, 1.0f)},
   };
   const int dpi = tb::TBSystem::GetDPI();
-  AFont* font =
-      AFont::getFont(app_install_path() + "x/resources/font/Roboto.ttf", scaledFontSize(kAxisLetterSize, dpi));
+  AFont* font = AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), scaledFontSize(kAxisLetterSize, dpi));
   for (Axis const& axis : axes) {
     auto arrow = std::make_shared<AArrow>(15, origin, axis.vector, 0.75f, 0.1f, 0.04f, axis.color);
     _actors.push_back(arrow);

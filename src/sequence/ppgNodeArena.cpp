@@ -6,9 +6,18 @@
 #include <cstdint>
 #include <new>
 
+// GCC names AddressSanitizer with a macro, clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_NODE_ARENA_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_NODE_ARENA_UNDER_ASAN 1
+#endif
+#endif
+
 namespace ppg::node_arena {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QV_NODE_ARENA_UNDER_ASAN)
 
 void* allocate(std::size_t bytes) { return ::operator new(bytes); }
 void release(void* node) noexcept { ::operator delete(node); }

@@ -12,12 +12,10 @@
 #include "app/shell/QuorvaneApp.h"
 #include "app/windows/ToolWindows.h"
 #include "foundation/Preferences.h"
-#include "foundation/TempDir.h"
 #include "tb/tb_animation.h"
 #include "tb/tb_button.h"
 #include "tb/tb_scroll_container.h"
-#include "tb/tb_system.h"
-#include "tb_gl/tb_renderer_gl.h"
+#include "support/GLToolkit.h"
 
 namespace apptest {
 namespace {
@@ -108,21 +106,14 @@ bool ToolWindowFrame::OpenWindow(tb::TBID id, bool) { return MakeToolWindow(id, 
 
 void ShootWindow(const WindowShot& shot) {
   QV_REQUIRE_GL();
-  TempDir dir;
-  UsePrivatePreferences(dir.path());
-  g_prefs.SetValue("DPI", shot.dpi, false);
-  tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-  tb::TBRendererGL renderer;
-  ASSERT_TRUE(tb::tb_core_init(&renderer));
+  testsupport::GLToolkit toolkit(shot.dpi);
+  ASSERT_TRUE(toolkit.ready());
   if (shot.first_dpi > 0) {
     g_prefs.SetValue("DPI", shot.first_dpi, false);
     OpenAndCloseWindow(shot);
     g_prefs.SetValue("DPI", shot.dpi, false);
   }
   DrawWindow(shot);
-  tb::tb_core_shutdown();
-  tb::g_renderer = nullptr;
-  tb::TBSystem::SetRoot("");
 }
 
 }  // namespace apptest

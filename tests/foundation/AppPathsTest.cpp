@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "TempDir.h"
 #include "foundation/AppPaths.h"
@@ -14,6 +15,14 @@ class AppPathsDeathTest : public ::testing::Test {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
+// The child runs the test from its start, so it makes a folder of its own; std::exit
+// skips the destructor that would remove it.
+[[noreturn]] void ExitRemoving(const TempDir& dir, bool ok) {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir.path(), ignored);
+  std::exit(ok ? 0 : 1);
+}
+
 TEST_F(AppPathsDeathTest, PrefPathComesFromTheDataHomeAndIsCreated) {
   TempDir home;
   EXPECT_EXIT(
@@ -23,7 +32,7 @@ TEST_F(AppPathsDeathTest, PrefPathComesFromTheDataHomeAndIsCreated) {
         const std::string path = app_pref_path();
         const bool ok = path == home / "data/quorvane/Quorvane/" && is_directory(path);
         set_app_pref_path("");  // after the first call: empty from now on
-        std::exit(ok && app_pref_path().empty() ? 0 : 1);
+        ExitRemoving(home, ok && app_pref_path().empty());
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -37,7 +46,7 @@ TEST_F(AppPathsDeathTest, PrefPathSetFirstIsUsedUnchanged) {
         const bool ok =
             app_pref_path() == home / "mine/" && !is_directory(home / "mine") && !is_directory(home / "data/quorvane");
         set_app_pref_path(home / "other/");
-        std::exit(ok && app_pref_path() == home / "other/" ? 0 : 1);
+        ExitRemoving(home, ok && app_pref_path() == home / "other/");
       },
       ::testing::ExitedWithCode(0), "");
 }

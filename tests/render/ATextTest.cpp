@@ -19,11 +19,9 @@ TEST(ATextTest, DefaultFontIsRobotoAtFourteenAndShared) {
   QV_REQUIRE_GL();
   AText first("a", glm::vec3(0));
   AText second("b", glm::vec3(0));
-  ASSERT_NE(AText::_default_font, nullptr);
-  EXPECT_EQ(AText::_default_font, AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), 14));
   auto tex = [](AText& t) { return std::static_pointer_cast<ShaderParamTex2D>(t.params()[2])->value(0); };
   EXPECT_EQ(tex(first), tex(second));
-  EXPECT_EQ(tex(first), AText::_default_font->getBitmap());
+  EXPECT_EQ(tex(first), AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), 14)->getBitmap());
   EXPECT_TRUE(first.isTransparent()) << "labels blend even at opacity 1";
   EXPECT_EQ(first.getModel(), glm::mat4(1.0f));
   EXPECT_TRUE(testsupport::DrainGLErrors());

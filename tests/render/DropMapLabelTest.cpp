@@ -15,6 +15,7 @@
 #include "render/ALine.h"
 #include "render/AText.h"
 #include "render/DropVertex.h"
+#include "render/ResourcePath.h"
 #include "tb/tb_system.h"
 #include "tb_gl/tb_renderer_gl.h"
 #include "tb/tb_utf8.h"
@@ -141,7 +142,6 @@ TEST_F(DropMapFixture, TheLargestLabelsAtTheLargestScaleAreDrawnWhole) {
 // In front of the droplet the same label does.
 TEST(DropMapLabelDepthTest, ALabelBehindANearerDropletIsHidden) {
   QV_REQUIRE_GL();
-  set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
   tb::TBRendererGL renderer;
   tb::TBRenderer* const saved = tb::g_renderer;
   tb::g_renderer = &renderer;
@@ -154,7 +154,7 @@ TEST(DropMapLabelDepthTest, ALabelBehindANearerDropletIsHidden) {
     droplet->setCoeff(0, 8.0, 0.0);  // a sphere of radius 2.26
     auto label = std::make_shared<AText>(
         "H", glm::vec3(0.0f, 0.0f, labelDepth),
-        AFont::getFont(app_install_path() + "x/resources/font/Roboto.ttf", 40), true);
+        AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), 40), true);
     label->setColor(glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
     field.addActor(droplet);
     field.addActor(label);

@@ -44,7 +44,6 @@ TEST_P(DropMapRenderTest, PictureShowsDropletsOnTheSpins) {
   const auto [layout, separation, dpi] = GetParam();
   const int savedDpi = tb::TBSystem::GetDPI();
   tb::TBSystem::SetDPI(dpi);
-  set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
   dropmaptest::resetDropsPrefs();
   g_prefs.SetValue("Current Separation", separation, false);
   g_prefs.SetValue("Current Layout", layout, false);

@@ -7,6 +7,7 @@
 #include "DropMapTestSupport.h"
 #include "render/AFont.h"
 #include "render/AText.h"
+#include "render/ResourcePath.h"
 #include "tb/tb_system.h"
 
 namespace {
@@ -46,7 +47,7 @@ AText* firstSpinLabel(DropMapRuRU& map) {
 
 TEST_F(DropMapFixture, SpinLabelsAreTheAtlasTextAtLabelSize) {
   map->setLayout(DropMapRuRU::LAYOUT_3TRIANGLE);
-  AFont* font = AFont::getFont(app_install_path() + "x/resources/font/Roboto.ttf",
+  AFont* font = AFont::getFont(resource_path("x/resources/font/Roboto.ttf"),
                                DropMapRuRU::scaledFontSize(12, tb::TBSystem::GetDPI()));
   AText plain("I1", glm::vec3(0), font, true);
   AText* label = firstSpinLabel(*map);

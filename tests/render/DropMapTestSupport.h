@@ -14,7 +14,7 @@
 #include <unsupported/Eigen/KroneckerProduct>
 
 #include "GLTestContext.h"
-#include "foundation/AppPaths.h"
+
 #include "foundation/Preferences.h"
 #include "render/Drop.h"
 #include "render/DropMapRuRU.h"
@@ -90,7 +90,6 @@ class DropMapFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     QV_REQUIRE_GL();
-    set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
     resetDropsPrefs();
     field = std::make_unique<Field>();
     field->set_fg(glm::vec4(0.9f, 0.9f, 0.9f, 1.0f));

@@ -1,16 +1,6 @@
 #include "GLTestContext.h"
 
-#include <string>
-
-#include "support/SourceResources.h"
-
 namespace gltest {
-namespace {
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new testsupport::SourceResourceRoot);
-
-}  // namespace
 
 OffscreenTarget::OffscreenTarget(int width, int height) : _target(width, height) {
   glDisable(GL_BLEND);

@@ -68,7 +68,19 @@ bool HaveHiddenGLContext() {
     c.tried = true;
     Create(c);
   }
-  return c.gl != nullptr;
+  return CurrentHiddenGLContextIfMade();
+}
+
+bool CurrentHiddenGLContextIfMade() {
+  Context& c = Shared();
+  if (!c.gl) return false;
+  if (SDL_GL_GetCurrentContext() != c.gl) SDL_GL_MakeCurrent(c.window, c.gl);
+  return true;
+}
+
+void ReleaseHiddenGLContext() {
+  Context& c = Shared();
+  if (c.gl && SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(c.window, nullptr);
 }
 
 bool DrainGLErrors() {

@@ -6,8 +6,13 @@
 
 namespace testsupport {
 
-// True once the shared context is current.
+// True once the shared context is current (made current again when it was let go).
 bool HaveHiddenGLContext();
+// Makes the shared context current if it was ever made; false when it was not.
+bool CurrentHiddenGLContextIfMade();
+// Leaves no context current, so that a test that asks for none sees none, whatever
+// ran before it.
+void ReleaseHiddenGLContext();
 // Drains pending GL errors; true when there were none.
 bool DrainGLErrors();
 

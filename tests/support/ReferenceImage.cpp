@@ -13,6 +13,11 @@ bool UpdateRequested() {
   return update && *update && std::string(update) != "0";
 }
 
+std::function<std::string()>& UnexpectedErrorsProbe() {
+  static std::function<std::string()> probe;
+  return probe;
+}
+
 bool Ignored(const Tolerance& tolerance, int x, int y) {
   for (const Region& region : tolerance.ignored)
     if (region.Contains(x, y)) return true;
@@ -25,17 +30,70 @@ bool Differs(const uint8_t* a, const uint8_t* b, int channel) {
   return false;
 }
 
-// Differing pixels red, ignored ones dark blue, the rest a dimmed grey copy of the actual picture.
-Image DiffImage(const Image& actual, const Image& reference, const Tolerance& tolerance) {
+// Which pixels differ (ignored ones never do), row by row.
+std::vector<uint8_t> DifferingPixels(const Image& actual, const Image& reference, const Tolerance& tolerance) {
+  std::vector<uint8_t> differing(size_t(actual.width) * size_t(actual.height), 0);
+  for (int y = 0; y < actual.height; ++y)
+    for (int x = 0; x < actual.width; ++x)
+      differing[size_t(y) * size_t(actual.width) + size_t(x)] =
+          !Ignored(tolerance, x, y) && Differs(actual.At(x, y), reference.At(x, y), tolerance.channel);
+  return differing;
+}
+
+struct TileVerdict {
+  std::vector<Region> failing;
+  int worst = 0;  // differing pixels of the worst tile
+  Region worst_tile;
+  long differing = 0;
+};
+
+// Tiles of `tolerance.tile` pixels every half tile, clipped at the picture's edges.
+TileVerdict JudgeTiles(const std::vector<uint8_t>& differing, int width, int height, const Tolerance& tolerance) {
+  const int side = std::max(2, tolerance.tile);
+  const int step = side / 2;
+  // Differing pixels above and left of each corner (a summed-area table).
+  std::vector<long> sums(size_t(width + 1) * size_t(height + 1), 0);
+  const auto sum = [&](int x, int y) -> long& { return sums[size_t(y) * size_t(width + 1) + size_t(x)]; };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      sum(x + 1, y + 1) = differing[size_t(y) * size_t(width) + size_t(x)] + sum(x, y + 1) + sum(x + 1, y) - sum(x, y);
+  TileVerdict verdict;
+  verdict.differing = sum(width, height);
+  for (int y0 = 0; y0 < height; y0 += step) {
+    for (int x0 = 0; x0 < width; x0 += step) {
+      const int x1 = std::min(width, x0 + side), y1 = std::min(height, y0 + side);
+      const int count = int(sum(x1, y1) - sum(x0, y1) - sum(x1, y0) + sum(x0, y0));
+      const Region tile{x0, y0, x1 - x0, y1 - y0};
+      if (count > verdict.worst) verdict.worst = count, verdict.worst_tile = tile;
+      if (count > tolerance.per_tile) verdict.failing.push_back(tile);
+      if (x1 == width) break;
+    }
+    if (std::min(height, y0 + side) == height) break;
+  }
+  return verdict;
+}
+
+bool OnFrame(const Region& tile, int x, int y) {
+  return tile.Contains(x, y) && (x == tile.x || y == tile.y || x == tile.x + tile.w - 1 || y == tile.y + tile.h - 1);
+}
+
+// Differing pixels red, failing tiles framed yellow, ignored pixels dark blue, the
+// rest a dimmed grey copy of the actual picture.
+Image DiffImage(const Image& actual, const std::vector<uint8_t>& differing, const Tolerance& tolerance,
+                const std::vector<Region>& failing) {
   Image diff{actual.width, actual.height, std::vector<uint8_t>(actual.rgba.size())};
   for (int y = 0; y < actual.height; ++y)
     for (int x = 0; x < actual.width; ++x) {
       const uint8_t* a = actual.At(x, y);
       uint8_t* d = diff.At(x, y);
-      if (Ignored(tolerance, x, y)) {
-        d[0] = 0, d[1] = 0, d[2] = 96;
-      } else if (Differs(a, reference.At(x, y), tolerance.channel)) {
+      const bool framed =
+          std::any_of(failing.begin(), failing.end(), [&](const Region& t) { return OnFrame(t, x, y); });
+      if (differing[size_t(y) * size_t(actual.width) + size_t(x)]) {
         d[0] = 255, d[1] = 0, d[2] = 0;
+      } else if (framed) {
+        d[0] = 255, d[1] = 220, d[2] = 0;
+      } else if (Ignored(tolerance, x, y)) {
+        d[0] = 0, d[1] = 0, d[2] = 96;
       } else {
         const uint8_t grey = uint8_t((int(a[0]) + a[1] + a[2]) / 3 / 3 + 40);
         d[0] = d[1] = d[2] = grey;
@@ -50,6 +108,13 @@ std::string HowToCreate(const std::string& name) {
          ReferencePath(name);
 }
 
+::testing::AssertionResult Written(const Image& actual, const std::string& reference_path) {
+  if (!SavePng(reference_path, actual))
+    return ::testing::AssertionFailure() << "cannot write the reference " << reference_path;
+  std::fprintf(stderr, "reference written: %s\n", reference_path.c_str());
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 std::string ReferencePath(const std::string& name) {
@@ -60,42 +125,49 @@ std::string FailurePath(const std::string& name, const std::string& suffix) {
   return (std::filesystem::absolute("reference-failures") / (name + suffix + ".png")).string();
 }
 
+void SetUnexpectedErrorsProbe(std::function<std::string()> probe) { UnexpectedErrorsProbe() = std::move(probe); }
+
 ::testing::AssertionResult MatchesReference(const Image& actual, const std::string& name, Tolerance tolerance) {
   if (actual.width <= 0 || actual.height <= 0) return ::testing::AssertionFailure() << name << ": empty picture";
   const std::string reference_path = ReferencePath(name);
-  if (UpdateRequested()) {
-    if (!SavePng(reference_path, actual))
-      return ::testing::AssertionFailure() << "cannot write the reference " << reference_path;
-    std::fprintf(stderr, "reference written: %s\n", reference_path.c_str());
-    return ::testing::AssertionSuccess();
-  }
   const std::string actual_path = FailurePath(name, ".actual");
+  if (const auto& probe = UnexpectedErrorsProbe(); probe) {
+    if (const std::string errors = probe(); !errors.empty()) {
+      SavePng(actual_path, actual);
+      return ::testing::AssertionFailure() << name << ": the test logged an ERROR it did not expect, so its picture "
+                                           << actual_path << " is not judged (nor written as a reference):\n"
+                                           << errors;
+    }
+  }
   const std::optional<Image> reference = LoadPng(reference_path);
   if (!reference) {
+    if (UpdateRequested()) return Written(actual, reference_path);
     SavePng(actual_path, actual);
     return ::testing::AssertionFailure() << "no reference picture " << reference_path << "; the actual one is "
                                          << actual_path << "; " << HowToCreate(name);
   }
   if (reference->width != actual.width || reference->height != actual.height) {
+    if (UpdateRequested()) return Written(actual, reference_path);
     SavePng(actual_path, actual);
     return ::testing::AssertionFailure() << name << ": the picture is " << actual.width << "x" << actual.height
                                          << ", the reference " << reference->width << "x" << reference->height
                                          << "; the actual one is " << actual_path;
   }
-  long differing = 0;
-  for (int y = 0; y < actual.height; ++y)
-    for (int x = 0; x < actual.width; ++x)
-      differing += !Ignored(tolerance, x, y) && Differs(actual.At(x, y), reference->At(x, y), tolerance.channel);
-  const long allowed = std::max(long(tolerance.min_differing),
-                                long(tolerance.max_differing * double(actual.width) * double(actual.height)));
-  if (differing <= allowed) return ::testing::AssertionSuccess();
+  const std::vector<uint8_t> differing = DifferingPixels(actual, *reference, tolerance);
+  const TileVerdict verdict = JudgeTiles(differing, actual.width, actual.height, tolerance);
+  if (verdict.failing.empty()) return ::testing::AssertionSuccess();
+  if (UpdateRequested()) return Written(actual, reference_path);
   const std::string diff_path = FailurePath(name, ".diff");
   SavePng(actual_path, actual);
-  SavePng(diff_path, DiffImage(actual, *reference, tolerance));
-  return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ from the reference by more than "
-                                       << tolerance.channel << " (at most " << allowed << " may)\n  reference "
-                                       << reference_path << "\n  actual    " << actual_path << "\n  diff      "
-                                       << diff_path << "\n  " << HowToCreate(name);
+  SavePng(diff_path, DiffImage(actual, differing, tolerance, verdict.failing));
+  const Region& worst = verdict.worst_tile;
+  return ::testing::AssertionFailure() << name << ": " << verdict.failing.size() << " tiles of " << tolerance.tile
+                                       << " pixels hold more than " << tolerance.per_tile
+                                       << " pixels that differ from the reference by more than " << tolerance.channel
+                                       << " (the worst, at " << worst.x << "," << worst.y << ", holds " << verdict.worst
+                                       << "; " << verdict.differing << " in all)\n  reference " << reference_path
+                                       << "\n  actual    " << actual_path << "\n  diff      " << diff_path << "\n  "
+                                       << HowToCreate(name);
 }
 
 ::testing::AssertionResult PngMatchesReference(const std::string& png, const std::string& name, Tolerance tolerance) {

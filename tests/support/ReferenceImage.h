@@ -1,13 +1,17 @@
 // Pictures compared with references a person has looked at and committed under
 // tests/reference/. A pixel differs when one of its channels is further than
-// `channel` from the reference; the picture fails when more than
-// `max_differing` pixels (at least `min_differing`) do. On failure the actual
-// picture and a diff (differing pixels red over a dimmed copy) are written
-// under reference-failures/ in the build folder. QV_UPDATE_REFERENCES=1 writes
-// the actual pictures as the references instead of comparing.
+// `channel` from the reference. The picture is judged in small overlapping tiles,
+// each allowed only a few differing pixels, so that one missing letter or button
+// fails a full-window picture while the anti-aliased edges a different rasteriser
+// thread count moves here and there still pass. A picture also fails when the test
+// logged an ERROR it did not expect (a missing font must never become a reference).
+// On failure the actual picture and a diff (differing pixels red over a dimmed copy,
+// failing tiles framed) are written under reference-failures/ in the build folder.
+// QV_UPDATE_REFERENCES=1 writes the actual picture as the reference where it fails.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +27,11 @@ struct Region {
 
 struct Tolerance {
   int channel = 16;
-  // Fraction of the picture's pixels allowed to differ.
-  double max_differing = 5e-5;
-  int min_differing = 8;
+  // Side of a square tile; tiles start every half side, so any blot up to half a
+  // side across lies whole in one of them.
+  int tile = 32;
+  // Differing pixels one tile may hold.
+  int per_tile = 6;
   // Parts that show the machine or the build (paths, versions) and are not compared.
   std::vector<Region> ignored;
 };
@@ -38,6 +44,10 @@ struct Tolerance {
 // Where the references live and where failures are written (absolute paths).
 std::string ReferencePath(const std::string& name);
 std::string FailurePath(const std::string& name, const std::string& suffix);
+
+// The program's log, as the comparison sees it: what ERROR records the running test
+// logged that it did not announce (empty when none). Programs that log set it once.
+void SetUnexpectedErrorsProbe(std::function<std::string()> probe);
 
 }  // namespace testsupport
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "support/GLToolkit.h"
 #include "support/HiddenGLContext.h"
 #include "support/OffscreenTarget.h"
 #include "support/ReferenceImage.h"
@@ -20,7 +21,6 @@
 #include "foundation/AppPaths.h"
 #include "sim/Simulation.h"
 #include "tb/tb_system.h"
-#include "tb_gl/tb_renderer_gl.h"
 
 namespace {
 
@@ -33,31 +33,18 @@ const char* const kStates[] = {"", "I1z + 0.6*I1x", "I1z + 2I1xI2y + 0.5*I2x",
 class DefaultCameraRender : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!testsupport::HaveHiddenGLContext()) GTEST_SKIP() << "no GL context";
-    // The shipped built-in preferences, as a first start reads them.
-    apptest::UsePrivatePreferences(dir.path());
-    std::filesystem::copy_file(std::string(QV_SOURCE_DIR) + "/x/resources/prefs.json", dir / "x/resources/prefs.json",
-                               std::filesystem::copy_options::overwrite_existing);
-    g_prefs.ResetToDefaultPrefs();
+    QV_REQUIRE_GL();
+    // The shipped built-in preferences, as a first start reads them (the user's
+    // files stay in the fixture's private folder).
     set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
-    g_prefs.SetValue("DPI", GetParam(), false);
-    tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
+    g_prefs.ResetToDefaultPrefs();
     apptest::EnsureStandardLibrary();
-    renderer = std::make_unique<tb::TBRendererGL>();
-    ASSERT_TRUE(tb::tb_core_init(renderer.get()));
+    toolkit = std::make_unique<testsupport::GLToolkit>(GetParam());
+    ASSERT_TRUE(toolkit->ready());
     RegisterAppWidgetFactories();
   }
-  void TearDown() override {
-    if (!testsupport::HaveHiddenGLContext()) return;
-    g_sim.reset_changed();
-    tb::tb_core_shutdown();
-    tb::g_renderer = nullptr;
-    tb::TBSystem::SetRoot("");
-  }
 
-  TempDir dir;
-  std::unique_ptr<tb::TBRendererGL> renderer;
-  apptest::SimulationKeeper keeper;
+  std::unique_ptr<testsupport::GLToolkit> toolkit;
 };
 
 }  // namespace

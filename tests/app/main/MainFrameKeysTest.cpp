@@ -31,7 +31,7 @@
 #include "tb/tb_editfield.h"
 #include "testing/tb_test_support.h"
 #include "tb/tb_system.h"
-#include "tb_gl/tb_renderer_gl.h"
+#include "support/GLToolkit.h"
 #include "tb/tb_widget_event.h"
 
 namespace {
@@ -490,12 +490,8 @@ TEST_F(MainFrameKeysTest, DroppedFilesAreEachImportedOrRefusedWithTheirName) {
 // labelled check box each; the image is left in the working directory.
 TEST(MainFrameKeysRender, DebugSettingsWindowListsTheToolkitSettings) {
   QV_REQUIRE_GL();
-  TempDir dir;
-  apptest::UsePrivatePreferences(dir.path());
-  g_prefs.SetValue("DPI", 96, false);
-  tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-  tb::TBRendererGL renderer;
-  ASSERT_TRUE(tb::tb_core_init(&renderer));
+  testsupport::GLToolkit toolkit(96);
+  ASSERT_TRUE(toolkit.ready());
   {
     testsupport::OffscreenTarget offscreen(800, 500);
     apptest::RecordingBackend backend;
@@ -530,9 +526,6 @@ TEST(MainFrameKeysRender, DebugSettingsWindowListsTheToolkitSettings) {
     EXPECT_LE(r.y + r.h, 500);
     app.ShutDown();
   }
-  tb::tb_core_shutdown();
-  tb::g_renderer = nullptr;
-  tb::TBSystem::SetRoot("");
 }
 
 #ifdef QV_PROGRAM_PATH

@@ -17,6 +17,7 @@
 #include "support/FileText.h"
 #include "app/ProgramRunner.h"
 #include "foundation/TempDir.h"
+#include "support/Display.h"
 
 #ifdef QV_PROGRAM_PATH
 
@@ -29,7 +30,7 @@ std::string EventAction(const std::string& event) { return R"({"action":"event",
 class SavesProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    QV_REQUIRE_DISPLAY();
     std::filesystem::create_directories(prefs);
     std::filesystem::create_directories(pictures);
   }

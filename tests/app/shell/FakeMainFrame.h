@@ -39,4 +39,13 @@ class ScopedMainFrameFactory : public tb::TBWidgetFactory {
   int created = 0;
 };
 
+// Stands in front of the program's own factory while it lives and makes nothing:
+// the main window as it is when no factory was registered (the program's, once
+// registered by any test, stays for the whole run).
+class ScopedNoMainFrameFactory : public tb::TBWidgetFactory {
+ public:
+  ScopedNoMainFrameFactory() : tb::TBWidgetFactory("MainFrame", tb::TBValue::TYPE_NULL) {}
+  tb::TBWidget* Create(tb::INFLATE_INFO*) override { return nullptr; }
+};
+
 }  // namespace apptest

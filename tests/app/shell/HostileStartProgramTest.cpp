@@ -19,6 +19,7 @@
 #include "app/ProgramRunner.h"
 #include "foundation/TempDir.h"
 #include "support/BoundedChild.h"
+#include "support/Display.h"
 
 #ifdef QV_PROGRAM_PATH
 
@@ -40,7 +41,7 @@ json PrefsDocument(const json& values) {
 class HostileStart : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    QV_REQUIRE_DISPLAY();
     std::filesystem::create_directories(prefs);
   }
 

@@ -194,6 +194,7 @@ TEST_F(Actions, SavePngWaitsForFiveFrames) {
 }
 
 TEST_F(Actions, MainFrameWithoutFactoryFailsGracefully) {
+  apptest::ScopedNoMainFrameFactory no_factory;
   Attach();
   LogCapture log;
   EXPECT_EQ(

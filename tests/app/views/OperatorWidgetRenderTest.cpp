@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "support/GLToolkit.h"
 #include "support/HiddenGLContext.h"
 #include "support/OffscreenTarget.h"
 #include "support/ReferenceImage.h"
@@ -18,7 +19,6 @@
 #include "sim/Simulation.h"
 #include "tb/tb_system.h"
 #include "tb/tb_widgets_reader.h"
-#include "tb_gl/tb_renderer_gl.h"
 
 using nlohmann::json;
 
@@ -43,26 +43,9 @@ class OperatorViewRender : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     QV_REQUIRE_GL();
-    apptest::UsePrivatePreferences(dir.path());
-    g_prefs.SetValue("DPI", GetParam(), false);
-    tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-    renderer = std::make_unique<tb::TBRendererGL>();  // needs the context made above
-    ASSERT_TRUE(tb::tb_core_init(renderer.get()));
+    toolkit = std::make_unique<testsupport::GLToolkit>(GetParam());  // needs the context made above
+    ASSERT_TRUE(toolkit->ready());
     RegisterAppWidgetFactories();
-    saved_spins = g_sim.getNumSpins();
-    saved_expr = g_sim.getRhoInitialExpr();
-    saved_sequence = g_sim.getSequence();
-  }
-  void TearDown() override {
-    if (!testsupport::HaveHiddenGLContext()) return;
-    g_sim.setSequence(saved_sequence, false);
-    g_sim.setNumSpins(saved_spins);
-    g_sim.setRhoInitialExpr(saved_expr);
-    g_sim.setTick(0);
-    g_sim.reset_changed();
-    tb::tb_core_shutdown();
-    tb::g_renderer = nullptr;
-    tb::TBSystem::SetRoot("");
   }
   static void UseSystem(unsigned spins) {
     static const char* const states[] = {"", "I1x", "I1x + 0.5*I2y", "I1z + I1xI2z + 0.5*I3y"};
@@ -85,11 +68,7 @@ class OperatorViewRender : public ::testing::TestWithParam<int> {
     EXPECT_PNG_MATCHES_REFERENCE(file, "opview/" + file.substr(0, file.size() - 4));
   }
 
-  TempDir dir;
-  std::unique_ptr<tb::TBRendererGL> renderer;
-  unsigned saved_spins = 1;
-  std::string saved_expr;
-  std::shared_ptr<Sequence> saved_sequence;
+  std::unique_ptr<testsupport::GLToolkit> toolkit;
 };
 
 }  // namespace

@@ -18,8 +18,7 @@
 #include "math/OperatorTables.h"
 #include "tb/tb_layout.h"
 #include "tb/tb_skin.h"
-#include "tb/tb_system.h"
-#include "tb_gl/tb_renderer_gl.h"
+#include "support/GLToolkit.h"
 
 using seqwidgettest::play;
 using seqwidgettest::pulse;
@@ -60,13 +59,8 @@ class SeqViewsRender : public ::testing::TestWithParam<int> {};
 TEST_P(SeqViewsRender, DiagramListAndBarsForOneTwoAndThreeSpins) {
   QV_REQUIRE_GL();
   const int dpi = GetParam();
-  TempDir dir;
-  apptest::UsePrivatePreferences(dir.path());
-  g_prefs.SetValue("DPI", dpi, false);
-  tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-  tb::TBRendererGL renderer;
-  ASSERT_TRUE(tb::tb_core_init(&renderer));
-  const unsigned saved_spins = g_sim.getNumSpins();
+  testsupport::GLToolkit toolkit(dpi);
+  ASSERT_TRUE(toolkit.ready());
   {
     const int width = kSeqWidth * dpi / 96, height = kSeqHeight * dpi / 96;
     testsupport::OffscreenTarget frame(width, height);
@@ -158,10 +152,6 @@ TEST_P(SeqViewsRender, DiagramListAndBarsForOneTwoAndThreeSpins) {
     g_sim.setSequence(std::shared_ptr<Sequence>(), false);
     app.ShutDown();
   }
-  g_sim.setNumSpins(saved_spins);
-  tb::tb_core_shutdown();
-  tb::g_renderer = nullptr;
-  tb::TBSystem::SetRoot("");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, SeqViewsRender, ::testing::Values(96, 192));

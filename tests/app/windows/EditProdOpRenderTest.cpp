@@ -18,11 +18,10 @@
 #include "app/windows/OperatorEditWindow.h"
 #include "app/windows/OperatorWindow.h"
 #include "app/windows/ToolWindows.h"
-#include "foundation/AppPaths.h"
 #include "sim/Simulation.h"
 #include "tb/tb_animation.h"
 #include "tb/tb_system.h"
-#include "tb_gl/tb_renderer_gl.h"
+#include "support/GLToolkit.h"
 
 namespace {
 
@@ -103,15 +102,8 @@ void ExpectLettersOutshineTheIdentity(tb::TBWidget* window, const std::string& p
 template <typename OpenEditor>
 void RenderEditor(int dpi, const std::string& png, OpenEditor open,
                   const std::function<void(tb::TBWidget*, const std::string&)>& check = {}) {
-  TempDir dir;
-  apptest::UsePrivatePreferences(dir.path());
-  g_prefs.SetValue("DPI", dpi, false);
-  tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-  set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
-  tb::TBRendererGL renderer;
-  ASSERT_TRUE(tb::tb_core_init(&renderer));
-  const unsigned spins = g_sim.getNumSpins();
-  const std::string expression = g_sim.getRhoInitialExpr();
+  testsupport::GLToolkit toolkit(dpi);
+  ASSERT_TRUE(toolkit.ready());
   {
     testsupport::OffscreenTarget frame(kEditorWidth, kEditorHeight);
     apptest::RecordingBackend backend;
@@ -141,12 +133,6 @@ void RenderEditor(int dpi, const std::string& png, OpenEditor open,
     app.GetRoot()->InvokeProcess();
     app.ShutDown();
   }
-  g_sim.setNumSpins(spins);
-  g_sim.setRhoInitialExpr(expression);
-  g_sim.reset_changed();
-  tb::tb_core_shutdown();
-  tb::g_renderer = nullptr;
-  tb::TBSystem::SetRoot("");
 }
 
 }  // namespace

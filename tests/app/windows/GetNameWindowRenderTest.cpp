@@ -12,17 +12,12 @@
 #include "app/AppTestSupport.h"
 #include "app/windows/GetNameWindow.h"
 #include "tb/tb_animation.h"
-#include "tb/tb_system.h"
-#include "tb_gl/tb_renderer_gl.h"
+#include "support/GLToolkit.h"
 
 TEST(GetNameWindowRender, ThePromptIsDrawnCentredOverItsDimmer) {
   QV_REQUIRE_GL();
-  TempDir dir;
-  apptest::UsePrivatePreferences(dir.path());
-  g_prefs.SetValue("DPI", 96, false);
-  tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-  tb::TBRendererGL renderer;
-  ASSERT_TRUE(tb::tb_core_init(&renderer));
+  testsupport::GLToolkit toolkit(96);
+  ASSERT_TRUE(toolkit.ready());
   {
     testsupport::OffscreenTarget frame(480, 320);
     apptest::RecordingBackend backend;
@@ -54,7 +49,4 @@ TEST(GetNameWindowRender, ThePromptIsDrawnCentredOverItsDimmer) {
     EXPECT_PNG_MATCHES_REFERENCE("GetNameWindow.png", "toolwindows/GetNameWindow");
     app.ShutDown();
   }
-  tb::tb_core_shutdown();
-  tb::g_renderer = nullptr;
-  tb::TBSystem::SetRoot("");
 }

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "TBEditFieldTestSupport.h"
+#include "support/Display.h"
 
 using namespace tb;
 using tbtest::EditFieldFixture;
@@ -24,7 +25,7 @@ class EditFieldClipboard : public EditFieldFixture {
  protected:
   void SetUp() override {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) QV_SKIP_OR_FAIL(std::string("no SDL video: ") + SDL_GetError());
     video_ = true;
     EditFieldFixture::SetUp();
     TBClipboard::Empty();

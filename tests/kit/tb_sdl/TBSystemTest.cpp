@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "support/Display.h"
 #include "testing/tb_test_support.h"
 #include "tb_color.h"
 #include "tb_font.h"
@@ -41,7 +42,8 @@ TEST(TBSystem, ClockIsReplaceable) {
 
 // The SDL wake-up timer pushes one SDL_USEREVENT with code 3 when a message is due.
 TEST(TBSystem, SdlTimerWakesTheMainLoopForDueMessages) {
-  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) GTEST_SKIP() << "SDL timer unavailable: " << SDL_GetError();
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+    QV_SKIP_OR_FAIL(std::string("SDL timer unavailable: ") + SDL_GetError());
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
   struct Receiver : TBMessageHandler {

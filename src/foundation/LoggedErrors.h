@@ -1,0 +1,9 @@
+#pragma once
+// A tally of the ERROR records the log has produced: a test tells from it whether
+// its run went wrong where nobody looked.
+#include <cstdint>
+#include <string>
+
+uint64_t LoggedErrorCount();
+// The message of the latest ERROR record (empty before the first).
+const std::string& LastLoggedError();
