@@ -11,6 +11,14 @@
 
 ObjectLibrary g_library;
 
+ObjectLibrary::Contents ObjectLibrary::TakeContents() const {
+  Contents contents;
+  contents.owners_ = _owners;
+  return contents;
+}
+
+void ObjectLibrary::RestoreContents(const Contents& contents) { _owners = contents.owners_; }
+
 namespace {
 
 constexpr char kOwnerKindJson[] = "json";

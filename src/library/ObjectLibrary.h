@@ -56,6 +56,12 @@ class ObjectLibrary {
   ObjectLibrary(const ObjectLibrary&) = delete;
   ObjectLibrary& operator=(const ObjectLibrary&) = delete;
 
+  // Every owner with its records, taken and later put back whole, so that tests
+  // sharing one process each start from the same library.
+  class Contents;
+  Contents TakeContents() const;
+  void RestoreContents(const Contents& contents);
+
   // Owners and library files.
   bool AddLibraryFile(const std::string& path, const std::string& owner, bool writeable);
   // Writes back every writeable library file unless per-user storage is off
@@ -161,6 +167,11 @@ class ObjectLibrary {
   // Records are appended by const lookups (stubs for files of directory owners).
   mutable OwnerTable _owners;
   PulseHooks _pulse_hooks;
+};
+
+class ObjectLibrary::Contents {
+  friend class ObjectLibrary;
+  OwnerTable owners_;
 };
 
 extern ObjectLibrary g_library;

@@ -12,6 +12,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/TempDir.h"
 #include "foundation/debugx.h"
+#include "library/ObjectLibrary.h"
 #include "render/AFont.h"
 #include "sim/Simulation.h"
 #include "support/HiddenGLContext.h"
@@ -98,9 +99,47 @@ std::string UnexpectedErrors() {
   return std::to_string(logged) + " ERROR record(s), the latest: " + LastLoggedError();
 }
 
+// The library as a suite's own set-up left it (owners it loads once for its tests),
+// else as the program started.
+class LibraryContents {
+ public:
+  void SuiteStarts() {
+    g_library.RestoreContents(start_);
+    suite_taken_ = false;
+  }
+  void TestStarts() {
+    if (!suite_taken_) suite_ = g_library.TakeContents(), suite_taken_ = true;
+    g_library.RestoreContents(suite_);
+  }
+
+ private:
+  const ObjectLibrary::Contents start_ = g_library.TakeContents();
+  ObjectLibrary::Contents suite_;
+  bool suite_taken_ = false;
+};
+
+const SimulationStart& SimulationAtStart() {
+  static const SimulationStart start;
+  return start;
+}
+
+LibraryContents& Library() {
+  static LibraryContents library;
+  return library;
+}
+
 class ProcessStateReset : public ::testing::EmptyTestEventListener {
  public:
-  void OnTestStart(const ::testing::TestInfo&) override { ResetProcessState(); }
+  // What the program holds before any suite's set-up runs is the fresh start.
+  void OnTestProgramStart(const ::testing::UnitTest&) override {
+    Library();
+    SimulationAtStart();
+  }
+  void OnTestSuiteStart(const ::testing::TestSuite&) override { Library().SuiteStarts(); }
+  void OnTestStart(const ::testing::TestInfo&) override {
+    Library().TestStarts();
+    ResetProcessState();
+  }
 };
 
 [[maybe_unused]] const bool installed = [] {
@@ -117,7 +156,7 @@ const std::string& PrivateInstallPath() {
 }
 
 void ResetProcessState() {
-  static const SimulationStart simulation_start;
+  const SimulationStart& simulation_start = SimulationAtStart();
   g_debug_level = WARN;
   tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
   tb::TBSystem::SetDPI(96);

@@ -20,7 +20,8 @@ const std::string& PrivateInstallPath();
 // - no cached font, no queued error message, no GL context current (a test that
 //   needs one asks with QV_REQUIRE_GL);
 // - the simulation as the program found it at start;
-// - the library holding the owners it held at start, each as it was.
+// - (before each test, not here) the library as its suite's set-up left it, or
+//   as the program started.
 void ResetProcessState();
 
 // The running test logs ERROR records on purpose: pictures it compares are judged

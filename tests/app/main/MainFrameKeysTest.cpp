@@ -38,6 +38,7 @@ namespace {
 
 class MainFrameKeysTest : public apptest::AppTest {
  protected:
+  apptest::ScopedNoOperatorViews no_operator_views;  // before the main window
   MainFrameKeysTest() {
     tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
     apptest::EnsureStandardLibrary();

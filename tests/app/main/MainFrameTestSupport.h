@@ -11,6 +11,7 @@
 #include "sequence/Bseq.h"
 #include "sequence/SequenceTable.h"
 #include "sim/Simulation.h"
+#include "tb/tb_widgets_reader.h"
 
 namespace apptest {
 
@@ -26,6 +27,15 @@ inline void EnsureStandardLibrary() {
   ppg::registerSequenceKind();
   AddOwnerOnce(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
 }
+
+// For main-window tests over the recording renderer: stands in front of the operator
+// view's factory and makes none, so that no view asks for droplets, which need GL,
+// whether or not another test of the program registered the factory before.
+class ScopedNoOperatorViews : public tb::TBWidgetFactory {
+ public:
+  ScopedNoOperatorViews() : tb::TBWidgetFactory("OperatorWidget", tb::TBValue::TYPE_NULL) {}
+  tb::TBWidget* Create(tb::INFLATE_INFO*) override { return nullptr; }
+};
 
 // Puts back the simulation's sequence, spin count, initial state and time when it goes.
 class SimulationKeeper {

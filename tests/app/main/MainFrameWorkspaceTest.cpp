@@ -70,6 +70,7 @@ void WriteFile(const std::string& path, const std::string& text) { std::ofstream
 
 class WorkspaceTest : public apptest::AppTest {
  protected:
+  apptest::ScopedNoOperatorViews no_operator_views;  // before the main window
   WorkspaceTest() {
     tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
     RegisterProgramKinds();
