@@ -55,19 +55,15 @@ function(qv_layer name)
   endif()
 endfunction()
 
-# Test executable for one folder of tests/: every *.cpp in it, linked with the given
-# libraries; one CTest entry, or SHARDS of them (see GTestPrograms.cmake).
+# Test executable for one folder of tests/: every *.cpp in it, linked with the given libraries.
 function(qv_test_folder name dir)
-  cmake_parse_arguments(T "" "LABEL;SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   if(NOT T_LABEL)
     set(T_LABEL unit)
-  endif()
-  if(NOT T_SHARDS)
-    set(T_SHARDS 1)
   endif()
   add_executable(test_${name} ${srcs})
   qv_unity(test_${name})
@@ -76,5 +72,5 @@ function(qv_test_folder name dir)
   target_compile_definitions(test_${name} PRIVATE
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QV_CORPUS_DIR="${QV_CORPUS_DIR}")
-  qv_add_gtest_program(test_${name} ${name} ${T_LABEL} ${T_SHARDS})
+  qv_add_gtest_suites(test_${name} ${name} ${T_LABEL})
 endfunction()

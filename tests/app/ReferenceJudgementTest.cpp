@@ -57,7 +57,7 @@ TEST_P(ReferenceJudgement, APictureMissingOneSmallThingFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, ReferenceJudgement,
-                         ::testing::Values(Hidden{"the axis letter Y", {526, 322, 22, 28}},
+                         ::testing::Values(Hidden{"the axis letter Y", {487, 332, 20, 26}},
                                            Hidden{"the transport button |<", {64, 754, 22, 24}}),
                          [](const auto& info) { return info.index == 0 ? "AxisLetter" : "TransportButton"; });
 
