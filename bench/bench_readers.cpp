@@ -60,8 +60,8 @@ struct Layout {
   const char* name;
   std::string jcamp;
   std::string plain;
-  size_t numbers = 0;  // in the plain text
-  size_t points = 0;   // the reader must store this many
+  size_t numbers = 0;   // in the plain text
+  size_t points = 0;    // the reader must store this many
   size_t warnings = 0;  // and give this many warnings
 };
 
@@ -225,9 +225,9 @@ Layout longHeader() {
         break;
     }
   }
-  layout.jcamp = header(records + "##XUNITS= HZ\n##YUNITS= ARBITRARY UNITS\n##FIRSTX= 0\n##LASTX= " +
-                        std::to_string(kTable - 1) + "\n##XFACTOR= 1\n##YFACTOR= 1\n##NPOINTS= " +
-                        std::to_string(kTable) + "\n##XYDATA=(X++(Y..Y))\n");
+  layout.jcamp =
+      header(records + "##XUNITS= HZ\n##YUNITS= ARBITRARY UNITS\n##FIRSTX= 0\n##LASTX= " + std::to_string(kTable - 1) +
+             "\n##XFACTOR= 1\n##YFACTOR= 1\n##NPOINTS= " + std::to_string(kTable) + "\n##XYDATA=(X++(Y..Y))\n");
   layout.plain += "0 " + std::to_string(kTable - 1) + " 1 1 " + std::to_string(kTable) + "\n";
   layout.numbers += 5;
   const std::vector<long> y = ordinates();
@@ -289,31 +289,31 @@ std::vector<Layout> layouts(const std::string& only) {
   const Text decimal = [](long v) { return format("%.4f", static_cast<double>(v) / 7.0); };
   if (wanted("AFFN, X values"))
     all.push_back(xyyTable(
-      "AFFN, X values", y, 6000.0, -0.0915527, [](double x) { return format("%.6f", x); }, decimal, blank, decimal));
+        "AFFN, X values", y, 6000.0, -0.0915527, [](double x) { return format("%.6f", x); }, decimal, blank, decimal));
   if (wanted("FIX"))
     all.push_back(xyyTable(
-      "FIX", y, 0.0, 1.0, [](double x) { return format("%14.8f", x); }, integer,
-      [](long v) { return std::string(14 - std::min<size_t>(13, std::to_string(v).size()), ' '); }, integer));
+        "FIX", y, 0.0, 1.0, [](double x) { return format("%14.8f", x); }, integer,
+        [](long v) { return std::string(14 - std::min<size_t>(13, std::to_string(v).size()), ' '); }, integer));
   if (wanted("PAC"))
     all.push_back(xyyTable(
-      "PAC", y, 0.0, 1.0, whole, [](long v) { return std::to_string(std::labs(v)); },
-      [](long v) { return std::string(v < 0 ? "-" : "+"); }, integer));
+        "PAC", y, 0.0, 1.0, whole, [](long v) { return std::to_string(std::labs(v)); },
+        [](long v) { return std::string(v < 0 ? "-" : "+"); }, integer));
   if (wanted("SQZ"))
     all.push_back(xyyTable(
-      "SQZ", y, 0.0, 1.0, whole, sqz, [](long) { return std::string(); }, integer));
+        "SQZ", y, 0.0, 1.0, whole, sqz, [](long) { return std::string(); }, integer));
   if (wanted("DIF/DUP, Y-checks")) all.push_back(difDupTable(smooth));
   if (wanted("peak table"))
     all.push_back(pairTable(
-      "peak table", "PEAK TABLE",
-      [](int k) { return std::pair<double, double>(50.0 + k * 0.0451, 1.0 + (k * 7919) % 9999); },
-      [](double x, double v) { return format("%.4f", x) + "," + format("%.1f", v); }, 5));
+        "peak table", "PEAK TABLE",
+        [](int k) { return std::pair<double, double>(50.0 + k * 0.0451, 1.0 + (k * 7919) % 9999); },
+        [](double x, double v) { return format("%.4f", x) + "," + format("%.1f", v); }, 5));
   if (wanted("shape (XY..XY)"))
     all.push_back(pairTable(
-      "shape (XY..XY)", "XYPOINTS",
-      [](int k) {
-        return std::pair<double, double>(100.0 * std::fabs(std::sin(k / 5000.0)), std::fmod(k * 0.37, 360.0));
-      },
-      [](double x, double v) { return format("%.6e", x) + ", " + format("%.6e", v); }, 1));
+        "shape (XY..XY)", "XYPOINTS",
+        [](int k) {
+          return std::pair<double, double>(100.0 * std::fabs(std::sin(k / 5000.0)), std::fmod(k * 0.37, 360.0));
+        },
+        [](double x, double v) { return format("%.6e", x) + ", " + format("%.6e", v); }, 1));
   if (wanted("long header")) all.push_back(longHeader());
   if (wanted("warnings")) all.push_back(manyWarnings());
   return all;

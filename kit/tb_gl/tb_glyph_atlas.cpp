@@ -28,8 +28,8 @@ int CellsFor(int texels, int align) { return (texels + align - 1) / align; }
 struct TBGlyphAtlas::Page {
   std::vector<uint32_t> pixels;
   std::unique_ptr<TBBitmap> bitmap;
-  bool dirty = true;        // for Upload
-  bool user_dirty = true;   // for users that upload themselves
+  bool dirty = true;       // for Upload
+  bool user_dirty = true;  // for users that upload themselves
   stbrp_context packer{};
   std::vector<stbrp_node> nodes;
   std::vector<std::vector<stbrp_rect>> batches;  // what was packed, in order

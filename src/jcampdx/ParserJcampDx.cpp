@@ -137,8 +137,7 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
       // A record whose label the block has already is not taken (nor moved).
       const uint64_t records_before = set.size();
       set.addLdr(std::move(record), true);
-      if (set.size() == records_before)
-        add_warning_at(_record_start, "duplicate record: '" + record.label() + "'\n");
+      if (set.size() == records_before) add_warning_at(_record_start, "duplicate record: '" + record.label() + "'\n");
     }
     if (label == "END") {
       if (_debug >= 2) std::cerr << pos() << " END\n";

@@ -50,9 +50,7 @@ bool isNumber(string_view field) {
 }
 
 // Phase and amplitude at least, as a Varian RF table's rows begin.
-bool isRowOfNumbers(string_view line) {
-  return isNumber(nextField(line)) && isNumber(nextField(line));
-}
+bool isRowOfNumbers(string_view line) { return isNumber(nextField(line)) && isNumber(nextField(line)); }
 
 bool isConflictMarker(string_view line) {
   for (const string_view marker : {"<<<<<<<", ">>>>>>>", "=======", "|||||||"})
@@ -126,9 +124,7 @@ bool isVarianTable(string_view text, ImportClassification& result) {
   return true;
 }
 
-bool isDigits(string_view word) {
-  return !word.empty() && word.find_first_not_of("0123456789") == string_view::npos;
-}
+bool isDigits(string_view word) { return !word.empty() && word.find_first_not_of("0123456789") == string_view::npos; }
 
 // A word that only the pulse-program language uses at the start of a statement.
 bool isStatementWord(string_view word, string_view after) {
@@ -137,8 +133,7 @@ bool isStatementWord(string_view word, string_view after) {
     if (word == keyword) return true;
   // "ph1=0 2 2 0" phase programs, "d1" delays and "p1 ph1" pulses.
   for (const string_view prefix : {"ph", "d", "p"})
-    if (word.size() > prefix.size() && word.substr(0, prefix.size()) == prefix &&
-        isDigits(word.substr(prefix.size())))
+    if (word.size() > prefix.size() && word.substr(0, prefix.size()) == prefix && isDigits(word.substr(prefix.size())))
       return prefix != "ph" || trimmed(after).substr(0, 1) == "=";
   return false;
 }
@@ -161,9 +156,7 @@ bool isStatementLine(string_view line) {
   const string_view first = nextField(rest);
   if (isDigits(first) || (first.size() > 1 && first.back() == ',')) content = trimmed(rest);
   size_t end = 0;
-  while (end < content.size() &&
-         (std::isalnum(static_cast<unsigned char>(content[end])) || content[end] == '_'))
-    ++end;
+  while (end < content.size() && (std::isalnum(static_cast<unsigned char>(content[end])) || content[end] == '_')) ++end;
   return isStatementWord(content.substr(0, end), content.substr(end));
 }
 

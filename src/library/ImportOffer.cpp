@@ -120,8 +120,8 @@ std::string takenFor(const ImportClassification& kind) {
   std::string why = "it was taken for " + importKindName(kind);
   if (!kind.evidence.empty()) {
     why += " (" + kind.evidence;
-    if (kind.line > 0) why += (kind.kind == ImportKind::VarianRf ? ", the first on line " : " on line ") +
-                              std::to_string(kind.line);
+    if (kind.line > 0)
+      why += (kind.kind == ImportKind::VarianRf ? ", the first on line " : " on line ") + std::to_string(kind.line);
     why += ")";
   }
   return why + ", but ";

@@ -45,8 +45,8 @@ constexpr std::string_view kOutside = ", which lies outside the program's folder
 
 size_t skipBlanksAndComments(std::string_view line, size_t pos) {
   for (;;) {
-    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r' || line[pos] == '\f' ||
-                                 line[pos] == '\v'))
+    while (pos < line.size() &&
+           (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r' || line[pos] == '\f' || line[pos] == '\v'))
       ++pos;
     if (line.substr(pos, 2) != "/*") return pos;
     const size_t end = line.find("*/", pos + 2);
@@ -138,7 +138,8 @@ class IncludeScan {
       std::error_code ec;
       const fs::file_status status = fs::status(candidate, ec);
       if (ec || !fs::exists(status)) continue;
-      if (!fs::is_regular_file(status)) return place + "includes " + quotedName(directive.name) + ", which is not a file";
+      if (!fs::is_regular_file(status))
+        return place + "includes " + quotedName(directive.name) + ", which is not a file";
       if (!_visited.insert(real.string()).second) return "";
       std::string text;
       std::string error;
@@ -163,8 +164,7 @@ struct LineMarker {
 };
 
 bool parseMarker(std::string_view text, LineMarker& marker) {
-  if (text.substr(0, 2) != "# " || text.size() < 3 || !std::isdigit(static_cast<unsigned char>(text[2])))
-    return false;
+  if (text.substr(0, 2) != "# " || text.size() < 3 || !std::isdigit(static_cast<unsigned char>(text[2]))) return false;
   size_t pos = 2;
   marker.line = 0;
   while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])))

@@ -34,8 +34,8 @@ struct AFont::Rendered {
 std::u32string const& AFont::presetCharacters() {
   static const std::u32string characters = [] {
     std::u32string set;
-    for (char32_t c = 0x20; c <= 0x7E; ++c) set += c;  // printable ASCII
-    set += U"\u00B1\u00B9\u00B2\u00B3\u00B0";           // ± ¹ ² ³ °
+    for (char32_t c = 0x20; c <= 0x7E; ++c) set += c;      // printable ASCII
+    set += U"\u00B1\u00B9\u00B2\u00B3\u00B0";              // ± ¹ ² ³ °
     for (char32_t c = 0x03B1; c <= 0x03C9; ++c) set += c;  // Greek small letters, τ among them
     return set;
   }();
@@ -56,8 +56,8 @@ AFont::AFont(std::string const& path, int size) {
   const int rasterEm = std::min(em, kMaxRasterEm);
   _rasterScale = static_cast<float>(em) / static_cast<float>(rasterEm);
   int error = 0;
-  _rasterizer = tb::TBGlyphRasterizer::FromFile(tb::MakeFreeTypeLibrary(), path, rasterEm,
-                                                tb::TBGlyphHinting::Normal, &error);
+  _rasterizer =
+      tb::TBGlyphRasterizer::FromFile(tb::MakeFreeTypeLibrary(), path, rasterEm, tb::TBGlyphHinting::Normal, &error);
   if (!_rasterizer) {
     QVLOG(ERROR, "AFont FT_New_Face ERR: ", error, "\n");
   } else {
@@ -105,8 +105,8 @@ AFont::CharInfo AFont::place(Rendered const& glyph, int page, rect_base<int> con
   const float units = static_cast<float>(_atlasSize);
   CharInfo info;
   info.size = glm::vec2(static_cast<float>(glyph.metricsWidth) * k, static_cast<float>(glyph.metricsHeight) * k);
-  info.bearing = glm::vec2(static_cast<float>(glyph.bearingX) * k,
-                           static_cast<float>(glyph.bearingY - glyph.metricsHeight) * k);
+  info.bearing =
+      glm::vec2(static_cast<float>(glyph.bearingX) * k, static_cast<float>(glyph.bearingY - glyph.metricsHeight) * k);
   info.advance = static_cast<float>(glyph.advance) * k;
   if (page == 0)
     info.rect = {static_cast<float>(texels.x) / units, static_cast<float>(texels.y) / units,
@@ -137,15 +137,16 @@ void AFont::packPreset() {
     }
     if (2 * area > int64_t(_atlasSize) * _atlasSize && _atlasSize < kLargestAtlas) continue;
     const auto slots = _atlas->AddBatch(images);
-    const bool onePage = std::all_of(slots.begin(), slots.end(), [](auto const& slot) { return !slot || slot->page == 0; });
+    const bool onePage =
+        std::all_of(slots.begin(), slots.end(), [](auto const& slot) { return !slot || slot->page == 0; });
     if (!onePage && _atlasSize < kLargestAtlas) continue;
     _glyphs.clear();
     for (size_t i = 0; i < codes.size(); ++i) {
       Rendered const& glyph = rendered[i];
       if (!glyph.found && codes[i] != kUnmapped) continue;  // a preset character this font lacks
       const auto& slot = slots[i];
-      const CharInfo info =
-          slot ? place(glyph, slot->page, {slot->rect.x, slot->rect.y, slot->rect.w, slot->rect.h}) : place(glyph, 0, {});
+      const CharInfo info = slot ? place(glyph, slot->page, {slot->rect.x, slot->rect.y, slot->rect.w, slot->rect.h})
+                                 : place(glyph, 0, {});
       if (codes[i] == kUnmapped)
         _replacement = info;
       else

@@ -90,9 +90,11 @@ TEST(ShapeRefusalTest, OddRfLinesAreReadOrSkippedWithLocatedWarnings) {
     std::vector<std::string> warnings;
   };
   const Case cases[] = {
-      {"# TYPE selective\n0.0 1023.0 1.0\n0.0 1023.0 1.0 end\n", 2,
+      {"# TYPE selective\n0.0 1023.0 1.0\n0.0 1023.0 1.0 end\n",
+       2,
        {"Line:3 warn: text after the numbers ignored: '0.0 1023.0 1.0 end'"}},
-      {"0 1023 1\n512\nphase amplitude count\n\n0 511.5 2\n", 3,
+      {"0 1023 1\n512\nphase amplitude count\n\n0 511.5 2\n",
+       3,
        {"Line:2 warn: not a row of phase, amplitude and count, skipped: '512'",
         "Line:3 warn: not a row of phase, amplitude and count, skipped: 'phase amplitude count'"}},
       // A negative amplitude is a point like any other; the gate column and a "#" tail say nothing.

@@ -93,7 +93,8 @@ TEST_F(PreprocessorBoundsTest, IncludesOutsideTheProgramsFoldersAreRefusedWithTh
       {"zg\n\n #  include \"../secret.incl\"\n", "line 3: includes \"../secret.incl\"" + outside},
       {"#include <../secret.incl>\n", "line 1: includes \"../secret.incl\"" + outside},
       {"#include \"link.incl\"\n", "line 1: includes \"link.incl\"" + outside},
-      {"#include \"inside.incl\"\n#include \"nested.incl\"\n", "nested.incl line 2: includes \"../secret.incl\"" + outside},
+      {"#include \"inside.incl\"\n#include \"nested.incl\"\n",
+       "nested.incl line 2: includes \"../secret.incl\"" + outside},
       {"%:include \\\n\"../secret.incl\"\n", "line 1: includes \"../secret.incl\"" + outside},
       // A name that only a macro spells is caught in what cpp entered.
       {"#define NAME \"" + dir.path("secret.incl") + "\"\nzg\n#include NAME\nSECRET\n",
@@ -127,7 +128,8 @@ TEST_F(PreprocessorBoundsTest, IncludesNamedByMacrosAreStoppedByTheLimits) {
 TEST_F(PreprocessorBoundsTest, IncludesInsideTheFoldersStillWork) {
   writeFile(dir.path("prog/sub/a.incl"), "#include \"b.incl\"\n");
   writeFile(dir.path("prog/sub/b.incl"), "#define D1 d1\n");
-  const boundedchild::Outcome outcome = preprocessInChild("#include \"sub/a.incl\"\n#include <sub/../sub/b.incl>\nD1\n");
+  const boundedchild::Outcome outcome =
+      preprocessInChild("#include \"sub/a.incl\"\n#include <sub/../sub/b.incl>\nD1\n");
   EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
   EXPECT_NE(outcome.output.find("\nd1"), std::string::npos) << outcome.output;
 }

@@ -23,7 +23,7 @@ TEST_F(LogPriority, FollowsTheProgramLevelIncludingLevelsOutsideTheTable) {
   const struct {
     int level;
     SDL_LogPriority priority;
-  } cases[] = {{MSG, SDL_LOG_PRIORITY_VERBOSE}, {ERROR, SDL_LOG_PRIORITY_ERROR}, {WARN, SDL_LOG_PRIORITY_WARN},
+  } cases[] = {{MSG, SDL_LOG_PRIORITY_VERBOSE}, {ERROR, SDL_LOG_PRIORITY_ERROR},   {WARN, SDL_LOG_PRIORITY_WARN},
                {INFO, SDL_LOG_PRIORITY_INFO},   {INFO2, SDL_LOG_PRIORITY_VERBOSE}, {7, SDL_LOG_PRIORITY_INFO},
                {-1, SDL_LOG_PRIORITY_INFO}};
   for (const auto& c : cases) {

@@ -79,8 +79,8 @@ TEST(WindowLimits, MainWindowGeometryFromThePreference) {
     g_prefs.DeletePref("MainWindow");
     if (!c.stored.is_null()) g_prefs.SetValue("MainWindow", c.stored, false);
     const WindowGeometry chosen = ChooseMainWindowGeometry(desktop, displays);
-    EXPECT_TRUE(Same(chosen, c.chosen)) << c.stored << " -> " << chosen.x << "," << chosen.y << " " << chosen.w
-                                        << "x" << chosen.h;
+    EXPECT_TRUE(Same(chosen, c.chosen)) << c.stored << " -> " << chosen.x << "," << chosen.y << " " << chosen.w << "x"
+                                        << chosen.h;
   }
   g_prefs.DeletePref("MainWindow");
   g_debug_level = saved;

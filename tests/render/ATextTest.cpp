@@ -86,9 +86,10 @@ TEST(ATextTest, MalformedAndMissingCharacters) {
     EXPECT_EQ(vertices(broken).size(), 8u) << "the characters before the bad byte";
     EXPECT_EQ(gltest::CountOf(log.Text(), "malformed text: ab"), 1);
   }
-  AText plain("a\xEF\xBF\xBF"
-              "b",
-              glm::vec3(0), font, false);  // U+FFFF: no face maps it, the replacement glyph stands in
+  AText plain(
+      "a\xEF\xBF\xBF"
+      "b",
+      glm::vec3(0), font, false);  // U+FFFF: no face maps it, the replacement glyph stands in
   gltest::LogCapture log;
   AText gap(
       "a\xEE\x80\x80"

@@ -133,7 +133,8 @@ TEST_F(DropMapFixture, TheLargestLabelsAtTheLargestScaleAreDrawnWhole) {
     const std::string shown = DropMapRuRU::labelText(map->specs()[k - 3], DropMapRuRU::SEP_RANK_ORDER);
     size_t glyphs = 0;
     for (size_t at = 0; at < shown.size(); at = tb::utf8::Next(shown, at)) glyphs += shown[at] != ' ';
-    const size_t drawn = labels[k]->buffers().empty() ? 0 : labels[k]->buffers()[0]->as<BasicVertices>().vertices().size();
+    const size_t drawn =
+        labels[k]->buffers().empty() ? 0 : labels[k]->buffers()[0]->as<BasicVertices>().vertices().size();
     EXPECT_EQ(drawn, 4 * glyphs) << shown;
   }
 }
@@ -152,9 +153,8 @@ TEST(DropMapLabelDepthTest, ALabelBehindANearerDropletIsHidden) {
     field.resizeGL(160, 160);
     auto droplet = std::make_shared<DropVertex>(50, std::list<int>{0});
     droplet->setCoeff(0, 8.0, 0.0);  // a sphere of radius 2.26
-    auto label = std::make_shared<AText>(
-        "H", glm::vec3(0.0f, 0.0f, labelDepth),
-        AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), 40), true);
+    auto label = std::make_shared<AText>("H", glm::vec3(0.0f, 0.0f, labelDepth),
+                                         AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), 40), true);
     label->setColor(glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
     field.addActor(droplet);
     field.addActor(label);
@@ -195,8 +195,8 @@ TEST_F(DropMapFixture, ShippedCamerasFrameEverySeparation) {
       const ShippedCamera camera(layout);
       const glm::mat4 modelView = camera.view * camera.world;
       for (int separation = 0; separation <= 6; ++separation) {
-        SCOPED_TRACE(::testing::Message() << "layout " << layout << " separation " << separation << " at "
-                                          << density.dpi << " dpi");
+        SCOPED_TRACE(::testing::Message()
+                     << "layout " << layout << " separation " << separation << " at " << density.dpi << " dpi");
         g_prefs.SetValue("Current Separation", separation, false);
         map->setLayout(static_cast<DropMapRuRU::Layout>(layout));
         // The lobe of a unit coefficient reaches half the droplet scale.

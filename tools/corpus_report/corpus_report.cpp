@@ -97,8 +97,7 @@ int main(int argc, char** argv) {
         imported.offered ? std::string("import: offered") : "import: refused: " + oneLine(imported.refusal);
     const auto reader =
         std::find_if(std::begin(kReaders), std::end(kReaders), [kind](const Reader& r) { return r.kind == kind; });
-    if (reader == std::end(kReaders) ||
-        (kind == ImportKind::PulseProgram && !corpus::looksLikePulseProgram(text))) {
+    if (reader == std::end(kReaders) || (kind == ImportKind::PulseProgram && !corpus::looksLikePulseProgram(text))) {
       std::cout << name << "\t" << corpus::kindName(kind)
                 << "\tskipped\tnot a pulse program, JCAMP-DX, shape or RF file\t" << import_column << "\n";
       ++skipped;

@@ -227,8 +227,8 @@ TEST_F(MainFrameCommandsTest, ChangingTheLayoutTakesItsDefaultCamera) {
     for (tb::TBWidget* panel : frame->panels())
       EXPECT_EQ(static_cast<SingleFrame*>(panel)->field()->getView(), c.view) << c.entry;
   }
-  for (const char* name : {"Default View 2", "Default Lookat 2", "Default World 2", "Default View 3", "Default Lookat 3",
-                           "Default World 3", "View", "Lookat", "World"})
+  for (const char* name : {"Default View 2", "Default Lookat 2", "Default World 2", "Default View 3",
+                           "Default Lookat 3", "Default World 3", "View", "Lookat", "World"})
     g_prefs.DeletePref(name);
 }
 

@@ -57,8 +57,8 @@ TEST_F(MainFrameProgram, DefaultStartShowsTheMainWindowWithTheDefaultSequence) {
 // preferences shows one panel for the one frame of the default sequence.
 TEST_F(MainFrameProgram, AFirstStartWithoutAWorkspaceShowsOnePanelPerFrame) {
   const std::string shot = dir / "first.png";
-  const std::string log = Run({R"({"action":"MainFrame"})", R"({"action":"show"})", SavePng(shot),
-                               R"({"action":"quit"})"});
+  const std::string log =
+      Run({R"({"action":"MainFrame"})", R"({"action":"show"})", SavePng(shot), R"({"action":"quit"})"});
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_PNG_MATCHES_REFERENCE(shot, "mainframe/first-start");
 }

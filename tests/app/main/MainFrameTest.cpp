@@ -196,8 +196,7 @@ TEST_F(MainFrameTest, OpeningAnOpenWindowOrAnUnknownOneOpensNothing) {
 
 int CountFramePanels(tb::TBWidget* widget) {
   int count = dynamic_cast<SingleFrame*>(widget) ? 1 : 0;
-  for (tb::TBWidget* child = widget->GetFirstChild(); child; child = child->GetNext())
-    count += CountFramePanels(child);
+  for (tb::TBWidget* child = widget->GetFirstChild(); child; child = child->GetNext()) count += CountFramePanels(child);
   return count;
 }
 

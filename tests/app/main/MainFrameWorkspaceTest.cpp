@@ -446,7 +446,8 @@ TEST_F(WorkspaceTest, DroppedFilesOfOtherKindsAreRefused) {
     const char* reason;
   };
   const Case cases[] = {
-      {"notes.txt", "Shopping list: eggs, milk\n", "it is not a workspace, sequence, pulse program or pulse shape file"},
+      {"notes.txt", "Shopping list: eggs, milk\n",
+       "it is not a workspace, sequence, pulse program or pulse shape file"},
       {"numbers.json", "[1, 2, 3]", "it is JSON, but not a workspace, sequence or pulse record"},
       {"other.json", R"({"colour":"red"})", "it is JSON, but not a workspace, sequence or pulse record"},
       {"empty", "", "it is empty"},
@@ -572,8 +573,8 @@ TEST_F(WorkspaceTest, LargeFilesOfferedAreImportedAfterThePrompt) {
   const std::string program = dir / "long.ppg";
   WriteProgram(program, 2200000);
   ASSERT_GT(std::filesystem::file_size(program), size_t(10) << 20);
-  const std::pair<std::string, ObjectLibraryThing::ObjectType> cases[] = {
-      {shape, ObjectLibraryThing::OBJ_PULSE}, {program, ObjectLibraryThing::OBJ_PPG}};
+  const std::pair<std::string, ObjectLibraryThing::ObjectType> cases[] = {{shape, ObjectLibraryThing::OBJ_PULSE},
+                                                                          {program, ObjectLibraryThing::OBJ_PPG}};
   for (const auto& [path, kind] : cases) {
     SCOPED_TRACE(path);
     frame->HandleImportFile(path);

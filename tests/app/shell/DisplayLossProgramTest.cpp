@@ -32,8 +32,8 @@ class OwnXServer {
     int report[2];
     if (!xvfb || ::pipe(report) != 0) return;
     const std::string fd_text = std::to_string(report[1]);
-    std::vector<const char*> argv{xvfb->c_str(), "-displayfd", fd_text.c_str(), "-screen", "0", "800x600x24",
-                                  "-nolisten", "tcp", nullptr};
+    std::vector<const char*> argv{xvfb->c_str(), "-displayfd", fd_text.c_str(), "-screen", "0",
+                                  "800x600x24",  "-nolisten",  "tcp",           nullptr};
     _pid = ::fork();
     if (_pid == 0) {
       ::close(report[0]);
@@ -85,8 +85,7 @@ TEST(DisplayLoss, TheProgramEndsPromptlyWithALogLine) {
       std::async(std::launch::async, [&] { return boundedchild::RunProgramInChild(run, limits); });
   const auto start = std::chrono::steady_clock::now();
   while (!std::filesystem::exists(shot) && std::chrono::steady_clock::now() - start < std::chrono::seconds(40) &&
-         program.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout) {
-  }
+         program.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout) {}
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const auto lost = std::chrono::steady_clock::now();
   server.End();
