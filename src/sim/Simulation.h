@@ -133,6 +133,8 @@ class Simulation final : public PrefWatcher, public SimulationEntities {
   // (for a workspace that cannot be saved in place, such as a shipped one).
   void writeProject(json& project) const;
   const std::string& getProjectName() const { return _project_name; }
+  // No workspace is open any more: nothing is compared against one, nothing saved to it.
+  void forgetProject();
   // True when the spin system, the initial state or the sequence differ from the
   // workspace as last loaded or saved; the time shown and the view do not count.
   bool isProjectModified() const;

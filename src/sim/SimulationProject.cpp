@@ -184,4 +184,9 @@ json Simulation::projectContent() const {
   return content;
 }
 
+void Simulation::forgetProject() {
+  _project_name.clear();
+  _project_baseline = json();
+}
+
 bool Simulation::isProjectModified() const { return !_project_name.empty() && projectContent() != _project_baseline; }

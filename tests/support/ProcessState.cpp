@@ -67,6 +67,7 @@ class SimulationStart {
     g_sim.setNumSpins(spins_);
     g_sim.setRhoInitialExpr(rho0_);
     g_sim.setTick(tick_);
+    g_sim.forgetProject();
     g_sim.reset_changed();
   }
 
