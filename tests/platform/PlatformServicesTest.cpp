@@ -111,7 +111,10 @@ TEST_F(FilePanels, APathTooLongForTheBufferIsRefusedNotCut) {
 class FakeOpener : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("opener_" + std::to_string(getpid()));
+    // A folder of each test's own: an opener of an earlier test may still be writing into its folder.
+    static int tests_run = 0;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("opener_" + std::to_string(getpid()) + "_" + std::to_string(++tests_run));
     std::filesystem::create_directories(dir_);
     const auto opener = dir_ / "xdg-open";
     std::ofstream(opener)
