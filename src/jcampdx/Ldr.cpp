@@ -23,12 +23,13 @@ void removeCharsFromString(std::string& str, const char* chars) {
 
 // One pass: every record read and every lookup normalises its label.
 std::string Label::normalise(const std::string& text) {
-  std::string key;
-  key.reserve(text.size());
+  std::string key(text.size(), '\0');
+  size_t length = 0;
   for (const char c : text) {
     if (c == ' ' || c == '-' || c == '/' || c == '_' || c == '$') continue;
-    key.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    key[length++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
+  key.resize(length);
   return key;
 }
 

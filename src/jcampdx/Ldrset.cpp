@@ -2,6 +2,7 @@
 #include "jcampdx/Ldrset.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -15,21 +16,81 @@ bool ldrsetTraceOn(int level) { return level <= static_cast<int>(g_debug_level) 
 
 Ldrset::Ldrset(const Ldrset& other)
     : _records(other._records),
+      _slots(other._slots),
       _ydata(other._ydata),
       _xydata(other._xydata),
-      _order(other._order),
       _blocks(other._blocks),
       _child(other._child) {}
 
-const Ldr* Ldrset::find(const std::string& label) const {
-  auto it = _records.find(Label(label));
-  return it == _records.end() ? nullptr : &it->second;
+namespace {
+// Blocks up to this many records are searched in order: a typical block has about a dozen.
+constexpr size_t kUnindexed = 16;
+
+uint32_t hashOf(const std::string& key) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char c : key) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  return hash;
+}
+}  // namespace
+
+std::vector<Label> Ldrset::getLabels() const {
+  std::vector<Label> labels;
+  labels.reserve(_records.size());
+  for (const Entry& entry : _records) labels.push_back(entry.label);
+  return labels;
 }
 
-Ldr* Ldrset::find(const std::string& label) {
-  auto it = _records.find(Label(label));
-  return it == _records.end() ? nullptr : &it->second;
+size_t Ldrset::indexOf(const std::string& key, uint32_t hash) const {
+  const auto matches = [&](size_t i) { return _records[i].hash == hash && _records[i].label == key; };
+  if (_slots.empty()) {
+    for (size_t i = 0; i < _records.size(); ++i)
+      if (matches(i)) return i;
+    return npos;
+  }
+  const size_t mask = _slots.size() - 1;
+  for (size_t slot = hash & mask; _slots[slot] != 0; slot = (slot + 1) & mask)
+    if (matches(_slots[slot] - 1)) return _slots[slot] - 1;
+  return npos;
 }
+
+void Ldrset::indexEntry(size_t entry) {
+  const size_t mask = _slots.size() - 1;
+  size_t slot = _records[entry].hash & mask;
+  while (_slots[slot] != 0) slot = (slot + 1) & mask;
+  _slots[slot] = static_cast<uint32_t>(entry + 1);
+}
+
+void Ldrset::rebuildIndex() {
+  _slots.clear();
+  if (_records.size() <= kUnindexed) return;
+  _slots.assign(std::bit_ceil(_records.size() * 2), 0);  // at most half full
+  for (size_t i = 0; i < _records.size(); ++i) indexEntry(i);
+}
+
+std::pair<size_t, bool> Ldrset::insert(Label&& key, Ldr&& record, bool append) {
+  const uint32_t hash = hashOf(key);
+  if (const size_t at = indexOf(key, hash); at != npos) return {at, false};
+  if (_records.empty()) _records.reserve(kUnindexed);
+  if (!append) {
+    _records.insert(_records.begin(), Entry{std::move(key), hash, std::move(record)});
+    rebuildIndex();
+    return {0, true};
+  }
+  _records.emplace_back(std::move(key), hash, std::move(record));
+  if (_records.size() * 2 > _slots.size())
+    rebuildIndex();
+  else
+    indexEntry(_records.size() - 1);
+  return {_records.size() - 1, true};
+}
+
+const Ldr* Ldrset::find(const std::string& label) const {
+  const std::string key = Label::normalise(label);
+  const size_t at = indexOf(key, hashOf(key));
+  return at == npos ? nullptr : &_records[at].record;
+}
+
+Ldr* Ldrset::find(const std::string& label) { return const_cast<Ldr*>(static_cast<const Ldrset&>(*this).find(label)); }
 
 bool Ldrset::labelExists(const std::string& label) const { return find(label) != nullptr; }
 
@@ -57,38 +118,21 @@ void traceAdd(const std::string& label, const Ldr& record) {
 
 void Ldrset::addLdr(const std::string& label, const Ldr& record, bool append) {
   if (ldrsetTraceOn(INFO)) traceAdd(label, record);
-  Label key(label);
-  auto it = _records.find(key);
-  if (it == _records.end()) {
-    if (append)
-      _order.push_back(key);
-    else
-      _order.insert(_order.begin(), key);
-    it = _records.emplace(key, record).first;
-  }
-  it->second.setLabel(label);
+  Ldr* target = find(label);
+  if (!target) target = &_records[insert(Label(label), Ldr(record), append).first].record;
+  target->setLabel(label);
 }
 
 void Ldrset::addLdr(const Ldr& record, bool append) {
   if (ldrsetTraceOn(INFO)) traceAdd(record.label(), record);
-  Label key(record.label());
-  if (_records.count(key)) return;
-  if (append)
-    _order.push_back(key);
-  else
-    _order.insert(_order.begin(), key);
-  _records.emplace(key, record);
+  if (find(record.label())) return;
+  insert(Label(record.label()), Ldr(record), append);
 }
 
 void Ldrset::addLdr(Ldr&& record, bool append) {
   if (ldrsetTraceOn(INFO)) traceAdd(record.label(), record);
   Label key(record.label());
-  const auto [it, added] = _records.try_emplace(key, std::move(record));
-  if (!added) return;
-  if (append)
-    _order.push_back(std::move(key));
-  else
-    _order.insert(_order.begin(), std::move(key));
+  insert(std::move(key), std::move(record), append);
 }
 
 void Ldrset::newEmpty(const std::string& label) {
@@ -98,13 +142,12 @@ void Ldrset::newEmpty(const std::string& label) {
 
 void Ldrset::deleteLdr(const std::string& label) {
   const Label key(label);
-  std::erase_if(_order, [&key](const Label& entry) { return entry == key; });
-  _records.erase(key);
+  if (std::erase_if(_records, [&key](const Entry& entry) { return entry.label == key; }) > 0) rebuildIndex();
 }
 
 void Ldrset::clear() {
   _records.clear();
-  _order.clear();
+  _slots.clear();
   _blocks.clear();
 }
 

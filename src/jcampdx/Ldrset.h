@@ -2,9 +2,10 @@
 // A JCAMP-DX block: records kept under their normalised label in the order of
 // first addition, the block's Y or XY data points and its neighbour and child
 // blocks. Also the named-parameter store of pulse programs and the simulation.
+// The records lie in one vector in their order; a hash index over it is kept
+// once a block has more than a few, so a long parameter header is read in linear time.
 #include <complex>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -23,7 +24,8 @@ class Ldrset {
 
   // ---- records ----
   uint64_t size() const { return _records.size(); }
-  const std::vector<Label>& getLabels() const { return _order; }
+  // The labels in record order.
+  std::vector<Label> getLabels() const;
   bool labelExists(const std::string& label) const;
   Ldr& getLdr(const std::string& label);
   const Ldr& getLdr(const std::string& label) const;
@@ -74,13 +76,26 @@ class Ldrset {
   bool hasChildBlock() const { return static_cast<bool>(_child); }
 
  private:
+  struct Entry {
+    Label label;
+    uint32_t hash;
+    Ldr record;
+  };
+  // Index of the record under a normalised label, or npos.
+  static constexpr size_t npos = static_cast<size_t>(-1);
+  size_t indexOf(const std::string& key, uint32_t hash) const;
   const Ldr* find(const std::string& label) const;
   Ldr* find(const std::string& label);
+  // Adds a record under `key` unless one is there; the index of the record under it and whether it was added.
+  std::pair<size_t, bool> insert(Label&& key, Ldr&& record, bool append);
+  void rebuildIndex();
+  void indexEntry(size_t entry);
 
-  std::map<Label, Ldr> _records;
+  std::vector<Entry> _records;
+  // Open addressing over _records: entry index + 1, 0 for a free slot. Empty while the block is small.
+  std::vector<uint32_t> _slots;
   std::vector<double> _ydata;
   std::vector<std::complex<double>> _xydata;
-  std::vector<Label> _order;
   std::vector<std::shared_ptr<Ldrset>> _blocks;
   std::shared_ptr<Ldrset> _child;
 };

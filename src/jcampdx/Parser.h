@@ -2,6 +2,7 @@
 // Small scanner over an in-memory text: one code point of look-ahead, position
 // (byte offset, line, column), a comment hook for derived readers, and error
 // and warning lists whose entries carry the position. It never throws.
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cerrno>
@@ -82,7 +83,8 @@ class Parser {
   }
 
   int next_cp(bool advance) {
-    if (_eat_comments_on) eat_comments();
+    // The hook is asked only where a comment opens: it is virtual and this runs for nearly every byte.
+    if (_eat_comments_on && opens_comment()) eat_comments();
     if (_offset >= _text.size()) {
       if (_debug >= 2) std::cerr << pos() << " " << _offset << " eof\n";
       return 0;
@@ -129,20 +131,47 @@ class Parser {
   template <class Predicate>
   std::string consume_while(Predicate&& predicate) {
     std::string out;
-    for (int cp = next_cp(false); predicate(cp); cp = next_cp(false)) {
+    while (true) {
+      // Plain bytes, the usual case, are taken straight from the text, a run at a time.
+      const size_t run = _offset;
+      int c = plain_byte();
+      for (; c != kNotPlain && predicate(c); c = plain_byte()) step_plain(c);
+      out.append(_text, run, _offset - run);
+      if (c != kNotPlain) break;
+      const int cp = next_cp(false);
+      if (!predicate(cp)) break;
       assert(cp && "cp");
       if (cp == 0) break;  // a predicate that accepts the end would never stop
-      if (cp < 0x80 && cp != '\n' && !_trace) {
-        // The look has run the comment hook and stands on this one byte.
-        out.push_back(static_cast<char>(cp));
-        ++_offset;
-        ++_column;
-        continue;
-      }
       appendUtf8(out, cp);
       next_cp(true);
     }
     return out;
+  }
+
+  // The byte at the read position when next_cp would give it as it stands: not
+  // the end, a NUL, a carriage return or the opening of a comment the hook
+  // would eat. kNotPlain otherwise.
+  static constexpr int kNotPlain = 0x10000;
+  int plain_byte() const {
+    if (_offset >= _text.size() || _trace) return kNotPlain;
+    const char c = _text[_offset];
+    if (c == '\r' || c == '\0' || (_utf8 && (c & 0x80))) return kNotPlain;
+    if (_eat_comments_on && opens_comment()) return kNotPlain;
+    return static_cast<signed char>(c);
+  }
+  bool opens_comment() const {
+    return _offset + 1 < _text.size() && _text[_offset] == _comment_opener[0] &&
+           _text[_offset + 1] == _comment_opener[1];
+  }
+  // Moves past the plain byte `c` that plain_byte gave, as next_cp(true) would.
+  void step_plain(int c) {
+    ++_offset;
+    if (c == '\n') {
+      ++_line;
+      _column = 0;
+    } else {
+      ++_column;
+    }
   }
 
   std::string eat_whitespace() { return consume_while(is_whitespace); }
@@ -184,7 +213,7 @@ class Parser {
 
   // Comment hook; this form skips one "/* ... */" comment.
   virtual void eat_comments() {
-    if (!starts_with("/*")) return;
+    if (!starts_with(_comment_opener)) return;
     _eat_comments_on = false;
     next_cp(true);
     do {
@@ -328,6 +357,10 @@ class Parser {
   size_t offset() const { return _offset; }
   size_t textSize() const { return _text.size(); }
   void setCommentHook(bool on) { _eat_comments_on = on; }
+  // The two bytes that open a comment for the hook ("/*" here); a reader with
+  // other comments names its own opening here and in its hook.
+  void setCommentOpener(const char* opener) { _comment_opener = opener; }
+  const char* commentOpener() const { return _comment_opener; }
 
   static locale_t cLocale() {
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -335,36 +368,39 @@ class Parser {
   }
 
  private:
-  void compose(std::list<std::string>& list, const char* kind, const char* echo, const std::string& message) {
+  void compose(std::list<std::string>& list, std::string_view kind, const char* echo, std::string_view message) {
     const int cp = next_cp(false);
-    // Built in place with no temporary strings: a file may give a warning for every line it has.
-    std::string entry;
-    entry.reserve(48 + std::strlen(kind) + message.size());
-    entry += "Line:";
-    appendInteger(entry, _line);
-    entry += ':';
-    appendInteger(entry, _column);
-    entry += '^';
-    appendInteger(entry, _offset);
-    entry += kind;
-    appendUtf8(entry, cp);
-    entry += "'(";
-    appendInteger(entry, cp);
-    entry += ") ";
-    entry += message;
-    list.push_back(std::move(entry));
+    // The head is written into a buffer on the stack and the entry gets one
+    // allocation: a file may give a warning for every line it has.
+    char head[128];  // three integers, the kind, a code point and its number
+    char* end = head;
+    const auto put = [&end, &head](std::string_view part) {
+      const size_t room = static_cast<size_t>(head + sizeof head - end);
+      end = std::copy_n(part.begin(), std::min(part.size(), room), end);
+    };
+    const auto putInteger = [&end, &head](auto value) { end = std::to_chars(end, head + sizeof head, value).ptr; };
+    put("Line:");
+    putInteger(_line);
+    put(":");
+    putInteger(_column);
+    put("^");
+    putInteger(_offset);
+    put(kind);
+    std::string code_point;
+    appendUtf8(code_point, cp);
+    put(code_point);
+    put("'(");
+    putInteger(cp);
+    put(") ");
+    std::string& entry = list.emplace_back();
+    entry.reserve(static_cast<size_t>(end - head) + message.size());
+    entry.append(head, end);
+    entry.append(message);
     if (_debug != 0) std::cerr << pos() << echo << message << "\n";
   }
 
-  template <class Integer>
-  static void appendInteger(std::string& out, Integer value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
-  }
-
-  void composeAt(const Position& where, std::list<std::string>& list, const char* kind, const char* echo,
-                 const std::string& message) {
+  void composeAt(const Position& where, std::list<std::string>& list, std::string_view kind, const char* echo,
+                 std::string_view message) {
     const Position now = position();
     const bool hook = _eat_comments_on;
     _eat_comments_on = false;  // a look from the past must not eat a comment twice
@@ -378,6 +414,7 @@ class Parser {
   bool _translate_line_ends = true;
   bool _utf8 = false;
   bool _eat_comments_on = true;
+  const char* _comment_opener = "/*";
   size_t _offset = 0;
   int32_t _line = 1;
   int32_t _column = 0;

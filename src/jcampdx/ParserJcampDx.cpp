@@ -40,10 +40,14 @@ namespace internal {
 
 // ---- reader ----------------------------------------------------------------
 
-ParserJcampDx::ParserJcampDx() : _required_labels{"TITLE", "JCAMPDX", "DATATYPE", "ORIGIN", "OWNER"} {}
+ParserJcampDx::ParserJcampDx() : _required_labels{"TITLE", "JCAMPDX", "DATATYPE", "ORIGIN", "OWNER"} {
+  setCommentOpener("$$");
+}
 
 ParserJcampDx::ParserJcampDx(const std::string& text)
-    : Parser(text), _required_labels{"TITLE", "JCAMPDX", "DATATYPE", "ORIGIN", "OWNER"} {}
+    : Parser(text), _required_labels{"TITLE", "JCAMPDX", "DATATYPE", "ORIGIN", "OWNER"} {
+  setCommentOpener("$$");
+}
 
 bool ParserJcampDx::parse_jcampdx(Ldrset& set) {
   eat_whitespace();
@@ -92,7 +96,7 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
     return false;
   }
   const Position first_at = _record_start;
-  const Label first_label(first.label());
+  const std::string first_label = _record_key;
   if (first_label == "END") {
     add_error_at(first_at, "END record with no data.");
     return false;
@@ -117,7 +121,7 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
     }
     const Mark start = mark();
     if (!parse_ldr(set, record)) continue;
-    const Label label(record.label());
+    const std::string label = _record_key;
     if (label == "TITLE") {
       backUp(start);
       auto child = std::make_shared<Ldrset>();
@@ -181,7 +185,8 @@ bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
   if (next_cp(true) != '#' || next_cp(true) != '#') return false;
 
   record.setLabel(consume_while([](int cp) { return cp != 0 && cp != '=' && cp != '\n'; }));
-  const Label label(record.label());
+  _record_key = Label::normalise(record.label());
+  const std::string& label = _record_key;
   if (label == "END") {
     consume_while([](int cp) { return cp == '='; });
     return true;
@@ -247,7 +252,7 @@ bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
 }
 
 void ParserJcampDx::eat_comments() {
-  if (!starts_with("$$")) return;
+  if (!starts_with(commentOpener())) return;
   setCommentHook(false);
   next_cp(true);
   next_cp(true);

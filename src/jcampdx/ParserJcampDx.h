@@ -125,8 +125,10 @@ class ParserJcampDx final : public Parser {
   bool onlyBlankUntilNextRecord(size_t from) const;
 
   std::set<std::string> _required_labels;
+  std::string _message;  // a frequent warning's text while it is built, reused so it costs no allocation
   std::string _pending_comment;
   Position _record_start;            // the "##" of the record being read
+  std::string _record_key;           // its label, normalised
   bool _label_line_skipped = false;  // the last record was a label line without "=", passed with a warning
   uint64_t _ychecks_compared = 0;
   int _block_depth = 0;

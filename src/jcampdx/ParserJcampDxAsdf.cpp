@@ -379,9 +379,8 @@ void ParserJcampDx::asdf_separator(Ldrset& set, AsdfTable& t, const Position& wh
         }
         if (std::fabs(expected - colx) > 1.0) {
           if (_debug != 0) std::cerr << " curx = " << expected << " vs. col-x = " << colx << "\n";
-          std::string message;
-          message.reserve(64);  // room for both numbers: one allocation for the text
-          message += "x-yy data, x-mismatch: ";
+          std::string& message = _message;
+          message = "x-yy data, x-mismatch: ";
           appendFixedText(message, expected);
           message += " != ";
           appendFixedText(message, colx);

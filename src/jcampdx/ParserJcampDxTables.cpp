@@ -1,6 +1,7 @@
 // Label table (value form of each known label), variable-list table and the
 // variable-list look-ahead.
 #include <map>
+#include <unordered_map>
 
 #include "jcampdx/ParserJcampDx.h"
 
@@ -10,7 +11,7 @@ namespace {
 // Normalisation removes every blank, so no label can equal this key.
 const char kUnlistedKey[] = "unlisted label marker";
 
-using LabelTable = std::map<std::string, ParserJcampDx::record_type_info>;
+using LabelTable = std::unordered_map<std::string, ParserJcampDx::record_type_info>;
 
 LabelTable buildLabelTable() {
   LabelTable table;

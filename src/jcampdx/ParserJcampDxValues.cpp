@@ -31,6 +31,11 @@ bool ParserJcampDx::parse_string(Ldr& ldr) {
   bool joined = false;
   while (true) {
     if (!joined) {
+      // Bytes that neither end the string nor may join its lines are taken a run at a time.
+      const size_t run = offset();
+      for (int c = plain_byte(); c != kNotPlain && c != '#' && !(bracketed && (c == '>' || c == '=')); c = plain_byte())
+        step_plain(c);
+      text.append(Parser::text().substr(run, offset() - run));
       if (eof()) break;
       if (starts_with("##")) {
         trimTrailingWhitespace(text);

@@ -7,7 +7,7 @@ namespace {
 // A scanner whose comment hook skips "$$" comments to the line end.
 class DollarParser : public Parser {
  public:
-  using Parser::Parser;
+  explicit DollarParser(const std::string& text) : Parser(text) { setCommentOpener("$$"); }
   void eat_comments() override {
     if (!starts_with("$$")) return;
     while (!eof() && !starts_with("\n")) {
