@@ -61,7 +61,10 @@ TBWidget::~TBWidget() {
 void TBWidget::ForgetStatics() {
   if (focused_widget == this) focused_widget = nullptr;
   if (hovered_widget == this) hovered_widget = nullptr;
-  if (captured_widget == this) captured_widget = nullptr;
+  if (captured_widget == this) {
+    captured_widget = nullptr;
+    StopLongClickTimer();
+  }
 }
 
 // ---- Tree ------------------------------------------------------------------
@@ -309,6 +312,7 @@ bool TBWidget::SetFocusRecursive(WIDGET_FOCUS_REASON reason) {
 void TBWidget::ReleaseCapture() {
   if (TBWidget* old = captured_widget) {
     captured_widget = nullptr;
+    StopLongClickTimer();  // a long click belongs to the capture: its message would wake the loop for nobody
     TBWidgetSafePointer safe_old(old);
     old->OnCaptureChanged(false);
     if (safe_old.Get()) old->InvalidateStates();

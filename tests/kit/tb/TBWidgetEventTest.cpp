@@ -215,6 +215,13 @@ TEST(TBWidgetEvents, LongClickReplacesClick) {
   tree.root.InvokePointerUp(65, 55, 1, TB_MODIFIER_NONE, false);
   EXPECT_EQ(Names(log), (std::vector<std::string>{"button", "button", "button"}));
   EXPECT_EQ(log.back().type, EVENT_TYPE_CLICK);
+
+  // A capture that ends without a release (its widget dies) leaves no timer behind.
+  tree.root.InvokePointerDown(65, 55, 1, TB_MODIFIER_NONE, false);
+  EXPECT_NE(TBMessageHandler::GetNextMessageFireTime(), TB_NOT_SOON);
+  tree.window->RemoveChild(tree.button);
+  delete tree.button;
+  EXPECT_EQ(TBMessageHandler::GetNextMessageFireTime(), TB_NOT_SOON);
 }
 
 TEST(TBWidgetEvents, KeysWheelFingersAndGestures) {
