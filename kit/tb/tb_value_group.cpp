@@ -154,4 +154,8 @@ void TBValueGroup::InvokeOnValueChanged(const TBWidgetValue* value) {
       listener->OnValueChanged(this, value);
 }
 
+void TBValueGroup::ResetContents() {
+  for (const auto& value : values_) value->value_ = TBValue(value->value_.GetType());
+}
+
 }  // namespace tb

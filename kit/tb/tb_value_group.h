@@ -86,6 +86,10 @@ class TBValueGroup {
 
   void InvokeOnValueChanged(const TBWidgetValue* value);
 
+  // Every value back to the empty content of its type, telling nobody: what a
+  // fresh process has, for test programs that run many starts in one process.
+  void ResetContents();
+
  private:
   std::vector<std::unique_ptr<TBWidgetValue>> values_;
   std::vector<TBValueGroupListener*> listeners_;

@@ -18,6 +18,7 @@
 #include "support/HiddenGLContext.h"
 #include "support/ReferenceImage.h"
 #include "tb/tb_system.h"
+#include "tb/tb_value_group.h"
 
 namespace testsupport {
 namespace {
@@ -163,6 +164,7 @@ void ResetProcessState() {
   tb::TBSystem::SetDPI(96);
   tb::TBSystem::SetTimeSource({});
   tb::TBSystem::SetTimerHook({});
+  tb::g_value_group.ResetContents();
   set_app_install_path(PrivateInstallPath());
   // The user's files of one test (preferences, library, workspaces) never reach the next.
   std::error_code ignored;

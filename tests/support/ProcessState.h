@@ -17,8 +17,8 @@ const std::string& PrivateInstallPath();
 // - resources (skin, fonts, layouts, shaders) from the source tree, the toolkit at
 //   96 DPI on the real clock;
 // - installation and per-user folders private, preferences at their defaults;
-// - no cached font, no queued error message, no GL context current (a test that
-//   needs one asks with QV_REQUIRE_GL);
+// - no cached font, no queued error message, the toolkit's shared values empty,
+//   no GL context current (a test that needs one asks with QV_REQUIRE_GL);
 // - the simulation as the program found it at start;
 // - (before each test, not here) the library as its suite's set-up left it, or
 //   as the program started.
