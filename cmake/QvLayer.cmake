@@ -56,14 +56,18 @@ function(qv_layer name)
 endfunction()
 
 # Test executable for one folder of tests/: every *.cpp in it, linked with the given libraries.
+# SHARDS splits a long program into that many CTest entries that run side by side.
 function(qv_test_folder name dir)
-  cmake_parse_arguments(T "" "LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;SHARDS" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   if(NOT T_LABEL)
     set(T_LABEL unit)
+  endif()
+  if(NOT T_SHARDS)
+    set(T_SHARDS 1)
   endif()
   add_executable(test_${name} ${srcs})
   qv_unity(test_${name})
@@ -72,5 +76,5 @@ function(qv_test_folder name dir)
   target_compile_definitions(test_${name} PRIVATE
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QV_CORPUS_DIR="${QV_CORPUS_DIR}")
-  qv_add_gtest_suites(test_${name} ${name} ${T_LABEL})
+  qv_add_gtest_shards(test_${name} ${name} ${T_LABEL} ${T_SHARDS})
 endfunction()
