@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -48,11 +49,11 @@ void appendFixedText(std::string& out, double number) {
   // Whole numbers, the usual case, skip the costly general conversion.
   const double magnitude = std::fabs(number);
   if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(magnitude));
-    if (std::signbit(number)) out += '-';
-    out.append(digits, result.ptr);
-    out += ".000000";
+    char digits[32] = {'-'};  // sign, at most 15 digits and the fraction, appended at once
+    char* const begin = std::signbit(number) ? digits : digits + 1;
+    char* end = std::to_chars(digits + 1, digits + 24, static_cast<int64_t>(magnitude)).ptr;
+    end = std::copy_n(".000000", 7, end);
+    out.append(begin, end);
     return;
   }
   char text[400];  // the longest double in fixed notation with six decimals fits

@@ -47,10 +47,17 @@ class Ldrset {
   const std::vector<std::complex<double>>& getXYdata() const { return _xydata; }
   uint32_t npoints() const;
   int32_t dataDim() const;
-  void addYPoint(double y);
+  // Inline: a table stores every point through these.
+  void addYPoint(double y) {
+    if (!_xydata.empty()) traceMixedPoints("adding ypoint to xy-data set");
+    _ydata.push_back(y);
+  }
   // Room for the points a table announces, so a long table is not copied as it grows.
   void reservePoints(size_t count, bool xy) { xy ? _xydata.reserve(count) : _ydata.reserve(count); }
-  void addXYPoint(std::complex<double> point);
+  void addXYPoint(std::complex<double> point) {
+    if (!_ydata.empty()) traceMixedPoints("adding xypoint to y-data set");
+    _xydata.push_back(point);
+  }
   bool setYdata(double firstx, double lastx, const std::vector<double>& values);
   bool setXYdata(uint32_t n, const double* x, const double* y);
   bool setXYdata(const std::vector<std::complex<double>>& points);
@@ -89,6 +96,7 @@ class Ldrset {
   // Adds a record under `key` unless one is there; the index of the record under it and whether it was added.
   std::pair<size_t, bool> insert(Label&& key, Ldr&& record, bool append);
   void rebuildIndex();
+  static void traceMixedPoints(const char* message);
   void indexEntry(size_t entry);
 
   std::vector<Entry> _records;

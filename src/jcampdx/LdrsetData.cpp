@@ -15,14 +15,8 @@ int32_t Ldrset::dataDim() const {
   return 0;
 }
 
-void Ldrset::addYPoint(double y) {
-  if (!_xydata.empty() && ldrsetTraceOn(WARN)) QVLOG(WARN, "adding ypoint to xy-data set");
-  _ydata.push_back(y);
-}
-
-void Ldrset::addXYPoint(std::complex<double> point) {
-  if (!_ydata.empty() && ldrsetTraceOn(WARN)) QVLOG(WARN, "adding xypoint to y-data set");
-  _xydata.push_back(point);
+void Ldrset::traceMixedPoints(const char* message) {
+  if (ldrsetTraceOn(WARN)) QVLOG(WARN, message);
 }
 
 bool Ldrset::setYdata(double firstx, double lastx, const std::vector<double>& values) {

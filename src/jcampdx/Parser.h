@@ -12,10 +12,10 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
-#include <list>
 #include <locale.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // UTF-8 decoder (table-driven DFA, states as multiples of 12; 0 accepts, 12 rejects):
 // 256 character classes followed by 108 state transitions.
@@ -74,8 +74,8 @@ class Parser {
   }
   ~Parser() = default;
 
-  const std::list<std::string>& get_errors() const { return _errors; }
-  const std::list<std::string>& get_warnings() const { return _warnings; }
+  const std::vector<std::string>& get_errors() const { return _errors; }
+  const std::vector<std::string>& get_warnings() const { return _warnings; }
   void add_error(const std::string& message) { compose(_errors, " error: cp='", " ! ", message); }
   void add_warning(const std::string& message) { compose(_warnings, " warn: cp='", " * ", message); }
   void pop_error() {
@@ -368,7 +368,7 @@ class Parser {
   }
 
  private:
-  void compose(std::list<std::string>& list, std::string_view kind, const char* echo, std::string_view message) {
+  void compose(std::vector<std::string>& list, std::string_view kind, const char* echo, std::string_view message) {
     const int cp = next_cp(false);
     // The head is written into a buffer on the stack and the entry gets one
     // allocation: a file may give a warning for every line it has.
@@ -386,9 +386,14 @@ class Parser {
     put("^");
     putInteger(_offset);
     put(kind);
-    std::string code_point;
-    appendUtf8(code_point, cp);
-    put(code_point);
+    if (cp > 0 && cp < 0x80) {
+      const char ascii = static_cast<char>(cp);
+      put(std::string_view(&ascii, 1));
+    } else {
+      std::string code_point;
+      appendUtf8(code_point, cp);
+      put(code_point);
+    }
     put("'(");
     putInteger(cp);
     put(") ");
@@ -399,7 +404,7 @@ class Parser {
     if (_debug != 0) std::cerr << pos() << echo << message << "\n";
   }
 
-  void composeAt(const Position& where, std::list<std::string>& list, std::string_view kind, const char* echo,
+  void composeAt(const Position& where, std::vector<std::string>& list, std::string_view kind, const char* echo,
                  std::string_view message) {
     const Position now = position();
     const bool hook = _eat_comments_on;
@@ -419,6 +424,6 @@ class Parser {
   int32_t _line = 1;
   int32_t _column = 0;
   int32_t _trace = 0;
-  std::list<std::string> _errors;
-  std::list<std::string> _warnings;
+  std::vector<std::string> _errors;
+  std::vector<std::string> _warnings;
 };

@@ -9,7 +9,7 @@
 namespace jcampdx {
 
 namespace {
-const std::list<std::string> none;
+const std::vector<std::string> none;
 
 bool notRecordStart(Parser& p, int cp) { return cp != 0 && !p.starts_with("##"); }
 }  // namespace
@@ -32,9 +32,9 @@ bool ParserJcampDx::loadFile(Ldrset& set, const std::string& path) {
   return false;
 }
 
-const std::list<std::string>& ParserJcampDx::get_errors() const { return _reader ? _reader->get_errors() : none; }
+const std::vector<std::string>& ParserJcampDx::get_errors() const { return _reader ? _reader->get_errors() : none; }
 
-const std::list<std::string>& ParserJcampDx::get_warnings() const { return _reader ? _reader->get_warnings() : none; }
+const std::vector<std::string>& ParserJcampDx::get_warnings() const { return _reader ? _reader->get_warnings() : none; }
 
 namespace internal {
 

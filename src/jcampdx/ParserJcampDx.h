@@ -5,11 +5,11 @@
 // position-stamped messages and a false result.
 #include <complex>
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "jcampdx/Ldr.h"
 #include "jcampdx/Ldrset.h"
@@ -141,8 +141,8 @@ class ParserJcampDx {
  public:
   bool loadString(Ldrset& set, const std::string& text, const std::string& name);
   bool loadFile(Ldrset& set, const std::string& path);
-  const std::list<std::string>& get_errors() const;
-  const std::list<std::string>& get_warnings() const;
+  const std::vector<std::string>& get_errors() const;
+  const std::vector<std::string>& get_warnings() const;
   uint64_t ychecks_compared() const { return _reader ? _reader->ychecks_compared() : 0; }
 
  private:

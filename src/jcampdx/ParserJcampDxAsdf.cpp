@@ -148,10 +148,15 @@ struct ParserJcampDx::AsdfTable {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     const bool negative = !text.empty() && text.front() == '-';
     const std::string_view digits = negative ? text.substr(1) : text;
-    if (!digits.empty() && isShortInteger(digits)) {
-      const double whole = static_cast<double>(integerOf(digits));
-      value = negative ? -whole : whole;
-      return true;
+    // Digits and their value in one pass: nearly every ordinate is a short integer.
+    if (!digits.empty() && digits.size() <= 17) {
+      uint64_t whole = 0;
+      size_t k = 0;
+      for (; k < digits.size() && isDigit(digits[k]); ++k) whole = whole * 10 + static_cast<uint64_t>(digits[k] - '0');
+      if (k == digits.size()) {
+        value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+        return true;
+      }
     }
     return fromChars(text, value);
   }
@@ -218,7 +223,7 @@ void ParserJcampDx::asdf_scan(Ldrset& set, AsdfTable& t) {
       case AsdfClass::Digit:
       case AsdfClass::Point:
       case AsdfClass::Sign: {
-        asdf_end_token(t);
+        if (t.number_pending || t.repeat) asdf_end_token(t);
         if (k.kind == AsdfClass::Sign) t.dif = false;
         const size_t end = plainNumberEnd(s, i);
         t.number = s.substr(i, end - i);
@@ -263,7 +268,8 @@ void ParserJcampDx::asdf_scan(Ldrset& set, AsdfTable& t) {
         } else {
           ++i;
         }
-        if (t.ok) {
+        // A blank inside an (X++(Y..Y)) line only ends the number before it.
+        if (t.ok && (newline || t.kind != VL_XYY)) {
           setPosition(at(i));
           asdf_separator(set, t, separator_at, newline);
         }

@@ -88,6 +88,8 @@ ParserJcampDx::var_list_type ParserJcampDx::get_vl_type(const std::string& text)
 }
 
 ParserJcampDx::var_list_type ParserJcampDx::look_var_list(Ldr& ldr) {
+  // Most values start with a plain byte that opens no list: nothing to look at or to undo.
+  if (const int c = plain_byte(); c != kNotPlain && c != ' ' && c != '\t' && c != '(') return VL_NONE;
   const Mark start = mark();
   eat_blanks();
   if (next_cp(false) == '(') {

@@ -9,7 +9,6 @@
 #include <exception>
 #include <filesystem>
 #include <locale.h>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -86,9 +85,9 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
   // A shape whose table the reader faulted (a failed Y-check, an unpaired value,
   // a record it could not read) would drive the simulation with wrong points.
   if (!parser.loadString(set, text, name) || !parser.get_errors().empty()) {
-    std::ostringstream errors;
-    errors << parser.get_errors();
-    QVLOG(WARN, "jcamp pulse data invalid:", errors.str(), "\n");
+    std::string errors;
+    for (const std::string& error : parser.get_errors()) errors += (errors.empty() ? "" : ",") + error;
+    QVLOG(WARN, "jcamp pulse data invalid:", errors, "\n");
     _read_error = parser.get_errors().empty() ? "jcamp pulse data invalid" : parser.get_errors().front();
     return false;
   }

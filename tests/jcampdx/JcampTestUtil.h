@@ -1,7 +1,6 @@
 #pragma once
 // Helpers shared by the JCAMP-DX reader tests.
 #include <algorithm>
-#include <list>
 #include <string>
 #include <vector>
 
@@ -13,13 +12,13 @@ namespace jcamptest {
 struct Loaded {
   bool ok = false;
   jcampdx::Ldrset set;
-  std::list<std::string> errors;
-  std::list<std::string> warnings;
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
 
   bool hasError(const std::string& part) const { return contains(errors, part); }
   bool hasWarning(const std::string& part) const { return contains(warnings, part); }
 
-  static bool contains(const std::list<std::string>& list, const std::string& part) {
+  static bool contains(const std::vector<std::string>& list, const std::string& part) {
     return std::any_of(list.begin(), list.end(),
                        [&part](const std::string& entry) { return entry.find(part) != std::string::npos; });
   }

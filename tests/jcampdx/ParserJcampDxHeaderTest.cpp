@@ -10,7 +10,7 @@ using jcamptest::loaded;
 
 namespace {
 
-using Strings = std::list<std::string>;
+using Strings = std::vector<std::string>;
 
 const char kCore[] = "##JCAMP-DX= 5.01\n##DATA TYPE= NMR SPECTRUM\n##ORIGIN= o\n##OWNER= w\n";
 

@@ -10,7 +10,7 @@ using jcamptest::loaded;
 
 namespace {
 
-using Strings = std::list<std::string>;
+using Strings = std::vector<std::string>;
 
 // Lines 2 to 5 of every DIF fixture; its table starts on line 6 at byte 68.
 const char kDifHeader[] = "##FIRSTX= 0\n##LASTX= 6\n##NPOINTS= 7\n##XYDATA=(X++(Y..Y))\n";
