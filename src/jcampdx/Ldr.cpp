@@ -22,15 +22,22 @@ void removeCharsFromString(std::string& str, const char* chars) {
   for (const char* c = chars; *c; ++c) std::erase(str, *c);
 }
 
-// One pass: every record read and every lookup normalises its label.
+// One pass: every record read and every lookup normalises its label. A short
+// label is built on the stack and becomes a string that needs no allocation.
 std::string Label::normalise(const std::string& text) {
-  std::string key(text.size(), '\0');
-  size_t length = 0;
-  for (const char c : text) {
-    if (c == ' ' || c == '-' || c == '/' || c == '_' || c == '$') continue;
-    key[length++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  const auto keep = [](char c) { return !(c == ' ' || c == '-' || c == '/' || c == '_' || c == '$'); };
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  char small[32];
+  if (text.size() <= sizeof small) {
+    size_t length = 0;
+    for (const char c : text)
+      if (keep(c)) small[length++] = upper(c);
+    return std::string(small, length);
   }
-  key.resize(length);
+  std::string key;
+  key.reserve(text.size());
+  for (const char c : text)
+    if (keep(c)) key.push_back(upper(c));
   return key;
 }
 

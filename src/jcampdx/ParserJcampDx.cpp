@@ -159,6 +159,7 @@ std::string ParserJcampDx::number_text(double value) {
 }
 
 bool ParserJcampDx::skip_to_next_record() {
+  if (starts_with("##")) return false;  // the usual case: a record follows at once
   return !consume_while([this](int cp) { return notRecordStart(*this, cp); }).empty();
 }
 
@@ -182,7 +183,12 @@ bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
   _label_line_skipped = false;
   skip_to_next_record();
   _record_start = position();
-  if (next_cp(true) != '#' || next_cp(true) != '#') return false;
+  if (starts_with("##")) {
+    step_plain('#');
+    step_plain('#');
+  } else if (next_cp(true) != '#' || next_cp(true) != '#') {
+    return false;
+  }
 
   record.setLabel(consume_while([](int cp) { return cp != 0 && cp != '=' && cp != '\n'; }));
   _record_key = Label::normalise(record.label());

@@ -110,6 +110,9 @@ struct ParserJcampDx::AsdfTable {
   // The number being read, as a view of the text: a free-format number whole, or
   // the digits behind the SQZ or DIF pseudo-digit `lead` that stands for its first digit.
   bool number_pending = false;
+  // A pending number of digits alone, the usual ordinate, gets its value as it is scanned.
+  bool integer_ready = false;
+  uint64_t integer = 0;
   bool has_lead = false;
   int lead = 0;
   std::string_view number;
@@ -225,7 +228,16 @@ void ParserJcampDx::asdf_scan(Ldrset& set, AsdfTable& t) {
       case AsdfClass::Sign: {
         if (t.number_pending || t.repeat) asdf_end_token(t);
         if (k.kind == AsdfClass::Sign) t.dif = false;
-        const size_t end = plainNumberEnd(s, i);
+        uint64_t whole = 0;
+        size_t end = i;
+        for (; end < n && end - i < 18 && isDigit(s[end]); ++end)
+          whole = whole * 10 + static_cast<uint64_t>(s[end] - '0');
+        t.integer_ready =
+            k.kind == AsdfClass::Digit && (end == n || !(isDigitOrPoint(s[end]) || s[end] == 'e' || s[end] == 'E'));
+        if (t.integer_ready)
+          t.integer = whole;
+        else
+          end = plainNumberEnd(s, i);
         t.number = s.substr(i, end - i);
         t.has_lead = false;
         t.number_pending = true;
@@ -241,6 +253,7 @@ void ParserJcampDx::asdf_scan(Ldrset& set, AsdfTable& t) {
         while (end < n && isDigitOrPoint(s[end])) ++end;
         t.number = s.substr(i + 1, end - i - 1);
         t.has_lead = true;
+        t.integer_ready = false;
         t.lead = k.digit;
         t.number_pending = true;
         t.token_at = at(i);
@@ -351,8 +364,8 @@ void ParserJcampDx::asdf_end_token(AsdfTable& t) {
   }
   if (!t.number_pending) return;
   t.number_pending = false;
-  double value = 0.0;
-  if (!t.numberValue(value)) {
+  double value = static_cast<double>(t.integer);
+  if (!t.integer_ready && !t.numberValue(value)) {
     add_error_at(t.token_at, "invalid conversion: '" + t.numberText() + "' : stod");
     t.ok = false;
     return;
