@@ -212,7 +212,7 @@ const Ldr::Record& Ldr::value(uint64_t index) const {
 }
 
 Ldr::Record& Ldr::grow(uint64_t index) {
-  if (index >= _values.size()) _values.resize(index + 1);
+  _values.growTo(index + 1);
   return _values[index];
 }
 

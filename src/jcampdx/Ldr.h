@@ -1,10 +1,12 @@
 #pragma once
 // JCAMP-DX labels and labelled data records (LDRs): the value model under the
 // reader, the writers, the record sets and the pulse-program parameter store.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace jcampdx {
@@ -86,6 +88,64 @@ class Ldr {
     std::shared_ptr<Ldr> _group;
   };
 
+  // The values of a record in order, the first held inline: nearly every record
+  // has one value, and a file may have thousands of records.
+  class Values {
+   public:
+    template <class Owner, class Value>
+    class Iterator {
+     public:
+      Iterator(Owner* values, size_t index) : _values(values), _index(index) {}
+      Value& operator*() const { return (*_values)[_index]; }
+      Value* operator->() const { return &(*_values)[_index]; }
+      Iterator& operator++() {
+        ++_index;
+        return *this;
+      }
+      bool operator==(const Iterator& other) const { return _index == other._index; }
+
+     private:
+      Owner* _values;
+      size_t _index;
+    };
+
+    size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    Record& operator[](size_t index) { return index == 0 ? _first : _rest[index - 1]; }
+    const Record& operator[](size_t index) const { return index == 0 ? _first : _rest[index - 1]; }
+    const Record& front() const { return _first; }
+    Record& back() { return (*this)[_size - 1]; }
+    Iterator<Values, Record> begin() { return {this, 0}; }
+    Iterator<Values, Record> end() { return {this, _size}; }
+    Iterator<const Values, const Record> begin() const { return {this, 0}; }
+    Iterator<const Values, const Record> end() const { return {this, _size}; }
+
+    template <class... Args>
+    Record& emplace_back(Args&&... args) {
+      ++_size;
+      if (_size == 1) return _first = Record(std::forward<Args>(args)...);
+      return _rest.emplace_back(std::forward<Args>(args)...);
+    }
+    void push_back(Record value) { emplace_back(std::move(value)); }
+    // Only ever grows: new values are undefined.
+    void growTo(size_t count) {
+      if (count <= _size) return;
+      if (_size == 0) _first = Record();
+      _rest.resize(count - 1);
+      _size = count;
+    }
+    void clear() {
+      _first = Record();
+      _rest.clear();
+      _size = 0;
+    }
+
+   private:
+    Record _first;
+    std::vector<Record> _rest;
+    size_t _size = 0;
+  };
+
   Ldr() = default;
   explicit Ldr(const std::string& label);
   Ldr(record_type type, const std::string& value, const std::string& label);
@@ -108,7 +168,7 @@ class Ldr {
   const double& num(uint64_t index) const;
   record_type type(uint64_t index) const;
   const Record& value(uint64_t index) const;
-  const std::vector<Record>& values() const { return _values; }
+  const Values& values() const { return _values; }
   void clearValues() { _values.clear(); }
 
   void setStr(const std::string& text, uint64_t index);
@@ -126,7 +186,7 @@ class Ldr {
   Record& grow(uint64_t index);
   void checkIndex(const char* operation, uint64_t index) const;
 
-  std::vector<Record> _values;
+  Values _values;
   std::string _label;
   std::string _comment;
   std::vector<int32_t> _shape;

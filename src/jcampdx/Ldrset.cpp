@@ -90,12 +90,12 @@ const Ldr* Ldrset::find(const std::string& label) const {
   return at == npos ? nullptr : &_records[at].record;
 }
 
-Ldr* Ldrset::find(const std::string& label) { return const_cast<Ldr*>(static_cast<const Ldrset&>(*this).find(label)); }
+Ldr* Ldrset::findMutable(const std::string& label) { return const_cast<Ldr*>(find(label)); }
 
 bool Ldrset::labelExists(const std::string& label) const { return find(label) != nullptr; }
 
 Ldr& Ldrset::getLdr(const std::string& label) {
-  if (Ldr* record = find(label)) return *record;
+  if (Ldr* record = findMutable(label)) return *record;
   throw std::out_of_range("getLdr no such label:" + label);
 }
 
@@ -118,7 +118,7 @@ void traceAdd(const std::string& label, const Ldr& record) {
 
 void Ldrset::addLdr(const std::string& label, const Ldr& record, bool append) {
   if (ldrsetTraceOn(INFO)) traceAdd(label, record);
-  Ldr* target = find(label);
+  Ldr* target = findMutable(label);
   if (!target) target = &_records[insert(Label(label), Ldr(record), append).first].record;
   target->setLabel(label);
 }
@@ -168,7 +168,7 @@ void Ldrset::setDouble(const std::string& label, double value, uint64_t index, b
     if (!create) throw std::out_of_range("Ldrset::setDouble no such label: '" + label + "'");
     newEmpty(label);
   }
-  find(label)->setNum(value, index);
+  findMutable(label)->setNum(value, index);
 }
 
 void Ldrset::setString(const std::string& label, const std::string& text, uint64_t index, bool create) {
@@ -176,7 +176,7 @@ void Ldrset::setString(const std::string& label, const std::string& text, uint64
     if (!create) throw std::out_of_range("Ldrset::setString no such label: '" + label + "'");
     newEmpty(label);
   }
-  find(label)->setStr(text, index);
+  findMutable(label)->setStr(text, index);
 }
 
 bool Ldrset::validate() const {

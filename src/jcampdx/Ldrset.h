@@ -27,6 +27,8 @@ class Ldrset {
   // The labels in record order.
   std::vector<Label> getLabels() const;
   bool labelExists(const std::string& label) const;
+  // The record under a label, or null: one lookup where labelExists and getLdr take two.
+  const Ldr* find(const std::string& label) const;
   Ldr& getLdr(const std::string& label);
   const Ldr& getLdr(const std::string& label) const;
   void addLdr(const std::string& label, const Ldr& record, bool append);
@@ -91,8 +93,7 @@ class Ldrset {
   // Index of the record under a normalised label, or npos.
   static constexpr size_t npos = static_cast<size_t>(-1);
   size_t indexOf(const std::string& key, uint32_t hash) const;
-  const Ldr* find(const std::string& label) const;
-  Ldr* find(const std::string& label);
+  Ldr* findMutable(const std::string& label);
   // Adds a record under `key` unless one is there; the index of the record under it and whether it was added.
   std::pair<size_t, bool> insert(Label&& key, Ldr&& record, bool append);
   void rebuildIndex();

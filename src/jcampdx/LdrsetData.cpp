@@ -45,9 +45,8 @@ namespace {
 // Value 0 of a record, or `fallback` when there is none; asked for every data
 // table, so a missing record costs no exception.
 double firstValueOr(const Ldrset& set, const char* label, double fallback) {
-  if (!set.labelExists(label)) return fallback;
-  const Ldr& record = set.getLdr(label);
-  return record.size() > 0 ? record.num(0) : fallback;
+  const Ldr* record = set.find(label);
+  return record && record->size() > 0 ? record->num(0) : fallback;
 }
 }  // namespace
 

@@ -12,6 +12,10 @@ namespace {
 const std::vector<std::string> none;
 
 bool notRecordStart(Parser& p, int cp) { return cp != 0 && !p.starts_with("##"); }
+
+// Normalised labels the block reader asks about for every record.
+constexpr std::string_view kTitle = "TITLE";
+constexpr std::string_view kEnd = "END";
 }  // namespace
 
 // ---- front end -------------------------------------------------------------
@@ -96,12 +100,11 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
     return false;
   }
   const Position first_at = _record_start;
-  const std::string first_label = _record_key;
-  if (first_label == "END") {
+  if (_record_key == kEnd) {
     add_error_at(first_at, "END record with no data.");
     return false;
   }
-  if (first_label != "TITLE") {
+  if (_record_key != kTitle) {
     add_warning_at(first_at, "expected first record to be TITLE, got:" + first.label());
     set.addLdr(Ldr(REC_TEXT, "Missing Title", "TITLE"), true);
   }
@@ -121,8 +124,8 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
     }
     const Mark start = mark();
     if (!parse_ldr(set, record)) continue;
-    const std::string label = _record_key;
-    if (label == "TITLE") {
+    const bool is_end = _record_key == kEnd;
+    if (_record_key == kTitle) {
       backUp(start);
       auto child = std::make_shared<Ldrset>();
       if (parse_blocks(*child)) {
@@ -143,7 +146,7 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
       set.addLdr(std::move(record), true);
       if (set.size() == records_before) add_warning_at(_record_start, "duplicate record: '" + record.label() + "'\n");
     }
-    if (label == "END") {
+    if (is_end) {
       if (_debug >= 2) std::cerr << pos() << " END\n";
       eat_whitespace();
       return true;
@@ -193,7 +196,7 @@ bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
   record.setLabel(consume_while([](int cp) { return cp != 0 && cp != '=' && cp != '\n'; }));
   _record_key = Label::normalise(record.label());
   const std::string& label = _record_key;
-  if (label == "END") {
+  if (label == kEnd) {
     consume_while([](int cp) { return cp == '='; });
     return true;
   }

@@ -313,12 +313,10 @@ void ParserJcampDx::asdf_scan(Ldrset& set, AsdfTable& t) {
 
 void ParserJcampDx::asdf_abscissa(Ldrset& set, AsdfTable& t, const Position& where) {
   auto firstValue = [&set](const char* label, double& out) {
-    try {
-      out = set.getLdr(label).num(0);
-      return true;
-    } catch (...) {
-      return false;
-    }
+    const Ldr* record = set.find(label);
+    if (!record || record->size() == 0) return false;
+    out = record->num(0);
+    return true;
   };
   double firstx = 0.0, npoints = 0.0, lastx = 0.0, deltax = 0.0;
   const bool have_firstx = firstValue("FIRSTX", firstx);
@@ -444,12 +442,9 @@ void ParserJcampDx::asdf_check_y(AsdfTable& t, double check) {
 }
 
 void ParserJcampDx::check_npoints(const Ldrset& set, uint64_t points_before) {
-  double declared = 0.0;
-  try {
-    declared = set.getLdr("NPOINTS").num(0);
-  } catch (...) {
-    return;
-  }
+  const Ldr* npoints = set.find("NPOINTS");
+  if (!npoints || npoints->size() == 0) return;
+  const double declared = npoints->num(0);
   const uint64_t read = points_in(set) - points_before;
   if (static_cast<double>(read) == declared) return;
   add_warning_at(_record_start,
