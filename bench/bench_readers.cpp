@@ -355,8 +355,10 @@ double benchLayout(const Layout& layout) {
         jcampdx::ParserJcampDx parser;
         if (!parser.loadString(set, layout.jcamp, "bench") || !parser.get_errors().empty() ||
             parser.get_warnings().size() != layout.warnings) {
-          for (const auto& message : parser.get_errors()) std::fprintf(stderr, "%s\n", message.c_str());
-          for (const auto& message : parser.get_warnings()) std::fprintf(stderr, "%s\n", message.c_str());
+          for (const auto message : parser.get_errors())
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+          for (const auto message : parser.get_warnings())
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
           std::abort();
         }
         stored = pointsOf(set);

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "jcampdx/MessageList.h"
+
 // UTF-8 decoder (table-driven DFA, states as multiples of 12; 0 accepts, 12 rejects):
 // 256 character classes followed by 108 state transitions.
 inline constexpr uint8_t utf8d[364] = {
@@ -74,8 +76,8 @@ class Parser {
   }
   ~Parser() = default;
 
-  const std::vector<std::string>& get_errors() const { return _errors; }
-  const std::vector<std::string>& get_warnings() const { return _warnings; }
+  const MessageList& get_errors() const { return _errors; }
+  const MessageList& get_warnings() const { return _warnings; }
   void add_error(const std::string& message) { compose(_errors, " error: cp='", " ! ", message); }
   void add_warning(const std::string& message) { compose(_warnings, " warn: cp='", " * ", message); }
   void pop_error() {
@@ -368,7 +370,7 @@ class Parser {
   }
 
  private:
-  void compose(std::vector<std::string>& list, std::string_view kind, const char* echo, std::string_view message) {
+  void compose(MessageList& list, std::string_view kind, const char* echo, std::string_view message) {
     const int cp = next_cp(false);
     // The head is written into a buffer on the stack and the entry gets one
     // allocation: a file may give a warning for every line it has.
@@ -397,14 +399,11 @@ class Parser {
     put("'(");
     putInteger(cp);
     put(") ");
-    std::string& entry = list.emplace_back();
-    entry.reserve(static_cast<size_t>(end - head) + message.size());
-    entry.append(head, end);
-    entry.append(message);
+    list.push_back(std::string_view(head, static_cast<size_t>(end - head)), message);
     if (_debug != 0) std::cerr << pos() << echo << message << "\n";
   }
 
-  void composeAt(const Position& where, std::vector<std::string>& list, std::string_view kind, const char* echo,
+  void composeAt(const Position& where, MessageList& list, std::string_view kind, const char* echo,
                  std::string_view message) {
     const Position now = position();
     const bool hook = _eat_comments_on;
@@ -424,6 +423,6 @@ class Parser {
   int32_t _line = 1;
   int32_t _column = 0;
   int32_t _trace = 0;
-  std::vector<std::string> _errors;
-  std::vector<std::string> _warnings;
+  MessageList _errors;
+  MessageList _warnings;
 };

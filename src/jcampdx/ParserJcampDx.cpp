@@ -9,7 +9,7 @@
 namespace jcampdx {
 
 namespace {
-const std::vector<std::string> none;
+const MessageList none;
 
 bool notRecordStart(Parser& p, int cp) { return cp != 0 && !p.starts_with("##"); }
 
@@ -36,9 +36,9 @@ bool ParserJcampDx::loadFile(Ldrset& set, const std::string& path) {
   return false;
 }
 
-const std::vector<std::string>& ParserJcampDx::get_errors() const { return _reader ? _reader->get_errors() : none; }
+const MessageList& ParserJcampDx::get_errors() const { return _reader ? _reader->get_errors() : none; }
 
-const std::vector<std::string>& ParserJcampDx::get_warnings() const { return _reader ? _reader->get_warnings() : none; }
+const MessageList& ParserJcampDx::get_warnings() const { return _reader ? _reader->get_warnings() : none; }
 
 namespace internal {
 

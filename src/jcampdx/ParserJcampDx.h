@@ -141,8 +141,8 @@ class ParserJcampDx {
  public:
   bool loadString(Ldrset& set, const std::string& text, const std::string& name);
   bool loadFile(Ldrset& set, const std::string& path);
-  const std::vector<std::string>& get_errors() const;
-  const std::vector<std::string>& get_warnings() const;
+  const MessageList& get_errors() const;
+  const MessageList& get_warnings() const;
   uint64_t ychecks_compared() const { return _reader ? _reader->ychecks_compared() : 0; }
 
  private:

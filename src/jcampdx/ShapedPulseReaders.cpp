@@ -86,12 +86,12 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
   // a record it could not read) would drive the simulation with wrong points.
   if (!parser.loadString(set, text, name) || !parser.get_errors().empty()) {
     std::string errors;
-    for (const std::string& error : parser.get_errors()) errors += (errors.empty() ? "" : ",") + error;
+    for (const std::string_view error : parser.get_errors()) (errors += errors.empty() ? "" : ",") += error;
     QVLOG(WARN, "jcamp pulse data invalid:", errors, "\n");
-    _read_error = parser.get_errors().empty() ? "jcamp pulse data invalid" : parser.get_errors().front();
+    _read_error = parser.get_errors().empty() ? "jcamp pulse data invalid" : std::string(parser.get_errors().front());
     return false;
   }
-  _read_warnings.assign(parser.get_warnings().begin(), parser.get_warnings().end());
+  _read_warnings = parser.get_warnings().strings();
   for (const std::string& warning : _read_warnings) QVLOG(WARN, "jcamp pulse '", name, "': ", warning, "\n");
   const bool has_datatype = set.labelExists("DATA TYPE");
   const std::string datatype =

@@ -55,8 +55,9 @@ TEST(JcampCorpusTest, SpectraAndShapesLoad) {
     EXPECT_TRUE(parser.loadFile(set, corpus(f.path))) << f.path;
     EXPECT_EQ(set.npoints(), f.points) << f.path;
     EXPECT_EQ(set.getChildBlockCount(), f.nested_blocks) << f.path;
-    EXPECT_FALSE(jcamptest::Loaded::contains(parser.get_warnings(), "x-mismatch")) << f.path;
-    for (const auto& message : parser.get_errors()) EXPECT_TRUE(std::regex_search(message, position)) << message;
+    EXPECT_FALSE(jcamptest::Loaded::contains(parser.get_warnings().strings(), "x-mismatch")) << f.path;
+    for (const std::string& message : parser.get_errors().strings())
+      EXPECT_TRUE(std::regex_search(message, position)) << message;
   }
 }
 
@@ -160,7 +161,7 @@ TEST(JcampCorpusTest, DifTablesPassTheirYChecks) {
     EXPECT_TRUE(parser.loadFile(set, corpus(c.path))) << c.path;
     EXPECT_TRUE(parser.get_errors().empty()) << c.path;
     EXPECT_EQ(parser.ychecks_compared(), c.checks) << c.path;
-    EXPECT_FALSE(jcamptest::Loaded::contains(parser.get_warnings(), "NPOINTS is")) << c.path;
+    EXPECT_FALSE(jcamptest::Loaded::contains(parser.get_warnings().strings(), "NPOINTS is")) << c.path;
   }
 }
 

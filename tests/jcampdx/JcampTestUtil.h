@@ -27,8 +27,8 @@ struct Loaded {
 inline void load(Loaded& out, const std::string& text) {
   jcampdx::ParserJcampDx parser;
   out.ok = parser.loadString(out.set, text, "test");
-  out.errors = parser.get_errors();
-  out.warnings = parser.get_warnings();
+  out.errors = parser.get_errors().strings();
+  out.warnings = parser.get_warnings().strings();
 }
 
 // A file of the given records between a title and the end.

@@ -159,3 +159,20 @@ TEST(ParserTest, Utf8Decoder) {
   EXPECT_EQ(nextCodePoint(nul, &untouched), nul);
   EXPECT_EQ(untouched, 7);
 }
+
+TEST(ParserTest, MessagesKeepTheirTextsThroughCopiesAndRemoval) {
+  MessageList messages;
+  const std::string long_text(70000, 'x');  // longer than a chunk: a chunk of its own
+  messages.push_back("a: ", "first");
+  messages.push_back("b: ", long_text);
+  messages.push_back("c: ", "third");
+  messages.pop_back();
+  messages.push_back("d: ", "fourth");
+  MessageList copy = messages;
+  messages = MessageList();
+  ASSERT_EQ(copy.size(), 3u);
+  EXPECT_EQ(copy.front(), "a: first");
+  EXPECT_EQ(copy[1], "b: " + long_text);
+  EXPECT_EQ(copy.back(), "d: fourth");
+  EXPECT_EQ(copy.strings(), (std::vector<std::string>{"a: first", "b: " + long_text, "d: fourth"}));
+}

@@ -28,7 +28,7 @@ Outcome readJcampSpectrum(const std::string& path) {
   jcampdx::ParserJcampDx parser;
   const bool ok = parser.loadFile(set, path);
   if (!ok || !parser.get_errors().empty())
-    return failure(parser.get_errors().empty() ? std::string() : parser.get_errors().front());
+    return failure(parser.get_errors().empty() ? std::string() : std::string(parser.get_errors().front()));
   return {Status::Loaded,
           counted(pointsOf(set), "points") + ", " + counted(parser.ychecks_compared(), "Y-checks verified") + ", " +
               counted(parser.get_warnings().size(), "warnings"),
