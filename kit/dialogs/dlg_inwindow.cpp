@@ -1,6 +1,5 @@
 #include "dialogs/dlg_inwindow.h"
 
-#include "tb/tb_popup_window.h"
 #include "tb/tb_skin.h"
 #include "tb/tb_widget_listener.h"
 
@@ -30,18 +29,6 @@ tb::TB_MSG MessageButtons(Buttons buttons) {
       break;
   }
   return tb::TB_MSG_OK_CANCEL;
-}
-
-// A dialog asked for from a menu choice or a button opens while that press still
-// holds the pointer and the menu is still open: the menu would stay drawn behind
-// the dialog and the held pointer would swallow the dialog's first click (and
-// its focus). The pointer is let go and open menus are hidden; a menu is not
-// closed here, as its own choice is still running below us and closes it after.
-void ClearTheWayFor(tb::TBWidget* host) {
-  tb::TBWidget::ReleaseCapture();
-  tb::TBWidget* root = host->GetParentRoot();
-  for (tb::TBWidget* w = root->GetFirstChild(); w; w = w->GetNext())
-    if (w->IsOfType<tb::TBPopupWindow>()) w->SetVisibility(tb::WIDGET_VISIBILITY_INVISIBLE);
 }
 
 }  // namespace
@@ -119,7 +106,6 @@ std::optional<std::string> Ask(const std::string& title, const std::string& mess
   auto answer = std::make_shared<DialogAnswer>();
   tb::TBWidgetSafePointer previous_focus(tb::TBWidget::focused_widget);
   tb::TBWidgetSafePointer host_alive(host.parent);
-  ClearTheWayFor(host.parent);
   auto* window = new DialogWindow(host.parent, std::move(text_field), answer);
   if (!window->Show(title, message, buttons)) {
     delete window;

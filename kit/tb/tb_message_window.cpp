@@ -41,6 +41,7 @@ TBMessageWindow::TBMessageWindow(TBWidget* target, const TBID& id) : target_(tar
 TBMessageWindow::~TBMessageWindow() {
   // Deleted without dying: the dimmer must not stay and block the program.
   if (TBWidget* dimmer = dimmer_.Get(); dimmer && !dimmer->GetIsDying()) dimmer->Die();
+  hidden_popups_.CloseAll();
 }
 
 TBWidget* TBMessageWindow::AddButton(TBWidget* row, const char* id) {
@@ -90,6 +91,7 @@ bool TBMessageWindow::Show(const char* title, const char* message, const TBMessa
   content->AddChild(row);
   AddChild(content);
 
+  hidden_popups_.HideAllIn(root);
   if (chosen.dimmer) {
     auto* dimmer = new TBDimmer();
     root->AddChild(dimmer);
@@ -147,6 +149,7 @@ bool TBMessageWindow::OnEvent(const TBWidgetEvent& ev) {
 }
 
 void TBMessageWindow::OnDie() {
+  hidden_popups_.CloseAll();
   if (TBWidget* dimmer = dimmer_.Get()) dimmer->Die();
   TBWindow::OnDie();
 }

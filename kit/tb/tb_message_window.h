@@ -1,5 +1,6 @@
 // TBMessageWindow: a small window with a message and answer buttons.
 #pragma once
+#include "tb_popup_window.h"
 #include "tb_window.h"
 
 namespace tb {
@@ -20,7 +21,8 @@ class TBMessageWindowSettings {
 // g_tb_lng under those ids); the first has focus. A press invokes CLICK on
 // the window with ref_id = the button's id, which travels on to the target;
 // then the window closes. With a dimmer the window is modal and keeps every
-// key and shortcut from its target.
+// key and shortcut from its target. Open pop-ups are hidden while it stands
+// (and closed with it), so it is drawn above everything and takes the first click.
 class TBMessageWindow : public TBWindow {
  public:
   TBOBJECT_SUBCLASS(TBMessageWindow, TBWindow);
@@ -46,6 +48,7 @@ class TBMessageWindow : public TBWindow {
 
   TBWidgetSafePointer target_;
   TBWidgetSafePointer dimmer_;
+  TBHiddenPopups hidden_popups_;
   TB_MSG msg_ = TB_MSG_OK;
 };
 

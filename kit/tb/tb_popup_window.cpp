@@ -140,4 +140,24 @@ bool TBPopupWindow::OnEvent(const TBWidgetEvent& ev) {
   }
 }
 
+// ---- TBHiddenPopups -------------------------------------------------------------
+
+void TBHiddenPopups::HideAllIn(TBWidget* root) {
+  TBWidget::ReleaseCapture();
+  if (!root) return;
+  for (TBWidget* w = root->GetFirstChild(); w; w = w->GetNext()) {
+    if (!w->IsOfType<TBPopupWindow>()) continue;
+    // One already closing may still be fading out.
+    w->SetVisibility(WIDGET_VISIBILITY_INVISIBLE);
+    if (!w->GetIsDying()) hidden_.emplace_back(w);
+  }
+}
+
+void TBHiddenPopups::CloseAll() {
+  const std::vector<TBWidgetSafePointer> hidden = std::move(hidden_);
+  hidden_.clear();
+  for (const TBWidgetSafePointer& popup : hidden)
+    if (auto* window = static_cast<TBPopupWindow*>(popup.Get()); window && !window->GetIsDying()) window->Close();
+}
+
 }  // namespace tb

@@ -2,6 +2,8 @@
 // point, kept inside the root, closed by ESC or by a press or context menu
 // anywhere outside them. Events they leave unhandled go to their target.
 #pragma once
+#include <vector>
+
 #include "tb_widget.h"
 #include "tb_window.h"
 
@@ -79,6 +81,23 @@ class TBPopupWindow : public TBWindow {
   TBWidgetSafePointer target_;
   OutsidePressListener outside_listener_{this};
   bool keep_open_on_target_press_ = false;
+};
+
+// The pop-ups a modal window hides while it stands. A modal window is often
+// shown from a menu's choice, which is still running below it (and closes its
+// menu when it returns) with the choosing press still holding the pointer:
+// left alone, the menu stays drawn with the window and the held pointer takes
+// the window's first click. The pop-ups are hidden at once, not closed, and the
+// pointer is let go; those still open when the modal window goes are closed then.
+class TBHiddenPopups {
+ public:
+  // Hides every pop-up open in `root` and releases the pointer capture.
+  void HideAllIn(TBWidget* root);
+  // Closes the hidden pop-ups that are still open.
+  void CloseAll();
+
+ private:
+  std::vector<TBWidgetSafePointer> hidden_;
 };
 
 }  // namespace tb

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <complex>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "foundation/debugx.h"
 #include "math/Expectation.h"
@@ -29,12 +31,11 @@ void showPart(tb::TBWidget& row, const std::string& id, double part) {
 
 ListOpWidget::ListOpWidget() {
   SetAxis(tb::AXIS_Y);
-  SetLayoutSize(tb::LAYOUT_SIZE_PREFERRED);
+  // Every row spans the list: a window widened for its title leaves no empty
+  // strip beside the rows, and the line under the header runs across.
+  SetLayoutSize(tb::LAYOUT_SIZE_AVAILABLE);
   SetLayoutDistribution(tb::LAYOUT_DISTRIBUTION_PREFERRED);
   SetLayoutDistributionPosition(tb::LAYOUT_DISTRIBUTION_POSITION_LEFT_TOP);
-  // Rows end at one right edge, so the value columns line up however wide
-  // the element names are.
-  SetLayoutPosition(tb::LAYOUT_POSITION_RIGHT_BOTTOM);
   SetSpacing(1);
   SetLayoutOverflow(tb::LAYOUT_OVERFLOW_SCROLL);
   SetGravity(tb::WIDGET_GRAVITY_ALL);
@@ -106,6 +107,37 @@ void ListOpWidget::OpChanged(const Eigen::MatrixXcd& op) {
     } else {
       row->SetVisibility(tb::WIDGET_VISIBILITY_GONE);
     }
+  }
+  AlignColumns();
+}
+
+void ListOpWidget::AlignColumns() {
+  std::vector<std::vector<tb::TBWidget*>> rows;
+  size_t columns = 0;
+  for (tb::TBWidget* child = GetFirstChild(); child; child = child->GetNext()) {
+    auto* row = tb::TBSafeCast<tb::TBLayout>(child);
+    if (!row || row->GetVisibility() == tb::WIDGET_VISIBILITY_GONE) continue;
+    std::vector<tb::TBWidget*> cells;
+    for (tb::TBWidget* cell = row->GetFirstChild(); cell; cell = cell->GetNext()) cells.push_back(cell);
+    // The real and imaginary parts, the last two cells, share the room left over.
+    row->SetLayoutDistribution(tb::LAYOUT_DISTRIBUTION_GRAVITY);
+    row->SetLayoutDistributionPosition(tb::LAYOUT_DISTRIBUTION_POSITION_LEFT_TOP);
+    for (size_t i = cells.size() >= 2 ? cells.size() - 2 : 0; i < cells.size(); ++i)
+      cells[i]->SetGravity(tb::WIDGET_GRAVITY_ALL);
+    columns = std::max(columns, cells.size());
+    rows.push_back(std::move(cells));
+  }
+  for (size_t column = 0; column < columns; ++column) {
+    int width = 0;
+    for (const auto& cells : rows) {
+      if (column >= cells.size()) continue;
+      cells[column]->SetLayoutParams(tb::LayoutParams());  // measured by its own text again
+      width = std::max(width, cells[column]->GetPreferredSize().pref_w);
+    }
+    tb::LayoutParams shared;
+    shared.min_w = shared.pref_w = width;
+    for (const auto& cells : rows)
+      if (column < cells.size()) cells[column]->SetLayoutParams(shared);
   }
 }
 

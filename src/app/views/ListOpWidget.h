@@ -54,6 +54,10 @@ class ListOpWidget : public tb::TBLayout {
   int builtSpins() const { return built_spins_; }
 
  private:
+  // The cells of a column share the widest shown cell's width, and the value
+  // columns take what room the window leaves, so the rows line up edge to edge.
+  void AlignColumns();
+
   basis_type basis_ = CARTESIAN;
   int built_spins_ = 0;
   std::vector<Eigen::MatrixXcd> basis_ops_;

@@ -73,9 +73,11 @@ std::string headerRow(ListOpWidget::basis_type type, int spins) {
   std::string text = "\nTBLayout: axis:x, spacing:1, size:available\n";
   if (type == ListOpWidget::RURU || type == ListOpWidget::QBIT) {
     text += "\tTBTextField: text:, skin:Rect3x255, state:disabled\n";
-  } else if (type != ListOpWidget::SINGLE_ELEM) {
+  } else {
+    // The single-element basis has no prefactor column, but its spins have theirs.
     const bool homogeneous = type == ListOpWidget::SEMI_CART_A_HOMOG || type == ListOpWidget::SEMI_CART_B_HOMOG;
-    text += homogeneous ? "\tTBTextField: text:, skin:Rect2x200\n" : "\tTBTextField: text:, skin:Square200\n";
+    if (type != ListOpWidget::SINGLE_ELEM)
+      text += homogeneous ? "\tTBTextField: text:, skin:Rect2x200\n" : "\tTBTextField: text:, skin:Square200\n";
     text += "\tTBTextField: text:I1, skin:Square200\n";
     if (spins >= 2) text += "\tTBTextField: text:I2, skin:Square200\n";
     if (spins == 3) text += "\tTBTextField: text:I3, skin:Square200\n";

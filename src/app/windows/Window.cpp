@@ -53,6 +53,7 @@ tb::TBRect ParentBounds(const tb::TBWidget* widget) {
 Window::Window(tb::TBWidget* target, int settings) : target_(target) {
   if (settings & kModalFlag) {
     tb::TBWidget* root = target->GetParentRoot();
+    hidden_popups_.HideAllIn(root);
     auto* dimmer = new tb::TBDimmer;
     root->AddChild(dimmer);
     dimmer_.Set(dimmer);
@@ -63,7 +64,7 @@ Window::Window(tb::TBWidget* target, int settings) : target_(target) {
   SetSettings(tb::WINDOW_SETTINGS(settings & ~kModalFlag));
 }
 
-Window::~Window() = default;
+Window::~Window() { hidden_popups_.CloseAll(); }
 
 std::string Window::GeometryKey() const { return "w" + std::to_string(uint32_t(GetID())) + ".size"; }
 
@@ -211,6 +212,7 @@ bool Window::OnEvent(const tb::TBWidgetEvent& ev) {
 }
 
 void Window::OnDie() {
+  hidden_popups_.CloseAll();
   if (tb::TBWidget* dimmer = dimmer_.Get()) dimmer->Die();
   tb::TBWindow::OnDie();
 }

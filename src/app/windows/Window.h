@@ -1,12 +1,13 @@
 // The base of every tool window: bound to a target widget that receives what
 // the window does not handle except plain keys and what is typed into its text
 // fields (the window keeps them), optionally modal over a dimmer (then no key
-// or shortcut reaches the target), filled from layout text, placed within its
-// parent and remembered in "w%u.size".
+// or shortcut reaches the target, and open menus are hidden while it stands),
+// filled from layout text, placed within its parent and remembered in "w%u.size".
 #pragma once
 #include <string>
 
 #include "tb/tb_node.h"
+#include "tb/tb_popup_window.h"
 #include "tb/tb_window.h"
 
 class Window : public tb::TBWindow {
@@ -55,4 +56,5 @@ class Window : public tb::TBWindow {
   tb::TBWidgetSafePointer target_;
   bool height_clamped_ = false;
   tb::TBWidgetSafePointer dimmer_;
+  tb::TBHiddenPopups hidden_popups_;
 };

@@ -30,7 +30,11 @@
 #include "platform/Registration.h"
 #include "sim/Simulation.h"
 #include "tb/tb_editfield.h"
+#include "tb/tb_animation.h"
+#include "tb/tb_menu_window.h"
 #include "tb/tb_message_window.h"
+#include "tb/tb_select_list.h"
+#include "testing/tb_test_support.h"
 
 namespace {
 
@@ -806,3 +810,41 @@ TEST_F(WorkspaceProgram, ExportImportAndDeleteRoundTrip) {
 #endif  // QV_PROGRAM_PATH
 
 }  // namespace
+
+// The refusal of an export chosen in the File menu is shown in the main
+// window's own message box: over the menu, which is no longer drawn, and
+// answered by its first click.
+TEST_F(WorkspaceTest, TheRefusalOfAnExportIsShownAboveTheMenuThatChoseIt) {
+  // Windows fade in and out as in the program: the chosen menu is still there, fading.
+  struct Fading {
+    Fading() { tb::TBWidgetsAnimationManager::Init(); }
+    ~Fading() {
+      tb::TBAnimationManager::AbortAllAnimations();
+      tb::TBWidgetsAnimationManager::Shutdown();
+    }
+  } fading;
+  ScriptDialogs(dir / "missing-folder/out.qvw" + "\n");
+  auto* menu = new tb::TBMenuWindow(frame->GetWidgetByID(tb::TBID("menu_file")), tb::TBID("menu_file_popup"));
+  ASSERT_TRUE(menu->Show(frame->FileMenu(), tb::TBPopupAlignment()));
+  const tb::TBWidgetSafePointer menu_alive(menu);
+  int entry = 0;
+  while (entry < frame->FileMenu()->GetNumItems() &&
+         frame->FileMenu()->GetItemID(entry) != tb::TBID("Export Workspace..."))
+    ++entry;
+  tb::TBWidget* item = menu->GetList()->GetItemWidget(entry);
+  ASSERT_NE(item, nullptr);
+  tbtest::ClickWidget(*item);
+  Step();
+  auto* error = app.GetRoot()->GetWidgetByIDAndType<tb::TBMessageWindow>(tb::TBID("error-win"));
+  ASSERT_NE(error, nullptr);
+  EXPECT_NE(MessageShown(app.GetRoot()).find("Unable to export project"), std::string::npos);
+  for (tb::TBWidget* above = error->GetNext(); above; above = above->GetNext())
+    EXPECT_FALSE(above->IsOfType<tb::TBWindow>()) << "a window above the message";
+  ASSERT_NE(menu_alive.Get(), nullptr);
+  EXPECT_FALSE(menu->GetVisibilityCombined()) << "the menu is drawn";
+  const tb::TBWidgetSafePointer error_alive(error);
+  tbtest::ClickWidget(*error->GetWidgetByID(tb::TBID("TBMessageWindow.ok")));
+  tb::TBAnimationManager::AbortAllAnimations();
+  EXPECT_EQ(error_alive.Get(), nullptr);
+  EXPECT_EQ(menu_alive.Get(), nullptr);
+}

@@ -279,6 +279,39 @@ TEST_F(ListOpWidgetTest, EveryCellWantsLongClicks) {
   for (tb::TBWidget* w = &list; w; w = w->GetNextDeep(&list)) EXPECT_TRUE(w->GetWantLongClick());
 }
 
+// However wide the window (a long title widens it), the header and every shown
+// row span the list, and each column starts at one place in all of them.
+TEST_F(ListOpWidgetTest, RowsSpanTheListInAlignedColumns) {
+  g_sim.setNumSpins(2);
+  const M op = On("x", 1, 2) + 2 * On("y", 1, 2) * On("z", 2, 2) + 0.3 * M::Identity(4, 4);
+  for (int basis = 0; basis < ListOpWidget::kNumBases; ++basis) {
+    SCOPED_TRACE(ListOpWidget::OpBasisName(static_cast<ListOpWidget::basis_type>(basis)));
+    list.SetBasisType(static_cast<ListOpWidget::basis_type>(basis));
+    list.OpChanged(op);
+    list.ValidateLayoutNow();
+    std::vector<int> header_lefts;
+    int shown = 0;
+    for (tb::TBWidget* child = list.GetFirstChild(); child; child = child->GetNext()) {
+      auto* row = tb::TBSafeCast<tb::TBLayout>(child);
+      if (!row || row->GetVisibility() != tb::WIDGET_VISIBILITY_VISIBLE) continue;
+      EXPECT_EQ(row->GetRect().x, 0);
+      EXPECT_EQ(row->GetRect().w, list.GetRect().w);
+      row->ValidateLayoutNow();
+      std::vector<int> lefts;
+      for (tb::TBWidget* cell = row->GetFirstChild(); cell; cell = cell->GetNext()) lefts.push_back(cell->GetRect().x);
+      ASSERT_FALSE(lefts.empty());
+      EXPECT_EQ(lefts.front(), 0);
+      EXPECT_EQ(row->GetLastChild()->GetRect().x + row->GetLastChild()->GetRect().w, row->GetRect().w);
+      if (header_lefts.empty())
+        header_lefts = lefts;
+      else
+        EXPECT_EQ(lefts, header_lefts) << tb::TBIDToString(uint32_t(row->GetID()));
+      ++shown;
+    }
+    EXPECT_GE(shown, 3) << "the header and at least two terms";
+  }
+}
+
 TEST_F(ListOpWidgetTest, TheBasisMenuListsEightNamedBases) {
   std::unique_ptr<tb::TBGenericStringItemSource> source(ListOpWidget::NewBasisNameSource());
   ASSERT_EQ(source->GetNumItems(), 8);

@@ -8,6 +8,7 @@
 #include "tb_editfield.h"
 #include "tb_language.h"
 #include "tb_message_window.h"
+#include "tb_popup_window.h"
 
 using namespace tb;
 
@@ -124,6 +125,33 @@ TEST_F(TBMessageWindowTest, DimmedWindowKeepsKeysAndShortcutsFromItsTarget) {
     EXPECT_EQ(owner->answers, std::vector<uint32_t>{Id("TBMessageWindow.yes")});
     EXPECT_EQ(safe.Get(), nullptr);
     owner->answers.clear();
+  }
+}
+
+// Shown while a menu is open and a press still holds the pointer (as when the
+// menu's own choice shows it): the menu is not drawn with the window, the window
+// is on top and its first click answers, and the menu closes with the window.
+TEST_F(TBMessageWindowTest, AModalWindowHidesOpenMenusAndTakesTheFirstClick) {
+  for (const bool by_click : {true, false}) {
+    SCOPED_TRACE(by_click ? "answered by a click" : "answered by a key");
+    owner->answers.clear();
+    owner->SetRect(TBRect(0, 0, 800, 600));
+    auto* menu = new TBPopupWindow(owner);
+    ASSERT_TRUE(menu->Show(TBPopupAlignment(TBPoint(300, 250))));
+    TBWidgetSafePointer menu_alive(menu);
+    owner->SetCapture();
+    TBMessageWindow* window = Show(TB_MSG_OK, true);
+    EXPECT_EQ(root.GetLastChild(), window);
+    EXPECT_FALSE(menu->GetVisibilityCombined()) << "the menu is drawn with the window";
+    EXPECT_NE(menu_alive.Get(), nullptr) << "a choice of the menu may still be running";
+    EXPECT_EQ(TBWidget::captured_widget, nullptr);
+    if (by_click)
+      tbtest::ClickWidget(*window->GetWidgetByID(TBID("TBMessageWindow.ok")));
+    else
+      tbtest::PressKey(root, 0, TB_KEY_ENTER);
+    EXPECT_EQ(owner->answers, std::vector<uint32_t>{Id("TBMessageWindow.ok")});
+    EXPECT_EQ(menu_alive.Get(), nullptr);
+    EXPECT_EQ(root.GetLastChild(), owner);
   }
 }
 
