@@ -94,6 +94,8 @@ class ParserJcampDx final : public Parser {
   void asdf_abscissa(Ldrset& set, AsdfTable& t, const Position& where);
   void asdf_scan(Ldrset& set, AsdfTable& t);
   void asdf_end_token(AsdfTable& t);
+  void asdf_repeat(AsdfTable& t);
+  void asdf_fail(AsdfTable& t, const std::string& message);
   void asdf_separator(Ldrset& set, AsdfTable& t, const Position& where, bool newline);
   void asdf_check_y(AsdfTable& t, double check);
 

@@ -208,6 +208,49 @@ bool ParserJcampDx::parse_asdf(Ldrset& set, Ldr& /*ldr*/) {
   return t.ok;
 }
 
+// Runs for every number of a table: the repeat and the faults are kept out of line.
+inline void ParserJcampDx::asdf_end_token(AsdfTable& t) {
+  if (t.repeat) {
+    asdf_repeat(t);
+    return;
+  }
+  if (!t.number_pending) return;
+  t.number_pending = false;
+  double value = static_cast<double>(t.integer);
+  if (!t.integer_ready && !t.numberValue(value)) {
+    asdf_fail(t, "invalid conversion: '" + t.numberText() + "' : stod");
+    return;
+  }
+  t.last_token = value;
+  t.last_token_dif = t.dif;
+  if (t.dif && !t.values.empty()) value += t.values.back();
+  if (t.values.size() + _points_read >= kMaxDataPoints) {
+    asdf_fail(t, "ASDF table exceeds " + std::to_string(kMaxDataPoints) + " data points");
+    return;
+  }
+  t.values.push_back(value);
+  t.last_value_at = t.token_at;
+}
+
+void ParserJcampDx::asdf_repeat(AsdfTable& t) {
+  const uint64_t count = *t.repeat;
+  t.repeat.reset();
+  if (t.values.empty() || count < 2) return;
+  if (t.values.size() + _points_read + (count - 1) > kMaxDataPoints) {
+    asdf_fail(t, "ASDF repeat count " + std::to_string(count) + " exceeds " + std::to_string(kMaxDataPoints) +
+                     " data points");
+    return;
+  }
+  for (uint64_t k = 1; k < count; ++k)
+    t.values.push_back(t.last_token_dif ? t.values.back() + t.last_token : t.last_token);
+  t.last_value_at = t.token_at;
+}
+
+void ParserJcampDx::asdf_fail(AsdfTable& t, const std::string& message) {
+  add_error_at(t.token_at, message);
+  t.ok = false;
+}
+
 // One pass over the bytes of the table straight from the text, keeping line and
 // column as the scanner would; stops before the first byte outside the ASDF set.
 void ParserJcampDx::asdf_scan(Ldrset& set, AsdfTable& t) {
@@ -341,42 +384,6 @@ void ParserJcampDx::asdf_abscissa(Ldrset& set, AsdfTable& t, const Position& whe
   } else {
     add_error_at(where, "unable to find X range");
     t.step = 1.0;
-  }
-}
-
-void ParserJcampDx::asdf_end_token(AsdfTable& t) {
-  if (t.repeat) {
-    const uint64_t count = *t.repeat;
-    t.repeat.reset();
-    if (t.values.empty() || count < 2) return;
-    if (t.values.size() + _points_read + (count - 1) > kMaxDataPoints) {
-      add_error_at(t.token_at, "ASDF repeat count " + std::to_string(count) + " exceeds " +
-                                   std::to_string(kMaxDataPoints) + " data points");
-      t.ok = false;
-      return;
-    }
-    for (uint64_t k = 1; k < count; ++k)
-      t.values.push_back(t.last_token_dif ? t.values.back() + t.last_token : t.last_token);
-    t.last_value_at = t.token_at;
-    return;
-  }
-  if (!t.number_pending) return;
-  t.number_pending = false;
-  double value = static_cast<double>(t.integer);
-  if (!t.integer_ready && !t.numberValue(value)) {
-    add_error_at(t.token_at, "invalid conversion: '" + t.numberText() + "' : stod");
-    t.ok = false;
-    return;
-  }
-  t.last_token = value;
-  t.last_token_dif = t.dif;
-  if (t.dif && !t.values.empty()) value += t.values.back();
-  if (t.values.size() + _points_read >= kMaxDataPoints) {
-    add_error_at(t.token_at, "ASDF table exceeds " + std::to_string(kMaxDataPoints) + " data points");
-    t.ok = false;
-  } else {
-    t.values.push_back(value);
-    t.last_value_at = t.token_at;
   }
 }
 

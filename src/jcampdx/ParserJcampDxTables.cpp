@@ -1,6 +1,9 @@
 // Label table (value form of each known label), variable-list table and the
 // variable-list look-ahead.
+#include <array>
+#include <cstdint>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "jcampdx/ParserJcampDx.h"
@@ -70,12 +73,44 @@ LabelTable buildLabelTable() {
 }
 }  // namespace
 
+// Open addressing over the label table, asked once for every record read: a
+// lookup costs one pass over the label and a compare or two.
+class LabelIndex {
+ public:
+  explicit LabelIndex(const LabelTable& table) {
+    for (const auto& [key, info] : table) {
+      size_t slot = hashOf(key) & kMask;
+      while (_slots[slot].info) slot = (slot + 1) & kMask;
+      _slots[slot] = {key, &info};
+    }
+  }
+  const ParserJcampDx::record_type_info* find(std::string_view key) const {
+    for (size_t slot = hashOf(key) & kMask; _slots[slot].info; slot = (slot + 1) & kMask)
+      if (_slots[slot].key == key) return _slots[slot].info;
+    return nullptr;
+  }
+
+ private:
+  static constexpr size_t kMask = 255;  // well over twice the labels in the table
+  static uint32_t hashOf(std::string_view key) {
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : key) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    return hash;
+  }
+  struct Slot {
+    std::string_view key;
+    const ParserJcampDx::record_type_info* info = nullptr;
+  };
+  std::array<Slot, kMask + 1> _slots{};
+};
+
 const ParserJcampDx::record_type_info& ParserJcampDx::get_ds_type(const std::string& key) {
   static const LabelTable table = buildLabelTable();
+  static const LabelIndex index(table);
   // Every user-defined label misses the table: its entry is found once, not per record.
   static const record_type_info& unlisted = table.at(kUnlistedKey);
-  auto it = table.find(key);
-  return it != table.end() ? it->second : unlisted;
+  const record_type_info* info = index.find(key);
+  return info ? *info : unlisted;
 }
 
 ParserJcampDx::var_list_type ParserJcampDx::get_vl_type(const std::string& text) {
