@@ -159,7 +159,32 @@ void Ldr::Record::setStr(const std::string& text, bool angle) {
 
 // ---- Ldr -------------------------------------------------------------------
 
+Ldr::Ldr(const Ldr& other)
+    : _values(other._values),
+      _label(other._label),
+      _extras(other._extras ? std::make_unique<Extras>(*other._extras) : nullptr) {}
+
+Ldr& Ldr::operator=(const Ldr& other) {
+  if (this != &other) *this = Ldr(other);
+  return *this;
+}
+
 Ldr::Ldr(const std::string& label) : _label(label) {}
+
+Ldr::Extras& Ldr::extras() {
+  if (!_extras) _extras = std::make_unique<Extras>();
+  return *_extras;
+}
+
+const std::string& Ldr::comment() const {
+  static const std::string none;
+  return _extras ? _extras->comment : none;
+}
+
+const std::vector<int32_t>& Ldr::shapeDims() const {
+  static const std::vector<int32_t> none;
+  return _extras ? _extras->shape : none;
+}
 
 Ldr::Ldr(record_type type, const std::string& value, const std::string& label) : _label(label) {
   appendStr(value, false);
@@ -182,7 +207,7 @@ std::vector<int32_t> Ldr::shape() const { return {static_cast<int32_t>(_values.s
 void Ldr::clear() {
   _values.clear();
   _label.clear();
-  _shape.clear();
+  if (_extras) _extras->shape.clear();
 }
 
 void Ldr::checkIndex(const char* operation, uint64_t index) const {
@@ -222,31 +247,32 @@ void Ldr::setNum(double number, uint64_t index) { grow(index).setNum(number); }
 
 void Ldr::setShape(const std::string& text) {
   if (text == "(X++(Y..Y))") {
-    _shape_type = SHAPE_TYPE_LIST;
+    extras().kind = SHAPE_TYPE_LIST;
     return;
   }
   if (text == "(XY..XY)") {
-    _shape_type = SHAPE_TYPE_PAIRS;
+    extras().kind = SHAPE_TYPE_PAIRS;
     return;
   }
   int32_t first = 0, last = 0;
   if (parseIndexRange(text, first, last)) {
     const int64_t count = int64_t{last} - int64_t{first} + 1;
-    _shape = {static_cast<int32_t>(count)};
-    _shape_type = SHAPE_TYPE_LIST;
+    extras().shape = {static_cast<int32_t>(count)};
+    extras().kind = SHAPE_TYPE_LIST;
     return;
   }
   QVLOG(ERROR, "unknown shape type: ", text, "\n");
 }
 
 void Ldr::setShape(const Ldr& other) {
+  Extras& extra = extras();
   for (const Record& value : other._values) {
     const double n = value.num();
     // Out-of-range and NaN numbers have no meaningful count; they store 0.
     const bool fits = n > -2147483649.0 && n < 2147483648.0;
-    _shape.push_back(fits ? static_cast<int32_t>(n) : 0);
+    extra.shape.push_back(fits ? static_cast<int32_t>(n) : 0);
   }
-  _shape_type = SHAPE_TYPE_PAIRS;
+  extra.kind = SHAPE_TYPE_PAIRS;
 }
 
 }  // namespace jcampdx

@@ -36,8 +36,11 @@ class Label : public std::string {
 
   const std::string& source() const { return _source; }
   static std::string normalise(const std::string& text);
+  // A label whose normalised form is known already (`key` is normalise(source)).
+  static Label withKey(std::string key, std::string source) { return Label(std::move(key), std::move(source)); }
 
  private:
+  Label(std::string&& key, std::string&& source) : std::string(std::move(key)), _source(std::move(source)) {}
   std::string _source;
 };
 
@@ -147,6 +150,11 @@ class Ldr {
   };
 
   Ldr() = default;
+  Ldr(const Ldr& other);
+  Ldr& operator=(const Ldr& other);
+  Ldr(Ldr&&) noexcept = default;
+  Ldr& operator=(Ldr&&) noexcept = default;
+  ~Ldr() = default;
   explicit Ldr(const std::string& label);
   Ldr(record_type type, const std::string& value, const std::string& label);
   Ldr(record_type type, double number, const std::string& label);
@@ -159,9 +167,11 @@ class Ldr {
   uint64_t size() const { return _values.size(); }
   std::vector<int32_t> shape() const;
   const std::string& label() const { return _label; }
-  const std::string& comment() const { return _comment; }
+  const std::string& comment() const;
   void setLabel(const std::string& text) { _label = text; }
-  void setComment(const std::string& text) { _comment = text; }
+  void setComment(const std::string& text) {
+    if (_extras || !text.empty()) extras().comment = text;
+  }
   void clear();
 
   const std::string& str(uint64_t index) const;
@@ -177,20 +187,29 @@ class Ldr {
   void setShape(const Ldr& other);
 
   // The stored shape dimensions and kind, as the JSON form keeps them.
-  const std::vector<int32_t>& shapeDims() const { return _shape; }
-  void setShapeDims(const std::vector<int32_t>& dims) { _shape = dims; }
-  shape_type shapeType() const { return _shape_type; }
-  void setShapeType(shape_type type) { _shape_type = type; }
+  const std::vector<int32_t>& shapeDims() const;
+  void setShapeDims(const std::vector<int32_t>& dims) {
+    if (_extras || !dims.empty()) extras().shape = dims;
+  }
+  shape_type shapeType() const { return _extras ? _extras->kind : SHAPE_TYPE_NONE; }
+  void setShapeType(shape_type type) {
+    if (_extras || type != SHAPE_TYPE_NONE) extras().kind = type;
+  }
 
  private:
+  // What few records have, kept out of line: a file may have thousands of records.
+  struct Extras {
+    std::string comment;
+    std::vector<int32_t> shape;
+    shape_type kind = SHAPE_TYPE_NONE;
+  };
+  Extras& extras();
   Record& grow(uint64_t index);
   void checkIndex(const char* operation, uint64_t index) const;
 
   Values _values;
   std::string _label;
-  std::string _comment;
-  std::vector<int32_t> _shape;
-  shape_type _shape_type = SHAPE_TYPE_NONE;
+  std::unique_ptr<Extras> _extras;
 };
 
 // Reads "(n..m)" as scanf's "(%d..%d)" would, clamping each integer to int32.

@@ -135,6 +135,11 @@ void Ldrset::addLdr(Ldr&& record, bool append) {
   insert(std::move(key), std::move(record), append);
 }
 
+void Ldrset::addLdr(Ldr&& record, const std::string& key, bool append) {
+  if (ldrsetTraceOn(INFO)) traceAdd(record.label(), record);
+  insert(Label::withKey(key, record.label()), std::move(record), append);
+}
+
 void Ldrset::newEmpty(const std::string& label) {
   if (labelExists(label)) return;
   addLdr(Ldr(label), true);

@@ -35,6 +35,8 @@ class Ldrset {
   void addLdr(const Ldr& record, bool append);
   // The same, taking the record over: the reader hands each record it read.
   void addLdr(Ldr&& record, bool append);
+  // The same with the label's normalised form, which a reader has at hand.
+  void addLdr(Ldr&& record, const std::string& key, bool append);
   void newEmpty(const std::string& label);
   void deleteLdr(const std::string& label);
   void clear();

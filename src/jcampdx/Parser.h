@@ -71,9 +71,20 @@ inline const char* nextCodePoint(const char* s, int* cp) {
 class Parser {
  public:
   Parser() = default;
-  explicit Parser(const std::string& text) : _text(text) {
+  explicit Parser(const std::string& text) : _owned(text), _text(_owned) {
     if (_debug >= 2) std::cerr << "Parser(" << _text.size() << ") bytes\n";
   }
+  // Reads the caller's text where it lies, without a copy: a file may be
+  // megabytes. The caller keeps it alive while the scanner reads it.
+  struct Borrowed {};
+  Parser(Borrowed, const std::string& text) : _text(text) {
+    if (_debug >= 2) std::cerr << "Parser(" << _text.size() << ") bytes\n";
+  }
+  // Lets go of a borrowed text once it has been read: nothing may look at it later.
+  void releaseText() { _text = std::string_view(_owned).substr(0, 0); }
+  // The scanner copies and moves only as a whole: a view into its own copy must follow it.
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
   ~Parser() = default;
 
   const MessageList& get_errors() const { return _errors; }
@@ -97,7 +108,7 @@ class Parser {
     if (!_utf8 || _text[_offset] == '\0') {
       cp = static_cast<signed char>(_text[_offset]);
     } else {
-      const char* start = _text.c_str() + _offset;
+      const char* start = _text.data() + _offset;
       const char* behind = nextCodePoint(start, &cp);
       nbytes = static_cast<size_t>(behind - start);
     }
@@ -414,7 +425,9 @@ class Parser {
     _eat_comments_on = hook;
   }
 
-  std::string _text;
+  // Declared first: _text may view it.
+  std::string _owned;
+  std::string_view _text;
   bool _translate_line_ends = true;
   bool _utf8 = false;
   bool _eat_comments_on = true;

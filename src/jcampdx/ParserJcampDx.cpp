@@ -21,8 +21,10 @@ constexpr std::string_view kEnd = "END";
 // ---- front end -------------------------------------------------------------
 
 bool ParserJcampDx::loadString(Ldrset& set, const std::string& text, const std::string& /*name*/) {
-  _reader = std::make_shared<internal::ParserJcampDx>(text);
-  return _reader->parse_jcampdx(set);
+  _reader = std::make_shared<internal::ParserJcampDx>(Parser::Borrowed{}, text);
+  const bool ok = _reader->parse_jcampdx(set);
+  _reader->releaseText();
+  return ok;
 }
 
 bool ParserJcampDx::loadFile(Ldrset& set, const std::string& path) {
@@ -50,6 +52,11 @@ ParserJcampDx::ParserJcampDx() : _required_labels{"TITLE", "JCAMPDX", "DATATYPE"
 
 ParserJcampDx::ParserJcampDx(const std::string& text)
     : Parser(text), _required_labels{"TITLE", "JCAMPDX", "DATATYPE", "ORIGIN", "OWNER"} {
+  setCommentOpener("$$");
+}
+
+ParserJcampDx::ParserJcampDx(Borrowed, const std::string& text)
+    : Parser(Borrowed{}, text), _required_labels{"TITLE", "JCAMPDX", "DATATYPE", "ORIGIN", "OWNER"} {
   setCommentOpener("$$");
 }
 
@@ -110,7 +117,7 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
   }
   first.setComment(_pending_comment);
   _pending_comment.clear();
-  set.addLdr(std::move(first), true);
+  set.addLdr(std::move(first), _record_key, true);
 
   Ldr record;
   while (true) {
@@ -143,7 +150,7 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
       _pending_comment.clear();
       // A record whose label the block has already is not taken (nor moved).
       const uint64_t records_before = set.size();
-      set.addLdr(std::move(record), true);
+      set.addLdr(std::move(record), _record_key, true);
       if (set.size() == records_before) add_warning_at(_record_start, "duplicate record: '" + record.label() + "'\n");
     }
     if (is_end) {

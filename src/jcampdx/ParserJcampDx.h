@@ -53,6 +53,7 @@ class ParserJcampDx final : public Parser {
 
   ParserJcampDx();
   explicit ParserJcampDx(const std::string& text);
+  ParserJcampDx(Borrowed, const std::string& text);
   ~ParserJcampDx() = default;
 
   bool parse_jcampdx(Ldrset& set);
