@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 #include <stdexcept>
@@ -24,9 +25,18 @@ void removeCharsFromString(std::string& str, const char* chars) {
 
 // One pass: every record read and every lookup normalises its label. A short
 // label is built on the stack and becomes a string that needs no allocation.
+namespace {
+bool keptInLabel(char c) { return !(c == ' ' || c == '-' || c == '/' || c == '_' || c == '$'); }
+bool isLowerCase(char c) { return c >= 'a' && c <= 'z'; }
+}  // namespace
+
+bool Label::isNormal(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return keptInLabel(c) && !isLowerCase(c); });
+}
+
 std::string Label::normalise(const std::string& text) {
-  const auto keep = [](char c) { return !(c == ' ' || c == '-' || c == '/' || c == '_' || c == '$'); };
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const auto keep = keptInLabel;
+  const auto upper = [](char c) { return isLowerCase(c) ? static_cast<char>(c - 'a' + 'A') : c; };
   char small[32];
   if (text.size() <= sizeof small) {
     size_t length = 0;
@@ -83,6 +93,11 @@ double numberFromText(const std::string& text) {
   // The decimal point is "." whatever locale the program runs in.
   static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   const char* begin = text.c_str();
+  // Most texts are words: strtod would take them only after leading blanks, from
+  // a sign, a digit, a point, or the "inf", "infinity" and "nan" it knows.
+  const char* first = begin;
+  while (*first != '\0' && std::strchr(" \t\n\v\f\r", *first)) ++first;
+  if (!std::strchr("+-.0123456789iInN", *first) || *first == '\0') return signallingNaN();
   char* end = nullptr;
   errno = 0;
   const double value = strtod_l(begin, &end, c_locale);

@@ -36,6 +36,8 @@ class Label : public std::string {
 
   const std::string& source() const { return _source; }
   static std::string normalise(const std::string& text);
+  // True when normalise would give the text back unchanged.
+  static bool isNormal(const std::string& text);
   // A label whose normalised form is known already (`key` is normalise(source)).
   static Label withKey(std::string key, std::string source) { return Label(std::move(key), std::move(source)); }
 

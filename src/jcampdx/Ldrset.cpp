@@ -85,8 +85,14 @@ std::pair<size_t, bool> Ldrset::insert(Label&& key, Ldr&& record, bool append) {
 }
 
 const Ldr* Ldrset::find(const std::string& label) const {
-  const std::string key = Label::normalise(label);
-  const size_t at = indexOf(key, hashOf(key));
+  // Readers ask with labels written in normal form ("NPOINTS"): those need no copy.
+  size_t at = npos;
+  if (Label::isNormal(label)) {
+    at = indexOf(label, hashOf(label));
+  } else {
+    const std::string key = Label::normalise(label);
+    at = indexOf(key, hashOf(key));
+  }
   return at == npos ? nullptr : &_records[at].record;
 }
 

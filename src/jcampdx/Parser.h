@@ -95,7 +95,16 @@ class Parser {
     if (!_errors.empty()) _errors.pop_back();
   }
 
-  int next_cp(bool advance) {
+  [[gnu::always_inline]] int next_cp(bool advance) {
+    // A plain byte, the usual case, is given without the general path below.
+    const int c = plain_byte();
+    if (c == kNotPlain) return next_cp_general(advance);
+    if (advance) step_plain(c);
+    return c;
+  }
+
+  // next_cp for any byte: comments, the end, line ends, code points, tracing.
+  int next_cp_general(bool advance) {
     // The hook is asked only where a comment opens: it is virtual and this runs for nearly every byte.
     if (_eat_comments_on && opens_comment()) eat_comments();
     if (_offset >= _text.size()) {
@@ -165,19 +174,20 @@ class Parser {
   // the end, a NUL, a carriage return or the opening of a comment the hook
   // would eat. kNotPlain otherwise.
   static constexpr int kNotPlain = 0x10000;
-  int plain_byte() const {
+  // Inlined: it is asked for nearly every byte.
+  [[gnu::always_inline]] int plain_byte() const {
     if (_offset >= _text.size() || _trace) return kNotPlain;
     const char c = _text[_offset];
     if (c == '\r' || c == '\0' || (_utf8 && (c & 0x80))) return kNotPlain;
     if (_eat_comments_on && opens_comment()) return kNotPlain;
     return static_cast<signed char>(c);
   }
-  bool opens_comment() const {
+  [[gnu::always_inline]] bool opens_comment() const {
     return _offset + 1 < _text.size() && _text[_offset] == _comment_opener[0] &&
            _text[_offset + 1] == _comment_opener[1];
   }
   // Moves past the plain byte `c` that plain_byte gave, as next_cp(true) would.
-  void step_plain(int c) {
+  [[gnu::always_inline]] void step_plain(int c) {
     ++_offset;
     if (c == '\n') {
       ++_line;

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "foundation/debugx.h"
@@ -61,6 +62,25 @@ TEST(LdrRecordTest, StringValuesCarryTheirNumber) {
   EXPECT_TRUE(isSignallingNaN(angle.num()));
   EXPECT_TRUE(isSignallingNaN(Ldr::Record("1e999", false).num()));
   EXPECT_DOUBLE_EQ(Ldr::Record(" 12.5 Hz", false).num(), 12.5);
+}
+
+// Texts that are not numbers are refused before strtod; every other text gets strtod's number.
+TEST(LdrRecordTest, StringNumberAgreesWithStrtod) {
+  for (const char* text : {"", "   ", "UV/VIS SPECTRUM", "\v\f\r\n\t-7", ".5e1", "+3", "-", "inf", "INFINITY", "nan",
+                           "Nano", "0x1p3", "e5",
+                           "\xA0"
+                           "5",
+                           "\x80"}) {
+    char* end = nullptr;
+    const double expected = std::strtod(text, &end);
+    const double got = Ldr::Record(text, false).num();
+    if (end == text)
+      EXPECT_TRUE(isSignallingNaN(got)) << text;
+    else if (std::isnan(expected))
+      EXPECT_TRUE(std::isnan(got) && !isSignallingNaN(got)) << text;
+    else
+      EXPECT_EQ(got, expected) << text;
+  }
 }
 
 TEST(LdrRecordTest, NumbersKeepFixedTextWhenKindChanges) {
@@ -183,6 +203,25 @@ TEST(LdrTest, ClearKeepsCommentAndShapeType) {
   for (int i = 0; i < 3; ++i) three.appendNum(i);
   three.setShapeDims({64});
   EXPECT_EQ(three.shape(), std::vector<int32_t>{3});
+}
+
+TEST(LdrTest, CopiesAndMovesCarryCommentAndShape) {
+  Ldr record("L");
+  record.setComment("c");
+  record.setShape("(0..2)");
+  Ldr copy(record);
+  copy.setComment("d");
+  EXPECT_EQ(record.comment(), "c");
+  EXPECT_EQ(copy.shapeDims(), std::vector<int32_t>{3});
+  Ldr assigned;
+  assigned = copy;
+  EXPECT_EQ(assigned.comment(), "d");
+  EXPECT_EQ(assigned.shapeType(), Ldr::SHAPE_TYPE_LIST);
+  const Ldr moved(std::move(copy));
+  EXPECT_EQ(moved.comment(), "d");
+  EXPECT_EQ(moved.shapeDims(), std::vector<int32_t>{3});
+  EXPECT_EQ(Ldr("plain").comment(), "");
+  EXPECT_EQ(Ldr("plain").shapeType(), Ldr::SHAPE_TYPE_NONE);
 }
 
 TEST(LdrTest, CopiesShareNestedGroups) {
