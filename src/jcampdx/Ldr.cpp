@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -62,23 +63,23 @@ Label& Label::operator=(const std::string& text) {
   return *this;
 }
 
-void appendFixedText(std::string& out, double number) {
+char* writeFixedText(char* out, double number) {
   // Whole numbers, the usual case, skip the costly general conversion.
   const double magnitude = std::fabs(number);
   if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
-    char digits[32] = {'-'};  // sign, at most 15 digits and the fraction, appended at once
-    char* const begin = std::signbit(number) ? digits : digits + 1;
-    char* end = std::to_chars(digits + 1, digits + 24, static_cast<int64_t>(magnitude)).ptr;
-    end = std::copy_n(".000000", 7, end);
-    out.append(begin, end);
-    return;
+    if (std::signbit(number)) *out++ = '-';
+    out = std::to_chars(out, out + 16, static_cast<int64_t>(magnitude)).ptr;
+    return std::copy_n(".000000", 7, out);
   }
-  char text[400];  // the longest double in fixed notation with six decimals fits
-  const auto [end, error] = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed, 6);
-  if (error == std::errc())
-    out.append(text, end);
-  else
-    out += fmt("%.6f", number);
+  const auto [end, error] = std::to_chars(out, out + kFixedTextRoom, number, std::chars_format::fixed, 6);
+  if (error == std::errc()) return end;
+  const int written = std::snprintf(out, kFixedTextRoom, "%.6f", number);
+  return out + std::clamp(written, 0, static_cast<int>(kFixedTextRoom) - 1);
+}
+
+void appendFixedText(std::string& out, double number) {
+  char text[kFixedTextRoom];
+  out.append(text, writeFixedText(text, number));
 }
 
 std::string fixedText(double number) {

@@ -52,6 +52,9 @@ double numberFromText(const std::string& text);
 // write it, without printf's cost: every number the reader stores gets this text.
 std::string fixedText(double number);
 void appendFixedText(std::string& out, double number);
+// The same text written at `out`, which has room for kFixedTextRoom bytes; returns its end.
+constexpr size_t kFixedTextRoom = 400;  // the longest double in fixed notation with six decimals fits
+char* writeFixedText(char* out, double number);
 // The signalling NaN used for texts that hold no number.
 double signallingNaN();
 

@@ -371,10 +371,10 @@ class Parser {
 
   // Messages about text already read name the place that holds the fault, not
   // where the reader stands now (often the start of the next line).
-  void add_error_at(const Position& where, const std::string& message) {
+  void add_error_at(const Position& where, std::string_view message) {
     composeAt(where, _errors, " error: cp='", " ! ", message);
   }
-  void add_warning_at(const Position& where, const std::string& message) {
+  void add_warning_at(const Position& where, std::string_view message) {
     composeAt(where, _warnings, " warn: cp='", " * ", message);
   }
   size_t offset() const { return _offset; }

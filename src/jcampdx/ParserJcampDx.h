@@ -128,7 +128,6 @@ class ParserJcampDx final : public Parser {
   bool onlyBlankUntilNextRecord(size_t from) const;
 
   std::set<std::string> _required_labels;
-  std::string _message;  // a frequent warning's text while it is built, reused so it costs no allocation
   std::string _pending_comment;
   Position _record_start;            // the "##" of the record being read
   std::string _record_key;           // its label, normalised

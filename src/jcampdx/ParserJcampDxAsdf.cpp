@@ -403,12 +403,15 @@ void ParserJcampDx::asdf_separator(Ldrset& set, AsdfTable& t, const Position& wh
         }
         if (std::fabs(expected - colx) > 1.0) {
           if (_debug != 0) std::cerr << " curx = " << expected << " vs. col-x = " << colx << "\n";
-          std::string& message = _message;
-          message = "x-yy data, x-mismatch: ";
-          appendFixedText(message, expected);
-          message += " != ";
-          appendFixedText(message, colx);
-          add_warning_at(t.line_at, message);
+          // Written on the stack: a file may give this warning for every line.
+          constexpr std::string_view kHead = "x-yy data, x-mismatch: ";
+          constexpr std::string_view kBetween = " != ";
+          char message[kHead.size() + kBetween.size() + 2 * kFixedTextRoom];
+          char* end = std::copy(kHead.begin(), kHead.end(), message);
+          end = writeFixedText(end, expected);
+          end = std::copy(kBetween.begin(), kBetween.end(), end);
+          end = writeFixedText(end, colx);
+          add_warning_at(t.line_at, std::string_view(message, static_cast<size_t>(end - message)));
         }
         size_t stored = 0;
         for (size_t i = first_y; i < n; ++i, ++stored) storeY(set, t.values[i] * t.yfactor);

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -80,6 +81,17 @@ TEST(LdrRecordTest, StringNumberAgreesWithStrtod) {
       EXPECT_TRUE(std::isnan(got) && !isSignallingNaN(got)) << text;
     else
       EXPECT_EQ(got, expected) << text;
+  }
+}
+
+TEST(LdrRecordTest, FixedTextIsPrintfs) {
+  for (const double number : {0.0, -0.0, 200.0, -7.0, 1.5, -0.0915527, 999999999999999.0, 1e15, -1e20, 1e300, 5e-7}) {
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "%.6f", number);
+    EXPECT_EQ(jcampdx::fixedText(number), expected) << number;
+    std::string appended = "x ";
+    jcampdx::appendFixedText(appended, number);
+    EXPECT_EQ(appended, std::string("x ") + expected) << number;
   }
 }
 
