@@ -197,8 +197,13 @@ class Parser {
     }
   }
 
-  std::string eat_whitespace() { return consume_while(is_whitespace); }
-  std::string eat_blanks() { return consume_while(is_blank); }
+  // Lambdas, not the functions themselves: a function pointer would be called for every byte.
+  std::string eat_whitespace() {
+    return consume_while([](int cp) { return is_whitespace(cp); });
+  }
+  std::string eat_blanks() {
+    return consume_while([](int cp) { return is_blank(cp); });
+  }
 
   bool parse_float(double& value, bool quiet) {
     next_cp(false);  // the comment hook, and the step over a "\r" before "\n"
