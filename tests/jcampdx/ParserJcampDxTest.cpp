@@ -296,3 +296,16 @@ TEST(JcampReaderTest, DebugMarksFormsAndUnknownLabels) {
   EXPECT_EQ(r.set.getLdr("NPOINTS").comment(), "ds type=2 n");
   EXPECT_NE(traces.find(" * unknown label: 'MYTEXT'"), std::string::npos) << traces;
 }
+
+// A record read after an indexed array keeps no trace of the array's shape.
+TEST(JcampReaderTest, ShapeOfAnArrayStaysWithItsRecord) {
+  Loaded r;
+  jcamptest::load(r, "##TITLE= t\n##JCAMP-DX= 5.01\n##$A= (0..1)\n1 2\n##$B= 3\n##$C= <text>\n##END=\n");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.set.getLdr("$A").shapeType(), jcampdx::Ldr::SHAPE_TYPE_LIST);
+  EXPECT_EQ(r.set.getLdr("$A").shapeDims(), std::vector<int32_t>{2});
+  for (const char* label : {"$B", "$C", "END"}) {
+    EXPECT_EQ(r.set.getLdr(label).shapeType(), jcampdx::Ldr::SHAPE_TYPE_NONE) << label;
+    EXPECT_TRUE(r.set.getLdr(label).shapeDims().empty()) << label;
+  }
+}
