@@ -111,6 +111,20 @@ void ListOpWidget::OpChanged(const Eigen::MatrixXcd& op) {
   AlignColumns();
 }
 
+void ListOpWidget::SpreadValueColumns() {
+  for (tb::TBWidget* child = GetFirstChild(); child; child = child->GetNext()) {
+    auto* row = tb::TBSafeCast<tb::TBLayout>(child);
+    if (!row) continue;
+    row->SetLayoutDistribution(tb::LAYOUT_DISTRIBUTION_GRAVITY);
+    row->SetLayoutDistributionPosition(tb::LAYOUT_DISTRIBUTION_POSITION_LEFT_TOP);
+    // The real and imaginary parts, the last two cells, share the room left over.
+    tb::TBWidget* imaginary = row->GetLastChild();
+    tb::TBWidget* real = imaginary ? imaginary->GetPrev() : nullptr;
+    for (tb::TBWidget* cell : {real, imaginary})
+      if (cell) cell->SetGravity(tb::WIDGET_GRAVITY_ALL);
+  }
+}
+
 void ListOpWidget::AlignColumns() {
   std::vector<std::vector<tb::TBWidget*>> rows;
   size_t columns = 0;
@@ -119,11 +133,6 @@ void ListOpWidget::AlignColumns() {
     if (!row || row->GetVisibility() == tb::WIDGET_VISIBILITY_GONE) continue;
     std::vector<tb::TBWidget*> cells;
     for (tb::TBWidget* cell = row->GetFirstChild(); cell; cell = cell->GetNext()) cells.push_back(cell);
-    // The real and imaginary parts, the last two cells, share the room left over.
-    row->SetLayoutDistribution(tb::LAYOUT_DISTRIBUTION_GRAVITY);
-    row->SetLayoutDistributionPosition(tb::LAYOUT_DISTRIBUTION_POSITION_LEFT_TOP);
-    for (size_t i = cells.size() >= 2 ? cells.size() - 2 : 0; i < cells.size(); ++i)
-      cells[i]->SetGravity(tb::WIDGET_GRAVITY_ALL);
     columns = std::max(columns, cells.size());
     rows.push_back(std::move(cells));
   }
