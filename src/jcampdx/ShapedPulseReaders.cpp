@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/BoundedText.h"
 #include "foundation/JsonDepth.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
@@ -87,7 +88,7 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
   if (!parser.loadString(set, text, name) || !parser.get_errors().empty()) {
     std::string errors;
     for (const std::string_view error : parser.get_errors()) (errors += errors.empty() ? "" : ",") += error;
-    QVLOG(WARN, "jcamp pulse data invalid:", errors, "\n");
+    QVLOG(WARN, "jcamp pulse data invalid:", bounded_text::Capped(errors), "\n");
     _read_error = parser.get_errors().empty() ? "jcamp pulse data invalid" : std::string(parser.get_errors().front());
     return false;
   }
