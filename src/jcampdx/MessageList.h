@@ -77,6 +77,8 @@ class MessageList {
     std::string& chunk = _chunks.back();
     chunk.resize(chunk.size() - _messages.back().size());
     _messages.pop_back();
+    // The message before stands at the end of the chunk before.
+    if (chunk.empty()) _chunks.pop_back();
   }
 
  private:

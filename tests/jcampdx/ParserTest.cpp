@@ -175,4 +175,10 @@ TEST(ParserTest, MessagesKeepTheirTextsThroughCopiesAndRemoval) {
   EXPECT_EQ(copy[1], "b: " + long_text);
   EXPECT_EQ(copy.back(), "d: fourth");
   EXPECT_EQ(copy.strings(), (std::vector<std::string>{"a: first", "b: " + long_text, "d: fourth"}));
+
+  // Taken back across a chunk's start, then written again.
+  copy.pop_back();
+  copy.pop_back();
+  copy.push_back("e: ", "fifth");
+  EXPECT_EQ(copy.strings(), (std::vector<std::string>{"a: first", "e: fifth"}));
 }
