@@ -2,14 +2,17 @@
 // A JCAMP-DX block: records kept under their normalised label in the order of
 // first addition, the block's Y or XY data points and its neighbour and child
 // blocks. Also the named-parameter store of pulse programs and the simulation.
-// The records lie in one vector in their order; a hash index over it is kept
-// once a block has more than a few, so a long parameter header is read in linear time.
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include <tsl/ordered_map.h>
 
 #include "jcampdx/Ldr.h"
 
@@ -87,24 +90,25 @@ class Ldrset {
   bool hasChildBlock() const { return static_cast<bool>(_child); }
 
  private:
-  struct Entry {
-    Label label;
-    uint32_t hash;
-    Ldr record;
+  // Records are keyed by the normalised label; the key keeps the label text it was first added with.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
   };
-  // Index of the record under a normalised label, or npos.
-  static constexpr size_t npos = static_cast<size_t>(-1);
-  size_t indexOf(const std::string& key, uint32_t hash) const;
-  Ldr* findMutable(const std::string& label);
-  // Adds a record under `key` unless one is there; the index of the record under it and whether it was added.
-  std::pair<size_t, bool> insert(Label&& key, Ldr&& record, bool append);
-  void rebuildIndex();
-  static void traceMixedPoints(const char* message);
-  void indexEntry(size_t entry);
+  struct KeyEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+  };
+  // A vector keeps the records contiguous for the walks in order that writers make.
+  using Records = tsl::ordered_map<Label, Ldr, KeyHash, KeyEqual, std::allocator<std::pair<Label, Ldr>>,
+                                   std::vector<std::pair<Label, Ldr>>>;
 
-  std::vector<Entry> _records;
-  // Open addressing over _records: entry index + 1, 0 for a free slot. Empty while the block is small.
-  std::vector<uint32_t> _slots;
+  Ldr* findMutable(const std::string& label);
+  // Adds a record under `key` unless one is there; the record under the key.
+  Ldr& insert(Label&& key, Ldr&& record, bool append);
+  static void traceMixedPoints(const char* message);
+
+  Records _records;
   std::vector<double> _ydata;
   std::vector<std::complex<double>> _xydata;
   std::vector<std::shared_ptr<Ldrset>> _blocks;
