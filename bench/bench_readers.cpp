@@ -2,13 +2,17 @@
 // same numbers, per layout of real files: AFFN with X values, fixed columns, PAC,
 // SQZ, DIF/DUP with Y-checks, a peak table, a shape's (XY..XY) points, a long
 // parameter header and a compound file that gives thousands of warnings, each at
-// a realistic size. The goal is a ratio (reader time / strtod time) of at most 2
-// on every layout.
+// a realistic size; a small file of many records and warnings; and every file of
+// the third-party corpus that a reader takes, against strtod over its own text.
+// The goal is a ratio (reader time / strtod time) of at most 2 on every one.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -16,6 +20,7 @@
 
 #include "jcampdx/Ldrset.h"
 #include "jcampdx/ParserJcampDx.h"
+#include "jcampdx/ShapedPulse.h"
 #include "ppg_parse_speed.h"
 
 namespace {
@@ -276,6 +281,43 @@ Layout manyWarnings() {
   return layout;
 }
 
+// A small file of 4 kB: a header of 130 records, every fourth given twice, over a
+// table of one ordinate a line whose abscissae are off from where the header puts
+// them: 248 warnings in all. A read this small must not pay for its messages more
+// than for its lines, nor grow and give back its heap on every read.
+Layout smallManyWarnings() {
+  constexpr int kRecords = 130;
+  constexpr int kLines = 215;
+  Layout layout{"small, many warnings", "", "", 0, kLines};
+  std::string records;
+  for (int i = 0; i < kRecords; ++i) {
+    const std::string value = format("%.3f", i * 0.731);
+    const std::string record = "##$P" + std::to_string(i) + "= " + value + "\n";
+    // The second of a label is a warning.
+    const int times = i % 4 == 0 ? 2 : 1;
+    for (int k = 0; k < times; ++k) {
+      records += record;
+      layout.plain += value + "\n";
+      ++layout.numbers;
+    }
+    layout.warnings += static_cast<size_t>(times - 1);
+  }
+  // The table counts from 0 where the header says 200.
+  layout.jcamp = header(records + "##FIRSTX= 200\n##LASTX= " + std::to_string(200 + kLines - 1) +
+                        "\n##NPOINTS= " + std::to_string(kLines) + "\n##XYDATA=(X++(Y..Y))\n");
+  layout.plain += "200 " + std::to_string(200 + kLines - 1) + " " + std::to_string(kLines) + "\n";
+  layout.numbers += 3;
+  for (int line = 0; line < kLines; ++line) {
+    const std::string row = std::to_string(line) + " " + std::to_string((line * 97) % 900);
+    layout.jcamp += row + "\n";
+    layout.plain += row + "\n";
+    layout.numbers += 2;
+    ++layout.warnings;
+  }
+  layout.jcamp += "##END=\n";
+  return layout;
+}
+
 // The layouts whose name holds `only` (all for an empty one), built only when wanted.
 std::vector<Layout> layouts(const std::string& only) {
   const auto wanted = [&](const char* name) { return std::string(name).find(only) != std::string::npos; };
@@ -316,6 +358,7 @@ std::vector<Layout> layouts(const std::string& only) {
         [](double x, double v) { return format("%.6e", x) + ", " + format("%.6e", v); }, 1));
   if (wanted("long header")) all.push_back(longHeader());
   if (wanted("warnings")) all.push_back(manyWarnings());
+  if (wanted("small, many warnings")) all.push_back(smallManyWarnings());
   return all;
 }
 
@@ -377,6 +420,68 @@ double benchLayout(const Layout& layout) {
   return ratio;
 }
 
+std::string corpusDir() {
+  const char* dir = std::getenv("QV_CORPUS_DIR");
+  return dir && *dir ? dir : QV_SOURCE_DIR "/../shared/corpus";
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A file of the corpus, read by the reader the program takes for it.
+struct CorpusFile {
+  std::filesystem::path path;
+  bool varian;  // a Varian RF shape; else JCAMP-DX text
+};
+
+// The JCAMP-DX spectra and shapes and the Varian RF shapes; the pulse programs
+// have their own figure.
+std::vector<CorpusFile> corpusFiles(const std::string& only) {
+  namespace fs = std::filesystem;
+  std::vector<CorpusFile> files;
+  const std::pair<const char*, bool> folders[] = {{"jcampdx", false}, {"shapes", false}, {"rf", true}};
+  for (const auto& [folder, varian] : folders) {
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(fs::path(corpusDir()) / folder, missing))
+      if (entry.is_regular_file() && entry.path().filename().string().find(only) != std::string::npos)
+        files.push_back({entry.path(), varian});
+  }
+  std::sort(files.begin(), files.end(), [](const CorpusFile& a, const CorpusFile& b) { return a.path < b.path; });
+  return files;
+}
+
+// A corpus file against strtod over its own text: every number strtod finds in it.
+double benchCorpusFile(const CorpusFile& file) {
+  const std::string text = fileText(file.path);
+  size_t warnings = 0;
+  bool read = false;
+  size_t numbers = 0;
+  const auto [reader_ms, strtod_ms] = bestMilliseconds(
+      [&] {
+        if (file.varian) {
+          ShapedPulse pulse;
+          read = pulse.readStringVarian(text, "bench");
+          warnings = pulse.readWarnings().size();
+        } else {
+          jcampdx::Ldrset set;
+          jcampdx::ParserJcampDx parser;
+          read = parser.loadString(set, text, "bench");
+          warnings = parser.get_warnings().size();
+        }
+      },
+      [&] { numbers = readPlain(text).size(); });
+  const double ratio = reader_ms / strtod_ms;
+  std::printf(
+      "corpus  %-40s %6zu numbers, %6.1f kB, %4zu warnings%s; whole file %6.3f ms, strtod %6.3f ms, ratio %.2f\n",
+      (file.path.parent_path().filename() / file.path.filename()).string().c_str(), numbers,
+      static_cast<double>(text.size()) / 1024.0, warnings, read ? "" : ", refused", reader_ms, strtod_ms, ratio);
+  return ratio;
+}
+
 }  // namespace
 
 // bench_readers [NAME]: every layout, or only those whose name holds NAME (for a profiler).
@@ -384,6 +489,13 @@ int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   double worst = 0.0;
   for (const Layout& layout : layouts(only)) worst = std::max(worst, benchLayout(layout));
+  const std::vector<CorpusFile> files = corpusFiles(only);
+  if (files.empty() && only.empty())
+    std::printf("corpus: none found at %s (QV_CORPUS_DIR names another)\n", corpusDir().c_str());
+  double worst_corpus = 0.0;
+  for (const CorpusFile& file : files) worst_corpus = std::max(worst_corpus, benchCorpusFile(file));
+  if (!files.empty()) std::printf("corpus ratio: %.2f (whole file, worst corpus file; goal at most 2)\n", worst_corpus);
+  worst = std::max(worst, worst_corpus);
   if (!only.empty()) return 0;
   // The pulse-program parser's figure (time per kB of program text) joins here.
   std::printf("ppg parse ratio (ms per kB / 0.5): %.3f\n", ppg_bench::parseMillisecondsPerKb() / 0.5);

@@ -63,14 +63,21 @@ class MessageList {
   void push_back(std::string_view head, std::string_view text) {
     const size_t length = head.size() + text.size();
     if (_chunks.empty() || _chunks.back().capacity() - _chunks.back().size() < length) {
+      const size_t room = nextChunk(length);
       _chunks.emplace_back();
-      _chunks.back().reserve(std::max(kChunk, length));
+      _chunks.back().reserve(room);
     }
     std::string& chunk = _chunks.back();
     const size_t begin = chunk.size();
     chunk.append(head);
     chunk.append(text);
     _messages.emplace_back(chunk.data() + begin, length);
+  }
+  // Bytes reserved for the texts.
+  size_t reserved() const {
+    size_t total = 0;
+    for (const std::string& chunk : _chunks) total += chunk.capacity();
+    return total;
   }
   void pop_back() {
     if (_messages.empty()) return;
@@ -84,7 +91,16 @@ class MessageList {
  private:
   // Texts are written into chunks that never grow past what they reserved, so a
   // message is never moved and its view holds as long as the list.
-  static constexpr size_t kChunk = 64 * 1024;
+  // The first chunk is small, for the few messages most reads give, and each next one
+  // doubles up to a size well below where the allocator maps memory of its own: a small
+  // file's read reserves about what it writes, and the heap that its messages take is
+  // used again by the next read instead of being given back to the kernel after each.
+  static constexpr size_t kFirstChunk = 1024;
+  static constexpr size_t kLargestChunk = 32 * 1024;
+  size_t nextChunk(size_t length) const {
+    const size_t grown = _chunks.empty() ? kFirstChunk : std::min(kLargestChunk, 2 * _chunks.back().capacity());
+    return std::max(grown, length);
+  }
   std::vector<std::string> _chunks;
   std::vector<std::string_view> _messages;
 };

@@ -182,3 +182,20 @@ TEST(ParserTest, MessagesKeepTheirTextsThroughCopiesAndRemoval) {
   copy.push_back("e: ", "fifth");
   EXPECT_EQ(copy.strings(), (std::vector<std::string>{"a: first", "e: fifth"}));
 }
+
+// A read that gives a few hundred warnings reserves about what they take, so a small
+// file does not take heap it then gives back; a long list still grows in bounded steps.
+TEST(ParserTest, MessagesReserveRoomInProportionToTheirTexts) {
+  const struct {
+    size_t messages;
+    size_t length;
+  } cases[] = {{1, 40}, {248, 70}, {3000, 90}, {20, 5000}};
+  for (const auto& c : cases) {
+    MessageList messages;
+    const std::string text(c.length, 'w');
+    for (size_t i = 0; i < c.messages; ++i) messages.push_back("Line:1 warn: ", text);
+    const size_t written = c.messages * (c.length + 13);
+    EXPECT_LE(messages.reserved(), 2 * written + 1024) << c.messages << " messages of " << c.length;
+    EXPECT_GE(messages.reserved(), written);
+  }
+}
