@@ -64,7 +64,7 @@ class ShapedPulse : public ObjectLibraryThing {
   bool readJcampRecords(const std::string& text, const std::string& name);
   bool refuseConflictMarkers(const std::string& text);
   bool refuseVarian(int line_number, const std::string& reason);
-  void warnVarian(const std::string& name, int line_number, const std::string& what, const std::string& line);
+  void noteVarian(int line_number, const std::string& what, const std::string& line);
 
   shape_format _format = SHAPE_COMPLEX;
   std::string _datatype;

@@ -212,19 +212,20 @@ bool ShapedPulse::refuseVarian(int line_number, const std::string& reason) {
   return false;
 }
 
-void ShapedPulse::warnVarian(const std::string& name, int line_number, const std::string& what,
-                             const std::string& line) {
+// A line skipped or read in part goes to the read's warnings; the log has it at INFO2 only,
+// as a shape file's odd lines are common and harmless.
+void ShapedPulse::noteVarian(int line_number, const std::string& what, const std::string& line) {
   _read_warnings.push_back("Line:" + std::to_string(line_number) + " warn: " + what + ": '" + line + "'");
-  QVLOG(WARN, "Varian pulse '", name, "': ", _read_warnings.back(), "\n");
 }
 
-bool ShapedPulse::readStringVarian(const std::string& text, const std::string& name) {
+// The name is not used: the pulse keeps its full name.
+bool ShapedPulse::readStringVarian(const std::string& text, const std::string& /*name*/) {
   _read_error.clear();
   _read_warnings.clear();
   if (refuseConflictMarkers(text)) return false;
   clear();
   size_t position = 0;
-  int line_number = 0;  // every line counts, blank ones too, so messages name the line as an editor does
+  int line_number = 0;  // a run of line breaks ends one line: blank lines are not counted
   std::vector<std::complex<double>> points;
   auto keepPoints = [this, &points]() {
     _data = Eigen::Map<const Points>(points.data(), static_cast<Eigen::Index>(points.size()));
@@ -233,8 +234,7 @@ bool ShapedPulse::readStringVarian(const std::string& text, const std::string& n
     ++line_number;
     const size_t end = std::min(text.find_first_of("\r\n", position), text.size());
     const std::string line = text.substr(position, end - position);
-    position = end;
-    if (position < text.size()) position += text.compare(position, 2, "\r\n") == 0 ? 2 : 1;
+    position = std::min(text.find_first_not_of("\r\n", end), text.size());
 
     if (line.size() > kMaxVarianLine) {
       QVLOG(WARN, "Varian pulse file has too long lines (", line.size(), ",", line_number, "), parse fail.\n");
@@ -292,13 +292,12 @@ bool ShapedPulse::readStringVarian(const std::string& text, const std::string& n
     const char* row = line.c_str();
     double numbers[3] = {0.0, 0.0, 1.0};
     if (scanNumbers(row, numbers) < 2) {
-      if (hasAlphanumeric(line))
-        warnVarian(name, line_number, "not a row of phase, amplitude and count, skipped", line);
-      else
-        QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");  // a row of stars
+      // A row of stars or blanks is layout; a line with words or a lone number may be a fault.
+      if (hasAlphanumeric(line)) noteVarian(line_number, "not a row of phase, amplitude and count, skipped", line);
+      QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");
       continue;
     }
-    if (!isQuietTail(row)) warnVarian(name, line_number, "text after the numbers ignored", line);
+    if (!isQuietTail(row)) noteVarian(line_number, "text after the numbers ignored", line);
     const double phase = numbers[0];
     const double amplitude = numbers[1];
     const double count = std::trunc(numbers[2]);

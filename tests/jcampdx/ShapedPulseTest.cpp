@@ -384,9 +384,77 @@ TEST(VarianReaderTest, LineLengthLimit) {
   EXPECT_TRUE(pulse.readStringVarian(ok_line + "\n", ""));
   const std::string log =
       logOf([&] { EXPECT_FALSE(pulse.readStringVarian("0 1023\r\n\r\n\n" + ok_line + " \n", "")); });
-  // Blank lines count, so the message names the line as an editor shows it.
-  EXPECT_NE(log.find("Varian pulse file has too long lines (81,4), parse fail."), std::string::npos) << log;
-  EXPECT_EQ(pulse.readError(), "Line:4 error: line longer than 80 bytes (81)");
+  EXPECT_NE(log.find("Varian pulse file has too long lines (81,2), parse fail."), std::string::npos) << log;
+  EXPECT_EQ(pulse.readError(), "Line:2 error: line longer than 80 bytes (81)");
+}
+
+// A run of line breaks (CR LF, blank lines) ends one line, so the lines that
+// messages name do not count blank ones; a text that begins with a break has an
+// empty first line.
+TEST(VarianReaderTest, LineNumbersDoNotCountBlankLines) {
+  const std::string too_long = "0 1023 1" + std::string(73, ' ');
+  const struct {
+    std::string text;
+    int line;
+  } refused[] = {
+      {"0 1023\r\n\r\n" + too_long + "\r\n", 2},
+      {"0 1023\n\n\n\n" + too_long, 2},
+      {"0 1023\r\r\n\r" + too_long, 2},
+      {"\r\n\r\n0 1023\r\n" + too_long, 3},
+      {"# TYPE sel\r\n\r\n# R 2\r\n\r\n\r\n0 1023\r\n" + too_long, 4},
+  };
+  for (const auto& c : refused) {
+    ShapedPulse pulse;
+    const std::string log = logOf([&] { EXPECT_FALSE(pulse.readStringVarian(c.text, "")); });
+    const std::string at = "(81," + std::to_string(c.line) + "), parse fail.";
+    EXPECT_NE(log.find(at), std::string::npos) << testing::PrintToString(c.text) << log;
+    EXPECT_EQ(pulse.readError(), "Line:" + std::to_string(c.line) + " error: line longer than 80 bytes (81)");
+  }
+  const struct {
+    const char* text;
+    const char* warning;
+  } warned[] = {
+      {"0 1023\r\n\r\nwords here\r\n0 511.5\r\n",
+       "Line:2 warn: not a row of phase, amplitude and count, skipped: 'words here'"},
+      {"\n0 1023\n\n\n0 1023 1 end\n", "Line:3 warn: text after the numbers ignored: '0 1023 1 end'"},
+  };
+  for (const auto& c : warned) {
+    ShapedPulse pulse;
+    ASSERT_TRUE(pulse.readStringVarian(c.text, "")) << testing::PrintToString(c.text);
+    EXPECT_EQ(pulse.readWarnings(), std::vector<std::string>{c.warning}) << testing::PrintToString(c.text);
+  }
+}
+
+// Lines the reader skips are logged at INFO2 only: a read at the usual level WARN
+// writes nothing for them.
+TEST(VarianReaderTest, SkippedLinesAreLoggedAtInfo2) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"# FLIP 90", "Ignoring Varian line: # FLIP 90"},
+      {"# TYPE 5", "Ignoring Varian line: # TYPE 5"},
+      {"# INTEGRAL word", "Ignoring Varian line: # INTEGRAL word"},
+      {"512", "Unrecognized Varian RF line: 512"},
+      {"phase amplitude count", "Unrecognized Varian RF line: phase amplitude count"},
+      {"#", "Unrecognized Varian RF line: #"},
+      {"   ", "Unrecognized Varian RF line:    "},
+  };
+  const DebugLevel saved = g_debug_level;
+  for (const auto& c : cases) {
+    for (const DebugLevel level : {WARN, INFO2}) {
+      g_debug_level = level;
+      ShapedPulse pulse;
+      const std::string log =
+          logOf([&] { EXPECT_TRUE(pulse.readStringVarian(std::string(c.line) + "\n0 1023\n", "")); });
+      if (level == WARN)
+        EXPECT_EQ(log, "") << c.line;
+      else
+        EXPECT_NE(log.find(c.message), std::string::npos) << c.line << "\n" << log;
+      EXPECT_EQ(log.find("WARN"), std::string::npos) << c.line << "\n" << log;
+    }
+  }
+  g_debug_level = saved;
 }
 
 TEST(VarianReaderTest, NoPointsAndHugeCounts) {
