@@ -218,8 +218,8 @@ void ShapedPulse::noteVarian(int line_number, const std::string& what, const std
   _read_warnings.push_back("Line:" + std::to_string(line_number) + " warn: " + what + ": '" + line + "'");
 }
 
-// The name is not used: the pulse keeps its full name.
-bool ShapedPulse::readStringVarian(const std::string& text, const std::string& /*name*/) {
+// The name only labels the log: the pulse keeps its full name.
+bool ShapedPulse::readStringVarian(const std::string& text, const std::string& name) {
   _read_error.clear();
   _read_warnings.clear();
   if (refuseConflictMarkers(text)) return false;
@@ -297,7 +297,11 @@ bool ShapedPulse::readStringVarian(const std::string& text, const std::string& /
       QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");
       continue;
     }
-    if (!isQuietTail(row)) noteVarian(line_number, "text after the numbers ignored", line);
+    if (!isQuietTail(row)) {
+      // Read in part, not skipped: the words may be a fault in the file, so the log warns.
+      noteVarian(line_number, "text after the numbers ignored", line);
+      QVLOG(WARN, "Varian pulse '", name, "': ", _read_warnings.back(), "\n");
+    }
     const double phase = numbers[0];
     const double amplitude = numbers[1];
     const double count = std::trunc(numbers[2]);
