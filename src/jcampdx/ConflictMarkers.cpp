@@ -19,8 +19,9 @@ std::optional<ConflictMarker> findConflictMarker(const std::string& text) {
   int line = 1;
   size_t begin = 0;
   while (begin < text.size()) {
-    const size_t found = text.find_first_of("\r\n", begin);
-    const size_t end = found == std::string::npos ? text.size() : found;
+    // Scanned here: find_first_of looks each character up in the set of breaks.
+    size_t end = begin;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
     if (isMarker(text, begin, end)) return ConflictMarker{line, text.substr(begin, end - begin)};
     if (end == text.size()) break;
     begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);

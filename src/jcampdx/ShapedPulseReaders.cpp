@@ -145,7 +145,10 @@ locale_t cLocale() {
   return c_locale;
 }
 
-bool isScanSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// White space as scanf sees it in the C locale, without a call per character.
+bool isScanSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 
 // One "%s" field: skips white space, then takes the run of non-white characters.
 bool scanWord(const char*& p, std::string& word) {
@@ -232,9 +235,12 @@ bool ShapedPulse::readStringVarian(const std::string& text, const std::string& n
   };
   do {
     ++line_number;
-    const size_t end = std::min(text.find_first_of("\r\n", position), text.size());
+    // Scanned here: find_first_of looks each character up in the set of breaks.
+    size_t end = position;
+    while (end < text.size() && !isLineBreak(text[end])) ++end;
     const std::string line = text.substr(position, end - position);
-    position = std::min(text.find_first_not_of("\r\n", end), text.size());
+    position = end;
+    while (position < text.size() && isLineBreak(text[position])) ++position;
 
     if (line.size() > kMaxVarianLine) {
       QVLOG(WARN, "Varian pulse file has too long lines (", line.size(), ",", line_number, "), parse fail.\n");
