@@ -230,6 +230,7 @@ bool ShapedPulse::readStringVarian(const std::string& text, const std::string& n
   size_t position = 0;
   int line_number = 0;  // a run of line breaks ends one line: blank lines are not counted
   std::vector<std::complex<double>> points;
+  std::string line;  // one buffer for every line: most are longer than a short string holds
   auto keepPoints = [this, &points]() {
     _data = Eigen::Map<const Points>(points.data(), static_cast<Eigen::Index>(points.size()));
   };
@@ -238,7 +239,7 @@ bool ShapedPulse::readStringVarian(const std::string& text, const std::string& n
     // Scanned here: find_first_of looks each character up in the set of breaks.
     size_t end = position;
     while (end < text.size() && !isLineBreak(text[end])) ++end;
-    const std::string line = text.substr(position, end - position);
+    line.assign(text, position, end - position);
     position = end;
     while (position < text.size() && isLineBreak(text[position])) ++position;
 
