@@ -34,8 +34,12 @@ TBWidget* RadioScope(TBWidget* button) {
 }  // namespace
 
 bool IsClickKey(const TBWidget* widget, const TBWidgetEvent& ev) {
-  return ev.type == EVENT_TYPE_KEY_DOWN && ev.target == widget &&
-         (ev.special_key == TB_KEY_ENTER || (ev.special_key == TB_KEY_UNDEFINED && ev.key == ' '));
+  if (ev.type != EVENT_TYPE_KEY_DOWN || ev.target != widget) return false;
+  if (ev.special_key == TB_KEY_ENTER) return true;
+  if (ev.special_key != TB_KEY_UNDEFINED || ev.key != ' ') return false;
+  for (const TBWidget* w = widget; w; w = w->GetParent())
+    if (w->IsOfType<TBWindow>()) return static_cast<const TBWindow*>(w)->GetClickBySpace();
+  return true;
 }
 
 // ---- TBButton ----------------------------------------------------------------

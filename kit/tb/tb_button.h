@@ -79,7 +79,8 @@ class TBCheckBox : public TBWidget {
   bool OnEvent(const TBWidgetEvent& ev) override;
 };
 
-// True for Enter and Space pressed on `widget` itself: the keys that click it.
+// True for Enter and Space pressed on `widget` itself: the keys that click it
+// (Space not in a window that leaves it to its owners).
 bool IsClickKey(const TBWidget* widget, const TBWidgetEvent& ev);
 
 }  // namespace tb

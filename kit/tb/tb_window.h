@@ -76,6 +76,11 @@ class TBWindow : public TBWidget {
   void SetSettings(WINDOW_SETTINGS settings);
   WINDOW_SETTINGS GetSettings() const { return settings_; }
 
+  // Whether Space clicks the focused button or check box inside the window
+  // (Enter always does). Off, a window leaves Space to its owners.
+  void SetClickBySpace(bool click) { click_by_space_ = click; }
+  bool GetClickBySpace() const { return click_by_space_; }
+
   // The title.
   bool SetText(const char* text) override { return title_.SetText(text); }
   TBStr GetText() const override { return title_.GetText(); }
@@ -142,6 +147,7 @@ class TBWindow : public TBWidget {
   void ActivateTopmostOther();
 
   WINDOW_SETTINGS settings_ = WINDOW_SETTINGS_DEFAULT;
+  bool click_by_space_ = true;
   TBWindowTitleBar title_bar_;
   TBTextField title_;
   TBWindowCloseButton close_button_;

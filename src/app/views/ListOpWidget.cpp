@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <complex>
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 #include "foundation/debugx.h"
 #include "math/Expectation.h"
@@ -31,9 +29,7 @@ void showPart(tb::TBWidget& row, const std::string& id, double part) {
 
 ListOpWidget::ListOpWidget() {
   SetAxis(tb::AXIS_Y);
-  // Every row spans the list: a window widened for its title leaves no empty
-  // strip beside the rows, and the line under the header runs across.
-  SetLayoutSize(tb::LAYOUT_SIZE_AVAILABLE);
+  SetLayoutSize(tb::LAYOUT_SIZE_PREFERRED);
   SetLayoutDistribution(tb::LAYOUT_DISTRIBUTION_PREFERRED);
   SetLayoutDistributionPosition(tb::LAYOUT_DISTRIBUTION_POSITION_LEFT_TOP);
   SetSpacing(1);
@@ -107,46 +103,6 @@ void ListOpWidget::OpChanged(const Eigen::MatrixXcd& op) {
     } else {
       row->SetVisibility(tb::WIDGET_VISIBILITY_GONE);
     }
-  }
-  AlignColumns();
-}
-
-void ListOpWidget::SpreadValueColumns() {
-  for (tb::TBWidget* child = GetFirstChild(); child; child = child->GetNext()) {
-    auto* row = tb::TBSafeCast<tb::TBLayout>(child);
-    if (!row) continue;
-    row->SetLayoutDistribution(tb::LAYOUT_DISTRIBUTION_GRAVITY);
-    row->SetLayoutDistributionPosition(tb::LAYOUT_DISTRIBUTION_POSITION_LEFT_TOP);
-    // The real and imaginary parts, the last two cells, share the room left over.
-    tb::TBWidget* imaginary = row->GetLastChild();
-    tb::TBWidget* real = imaginary ? imaginary->GetPrev() : nullptr;
-    for (tb::TBWidget* cell : {real, imaginary})
-      if (cell) cell->SetGravity(tb::WIDGET_GRAVITY_ALL);
-  }
-}
-
-void ListOpWidget::AlignColumns() {
-  std::vector<std::vector<tb::TBWidget*>> rows;
-  size_t columns = 0;
-  for (tb::TBWidget* child = GetFirstChild(); child; child = child->GetNext()) {
-    auto* row = tb::TBSafeCast<tb::TBLayout>(child);
-    if (!row || row->GetVisibility() == tb::WIDGET_VISIBILITY_GONE) continue;
-    std::vector<tb::TBWidget*> cells;
-    for (tb::TBWidget* cell = row->GetFirstChild(); cell; cell = cell->GetNext()) cells.push_back(cell);
-    columns = std::max(columns, cells.size());
-    rows.push_back(std::move(cells));
-  }
-  for (size_t column = 0; column < columns; ++column) {
-    int width = 0;
-    for (const auto& cells : rows) {
-      if (column >= cells.size()) continue;
-      cells[column]->SetLayoutParams(tb::LayoutParams());  // measured by its own text again
-      width = std::max(width, cells[column]->GetPreferredSize().pref_w);
-    }
-    tb::LayoutParams shared;
-    shared.min_w = shared.pref_w = width;
-    for (const auto& cells : rows)
-      if (column < cells.size()) cells[column]->SetLayoutParams(shared);
   }
 }
 

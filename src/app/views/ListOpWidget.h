@@ -54,12 +54,6 @@ class ListOpWidget : public tb::TBLayout {
   int builtSpins() const { return built_spins_; }
 
  private:
-  // The value columns of every row take what room the window leaves; once per build.
-  void SpreadValueColumns();
-  // The cells of a column share the widest shown cell's width, so the rows line
-  // up edge to edge; after every change of the shown values.
-  void AlignColumns();
-
   basis_type basis_ = CARTESIAN;
   int built_spins_ = 0;
   std::vector<Eigen::MatrixXcd> basis_ops_;

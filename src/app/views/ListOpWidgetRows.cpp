@@ -169,6 +169,5 @@ void ListOpWidget::init(int spins) {
   tb::TBNode tree;
   tree.ReadData(text.c_str());
   if (tb::g_widgets_reader) tb::g_widgets_reader->LoadNodeTree(this, &tree);
-  SpreadValueColumns();
   for (tb::TBWidget* widget = this; widget; widget = widget->GetNextDeep(this)) widget->SetWantLongClick(true);
 }

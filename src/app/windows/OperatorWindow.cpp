@@ -41,14 +41,7 @@ OperatorWindow::OperatorWindow(tb::TBWidget* parent, tb::TBID id) : Window(paren
       if (id == tb::TBID(kTitles[op])) view->SetWhichOp(op);
     set_title();
     SetRect(GetRect());  // fitted again to the title it now has
-    ShowAllRows();
   }
-}
-
-void OperatorWindow::ShowAllRows() {
-  // The list grows to show every row it holds, as far as its parent allows;
-  // its user may still make it smaller and scroll.
-  if (OperatorWidget* view = GetOpWidget(); view && view->GetDrawMode() == OperatorWidget::LIST) GrowToFitContent();
 }
 
 OperatorWidget* OperatorWindow::GetOpWidget() { return GetWidgetByIDAndType<OperatorWidget>(tb::TBID("opwidget")); }
@@ -72,6 +65,7 @@ void OperatorWindow::SetRect(const tb::TBRect& rect) {
   if (OperatorWidget* view = GetOpWidget()) {
     const int mode = view->GetDrawMode();
     if (mode == OperatorWidget::LIST) {
+      // Only the width follows the list; a list taller than the window scrolls.
       fitted.w = std::max(GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED).w, TitleFitWidth());
       if (tb::TBWidget* parent = GetParent())
         fitted = fitted.MoveIn(tb::TBRect(0, 0, parent->GetRect().w, parent->GetRect().h));
@@ -103,7 +97,6 @@ bool OperatorWindow::OnEvent(const tb::TBWidgetEvent& ev) {
     // Titled first: the width of the list window fits the new title too.
     set_title();
     SetRect(GetRect());
-    ShowAllRows();
   }
   return Window::OnEvent(ev);
 }

@@ -16,15 +16,14 @@ class OperatorWindow : public Window {
   OperatorWidget* GetOpWidget();
   void set_title();
 
-  // Square for the matrix pictures, as wide as the list for the basis list.
+  // Square for the matrix pictures; as wide as the list for the basis list,
+  // whose position and height stay.
   void SetRect(const tb::TBRect& rect) override;
   bool OnEvent(const tb::TBWidgetEvent& ev) override;
 
  private:
   // Window width at which the title gets its preferred width.
   int TitleFitWidth();
-  // In list mode: taller, within the parent, until every row shows.
-  void ShowAllRows();
 
   bool placed_ = false;  // its remembered rectangle has been applied
 };

@@ -60,6 +60,8 @@ Window::Window(tb::TBWidget* target, int settings) : target_(target) {
     root->AddChild(this);
   } else {
     target->AddChild(this);
+    // Space plays and pauses the main window, also after a click on a tool window's button.
+    SetClickBySpace(false);
   }
   SetSettings(tb::WINDOW_SETTINGS(settings & ~kModalFlag));
 }
@@ -199,15 +201,10 @@ bool Window::OnEvent(const tb::TBWidgetEvent& ev) {
     return true;
   }
   if (tb::TBWindow::OnEvent(ev)) return true;
-  // The active window keeps its keys: what is typed here, into a field or after
-  // pressing one of its buttons, never fires the main window's plain keys. Keys
-  // with Control or Command travel on to the main window's command keys, except
-  // from a text field or a modal window; shortcut commands (quit, save, close)
-  // travel on unless the window is modal.
-  if (ev.IsKeyEvent()) {
-    const bool command = (ev.modifierkeys & (tb::TB_CTRL | tb::TB_SUPER)) != 0;
-    return dimmer_.Get() || !command || InTextField(ev.target);
-  }
+  // What is typed into a text field stays there, and a modal window keeps every
+  // key and shortcut. Any other key or shortcut the window leaves goes on to its
+  // target, so the main window's keys (play, step, layouts) work from here too.
+  if (ev.IsKeyEvent()) return dimmer_.Get() || InTextField(ev.target);
   return dimmer_.Get() && ev.type == tb::EVENT_TYPE_SHORTCUT;
 }
 

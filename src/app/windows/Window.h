@@ -1,7 +1,7 @@
 // The base of every tool window: bound to a target widget that receives what
-// the window does not handle except plain keys and what is typed into its text
-// fields (the window keeps them), optionally modal over a dimmer (then no key
-// or shortcut reaches the target, and open menus are hidden while it stands),
+// the window does not handle except what is typed into its text fields (Space
+// on its buttons included), optionally modal over a dimmer (then no key or
+// shortcut reaches the target, and open menus are hidden while it stands),
 // filled from layout text, placed within its parent and remembered in "w%u.size".
 #pragma once
 #include <string>

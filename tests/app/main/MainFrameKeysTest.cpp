@@ -202,8 +202,9 @@ TEST_F(MainFrameKeysTest, KeysOpenTheirToolWindowsOnce) {
 }
 
 // Typed as a user would, through the root: keys after pressing Apply in the
-// expression window go on into its expression, not to the main window's keys.
-TEST_F(MainFrameKeysTest, KeysTypedInAToolWindowStayThere) {
+// expression window go on into its expression, not to the main window's keys;
+// the keys a tool window leaves go on to the main window.
+TEST_F(MainFrameKeysTest, KeysTypedInAToolWindowFieldStayThereAndTheOthersReachTheMainWindow) {
   QV_REQUIRE_GL();  // the expression window's droplet preview
   apptest::SimulationKeeper keeper;
   g_sim.setNumSpins(2);
@@ -236,14 +237,27 @@ TEST_F(MainFrameKeysTest, KeysTypedInAToolWindowStayThere) {
   EXPECT_EQ(g_debug_level, WARN) << "\"l\" reached the main window";
   EXPECT_EQ(std::string(field->GetText().CStr()), "I1x+I2xI1q+rl1p");
 
-  // A window without a text field keeps the keys it does not use as well.
+  // Keys a tool window leaves reach the main window: Space on one of its
+  // buttons plays and pauses, and a digit in the sliders window picks a layout.
+  ASSERT_TRUE(g_sim.setSequence("Standard/PulDel100msec", false));
+  tbtest::PressKey(*root, 0, tb::TB_KEY_TAB);
+  ASSERT_NE(tb::TBWidget::focused_widget, nullptr);
+  ASSERT_TRUE(tb::TBWidget::focused_widget->IsOfType<tb::TBButton>());
+  ASSERT_TRUE(window->IsAncestorOf(tb::TBWidget::focused_widget));
+  tbtest::PressKey(*root, ' ');
+  EXPECT_TRUE(frame->IsPlaying()) << "Space stayed in the expression window";
+  tbtest::PressKey(*root, ' ');
+  EXPECT_FALSE(frame->IsPlaying());
+  EXPECT_NE(frame->GetWidgetByID(tb::TBID("EditProdOpWindow")), nullptr) << "Space pressed the window's button";
+  EXPECT_EQ(g_sim.getRhoInitialExpr(), "I1x+I2x");
+
   ASSERT_TRUE(Key('.', tb::TB_CTRL));
   tb::TBWidget* sliders = frame->GetWidgetByID(tb::TBID("SysParamWindow"));
   ASSERT_NE(sliders, nullptr);
   tbtest::ClickWidget(*sliders);
-  tbtest::TypeText(*root, "1r");
-  EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), 2);
-  EXPECT_FALSE(frame->GetRepeat());
+  tbtest::TypeText(*root, "4r");
+  EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), 3);
+  EXPECT_TRUE(frame->GetRepeat());
 }
 
 TEST_F(MainFrameKeysTest, KeysOutsideTheTablesGoOnAndAreLogged) {

@@ -279,9 +279,9 @@ TEST_F(ListOpWidgetTest, EveryCellWantsLongClicks) {
   for (tb::TBWidget* w = &list; w; w = w->GetNextDeep(&list)) EXPECT_TRUE(w->GetWantLongClick());
 }
 
-// However wide the window (a long title widens it), the header and every shown
-// row span the list, and each column starts at one place in all of them.
-TEST_F(ListOpWidgetTest, RowsSpanTheListInAlignedColumns) {
+// Rows and cells take their preferred widths, however wide the list: nothing
+// is stretched to fill a window widened for its title.
+TEST_F(ListOpWidgetTest, RowsAndCellsKeepTheirPreferredWidths) {
   g_sim.setNumSpins(2);
   const M op = On("x", 1, 2) + 2 * On("y", 1, 2) * On("z", 2, 2) + 0.3 * M::Identity(4, 4);
   for (int basis = 0; basis < ListOpWidget::kNumBases; ++basis) {
@@ -289,23 +289,16 @@ TEST_F(ListOpWidgetTest, RowsSpanTheListInAlignedColumns) {
     list.SetBasisType(static_cast<ListOpWidget::basis_type>(basis));
     list.OpChanged(op);
     list.ValidateLayoutNow();
-    std::vector<int> header_lefts;
     int shown = 0;
     for (tb::TBWidget* child = list.GetFirstChild(); child; child = child->GetNext()) {
       auto* row = tb::TBSafeCast<tb::TBLayout>(child);
       if (!row || row->GetVisibility() != tb::WIDGET_VISIBILITY_VISIBLE) continue;
-      EXPECT_EQ(row->GetRect().x, 0);
-      EXPECT_EQ(row->GetRect().w, list.GetRect().w);
+      const std::string id = tb::TBIDToString(uint32_t(row->GetID()));
+      EXPECT_EQ(row->GetRect().w, row->GetPreferredSize().pref_w) << id;
+      EXPECT_LT(row->GetRect().w, list.GetRect().w) << id;
       row->ValidateLayoutNow();
-      std::vector<int> lefts;
-      for (tb::TBWidget* cell = row->GetFirstChild(); cell; cell = cell->GetNext()) lefts.push_back(cell->GetRect().x);
-      ASSERT_FALSE(lefts.empty());
-      EXPECT_EQ(lefts.front(), 0);
-      EXPECT_EQ(row->GetLastChild()->GetRect().x + row->GetLastChild()->GetRect().w, row->GetRect().w);
-      if (header_lefts.empty())
-        header_lefts = lefts;
-      else
-        EXPECT_EQ(lefts, header_lefts) << tb::TBIDToString(uint32_t(row->GetID()));
+      for (tb::TBWidget* cell = row->GetFirstChild(); cell; cell = cell->GetNext())
+        EXPECT_EQ(cell->GetRect().w, cell->GetPreferredSize().pref_w) << id << " " << cell->GetText().CStr();
       ++shown;
     }
     EXPECT_GE(shown, 3) << "the header and at least two terms";

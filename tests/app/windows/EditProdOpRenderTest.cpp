@@ -8,18 +8,21 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/HiddenGLContext.h"
 #include "support/OffscreenTarget.h"
 #include "support/ReferenceImage.h"
 #include "app/AppTestSupport.h"
 #include "app/AppWidgets.h"
+#include "app/views/ListOpWidget.h"
 #include "app/windows/EditProdOpWindow.h"
 #include "app/windows/OperatorEditWindow.h"
 #include "app/windows/OperatorWindow.h"
 #include "app/windows/ToolWindows.h"
 #include "sim/Simulation.h"
 #include "tb/tb_animation.h"
+#include "tb/tb_skin.h"
 #include "tb/tb_system.h"
 #include "support/GLToolkit.h"
 
@@ -201,8 +204,9 @@ TEST(EditorRender, BasisListAtTwoDensities) {
   }
 }
 
-// Three spins with seven terms: the list window grows until every row shows.
-TEST(EditorRender, BasisListShowsEveryRow) {
+// Three spins with seven terms: the list window keeps the height it opens
+// with, and the list scrolls to the rows below it.
+TEST(EditorRender, BasisListScrollsToTheRowsBelowTheWindow) {
   QV_REQUIRE_GL();
   for (int dpi : {96, 192}) {
     SCOPED_TRACE(dpi);
@@ -216,19 +220,26 @@ TEST(EditorRender, BasisListShowsEveryRow) {
           return owner->GetWidgetByIDAndType<OperatorWindow>(tb::TBID("List Basis Elems"));
         },
         [](tb::TBWidget* window, const std::string&) {
-          int visible = 0, shown = 0;
-          for (tb::TBWidget* w = window; w; w = w->GetNextDeep(window)) {
-            if (std::string(tb::TBIDToString(uint32_t(w->GetID()))).rfind("LayoutI", 0) != 0) continue;
-            if (w->GetVisibility() != tb::WIDGET_VISIBILITY_VISIBLE) continue;
-            ++visible;
-            int x = 0, y = 0;
-            w->ConvertToRoot(x, y);
-            int wx = 0, wy = 0;
+          std::vector<tb::TBWidget*> rows;
+          for (tb::TBWidget* w = window; w; w = w->GetNextDeep(window))
+            if (std::string(tb::TBIDToString(uint32_t(w->GetID()))).rfind("LayoutI", 0) == 0 &&
+                w->GetVisibility() == tb::WIDGET_VISIBILITY_VISIBLE)
+              rows.push_back(w);
+          ASSERT_EQ(rows.size(), 7u);
+          const auto inside = [window](tb::TBWidget* row) {
+            int x = 0, y = 0, wx = 0, wy = 0;
+            row->ConvertToRoot(x, y);
             window->ConvertToRoot(wx, wy);
-            shown += y + w->GetRect().h <= wy + window->GetRect().h;
-          }
-          EXPECT_EQ(visible, 7);
-          EXPECT_EQ(shown, visible) << "every row inside the window";
+            return y >= wy && y + row->GetRect().h <= wy + window->GetRect().h;
+          };
+          EXPECT_TRUE(inside(rows.front()));
+          EXPECT_FALSE(inside(rows.back())) << "the window grew to every row";
+          EXPECT_EQ(window->GetRect().h, tb::TBGetDimensionConverter().DpToPx(170));
+          // Scrolled to its end, as the wheel scrolls it, the list shows its last row.
+          auto* list = window->GetWidgetByIDAndType<ListOpWidget>(tb::TBID("list_widget"));
+          ASSERT_NE(list, nullptr);
+          list->SetOverflowScroll(list->GetPreferredSize().pref_h);
+          EXPECT_TRUE(inside(rows.back()));
         });
   }
 }

@@ -9,6 +9,7 @@
 #include "math/OpGlobals.h"
 #include "tb/tb_editfield.h"
 #include "tb/tb_skin.h"
+#include "testing/tb_test_support.h"
 
 namespace {
 
@@ -178,6 +179,35 @@ TEST_F(EditProdOpWindowTest, ApplyEnterAndCancel) {
   Enter(second);
   EXPECT_TRUE(Closed(second_alive));
   EXPECT_EQ(g_sim.getRhoInitialExpr(), "I1y");
+}
+
+// Typed and clicked as a user does, through the root: after Apply the typing
+// goes on where the caret stood, at the end or inside the expression.
+TEST_F(EditProdOpWindowTest, TypingGoesOnAtTheCaretAfterApply) {
+  struct Case {
+    int steps_left;  // caret moves before Apply
+    const char* expected;
+  };
+  for (const Case& c : {Case{0, "I1x+I2x+I1z"}, Case{4, "I1x+I1z+I2x"}}) {
+    SCOPED_TRACE(c.steps_left);
+    EditProdOpWindow* window = Open(2, "I1x");
+    auto* field = window->GetWidgetByIDAndType<tb::TBEditField>(tb::TBID("editfield"));
+    ASSERT_NE(field, nullptr);
+    tb::TBWidget& root = *app.GetRoot();
+    tbtest::ClickWidget(*field);
+    tbtest::PressKey(root, 0, tb::TB_KEY_END);
+    tbtest::TypeText(root, "+I2x");
+    for (int step = 0; step < c.steps_left; ++step) tbtest::PressKey(root, 0, tb::TB_KEY_LEFT);
+    const size_t caret = field->GetCaretPosition();
+    tbtest::ClickWidget(*window->GetWidgetByID(tb::TBID("EditProdOpWindow.apply")));
+    Steps(3);
+    EXPECT_EQ(g_sim.getRhoInitialExpr(), "I1x+I2x");
+    EXPECT_EQ(tb::TBWidget::focused_widget, field);
+    EXPECT_EQ(field->GetCaretPosition(), caret);
+    tbtest::TypeText(root, "+I1z");
+    EXPECT_STREQ(field->GetText().CStr(), c.expected);
+    window->Die();
+  }
 }
 
 TEST_F(EditProdOpWindowTest, FollowsTheGlobalSpinCountOnTheNextFrame) {

@@ -84,6 +84,42 @@ TEST_F(OperatorWindowTest, ABasisChoiceListsTheOperatorAndNamesTheBasisInTheTitl
   EXPECT_STREQ(window->GetText().CStr(), "Density Op.");
 }
 
+// Switching to the list and showing new operators fits only the width: the
+// window keeps its place and height, and a list taller than it scrolls.
+TEST_F(OperatorWindowTest, TheListKeepsTheWindowsPositionAndHeight) {
+  UseSystem(3, "I1x + I2y + I3z + 2I1zI2z + 2I2xI3x + 4I1xI2yI3z + I1y");
+  OperatorWindow* window = Open("Density Op.");
+  window->SetRect(tb::TBRect(40, 30, 150, 150 + window->GetTitleHeight()));
+  const tb::TBRect before = window->GetRect();
+  MenuClick(window->GetOpWidget(), ListOpWidget::OpBasisID(ListOpWidget::CARTESIAN));
+  ASSERT_EQ(window->GetOpWidget()->GetDrawMode(), OperatorWidget::LIST);
+  const auto check = [&](const char* when) {
+    const tb::TBRect after = window->GetRect();
+    EXPECT_EQ(after.x, before.x) << when;
+    EXPECT_EQ(after.y, before.y) << when;
+    EXPECT_EQ(after.h, before.h) << when;
+    EXPECT_GE(after.w, window->GetResizeToFitContentRect(tb::RESIZE_FIT_PREFERRED).w) << when;
+  };
+  check("switched to the list");
+  g_sim.setRhoInitialExpr("I1x + I2x + I3x + 2I1zI2z + 2I1zI3z + 2I2zI3z + 4I1zI2zI3z");
+  g_sim.getRhoInitial();
+  Paint();
+  Paint();
+  check("after a new operator");
+  auto* list = window->GetOpWidget()->GetWidgetByIDAndType<ListOpWidget>(tb::TBID("list_widget"));
+  ASSERT_NE(list, nullptr);
+  list->ValidateLayoutNow();
+  EXPECT_GT(list->GetPreferredSize().pref_h, list->GetRect().h) << "more rows than the window shows";
+  // Scrolled to its end, the list shows its last row.
+  list->SetOverflowScroll(list->GetPreferredSize().pref_h);
+  EXPECT_GT(list->GetOverflowScroll(), 0);
+  tb::TBWidget* last = nullptr;
+  for (tb::TBWidget* row = list->GetFirstChild(); row; row = row->GetNext())
+    if (row->GetVisibility() == tb::WIDGET_VISIBILITY_VISIBLE) last = row;
+  ASSERT_NE(last, nullptr);
+  EXPECT_LE(last->GetRect().y + last->GetRect().h - list->GetOverflowScroll(), list->GetRect().h);
+}
+
 TEST_F(OperatorWindowTest, AReopenedListWindowComesBackAtItsSavedHeight) {
   UseSystem(2, "I1x");
   const std::string key = "w" + std::to_string(uint32_t(tb::TBID("List Basis Elems"))) + ".size";

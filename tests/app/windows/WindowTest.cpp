@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/AppTestSupport.h"
 #include "app/windows/Window.h"
 #include "tb/tb_button.h"
@@ -20,17 +22,23 @@ class TestWindow : public Window {
   }
 };
 
-// Records the reference ids of the clicks sent by a window.
+// Records the reference ids of the clicks sent by a window and the keys and
+// shortcuts that reach it.
 class WindowOwner : public tb::TBWidget {
  public:
   bool OnEvent(const tb::TBWidgetEvent& ev) override {
     if (ev.type == tb::EVENT_TYPE_CLICK && ev.target && ev.target->IsOfType<Window>())
       clicks.push_back(uint32_t(ev.ref_id));
-    if (ev.type == tb::EVENT_TYPE_KEY_DOWN || ev.type == tb::EVENT_TYPE_SHORTCUT) ++keys;
+    if (ev.type == tb::EVENT_TYPE_CLICK && ev.target && ev.target->IsOfType<tb::TBButton>())
+      button_clicks.push_back(uint32_t(ev.target->GetID()));
+    if (ev.type == tb::EVENT_TYPE_KEY_DOWN) keys.push_back(ev.special_key ? -int(ev.special_key) : ev.key);
+    if (ev.type == tb::EVENT_TYPE_SHORTCUT) shortcuts.push_back(uint32_t(ev.ref_id));
     return false;
   }
   std::vector<uint32_t> clicks;
-  int keys = 0;
+  std::vector<uint32_t> button_clicks;
+  std::vector<int> keys;  // key values; special keys negated
+  std::vector<uint32_t> shortcuts;
 };
 
 constexpr const char* kSized = "WindowInfo\n\tsize: 200 150\nTBButton: id:go, text:Go\n";
@@ -168,20 +176,53 @@ TEST_F(WindowTest, ModalButtonClicksReachTheTargetAsReferenceIds) {
   EXPECT_EQ(owner->clicks, std::vector<uint32_t>{uint32_t(tb::TBID("go"))});
 }
 
-// Keys typed in a window stay there; shortcuts (save, quit) travel on to the
-// target unless the window is modal.
-TEST_F(WindowTest, EveryWindowKeepsItsKeysAndOnlyAModalOneItsShortcuts) {
-  for (const int settings : {kModal, Window::kToolWindowSettings}) {
-    SCOPED_TRACE(settings);
-    owner->keys = 0;
-    auto* window = new TestWindow(owner, settings, "Probe", kSized);
-    window->GetWidgetByID(tb::TBID("go"))->SetFocus(tb::WIDGET_FOCUS_REASON_UNKNOWN);
-    tbtest::PressKey(*Root(), 'r');
-    tbtest::PressKey(*Root(), 0, tb::TB_KEY_F1);
+// Typed as a user types, through the root. A tool window hands the keys it
+// does not use to its target (space, digits, brackets, function keys), also
+// from one of its buttons, whose click stays with Enter; every key pressed in
+// a text field stays there. A modal window keeps every key and shortcut, and
+// Space still presses its buttons.
+TEST_F(WindowTest, ToolWindowsPassOnTheKeysTheyLeaveAndModalWindowsKeepThem) {
+  constexpr const char* kContent =
+      "WindowInfo\n\tsize: 200 150\nTBButton: id:go, text:Go\nTBEditField: id:field, multiline:0\n";
+  const std::vector<int> typed{' ', '1', ']', 'r', -int(tb::TB_KEY_F1)};
+  struct Case {
+    int settings;
+    const char* focus;
+    std::vector<int> keys_at_owner;
+    size_t shortcuts_at_owner;
+    size_t clicks_on_go;
+    const char* field_text;
+  };
+  const Case cases[] = {
+      {Window::kToolWindowSettings, "go", typed, 1, 0, ""},
+      {Window::kToolWindowSettings, "field", {}, 1, 0, " 1]r"},
+      {kModal, "go", {}, 0, 1, ""},
+      {kModal, "field", {}, 0, 0, " 1]r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.settings == kModal ? "modal, " : "tool window, ") + c.focus);
+    owner->keys.clear();
+    owner->shortcuts.clear();
+    owner->button_clicks.clear();
+    auto* window = new TestWindow(owner, c.settings, "Probe", kContent);
+    const auto clicks_on_go = [&] {
+      return size_t(std::count(owner->button_clicks.begin(), owner->button_clicks.end(), uint32_t(tb::TBID("go"))));
+    };
+    ASSERT_TRUE(window->GetWidgetByID(tb::TBID(c.focus))->SetFocus(tb::WIDGET_FOCUS_REASON_UNKNOWN));
+    for (const int key : typed)
+      key < 0 ? tbtest::PressKey(*Root(), 0, tb::SPECIAL_KEY(-key)) : tbtest::PressKey(*Root(), key);
     tb::TBWidgetEvent save(tb::EVENT_TYPE_SHORTCUT);
     save.ref_id = tb::TBID("save");
     tb::TBWidget::focused_widget->InvokeEvent(save);
-    EXPECT_EQ(owner->keys, settings == kModal ? 0 : 1);
+    EXPECT_EQ(owner->keys, c.keys_at_owner);
+    EXPECT_EQ(owner->shortcuts.size(), c.shortcuts_at_owner);
+    EXPECT_EQ(clicks_on_go(), c.clicks_on_go);
+    EXPECT_STREQ(window->GetWidgetByID(tb::TBID("field"))->GetText().CStr(), c.field_text);
+    // Enter still presses a tool window's button.
+    if (c.settings != kModal && std::string(c.focus) == "go") {
+      tbtest::PressKey(*Root(), 0, tb::TB_KEY_ENTER);
+      EXPECT_EQ(clicks_on_go(), 1u);
+    }
     window->Die();
   }
 }

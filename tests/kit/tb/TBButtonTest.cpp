@@ -76,6 +76,33 @@ TEST_F(TBButtonTest, EnterOrSpaceOnTheFocusedButtonClicks) {
   EXPECT_EQ(root.events, (std::vector<std::string>{Ev("click", "b"), Ev("click", "b")}));
 }
 
+// A window may leave Space to its owners; Enter still clicks there, and Space
+// clicks in the windows that keep it and outside any window.
+TEST_F(TBButtonTest, SpaceClicksOnlyWhereTheWindowLetsIt) {
+  auto* window = new TBWindow;
+  root.AddChild(window);
+  window->SetRect(TBRect(0, 0, 300, 200));
+  TBButton* button = AddButton(window, "b", 10);
+  auto* check = new TBCheckBox;
+  window->AddChild(check);
+  for (const bool click_by_space : {true, false}) {
+    SCOPED_TRACE(click_by_space);
+    window->SetClickBySpace(click_by_space);
+    for (TBWidget* widget : {static_cast<TBWidget*>(button), static_cast<TBWidget*>(check)}) {
+      root.events.clear();
+      check->SetValue(0);
+      root.events.clear();
+      ASSERT_TRUE(widget->SetFocus(WIDGET_FOCUS_REASON_UNKNOWN));
+      tbtest::PressKey(root, ' ');
+      EXPECT_EQ(root.events.size(), click_by_space ? (widget == check ? 2u : 1u) : 0u);
+      root.events.clear();
+      tbtest::PressKey(root, 0, TB_KEY_ENTER);
+      EXPECT_EQ(root.events.size(), widget == check ? 2u : 1u)
+          << "Enter: changed and click on the box, a click on the button";
+    }
+  }
+}
+
 TEST_F(TBButtonTest, ToggleModeFlipsTheValueAndRaisesChanged) {
   TBButton* button = AddButton(&root, "t", 10, nullptr, true);
   tbtest::ClickWidget(*button);
