@@ -222,7 +222,8 @@ void ShapedPulse::noteVarian(int line_number, const std::string& what, const std
 }
 
 // The name only labels the log: the pulse keeps its full name.
-bool ShapedPulse::readStringVarian(const std::string& text, const std::string& name) {
+bool ShapedPulse::readStringVarian(const std::string& text,
+                                   const std::string& /*name: the pulse keeps its full name*/) {
   _read_error.clear();
   _read_warnings.clear();
   if (refuseConflictMarkers(text)) return false;
@@ -304,11 +305,8 @@ bool ShapedPulse::readStringVarian(const std::string& text, const std::string& n
       QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");
       continue;
     }
-    if (!isQuietTail(row)) {
-      // Read in part, not skipped: the words may be a fault in the file, so the log warns.
-      noteVarian(line_number, "text after the numbers ignored", line);
-      QVLOG(WARN, "Varian pulse '", name, "': ", _read_warnings.back(), "\n");
-    }
+    // Words after the numbers are ignored; the line is kept among the read's warnings.
+    if (!isQuietTail(row)) noteVarian(line_number, "text after the numbers ignored", line);
     const double phase = numbers[0];
     const double amplitude = numbers[1];
     const double count = std::trunc(numbers[2]);

@@ -132,9 +132,8 @@ TEST_F(ImportKindTest, CorpusFilesAreOfferedAsWhatTheyAre) {
   const std::string log = testing::internal::GetCapturedStdout();
   ASSERT_EQ(why, "");
   EXPECT_EQ(offer.kind, ObjectLibraryThing::OBJ_PULSE);
-  EXPECT_NE(log.find("Varian pulse 'hard.RF': Line:21 warn: text after the numbers ignored: '0.0 1023.0 1.0 end'"),
-            std::string::npos)
-      << log;
+  // Words after a data line's numbers are ignored without a word in the log.
+  EXPECT_EQ(log.find("text after the numbers ignored"), std::string::npos) << log;
   ShapedPulse pulse;
   pulse.from_json(offer.record);
   EXPECT_EQ(pulse.data().size(), 9);
