@@ -111,9 +111,11 @@ class AbruptEnd : public ::testing::Test {
   // Starts the changing run, waits until it has drawn the change, then calls
   // `end` with its process id; the outcome once it has ended.
   boundedchild::Outcome ChangeThenEnd(const std::function<void(pid_t)>& end) {
-    const boundedchild::ProgramRun run = Run({{R"({"action":"MainFrame","Project":"User/Default"})"},
-                                              ChooseFromMenu("menu_initial_state", "I1y"),
-                                              {apptest::SavePngAction(shot)}});
+    boundedchild::ProgramRun run = Run({{R"({"action":"MainFrame","Project":"User/Default"})"},
+                                        ChooseFromMenu("menu_initial_state", "I1y"),
+                                        {apptest::SavePngAction(shot)}});
+    // A preference that only this run holds, until it is saved.
+    run.argv.insert(run.argv.end(), {"-s", R"({"name":"Changed Before The End","value":7})"});
     std::promise<pid_t> started;
     std::future<boundedchild::Outcome> program = std::async(std::launch::async, [&] {
       return boundedchild::RunProgramInChild(run, kLimits, [&started](pid_t pid) { started.set_value(pid); });
@@ -136,6 +138,13 @@ class AbruptEnd : public ::testing::Test {
         if (record.value("name", "") == "Default" && record.contains("project"))
           return record.at("project").value("Initial State", "");
     return "<no workspace Default>";
+  }
+
+  // The preference the changing run set, as stored; null when it is not.
+  nlohmann::json StoredPreference() const {
+    const nlohmann::json stored = nlohmann::json::parse(testsupport::ReadAll(prefs + "/prefs.json"), nullptr, false);
+    const nlohmann::json::json_pointer entry("/Default/Changed Before The End/value");
+    return stored.is_object() && stored.contains(entry) ? stored.at(entry) : nlohmann::json();
   }
 
   // Hang guards only: many times what a run takes on a busy machine.
@@ -164,6 +173,7 @@ TEST_F(AbruptEnd, ALostDisplaySavesTheChangeAndEndsPromptly) {
             std::string::npos)
       << outcome.output;
   EXPECT_EQ(StoredInitialState(), "I1y") << outcome.output;
+  EXPECT_EQ(StoredPreference(), 7) << outcome.output;
 }
 
 TEST_F(AbruptEnd, AHangUpSavesTheChangeAndEndsAsAQuitDoes) {
@@ -175,6 +185,7 @@ TEST_F(AbruptEnd, AHangUpSavesTheChangeAndEndsAsAQuitDoes) {
   EXPECT_NE(outcome.output.find("Hang-up received; saving and ending the program"), std::string::npos)
       << outcome.output;
   EXPECT_EQ(StoredInitialState(), "I1y") << outcome.output;
+  EXPECT_EQ(StoredPreference(), 7) << outcome.output;
 }
 
 #endif  // QV_PROGRAM_PATH
