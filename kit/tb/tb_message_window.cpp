@@ -99,11 +99,26 @@ bool TBMessageWindow::Show(const char* title, const char* message, const TBMessa
   }
   root->AddChild(this);
 
-  const TBRect fit = GetResizeToFitContentRect(RESIZE_FIT_PREFERRED);
   const TBRect bounds = root->GetRect();
+  WrapToFit(text, bounds.w);
+  const TBRect fit = GetResizeToFitContentRect(RESIZE_FIT_PREFERRED);
   SetRect(TBRect((bounds.w - fit.w) / 2, (bounds.h - fit.h) / 2, fit.w, fit.h));
   first->SetFocus(WIDGET_FOCUS_REASON_UNKNOWN);
   return true;
+}
+
+void TBMessageWindow::WrapToFit(TBEditField* text, int screen_w) {
+  const TBDimensionConverter& dp = TBGetDimensionConverter();
+  const int widest =
+      std::min(dp.DpToPx(tuning::kMessageMaxWidthDp), screen_w - 2 * dp.DpToPx(tuning::kMessageScreenSpaceDp));
+  const int window_w = GetPreferredSize().pref_w;
+  if (window_w <= widest) return;
+  // The room the frame, the margins and the caret leave for the lines.
+  const int room = widest - (window_w - text->GetTextLayout().ContentWidth());
+  text->SetWrapping(true);
+  text->SetVirtualWidth(std::max(room, 1));
+  // As wide as the longest wrapped line, so that centring keeps every line inside the field.
+  text->SetVirtualWidth(std::max(text->GetTextLayout().ContentWidth(), 1));
 }
 
 TBRect TBMessageWindow::GetPaddingRect() {

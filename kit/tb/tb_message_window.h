@@ -5,6 +5,8 @@
 
 namespace tb {
 
+class TBEditField;
+
 enum TB_MSG { TB_MSG_OK = 0, TB_MSG_OK_CANCEL = 1, TB_MSG_YES_NO = 2, TB_MSG_YES_NO_CANCEL = 3 };
 
 class TBMessageWindowSettings {
@@ -43,6 +45,9 @@ class TBMessageWindow : public TBWindow {
 
  private:
   TBWidget* AddButton(TBWidget* row, const char* id);
+  // A message too wide for the window's widest (a readable line, and the screen
+  // of `screen_w`) wraps its lines inside that width.
+  void WrapToFit(TBEditField* text, int screen_w);
   bool IsAnswerButton(const TBWidget* widget) const;
   bool Answer(const TBID& button_id);
 

@@ -31,6 +31,10 @@ constexpr int kTitleBarMinHeightDp = 22;
 constexpr int kSliderHandleSizeDp = 14;
 // Space between a message window's frame and its text and buttons, in dp.
 constexpr int kMessageMarginDp = 10;
+// The widest a message window grows before its text wraps, in dp (a line longer
+// than this is hard to follow); never wider than the screen less this space, in dp.
+constexpr int kMessageMaxWidthDp = 720;
+constexpr int kMessageScreenSpaceDp = 16;
 // Check box size when its skin gives none, in dp.
 constexpr int kCheckBoxSizeDp = 16;
 

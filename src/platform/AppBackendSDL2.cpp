@@ -13,6 +13,7 @@
 #include "platform/Audio.h"
 #include "platform/DisplayLoss.h"
 #include "platform/GLContext.h"
+#include "platform/HangUp.h"
 #include "platform/PlatformServices.h"
 #include "platform/WindowLimits.h"
 #include "render/GLHeaders.h"
@@ -98,11 +99,15 @@ bool AppBackendSDL2::Init(Application* app, bool audio) {
     if (!audio_up) QVLOG(WARN, "Audio unavailable, running silent: ", SDL_GetError(), "\n");
   }
   std::atexit(SDL_Quit);
+  QuitOnHangUp();
   SDL_SetEventFilter(FilterAppEvents, this);
   _filter_installed = true;
 
   if (!CreateWindowAndContext(app ? app->GetTitle() : "")) return false;
-  EndPromptlyWhenTheDisplayIsLost();
+  // No GL, no window: what the user changed is saved, and the program ends.
+  _display_loss.emplace([this] {
+    if (_app) _app->OnWillEnterBackground();
+  });
 
   SDL_EventState(SDL_DROPTEXT, SDL_IGNORE);
   SDL_EventState(SDL_DROPBEGIN, SDL_IGNORE);
@@ -164,6 +169,8 @@ AppBackendSDL2::~AppBackendSDL2() {
   if (_app) {
     dialogs::ClearInWindowHost();
     _app->OnWillEnterBackground();
+    // Saved: a display lost from here on, while the application goes, only ends the program.
+    _display_loss.reset();
     _app->OnBackendDetached();
     delete _app;
     _app = nullptr;

@@ -5,8 +5,10 @@
 #include <SDL.h>
 
 #include <map>
+#include <optional>
 
 #include "platform/AppBackend.h"
+#include "platform/DisplayLoss.h"
 #include "tb/tb_widget_event.h"
 
 class Application;
@@ -94,6 +96,7 @@ class AppBackendSDL2 : public AppBackend {
   bool _audio_started = false;
   bool _filter_installed = false;
   int _requested_dpi = 0;  // below 1: none
+  std::optional<SaveWhenTheDisplayIsLost> _display_loss;
 
   friend class AppBackendSDL2TestAccess;
 };

@@ -10,6 +10,7 @@
 #include "foundation/debugx.h"
 #include "platform/AppBackendSDL2.h"
 #include "platform/Application.h"
+#include "platform/HangUp.h"
 #include "platform/InputTranslation.h"
 #include "tb/tb_id.h"
 #include "tb/tb_utf8.h"
@@ -55,6 +56,7 @@ bool AppBackendSDL2::HandleSDLEvent(SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       QVLOG(INFO, "SDL_QUIT\n");
+      if (HangUpReceived()) QVLOG(WARN, "Hang-up received; saving and ending the program\n");
       _quit = true;
       return true;
     case SDL_WINDOWEVENT:

@@ -175,7 +175,9 @@ Outcome RunInChild(const std::function<int()>& body, const Limits& limits) {
   return Supervise(pid, limits, output);
 }
 
-Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits) {
+Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits) { return RunProgramInChild(run, limits, {}); }
+
+Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits, const std::function<void(pid_t)>& started) {
   const OutputFile output;
   std::vector<std::string> owned = run.argv;
   std::vector<char*> argv;
@@ -191,6 +193,7 @@ Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits) {
     if (!argv.empty() && argv[0]) execv(argv[0], argv.data());
     _exit(kExecFailedStatus);
   }
+  if (started) started(pid);
   return Supervise(pid, limits, output);
 }
 

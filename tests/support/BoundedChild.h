@@ -2,6 +2,8 @@
 // limit and a watchdog, so that a test can show that hostile input stays bounded in
 // memory and time without taking the test program down with it.
 #pragma once
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -50,5 +52,9 @@ struct ProgramRun {
 
 // Runs a program in a child under the same limits.
 Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits = {});
+// The same; `started` is called in the parent with the child's process id once
+// it is forked (-1 when it could not be), for a test that signals the program
+// while it runs.
+Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits, const std::function<void(pid_t)>& started);
 
 }  // namespace boundedchild

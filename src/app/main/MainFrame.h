@@ -164,6 +164,7 @@ class MainFrame : public MainFrameApi,
   void HandleImportFile(const std::string& path, bool open_workspace = false);
   void ImportAndOpen(const std::string& path) override;
   void SetQuitSave(std::function<bool()> save) override;
+  bool QuitsWithoutSaving() const override { return quit_without_saving_; }
   // Answers of the File menu, the workspace prompts and the question windows;
   // each answers whether the click was handled, false when `ev` is not theirs
   // (and for a workspace of the list, which is loaded).
@@ -233,6 +234,8 @@ class MainFrame : public MainFrameApi,
   void BuildViewMenus();
   void MarkSeparation();
   void ShowNextLogMessage();
+  // Closes the messages shown so far, which a new attempt makes stale.
+  void CloseShownMessages();
   void KeepFocus();
   double PlaybackPeriodMs() const { return 1000.0 / steps_per_second_; }
   void SetPlayIcon(const char* name);

@@ -321,6 +321,8 @@ bool MainFrame::HandleWorkspaceSaveAnswer(const tb::TBWidgetEvent& ev) {
   }
   if (question == tb::TBID("confirm-quit-unsaved")) {
     if (ev.ref_id == tb::TBID("TBMessageWindow.no")) quit_without_saving_ = true;
+    // The next attempt reports its own failure; the last one's messages would pile up.
+    if (yes) CloseShownMessages();
     if (yes || ev.ref_id == tb::TBID("TBMessageWindow.no")) DoPostAction(PostActionOf(*ev.target));
     return true;
   }

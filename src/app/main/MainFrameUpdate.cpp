@@ -1,13 +1,18 @@
 // The per-frame reaction to the simulation's changes, the detail text, and the
 // two-way binding of the global values and preferences.
 
+#include <algorithm>
+#include <vector>
+
 #include "app/main/DetailText.h"
 #include "app/main/MainFrame.h"
+#include "app/main/MessagePlacement.h"
 #include "foundation/debugx.h"
 #include "library/Sequence.h"
 #include "sim/Simulation.h"
 #include "tb/tb_editfield.h"
 #include "tb/tb_message_window.h"
+#include "tb/tb_skin.h"
 #include "tb/tb_text_field.h"
 
 #include "app/windows/SequenceEditTable.h"
@@ -32,6 +37,19 @@ std::string SeparationName() {
 }
 
 uint64_t MaxFrameTicks() { return g_sim.timeline().maxFrameTicks(); }
+
+// Between message windows placed apart.
+constexpr int kMessageGapDp = 8;
+
+// The message windows standing on `root`, lowest first.
+std::vector<tb::TBMessageWindow*> OpenMessageWindows(tb::TBWidget* root) {
+  std::vector<tb::TBMessageWindow*> open;
+  if (!root) return open;
+  for (tb::TBWidget* child = root->GetFirstChild(); child; child = child->GetNext())
+    if (auto* window = child->SafeCastTo<tb::TBMessageWindow>(); window && !window->GetIsDying())
+      open.push_back(window);
+  return open;
+}
 
 }  // namespace
 
@@ -75,12 +93,32 @@ void MainFrame::ShowNextLogMessage() {
   DebugLevel level = MSG;
   if (!GetNextErrorMsg(message, level)) return;
   if (captured_widget) ReleaseCapture();
+  tb::TBWidget* root = GetParentRoot();
+  std::vector<tb::TBMessageWindow*> open = OpenMessageWindows(root);
+  // A message that explains an open question is read beside it, and must leave
+  // the question answerable: the question's own dimmer already shades the rest.
+  const bool question_open = std::any_of(open.begin(), open.end(), [](const tb::TBMessageWindow* window) {
+    return window->GetID() != tb::TBID("error-win");
+  });
   auto* window = new tb::TBMessageWindow(this, tb::TBID("error-win"));
   tb::TBMessageWindowSettings settings(tb::TB_MSG_OK);
-  settings.dimmer = true;
+  settings.dimmer = !question_open;
   settings.styling = true;
   window->Show(level == MSG ? "Message" : "Error", message.c_str(), &settings);
+  if (question_open) {
+    open.push_back(window);
+    std::vector<tb::TBRect> sizes;
+    for (const tb::TBMessageWindow* shown : open) sizes.push_back(shown->GetRect());
+    const std::vector<tb::TBRect> places =
+        PlaceApart(sizes, root->GetRect(), tb::TBGetDimensionConverter().DpToPx(kMessageGapDp));
+    for (size_t i = 0; i < places.size(); ++i) open[i]->SetRect(places[i]);
+  }
   window->Activate();
+}
+
+void MainFrame::CloseShownMessages() {
+  for (tb::TBMessageWindow* window : OpenMessageWindows(GetParentRoot()))
+    if (window->GetID() == tb::TBID("error-win")) window->Close();
 }
 
 void MainFrame::KeepFocus() {

@@ -20,6 +20,8 @@ class MainFrameApi : public tb::TBWidget {
   // What the command "quit" saves before the program ends: true when all of it
   // was written. Without one, quitting saves nothing here.
   virtual void SetQuitSave(std::function<bool()> save) = 0;
+  // True once the user chose to quit without saving: nothing more may be written.
+  virtual bool QuitsWithoutSaving() const { return false; }
 };
 
 // The living main window under `root`, or null.

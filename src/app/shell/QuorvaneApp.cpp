@@ -57,7 +57,11 @@ void QuorvaneApp::OnWillEnterBackground() {
 
 bool QuorvaneApp::SaveState() {
   save_pending_ = false;
-  if (MainFrameApi* frame = FindMainFrame(GetRoot())) frame->SaveState();
+  MainFrameApi* frame = FindMainFrame(GetRoot());
+  // After a failed save the user chose to leave as things are: another attempt
+  // would only fail again, and report it to nobody.
+  if (frame && frame->QuitsWithoutSaving()) return true;
+  if (frame) frame->SaveState();
   bool saved = true;
   // A shipped workspace has nowhere to be saved; leaving it changed was asked about.
   if (g_library.IsOwnerWriteable(g_sim.getProjectName())) saved = g_sim.saveProject();

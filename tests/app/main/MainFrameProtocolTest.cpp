@@ -4,15 +4,19 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
 #include "app/main/MainFrame.h"
 #include "app/windows/GetNameWindow.h"
+#include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
 #include "platform/Registration.h"
 #include "sim/Simulation.h"
+#include "tb/tb_editfield.h"
 #include "tb/tb_message_window.h"
 
 namespace {
@@ -543,6 +547,54 @@ TEST_F(ProtocolTest, AFailedSaveAtQuitAsksToTryAgainQuitAnywayOrCancel) {
   Press("confirm-quit-unsaved", "TBMessageWindow.no");
   EXPECT_EQ(requests(), 2);
   EXPECT_FALSE(quit()) << "once the user chose, quit goes on to the root";
+  std::filesystem::remove_all(in_the_way);
+}
+
+// The error that says why the save at quit failed is read together with the
+// question, and each new attempt replaces it rather than piling up another.
+TEST_F(ProtocolTest, TheFailedSaveErrorStandsBesideTheQuestionAndTryAgainReplacesIt) {
+  const std::filesystem::path in_the_way = dir / "user/prefs.json";
+  std::filesystem::create_directories(in_the_way / "a folder");
+  frame->SetQuitSave([] { return g_prefs.SaveUserPrefs(); });
+  ASSERT_TRUE(g_sim.saveProjectAs("User/Quitting"));  // no shipped workspace left changed by an earlier test
+  const auto open_errors = [this] {
+    std::vector<tb::TBWidget*> errors;
+    for (tb::TBWidget* w = app.GetRoot()->GetFirstChild(); w; w = w->GetNext())
+      if (w->GetID() == tb::TBID("error-win") && !w->GetIsDying()) errors.push_back(w);
+    return errors;
+  };
+  const auto says_why = [](tb::TBWidget* error) {
+    for (tb::TBWidget* w = error; w; w = w->GetNextDeep(error))
+      if (w->IsOfType<tb::TBEditField>() && std::string(w->GetText().CStr()).find("Unable to save preferences") == 0)
+        return true;
+    return false;
+  };
+  // Whatever the views reported while they were made is not this test's subject.
+  Steps(2);
+  std::string earlier;
+  DebugLevel level = MSG;
+  while (GetNextErrorMsg(earlier, level)) {}
+  for (tb::TBWidget* error : open_errors()) error->Die();
+  Step();
+  tb::TBWidgetEvent quit(tb::EVENT_TYPE_SHORTCUT);
+  quit.ref_id = tb::TBID("quit");
+  ASSERT_TRUE(frame->InvokeEvent(quit));
+  Steps(6);  // every queued message shown
+  const tb::TBRect screen = app.GetRoot()->GetRect();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const tb::TBWidget* question = Window("confirm-quit-unsaved");
+    ASSERT_NE(question, nullptr);
+    const std::vector<tb::TBWidget*> errors = open_errors();
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(), says_why), 1);
+    for (const tb::TBWidget* error : errors) {
+      EXPECT_FALSE(error->GetRect().Intersects(question->GetRect()));
+      EXPECT_EQ(error->GetRect().Clip(screen), error->GetRect());
+    }
+    EXPECT_EQ(question->GetRect().Clip(screen), question->GetRect());
+    Press("confirm-quit-unsaved", "TBMessageWindow.yes");
+    Steps(6);
+  }
   std::filesystem::remove_all(in_the_way);
 }
 

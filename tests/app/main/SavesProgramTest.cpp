@@ -112,13 +112,18 @@ TEST_F(SavesProgram, AFailedSaveAtQuitIsShownWithAChoice) {
       R"({"action":"MainFrame","Project":"User/Default"})",
       R"({"action":"show"})",
       EventAction("e:SHORTCUT,ri:quit,id:MainFrame"),
-      EventAction("e:CLICK,id:TBMessageWindow.ok"),  // the message that says why, read
+      Shot("quit-unsaved-why.png"),                  // the question and the message that says why, together
+      EventAction("e:CLICK,id:TBMessageWindow.ok"),  // the message, read
       Shot("quit-unsaved.png"),
       EventAction("e:CLICK,id:TBMessageWindow.no"),
       R"({"action":"quit"})",
   });
   ASSERT_EQ(run.exit_code, 0) << run.log;
-  EXPECT_NE(run.log.find("Unable to save preferences to '" + prefs + "/prefs.json'"), std::string::npos) << run.log;
+  const std::string failure = "Unable to save preferences to '" + prefs + "/prefs.json'";
+  const size_t first = run.log.find(failure);
+  EXPECT_NE(first, std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find(failure, first + 1), std::string::npos) << "saved again after Quit Without Saving\n"
+                                                                 << run.log;
   EXPECT_TRUE(std::filesystem::exists(pictures / "quit-unsaved.png"));
 }
 

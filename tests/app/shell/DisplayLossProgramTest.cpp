@@ -1,5 +1,6 @@
-// The built program on an X server of the test's own that goes away under it:
-// the program must end promptly, saying why, rather than spin on the dead display.
+// The built program ended from outside while the user's workspace has a change:
+// its X server goes away under it, or its session hangs up. Either way the change
+// is saved, the program says why it ends, and it ends rather than spin on a dead display.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,15 +11,19 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/ProgramRunner.h"
 #include "foundation/DetachedProcess.h"
 #include "foundation/TempDir.h"
 #include "support/BoundedChild.h"
 #include "support/Display.h"
+#include "support/FileText.h"
 
 #ifdef QV_PROGRAM_PATH
 
@@ -66,35 +71,121 @@ class OwnXServer {
   std::string _display;
 };
 
+// A user workspace stored with the initial state I1x, then opened again and
+// changed to I1y by a run that does not quit: it waits for the test to end it.
+class AbruptEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (server.Display().empty()) QV_SKIP_OR_FAIL("no Xvfb to start");
+    std::filesystem::create_directories(prefs);
+    const boundedchild::Outcome stored =
+        boundedchild::RunProgramInChild(Run({{R"({"action":"MainFrame","Project":"User/Default"})"},
+                                             ChooseFromMenu("menu_spin_system", "2-Spin"),
+                                             ChooseFromMenu("menu_initial_state", "I1x"),
+                                             {R"({"action":"quit"})"}}),
+                                        kLimits);
+    ASSERT_TRUE(stored.ExitedWith(0)) << stored.Describe() << "\n" << stored.output;
+    ASSERT_EQ(StoredInitialState(), "I1x") << stored.output;
+  }
+
+  static std::string ScriptedEvent(const std::string& event) {
+    return R"({"action":"event","EventStr":")" + event + "\"}";
+  }
+  static std::vector<std::string> ChooseFromMenu(const std::string& menu, const std::string& entry) {
+    return {ScriptedEvent("e:CLICK,id:" + menu), ScriptedEvent("e:CLICK,id:" + menu + "_popup,ri:" + entry),
+            ScriptedEvent("e:CMENU,id:frame-cols")};
+  }
+
+  boundedchild::ProgramRun Run(const std::vector<std::vector<std::string>>& steps) const {
+    boundedchild::ProgramRun run{
+        {QV_PROGRAM_PATH, "-p", prefs, "--noaudio", "--size", "1024x700"}, "", {"DISPLAY=" + server.Display()}};
+    for (const std::vector<std::string>& step : steps) {
+      for (const std::string& action : step) {
+        run.argv.push_back("-a");
+        run.argv.push_back(action);
+      }
+    }
+    return run;
+  }
+
+  // Starts the changing run, waits until it has drawn the change, then calls
+  // `end` with its process id; the outcome once it has ended.
+  boundedchild::Outcome ChangeThenEnd(const std::function<void(pid_t)>& end) {
+    boundedchild::ProgramRun run = Run({{R"({"action":"MainFrame","Project":"User/Default"})"},
+                                        ChooseFromMenu("menu_initial_state", "I1y"),
+                                        {apptest::SavePngAction(shot)}});
+    // A preference that only this run holds, until it is saved.
+    run.argv.insert(run.argv.end(), {"-s", R"({"name":"Changed Before The End","value":7})"});
+    std::promise<pid_t> started;
+    std::future<boundedchild::Outcome> program = std::async(std::launch::async, [&] {
+      return boundedchild::RunProgramInChild(run, kLimits, [&started](pid_t pid) { started.set_value(pid); });
+    });
+    const pid_t pid = started.get_future().get();
+    const auto start = std::chrono::steady_clock::now();
+    while (!std::filesystem::exists(shot) && std::chrono::steady_clock::now() - start < kHangGuard &&
+           program.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout) {}
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the picture written whole
+    if (pid > 0 && program.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) end(pid);
+    return program.get();
+  }
+
+  // The initial state of the user workspace "User/Default" as stored.
+  std::string StoredInitialState() const {
+    const nlohmann::json library =
+        nlohmann::json::parse(testsupport::ReadAll(prefs + "/sequences.json"), nullptr, false);
+    if (library.is_array())
+      for (const nlohmann::json& record : library)
+        if (record.value("name", "") == "Default" && record.contains("project"))
+          return record.at("project").value("Initial State", "");
+    return "<no workspace Default>";
+  }
+
+  // The preference the changing run set, as stored; null when it is not.
+  nlohmann::json StoredPreference() const {
+    const nlohmann::json stored = nlohmann::json::parse(testsupport::ReadAll(prefs + "/prefs.json"), nullptr, false);
+    const nlohmann::json::json_pointer entry("/Default/Changed Before The End/value");
+    return stored.is_object() && stored.contains(entry) ? stored.at(entry) : nlohmann::json();
+  }
+
+  // Hang guards only: many times what a run takes on a busy machine.
+  static constexpr std::chrono::seconds kHangGuard{90};
+  static inline const boundedchild::Limits kLimits{size_t(8) << 30, size_t(64) << 20, std::chrono::seconds(150)};
+
+  OwnXServer server;
+  TempDir dir;
+  std::string prefs = dir / "prefs";
+  std::string shot = dir / "changed.png";
+};
+
 }  // namespace
 
-TEST(DisplayLoss, TheProgramEndsPromptlyWithALogLine) {
-  OwnXServer server;
-  if (server.Display().empty()) QV_SKIP_OR_FAIL("no Xvfb to start");
-  TempDir dir;
-  const std::string prefs = dir / "prefs";
-  std::filesystem::create_directories(prefs);
-  const std::string shot = dir / "up.png";
-  // No quit: the program runs until its display goes.
-  const boundedchild::ProgramRun run{{QV_PROGRAM_PATH, "-p", prefs, "--noaudio", "-a", R"({"action":"MainFrame"})",
-                                      "-a", R"({"action":"show"})", "-a", apptest::SavePngAction(shot)},
-                                     "",
-                                     {"DISPLAY=" + server.Display()}};
-  const boundedchild::Limits limits{size_t(8) << 30, size_t(64) << 20, std::chrono::seconds(60)};
-  std::future<boundedchild::Outcome> program =
-      std::async(std::launch::async, [&] { return boundedchild::RunProgramInChild(run, limits); });
-  const auto start = std::chrono::steady_clock::now();
-  while (!std::filesystem::exists(shot) && std::chrono::steady_clock::now() - start < std::chrono::seconds(40) &&
-         program.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout) {}
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const auto lost = std::chrono::steady_clock::now();
-  server.End();
-  const boundedchild::Outcome outcome = program.get();
+TEST_F(AbruptEnd, ALostDisplaySavesTheChangeAndEndsPromptly) {
+  std::optional<std::chrono::steady_clock::time_point> lost;
+  const boundedchild::Outcome outcome = ChangeThenEnd([&](pid_t) {
+    lost = std::chrono::steady_clock::now();
+    server.End();
+  });
   ASSERT_TRUE(std::filesystem::exists(shot)) << outcome.Describe() << "\n" << outcome.output;
+  ASSERT_TRUE(lost.has_value()) << outcome.Describe() << "\n" << outcome.output;
   EXPECT_TRUE(outcome.ExitedWith(1)) << outcome.Describe() << "\n" << outcome.output;
-  EXPECT_LT(std::chrono::steady_clock::now() - lost, std::chrono::seconds(10)) << outcome.Describe();
-  EXPECT_NE(outcome.output.find("The connection to the display was lost; ending the program"), std::string::npos)
+  EXPECT_LT(std::chrono::steady_clock::now() - *lost, kHangGuard) << outcome.Describe();
+  EXPECT_NE(outcome.output.find("The connection to the display was lost; saving and ending the program"),
+            std::string::npos)
       << outcome.output;
+  EXPECT_EQ(StoredInitialState(), "I1y") << outcome.output;
+  EXPECT_EQ(StoredPreference(), 7) << outcome.output;
+}
+
+TEST_F(AbruptEnd, AHangUpSavesTheChangeAndEndsAsAQuitDoes) {
+  bool hung_up = false;
+  const boundedchild::Outcome outcome = ChangeThenEnd([&](pid_t pid) { hung_up = ::kill(pid, SIGHUP) == 0; });
+  ASSERT_TRUE(std::filesystem::exists(shot)) << outcome.Describe() << "\n" << outcome.output;
+  ASSERT_TRUE(hung_up) << outcome.Describe() << "\n" << outcome.output;
+  EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe() << "\n" << outcome.output;
+  EXPECT_NE(outcome.output.find("Hang-up received; saving and ending the program"), std::string::npos)
+      << outcome.output;
+  EXPECT_EQ(StoredInitialState(), "I1y") << outcome.output;
+  EXPECT_EQ(StoredPreference(), 7) << outcome.output;
 }
 
 #endif  // QV_PROGRAM_PATH

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -197,4 +198,67 @@ TEST_F(TBMessageWindowTest, ShowWithoutTargetFails) {
   auto* window = new TBMessageWindow(nullptr, TBID("x"));
   EXPECT_FALSE(window->Show("t", "m"));
   delete window;
+}
+
+// A message longer than a line the window can show is wrapped inside the window
+// and the screen, and every word of it is drawn there.
+TEST_F(TBMessageWindowTest, ALongMessageWrapsInsideTheWindowAndTheScreen) {
+  const std::string long_message =
+      "Unable to save library 'User': it would take 90090673 bytes, more than the 67108864 bytes a library may "
+      "take.  Delete objects you no longer need, or export some workspaces to files and delete them here, then "
+      "save again.";
+  const std::string explicit_lines = "First line\n" + long_message;
+  struct Case {
+    int screen_w;
+    std::string message;
+    bool wraps;
+  };
+  const std::vector<Case> cases = {
+      {800, long_message, true},
+      {400, long_message, true},    // a screen narrower than a readable line
+      {800, explicit_lines, true},  // its own line breaks stay, its long line wraps
+      {800, "Something failed.", false},
+  };
+  const auto words = [](const std::string& text) {
+    std::vector<std::string> found;
+    std::string word;
+    for (const char c : text + " ") {
+      if (c == ' ' || c == '\n') {
+        if (!word.empty()) found.push_back(word);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+    return found;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screen_w) + ": " + c.message.substr(0, 20));
+    root.SetRect(TBRect(0, 0, c.screen_w, 600));
+    auto* window = new TBMessageWindow(owner, TBID("error-win"));
+    TBMessageWindowSettings settings(TB_MSG_OK);
+    ASSERT_TRUE(window->Show("Error", c.message.c_str(), &settings));
+    env.RunFrame(root, c.screen_w, 600);
+    const TBRect frame = window->GetRect();
+    EXPECT_GE(frame.x, 0);
+    EXPECT_LE(frame.x + frame.w, c.screen_w);
+
+    std::string drawn;
+    int lines = 0;
+    for (const tbtest::TextCall& text : env.texts) {
+      if (text.text == "Error" || text.text == "OK") continue;
+      ++lines;
+      drawn += text.text + " ";
+      const int width = static_cast<int>(text.text.size()) * text.size / 2;
+      EXPECT_GE(text.x, frame.x) << text.text;
+      EXPECT_LE(text.x + width, frame.x + frame.w) << text.text;
+      EXPECT_GE(text.y, frame.y) << text.text;
+      EXPECT_LE(text.y + text.size, frame.y + frame.h) << text.text;
+    }
+    EXPECT_EQ(words(drawn), words(c.message)) << "every word, in order, once";
+    const int own_lines = static_cast<int>(std::count(c.message.begin(), c.message.end(), '\n')) + 1;
+    EXPECT_EQ(lines > own_lines, c.wraps) << lines << " lines";
+    window->Close();
+    env.RunFrame(root, c.screen_w, 600);
+  }
 }
