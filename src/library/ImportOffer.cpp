@@ -21,6 +21,8 @@ namespace {
 using std::string_view;
 
 constexpr size_t kMaxImportBytes = library_files::kMaxObjectFileBytes;
+// Imported objects are the user's own.
+constexpr char kImportOwner[] = "User";
 constexpr char kUnrecognised[] = "it is not a workspace, sequence, pulse program or pulse shape file";
 
 [[noreturn]] void refuse(const std::string& why) { throw ImportRefused(why); }
@@ -172,26 +174,8 @@ ImportOffer offerProgram(const std::string& text, const std::string& file_name, 
   return offer;
 }
 
-}  // namespace
-
-ImportOffer offerImportFile(const ObjectLibrary& library, const std::string& path) {
-  struct stat st {};
-  if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0)
-    refuse("it cannot be read (" + std::string(std::strerror(errno)) + ")");
-  if (!S_ISREG(st.st_mode)) refuse("it is not a regular file");
-  refuseOversized(static_cast<unsigned long long>(st.st_size));
-  std::string text;
-  std::string error;
-  if (!library_files::readBoundedFile(path, kMaxImportBytes, text, error)) refuse(error);
-  // Its includes are looked up beside it: a relative name has a folder too.
-  std::error_code ec;
-  const std::string absolute = std::filesystem::absolute(path, ec).string();
-  return offerImportText(library, text, cxx_basename(path), cxx_dirname(ec ? path : absolute));
-}
-
-ImportOffer offerImportText(const ObjectLibrary& library, const std::string& text, const std::string& file_name,
-                            const std::string& include_dir) {
-  refuseOversized(text.size());
+ImportOffer offerByKind(const ObjectLibrary& library, const std::string& text, const std::string& file_name,
+                        const std::string& include_dir) {
   const ImportClassification kind = classifyImportText(text);
   switch (kind.kind) {
     case ImportKind::Binary:
@@ -215,4 +199,32 @@ ImportOffer offerImportText(const ObjectLibrary& library, const std::string& tex
       break;
   }
   return offerProgram(text, file_name, include_dir);
+}
+
+}  // namespace
+
+ImportOffer offerImportFile(const ObjectLibrary& library, const std::string& path) {
+  struct stat st {};
+  if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0)
+    refuse("it cannot be read (" + std::string(std::strerror(errno)) + ")");
+  if (!S_ISREG(st.st_mode)) refuse("it is not a regular file");
+  refuseOversized(static_cast<unsigned long long>(st.st_size));
+  std::string text;
+  std::string error;
+  if (!library_files::readBoundedFile(path, kMaxImportBytes, text, error)) refuse(error);
+  // Its includes are looked up beside it: a relative name has a folder too.
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(path, ec).string();
+  return offerImportText(library, text, cxx_basename(path), cxx_dirname(ec ? path : absolute));
+}
+
+ImportOffer offerImportText(const ObjectLibrary& library, const std::string& text, const std::string& file_name,
+                            const std::string& include_dir) {
+  refuseOversized(text.size());
+  ImportOffer offer = offerByKind(library, text, file_name, include_dir);
+  // Refused now, before the name is asked for, rather than at a save that cannot write it.
+  const std::string too_big =
+      library.ImportSizeRefusal(std::string(kImportOwner) + "/" + offer.proposed_name, offer.record);
+  if (!too_big.empty()) refuse(too_big);
+  return offer;
 }
