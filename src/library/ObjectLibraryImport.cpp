@@ -2,7 +2,6 @@
 // their embedded sequence along) and shaped-pulse files.
 #include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
-#include "library/ImportedMembers.h"
 #include "library/LibraryFiles.h"
 #include "library/ObjectLibrary.h"
 
@@ -160,17 +159,14 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
       }
     }
     const ObjectLibraryThing::ObjectType kind = importKind(record);
-    // Trimmed to the kind the record will read as: its own "type" where it names one.
-    const ObjectLibraryThing::ObjectType stored_kind = GetObjectType(record);
-    const bool known_kind =
-        stored_kind >= ObjectLibraryThing::OBJ_PROJECT && stored_kind <= ObjectLibraryThing::OBJ_PULSE;
-    imported_members::keepDefinedMembers(record, known_kind ? stored_kind : kind);
     if (!CreateObject(name, kind)) {
       QVLOG(INFO2, "ImportObject() Unable to create '", Capped(name), "'\n");
       return -3;
     }
     created.push_back(name);
     {
+      // Every member, also those this program does not know: a later version's
+      // members survive a round trip through this one.
       json& target = GetObjectJson(name, false);
       for (auto& [key, value] : record.items())
         if (key != NAME_KEY && key != MENUPATH_KEY) target[key] = std::move(value);

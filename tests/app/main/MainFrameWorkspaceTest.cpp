@@ -426,6 +426,33 @@ TEST_F(WorkspaceTest, DroppedPulseProgramAndShapeAreImportedAndUsable) {
   EXPECT_NE(g_library.GetPulse("User/Rect"), nullptr);
 }
 
+// A workspace of a later version keeps what this one does not know, and a
+// preference of a form this one cannot read is repaired when read, never used.
+TEST_F(WorkspaceTest, AnOpenedWorkspaceKeepsUnknownMembersAndRepairsItsPrefs) {
+  json record = g_library.GetObjectJson("User/Default");
+  record["name"] = "Later";
+  record["zzz"] = {{"from", "a later version"}};
+  record["project"]["Extra"] = json::array({1, 2});
+  record["project"]["Prefs"] = {{"Current Layout", {{"rows", 2}}}, {"NoSuchPref", "kept"}};
+  const std::string path = dir / "later.qvw";
+  WriteFile(path, record.dump());
+  frame->ImportAndOpen(path);
+  tb::TBWidget* prompt = Window("Import Object Name");
+  ASSERT_NE(prompt, nullptr);
+  Answer(prompt, "GetNameWindow.ok");
+  Steps(3);
+  EXPECT_EQ(g_sim.getProjectName(), "User/Later");
+  EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), 4);
+  EXPECT_EQ(g_prefs.GetPref("Current Layout").at("value"), 4);
+  EXPECT_EQ(g_prefs.GetPref("NoSuchPref").at("value"), "kept");
+  const json& stored = g_library.GetObjectJson("User/Later");
+  EXPECT_EQ(stored.at("zzz"), record["zzz"]);
+  EXPECT_EQ(stored.at("project").at("Extra"), record["project"]["Extra"]);
+  for (const char* name : {"Current Layout", "NoSuchPref"}) g_prefs.SetProject(name, false);
+  g_prefs.DeletePref("NoSuchPref");
+  DismissMessages();
+}
+
 // Real shape files of both formats are offered for import and land as pulses.
 TEST_F(WorkspaceTest, DroppedCorpusShapesAreImportedAsPulses) {
   QV_SKIP_WITHOUT_CORPUS();
