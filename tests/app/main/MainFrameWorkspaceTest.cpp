@@ -483,6 +483,9 @@ TEST_F(WorkspaceTest, DroppedFilesOfOtherKindsAreRefused) {
       {"other.json", R"({"colour":"red"})", "it is JSON, but not a workspace, sequence or pulse record"},
       {"empty", "", "it is empty"},
       {"comments.ppg", ";only a comment\n\n", "it is not a workspace, sequence, pulse program or pulse shape file"},
+      {"conflict.qvw", "<<<<<<< HEAD\n{\"name\":\"W\",\"project\":{}}\n=======\n{\"name\":\"V\"}\n>>>>>>> other\n",
+       "it is not a workspace, sequence, pulse program or pulse shape file (as a pulse shape, Line:1 error: "
+       "merge-conflict marker"},
       {"broken.ppg", ";a one-pulse experiment\n1 ze\n  d1 )\nexit\n",
        "it was taken for a pulse program (line 2 reads as a statement), but it does not parse: Line 3:"},
       {"ir.dx", "##TITLE= IR\n##DATA TYPE= INFRARED SPECTRUM\n##XYDATA=(X++(Y..Y))\n1 2 3\n##END=\n",
@@ -513,7 +516,7 @@ TEST_F(WorkspaceTest, RefusalsQuotingTheFileStayShort) {
   };
   const Case cases[] = {
       {"long-type.dx", "##TITLE= IR\n##DATA TYPE= " + huge + "\n##XYDATA=(X++(Y..Y))\n1 2 3\n##END=\n",
-       "it is a JCAMP-DX spectrum (DATA TYPE= www"},
+       "it is a JCAMP-DX data set (DATA TYPE= www"},
       {"open-string.json", R"({"name":")" + huge, "it is not valid JSON: "},
       {"long-word.ppg", "1 ze\n  " + huge + " )\nexit\n",
        "it was taken for a pulse program (line 1 reads as a statement), but it does not parse: Line 2:"},
