@@ -67,39 +67,46 @@ std::string normalisedLabel(string_view label) {
   return key;
 }
 
-// The first DATA TYPE is the file's own (blocks below a link have theirs). Without
-// one, a Y table under "##XYDATA=" and no "$SHAPE_" record is a spectrum's: shape
-// generators write "##XYPOINTS=" or name their records "$SHAPE_".
+// Shape records ("$SHAPE_...") or a shape DATA TYPE make a shape, whatever else
+// the DATA TYPE says: shape generators write "Parameter Values" or leave it empty.
+// Without either, a DATA TYPE names a spectrum or other data. With no DATA TYPE,
+// a Y table under "##XYDATA=" is a spectrum's and an "##XYPOINTS=" table a
+// generator's shape; a text without any of these shows no kind.
+// The first DATA TYPE is the file's own (blocks below a link have theirs).
 ImportClassification classifyJcamp(string_view text) {
-  bool has_datatype = false;
-  bool shape_records = false;
+  int datatype_line = 0;
+  std::string datatype;  // normalised
+  std::string shown;     // as written, for messages
+  int shape_line = 0;
   int xydata_line = 0;
-  ImportClassification result{ImportKind::JcampShape, "", 0};
+  int xypoints_line = 0;
   forEachLine(text, [&](string_view line, int number) {
     const string_view content = trimmed(line);
     if (content.substr(0, 2) != "##") return true;
     const size_t equals = content.find('=');
     const std::string label = normalisedLabel(content.substr(2, equals == string_view::npos ? 0 : equals - 2));
-    if (label.rfind("$SHAPE", 0) == 0) shape_records = true;
+    if (label.rfind("$SHAPE", 0) == 0 && shape_line == 0) shape_line = number;
     if (label == "XYDATA" && xydata_line == 0) xydata_line = number;
-    if (label != "DATATYPE" || has_datatype) return true;
-    has_datatype = true;
-    const string_view value = trimmed(content.substr(equals + 1));
-    const std::string type = normalisedLabel(value);
-    const std::string shown = "DATA TYPE= " + bounded_text::Capped(std::string(value));
-    if (!type.empty() && type.find("SHAPE") == std::string::npos) {
-      result = {ImportKind::JcampData, shown, number};
-      return false;
+    if (label == "XYPOINTS" && xypoints_line == 0) xypoints_line = number;
+    if (label == "DATATYPE" && datatype_line == 0) {
+      datatype_line = number;
+      const string_view value = trimmed(content.substr(equals + 1));
+      datatype = normalisedLabel(value);
+      shown = "DATA TYPE= " + bounded_text::Capped(std::string(value));
     }
-    result = {ImportKind::JcampShape, type.empty() ? "an empty DATA TYPE" : shown, number};
     return true;
   });
-  if (has_datatype) return result;
-  if (!shape_records && xydata_line > 0)
+  if (shape_line > 0) return {ImportKind::JcampShape, "$SHAPE_ records", shape_line};
+  if (datatype.find("SHAPE") != std::string::npos) return {ImportKind::JcampShape, shown, datatype_line};
+  if (!datatype.empty()) return {ImportKind::JcampData, shown, datatype_line};
+  if (xydata_line > 0)
     return {ImportKind::JcampData,
             "an ##XYDATA= table on line " + std::to_string(xydata_line) + ", with no DATA TYPE and no $SHAPE_ records",
             xydata_line};
-  return {ImportKind::JcampShape, "no DATA TYPE", 0};
+  if (xypoints_line > 0) return {ImportKind::JcampShape, "an ##XYPOINTS= table with no DATA TYPE", xypoints_line};
+  return {ImportKind::JcampUnknown,
+          std::string(datatype_line > 0 ? "an empty DATA TYPE" : "no DATA TYPE") + " and no $SHAPE_ records",
+          datatype_line};
 }
 
 bool isVarianTable(string_view text, ImportClassification& result) {
@@ -199,8 +206,14 @@ std::string importKindName(const ImportClassification& classification) {
       const std::string type = normalisedLabel(classification.evidence);
       if (type == "DATATYPE=LINK") return "a JCAMP-DX compound file";
       if (type.find("FID") != std::string::npos) return "a JCAMP-DX FID";
-      return "a JCAMP-DX spectrum";
+      // A table with no DATA TYPE is a spectrum's; "Simulation" or "Waveform" is none.
+      if (type.rfind("DATATYPE=", 0) != 0 || type.find("SPECTRUM") != std::string::npos ||
+          type.find("SPECTRA") != std::string::npos)
+        return "a JCAMP-DX spectrum";
+      return "a JCAMP-DX data set";
     }
+    case ImportKind::JcampUnknown:
+      return "a JCAMP-DX text of no known kind";
     case ImportKind::VarianRf:
       return "a Varian RF shape";
     case ImportKind::PulseProgram:

@@ -9,8 +9,9 @@ enum class ImportKind {
   Empty,         // nothing but blanks
   Binary,        // holds a zero byte
   Record,        // JSON: a library record or a workspace
-  JcampShape,    // JCAMP-DX whose DATA TYPE is missing, empty or shape data
-  JcampData,     // JCAMP-DX whose DATA TYPE names a spectrum, an FID or other data
+  JcampShape,    // JCAMP-DX with shape records or a shape DATA TYPE
+  JcampData,     // JCAMP-DX without either, whose DATA TYPE names a spectrum, an FID or other data
+  JcampUnknown,  // JCAMP-DX that shows none of these
   VarianRf,      // most lines that are no "#" comment are rows of numbers
   PulseProgram,  // anything else; the program's reader decides whether it is one
 };

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "library/ImportKind.h"
 #include "library/LibraryFiles.h"
@@ -21,6 +22,8 @@ namespace {
 using std::string_view;
 
 constexpr size_t kMaxImportBytes = library_files::kMaxObjectFileBytes;
+// Imported objects are the user's own.
+constexpr char kImportOwner[] = "User";
 constexpr char kUnrecognised[] = "it is not a workspace, sequence, pulse program or pulse shape file";
 
 [[noreturn]] void refuse(const std::string& why) { throw ImportRefused(why); }
@@ -138,29 +141,43 @@ ImportOffer offerShape(const ObjectLibrary& library, const std::string& text, co
   return offer;
 }
 
+// Of no kind the import knows. The shape reader, which takes any text that is
+// neither JSON nor a program, may say on which line it fails (a merge-conflict
+// marker on line 1...): that tells the user where to look. A reason that names
+// no line only repeats that the text is no shape.
+[[noreturn]] void refuseUnrecognised(const ObjectLibrary& library, const std::string& text,
+                                     const std::string& file_name) {
+  json ignored;
+  std::string why;
+  if (library.PulseRecordFromText(text, file_name, ignored, why) || why.rfind("Line:", 0) != 0) refuse(kUnrecognised);
+  refuse(std::string(kUnrecognised) + " (as a pulse shape, " + bounded_text::Capped(why) + ")");
+}
+
 // A text that fails as a program is refused as one only when a line of it reads
 // as a statement; any other text is of no kind the import knows.
-[[noreturn]] void refuseProgram(const std::string& text, const std::string& failure) {
+[[noreturn]] void refuseProgram(const ObjectLibrary& library, const std::string& text, const std::string& file_name,
+                                const std::string& failure) {
   int line = 0;
-  if (!hasProgramStatements(text, line)) refuse(kUnrecognised);
+  if (!hasProgramStatements(text, line)) refuseUnrecognised(library, text, file_name);
   refuse("it was taken for a pulse program (line " + std::to_string(line) + " reads as a statement), but " + failure);
 }
 
-ImportOffer offerProgram(const std::string& text, const std::string& file_name, const std::string& include_dir) {
-  if (!hasStatements(text)) refuse(kUnrecognised);
+ImportOffer offerProgram(const ObjectLibrary& library, const std::string& text, const std::string& file_name,
+                         const std::string& include_dir) {
+  if (!hasStatements(text)) refuseUnrecognised(library, text, file_name);
   std::string preprocessed;
   const bool preprocess = needsPreprocessing(text);
   if (preprocess) {
     PreprocessedProgram result = preprocessProgram(text, file_name, include_dir, kMaxImportBytes);
-    if (!result.ok) refuseProgram(text, "it could not be preprocessed: " + result.failure);
+    if (!result.ok) refuseProgram(library, text, file_name, "it could not be preprocessed: " + result.failure);
     preprocessed = std::move(result.text);
   }
   const std::string& program = preprocess ? preprocessed : text;
   // An include file of macros leaves no statement once preprocessed.
-  if (preprocess && !hasStatements(program)) refuse(kUnrecognised);
+  if (preprocess && !hasStatements(program)) refuseUnrecognised(library, text, file_name);
   const std::optional<std::string> why = Sequence::checkProgramText(program, file_name);
-  if (!why) refuse(kUnrecognised);
-  if (!why->empty()) refuseProgram(text, "it does not parse: " + *why);
+  if (!why) refuseUnrecognised(library, text, file_name);
+  if (!why->empty()) refuseProgram(library, text, file_name, "it does not parse: " + *why);
   ImportOffer offer;
   offer.kind = ObjectLibraryThing::OBJ_PPG;
   offer.proposed_name = file_name;
@@ -170,6 +187,35 @@ ImportOffer offerProgram(const std::string& text, const std::string& file_name, 
                       {"groups", json::array({"User"})},
                       {"ppg", string_to_jsonarray(program)}};
   return offer;
+}
+
+ImportOffer offerByKind(const ObjectLibrary& library, const std::string& text, const std::string& file_name,
+                        const std::string& include_dir) {
+  const ImportClassification kind = classifyImportText(text);
+  switch (kind.kind) {
+    case ImportKind::Binary:
+      refuse("it is not a text file");
+    case ImportKind::Empty:
+      refuse("it is empty");
+    case ImportKind::Record:
+      return offerRecord(library, text, file_name);
+    case ImportKind::JcampData:
+      refuse("it is " + importKindName(kind) + " (" + kind.evidence + "), not a pulse shape");
+    case ImportKind::JcampUnknown:
+      refuse("it is JCAMP-DX, but neither a pulse shape nor a spectrum by what it holds: it has " + kind.evidence);
+    case ImportKind::JcampShape: {
+      string_view body(text);
+      body.remove_prefix(body.find("##"));
+      // The reader knows JCAMP-DX by "##TITLE" at the very start.
+      if (body.substr(0, 7) != "##TITLE") refuse(takenFor(kind) + "a pulse shape must begin with ##TITLE=");
+      return offerShape(library, std::string(body), file_name, kind);
+    }
+    case ImportKind::VarianRf:
+      return offerShape(library, text, file_name, kind);
+    case ImportKind::PulseProgram:
+      break;
+  }
+  return offerProgram(library, text, file_name, include_dir);
 }
 
 }  // namespace
@@ -192,27 +238,10 @@ ImportOffer offerImportFile(const ObjectLibrary& library, const std::string& pat
 ImportOffer offerImportText(const ObjectLibrary& library, const std::string& text, const std::string& file_name,
                             const std::string& include_dir) {
   refuseOversized(text.size());
-  const ImportClassification kind = classifyImportText(text);
-  switch (kind.kind) {
-    case ImportKind::Binary:
-      refuse("it is not a text file");
-    case ImportKind::Empty:
-      refuse("it is empty");
-    case ImportKind::Record:
-      return offerRecord(library, text, file_name);
-    case ImportKind::JcampData:
-      refuse("it is " + importKindName(kind) + " (" + kind.evidence + "), not a pulse shape");
-    case ImportKind::JcampShape: {
-      string_view body(text);
-      body.remove_prefix(body.find("##"));
-      // The reader knows JCAMP-DX by "##TITLE" at the very start.
-      if (body.substr(0, 7) != "##TITLE") refuse(takenFor(kind) + "a pulse shape must begin with ##TITLE=");
-      return offerShape(library, std::string(body), file_name, kind);
-    }
-    case ImportKind::VarianRf:
-      return offerShape(library, text, file_name, kind);
-    case ImportKind::PulseProgram:
-      break;
-  }
-  return offerProgram(text, file_name, include_dir);
+  ImportOffer offer = offerByKind(library, text, file_name, include_dir);
+  // Refused now, before the name is asked for, rather than at a save that cannot write it.
+  const std::string too_big =
+      library.ImportSizeRefusal(std::string(kImportOwner) + "/" + offer.proposed_name, offer.record);
+  if (!too_big.empty()) refuse(too_big);
+  return offer;
 }

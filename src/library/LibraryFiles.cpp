@@ -17,6 +17,59 @@
 
 namespace library_files {
 
+// Counts what the serialiser writes, and keeps it when building.
+class LibraryFileText::Output : public nlohmann::detail::output_adapter_protocol<char> {
+ public:
+  explicit Output(bool keep) : _keep(keep) {}
+  void write_character(char c) override {
+    ++_count;
+    if (_keep) _text.push_back(c);
+  }
+  void write_characters(const char* s, std::size_t length) override {
+    _count += length;
+    if (_keep) _text.append(s, length);
+  }
+  size_t count() const { return _count; }
+  std::string take() { return std::move(_text); }
+
+ private:
+  bool _keep;
+  size_t _count = 0;
+  std::string _text;
+};
+
+struct LibraryFileText::Serializer {
+  explicit Serializer(const std::shared_ptr<Output>& output)
+      : serializer(output, ' ', nlohmann::json::error_handler_t::replace) {}
+  nlohmann::detail::serializer<nlohmann::json> serializer;
+};
+
+LibraryFileText::LibraryFileText(Mode mode)
+    : _output(std::make_shared<Output>(mode == Mode::Build)), _serializer(std::make_unique<Serializer>(_output)) {}
+
+LibraryFileText::~LibraryFileText() = default;
+
+void LibraryFileText::add(const nlohmann::json& record) {
+  // As the JSON library indents an array's elements: one level in, one per line.
+  _output->write_characters(_records == 0 ? "[\n  " : ",\n  ", 4);
+  _serializer->serializer.dump(record, true, false, 2, 2);
+  ++_records;
+}
+
+void LibraryFileText::addEach(const nlohmann::json& records) {
+  for (const nlohmann::json& record : records) add(record);
+}
+
+size_t LibraryFileText::size() const {
+  // "[]" for an empty array, else a line break and the closing "]".
+  return _output->count() + 2;
+}
+
+std::string LibraryFileText::take() {
+  _output->write_characters(_records == 0 ? "[]" : "\n]", 2);
+  return _output->take();
+}
+
 bool readBoundedFile(const std::string& path, size_t limit, std::string& out, std::string& error) {
   if (path.find('\0') != std::string::npos) {
     error = "file name holds a NUL character";

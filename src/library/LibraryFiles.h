@@ -3,6 +3,7 @@
 // from outside, depth-limited JSON parsing, and writes that never leave a
 // half-written library file behind.
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +18,35 @@ inline constexpr size_t kMaxLibraryFileBytes = size_t(64) << 20;
 inline constexpr size_t kMaxObjectFileBytes = size_t(16) << 20;
 // Deeper documents would exhaust the stack in recursive copies and dumps.
 inline constexpr int kMaxJsonDepth = json_depth::kMaxFileDepth;
+
+// A library file's text, built or only measured record by record, exactly as a
+// save writes it: one array indented by two blanks per level, members in key
+// order, characters outside ASCII as UTF-8, no line break after the last bracket.
+// Measuring counts the bytes without holding them, so the size of a library
+// with a record it does not hold yet costs no copy of either.
+class LibraryFileText {
+ public:
+  enum class Mode { Build, Measure };
+  explicit LibraryFileText(Mode mode);
+  ~LibraryFileText();
+  LibraryFileText(const LibraryFileText&) = delete;
+  LibraryFileText& operator=(const LibraryFileText&) = delete;
+
+  void add(const nlohmann::json& record);
+  // Every element of an array, in order.
+  void addEach(const nlohmann::json& records);
+  // The length of the finished text.
+  size_t size() const;
+  // The finished text, taken once; empty when measuring.
+  std::string take();
+
+ private:
+  class Output;
+  std::shared_ptr<Output> _output;
+  struct Serializer;
+  std::unique_ptr<Serializer> _serializer;
+  size_t _records = 0;
+};
 
 // Reads a whole regular file of at most limit bytes. On failure returns false,
 // leaves out unchanged and gives a readable reason in error.

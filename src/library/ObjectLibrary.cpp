@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "foundation/AppPaths.h"
 #include "foundation/BoundedText.h"
 #include "foundation/JsonIntegers.h"
@@ -119,7 +121,7 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
   json document;
   bool unusable = false;
   std::string text, error;
-  if (!library_files::readBoundedFile(path, library_files::kMaxLibraryFileBytes, text, error)) {
+  if (!library_files::readBoundedFile(path, _max_file_bytes, text, error)) {
     QVLOG(WARN, error, "\n");
     QVLOG(WARN, "Unable to read '", path, "'\n");
     unusable = fileExists(path);
@@ -174,27 +176,30 @@ bool ObjectLibrary::writeOwnerFile(const std::string& owner, const seq_source& s
     return false;
   }
   QVLOG(INFO, "Writing objects to '", source.path, "'\n");
-  // Serialise completely before the file is touched.
-  json all = source.objects;
-  for (const json& record : source.rejected) all.push_back(record);
-  // Written compact and refused beyond what the next start reads back: the file
-  // on disk stays as it was rather than become a library no start can open.
-  if (json_depth::depthOf(all) > library_files::kMaxJsonDepth) {
+  // Refused beyond what the next start reads back: the file on disk stays as it
+  // was rather than become a library no start can open.
+  if (std::max(json_depth::depthOf(source.objects), json_depth::depthOf(source.rejected)) >
+      library_files::kMaxJsonDepth) {
     QVLOG(ERROR, "Unable to save library '", owner, "': its records nest deeper than ", library_files::kMaxJsonDepth,
           " levels; '", source.path, "' is kept as it was\n");
     return false;
   }
   std::string text;
   try {
-    text = dump_json(all);
+    // Measured before it is built, so that an oversized library is never held twice.
+    const size_t bytes = libraryFileBytes(source);
+    if (bytes > _max_file_bytes) {
+      QVLOG(ERROR, "Unable to save library '", owner, "': it would take ", bytes, " bytes, more than the ",
+            _max_file_bytes, " a library file may hold; '", source.path,
+            "' is kept as it was. Delete objects you no longer need and quit again.\n");
+      return false;
+    }
+    library_files::LibraryFileText file(library_files::LibraryFileText::Mode::Build);
+    file.addEach(source.objects);
+    file.addEach(source.rejected);
+    text = file.take();
   } catch (const std::exception& e) {
     QVLOG(ERROR, "Unable to serialise library '", owner, "': ", e.what(), "\n");
-    return false;
-  }
-  if (text.size() > library_files::kMaxLibraryFileBytes) {
-    QVLOG(ERROR, "Unable to save library '", owner, "': it would take ", text.size(), " bytes, more than the ",
-          library_files::kMaxLibraryFileBytes, " a library file may hold; '", source.path,
-          "' is kept as it was. Delete objects you no longer need and quit again.\n");
     return false;
   }
   std::string error;
@@ -203,6 +208,14 @@ bool ObjectLibrary::writeOwnerFile(const std::string& owner, const seq_source& s
     return false;
   }
   return true;
+}
+
+size_t ObjectLibrary::libraryFileBytes(const seq_source& source, const json* added) {
+  library_files::LibraryFileText file(library_files::LibraryFileText::Mode::Measure);
+  file.addEach(source.objects);
+  file.addEach(source.rejected);
+  if (added) file.addEach(*added);
+  return file.size();
 }
 
 bool ObjectLibrary::SaveUserObjs() const {

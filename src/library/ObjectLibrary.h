@@ -11,6 +11,7 @@
 
 #include <tsl/ordered_map.h>
 
+#include "library/LibraryFiles.h"
 #include "library/ObjectLibraryThing.h"
 
 class Sequence;
@@ -71,6 +72,9 @@ class ObjectLibrary {
   // atomically; failures are logged at ERROR and answered with false.
   bool WriteWriteableOwners() const;
   std::vector<std::string> GetOwners() const;
+  // The largest library file that is read and written (tests use small ones).
+  void SetMaxLibraryFileBytes(size_t bytes) { _max_file_bytes = bytes; }
+  size_t MaxLibraryFileBytes() const { return _max_file_bytes; }
   OwnerType GetOwnerType(const std::string& name) const;
   bool IsOwnerWriteable(const std::string& name) const;
 
@@ -123,6 +127,9 @@ class ObjectLibrary {
   // -2 invalid or existing name, -3 anything else.
   int ImportObject(const std::string& text, std::string& name);
   int ImportObject(const json& record, std::string& name);
+  // Why importing record under fullname would make its owner's library file
+  // larger than a save writes, in words for the user; empty when it fits.
+  std::string ImportSizeRefusal(const std::string& fullname, const json& record) const;
 
   // Shape-file text read by the registered pulse class into its library record;
   // false, with the reader's reason in why, when it does not read as a pulse.
@@ -163,10 +170,14 @@ class ObjectLibrary {
   // a record parsed from a file is not held twice.
   int importRecord(json record, std::string& name, int depth, std::vector<std::string>& created);
   bool writeOwnerFile(const std::string& owner, const seq_source& source) const;
+  // The length of the owner's library file as a save writes it, with the records
+  // of the array added (when given) at its end.
+  static size_t libraryFileBytes(const seq_source& source, const json* added = nullptr);
 
   // Records are appended by const lookups (stubs for files of directory owners).
   mutable OwnerTable _owners;
   PulseHooks _pulse_hooks;
+  size_t _max_file_bytes = library_files::kMaxLibraryFileBytes;
 };
 
 class ObjectLibrary::Contents {

@@ -2,7 +2,6 @@
 // their embedded sequence along) and shaped-pulse files.
 #include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
-#include "library/ImportedMembers.h"
 #include "library/LibraryFiles.h"
 #include "library/ObjectLibrary.h"
 
@@ -24,7 +23,56 @@ ObjectLibraryThing::ObjectType importKind(const json& record) {
   return ObjectLibraryThing::OBJ_NONE;
 }
 
+// The sequence record a workspace embeds, which the import stores once more on its own.
+const json* embeddedSequence(const json& record) {
+  if (!record.is_object() || !record.contains(kProjectKey)) return nullptr;
+  const json& project = record[kProjectKey];
+  if (!project.is_object() || !project.contains(kSequenceObjKey) || !project[kSequenceObjKey].is_object())
+    return nullptr;
+  return &project[kSequenceObjKey];
+}
+
+std::string longestName(const json& record, const std::string& name) {
+  std::string longest = name;
+  for (const json* holder : {&record, record.contains(kProjectKey) ? &record[kProjectKey] : nullptr})
+    for (const char* key : {NAME_KEY, kSequenceKey})
+      if (holder && holder->is_object() && holder->contains(key) && (*holder)[key].is_string() &&
+          (*holder)[key].get_ref<const std::string&>().size() > longest.size())
+        longest = (*holder)[key].get<std::string>();
+  return longest;
+}
+
 }  // namespace
+
+std::string ObjectLibrary::ImportSizeRefusal(const std::string& fullname, const json& record) const {
+  std::string objname;
+  const std::string owner = SplitOwnerName(fullname, objname);
+  const seq_source* source = findOwner(owner);
+  // Only library files are written by a save; a directory owner's objects are its files.
+  if (!source || source->type != "json") return {};
+  // At most what the import stores: each record it creates, whole, beside the
+  // members creation gives it, named by the longest name it could get.
+  json added = json::array();
+  int depth = 0;
+  for (const json* next = &record; next && depth <= kMaxImportNesting; next = embeddedSequence(*next), ++depth) {
+    const std::string name = longestName(*next, objname);
+    added.push_back({{NAME_KEY, name},
+                     {MENUPATH_KEY, {owner, name}},
+                     {TYPE_KEY, static_cast<int>(ObjectLibraryThing::OBJ_UNKNOWN)},
+                     {kSequenceKey, owner + "/" + name}});
+  }
+  library_files::LibraryFileText file(library_files::LibraryFileText::Mode::Measure);
+  file.addEach(source->objects);
+  file.addEach(source->rejected);
+  file.addEach(added);
+  depth = 0;
+  for (const json* next = &record; next && depth <= kMaxImportNesting; next = embeddedSequence(*next), ++depth)
+    file.add(*next);
+  if (file.size() <= _max_file_bytes) return {};
+  return "the library '" + owner + "' would take " + std::to_string(file.size()) + " bytes with it, more than the " +
+         std::to_string(_max_file_bytes) +
+         " a library file may hold; delete objects you no longer need, or import a smaller file";
+}
 
 int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
   QVLOG(INFO, "ImportObject(#", name.size(), ", ", Capped(name), ")\n");
@@ -101,18 +149,24 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
       QVLOG(INFO2, "ImportObject() fail, object already exists '", Capped(name), "'\n");
       return -2;
     }
+    // Refused before anything is stored: a library that no save can write would
+    // lose every later edit.
+    if (depth == 0) {
+      const std::string too_big = ImportSizeRefusal(name, record);
+      if (!too_big.empty()) {
+        QVLOG(ERROR, "Unable to import '", Capped(name), "': ", too_big, "\n");
+        return -3;
+      }
+    }
     const ObjectLibraryThing::ObjectType kind = importKind(record);
-    // Trimmed to the kind the record will read as: its own "type" where it names one.
-    const ObjectLibraryThing::ObjectType stored_kind = GetObjectType(record);
-    const bool known_kind =
-        stored_kind >= ObjectLibraryThing::OBJ_PROJECT && stored_kind <= ObjectLibraryThing::OBJ_PULSE;
-    imported_members::keepDefinedMembers(record, known_kind ? stored_kind : kind);
     if (!CreateObject(name, kind)) {
       QVLOG(INFO2, "ImportObject() Unable to create '", Capped(name), "'\n");
       return -3;
     }
     created.push_back(name);
     {
+      // Every member, also those this program does not know: a later version's
+      // members survive a round trip through this one.
       json& target = GetObjectJson(name, false);
       for (auto& [key, value] : record.items())
         if (key != NAME_KEY && key != MENUPATH_KEY) target[key] = std::move(value);

@@ -105,14 +105,11 @@ void Simulation::applyProject(const std::string& name, const json& project) {
   if (project.contains(INITIALRHO_KEY)) setRhoInitialExpr(project.at(INITIALRHO_KEY).get<std::string>());
   if (project.contains(TICK_KEY)) setTick(jsonInteger<uint64_t>(project.at(TICK_KEY), "\"Tick\""));
   if (project.contains(PREFS_KEY) && project.at(PREFS_KEY).is_object()) {
-    for (const auto& [key, value] : project.at(PREFS_KEY).items()) {
-      // Only what the program knows, in the form it keeps: a workspace from
-      // elsewhere must not grow the preference file or bend a setting out of shape.
-      if (!g_prefs.AcceptsValue(key.c_str(), value)) {
-        QVLOG(WARN, "Workspace '", name, "': preference '", bounded_text::Capped(key),
-              "' is not one this program keeps in that form; it is left as it was\n");
-        continue;
-      }
+    // Every member is set, also one this program does not know or of another form:
+    // the typed getters repair a value they cannot read when it is read. A copy,
+    // as the watchers called for each may change the library that holds the record.
+    const json prefs = project.at(PREFS_KEY);
+    for (const auto& [key, value] : prefs.items()) {
       g_prefs.SetValue(key.c_str(), value, true);
       g_prefs.SetProject(key.c_str(), true);
     }

@@ -112,6 +112,45 @@ TEST_F(ImportOfferTest, RefusalsSayWhyAndWhere) {
             std::string::npos);
 }
 
+// Shape records or a shape DATA TYPE make a shape, whatever else the DATA TYPE
+// says; only a DATA TYPE naming data, without shape records, makes data; a text
+// showing neither is refused as such.
+TEST_F(ImportOfferTest, JcampTextsAreShapesByTheirShapeRecords) {
+  const std::string points = "##XYPOINTS= (XY..XY)\n100, 0\n50, 90\n##END=\n";
+  struct Case {
+    std::string text;
+    const char* refusal;  // "" when offered as a pulse
+  };
+  const Case cases[] = {
+      {"##TITLE= p\n##JCAMP-DX= 5.00\n##DATA TYPE= Parameter Values\n##$SHAPE_EXMODE= Excitation\n" + points, ""},
+      {"##TITLE= p\n##DATA TYPE= Pulse\n##$SHAPE_TOTROT= 90\n" + points, ""},
+      {"##TITLE= p\n##DATA TYPE= Simulation\n##ORIGIN= o\n" + points + "##$SHAPE_BWFAC= 1\n", ""},
+      {"##TITLE= p\n##DATA TYPE= NMR SPECTRUM\n##$SHAPE_TYPE= Inversion\n" + points, ""},
+      {"##TITLE= p\n##DATATYPE= Shape Data\n" + points, ""},
+      {"##TITLE= p\n##DATA TYPE= NMR SPECTRUM\n" + points,
+       "it is a JCAMP-DX spectrum (DATA TYPE= NMR SPECTRUM), not a pulse shape"},
+      {"##TITLE= p\n##DATA TYPE= Simulation\n##XYDATA= (X++(Y..Y))\n1 2 3\n##END=\n",
+       "it is a JCAMP-DX data set (DATA TYPE= Simulation), not a pulse shape"},
+      {"##TITLE= p\n##DATA TYPE= Waveform\n" + points,
+       "it is a JCAMP-DX data set (DATA TYPE= Waveform), not a pulse shape"},
+      {"##TITLE= p\n##PEAK TABLE= (XY..XY)\n100, 0\n50, 0\n##END=\n",
+       "it is JCAMP-DX, but neither a pulse shape nor a spectrum by what it holds: it has no DATA TYPE and no $SHAPE_ "
+       "records"},
+      {"##TITLE= p\n##DATA TYPE=\n##PEAK TABLE= (XY..XY)\n100, 0\n##END=\n",
+       "it is JCAMP-DX, but neither a pulse shape nor a spectrum by what it holds: it has an empty DATA TYPE and no "
+       "$SHAPE_ records"},
+      // A generator's table with nothing else to tell.
+      {"##TITLE= p\n##DATA TYPE=\n" + points, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(refusal(c.text, "shape"), c.refusal);
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(offer.kind, ObjectLibraryThing::OBJ_PULSE);
+    }
+  }
+}
+
 TEST_F(ImportOfferTest, FilesAreRefusedByWhatTheyAreBeforeTheyAreRead) {
   const std::string big = dir.path("big.ppg");
   {

@@ -1,8 +1,7 @@
-// What an import may bring into the library, and what a save may write: only the
-// members a record's kind defines, never nesting or size that a start cannot read.
+// What an import may bring into the library, and what a save may write: every
+// member of a record, never nesting or size that a start cannot read.
 #include "library/LibraryFixture.h"
 
-#include "foundation/Preferences.h"
 #include "support/BoundedChild.h"
 
 namespace {
@@ -14,39 +13,47 @@ using library_test::QuietLog;
 // `levels` nested arrays around a number.
 std::string DeepText(int levels) { return std::string(size_t(levels), '[') + "1" + std::string(size_t(levels), ']'); }
 
-TEST_F(LibraryTest, ImportedRecordsKeepOnlyTheMembersOfTheirKind) {
-  g_prefs.SetValue("Quorvane Test Amplitude", 10.0, false);
+// Members this program does not know are a later version's: kept through an
+// import, a save and the next start, at every level of a workspace.
+TEST_F(LibraryTest, ImportedRecordsKeepEveryMemberThroughSaveAndReopen) {
   const json record = {
       {"name", "W"},
       {"type", 1},
       {"desc", "kept"},
-      {"junk", {1, 2}},
+      {"zzz", {1, 2}},
       {"project",
        {{"Initial State", "I1x"},
         {"Tick", 3},
-        {"unused", "dropped"},
-        {"Spin System", {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}, {"extra", 1}}},
-        {"Prefs", {{"Quorvane Test Amplitude", 20}, {"Quorvane Unknown Pref", 1}, {"Pulse Amplitude (Hz)", "text"}}},
+        {"Extra", "kept too"},
+        {"Spin System", {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}, {"Future Member", 1}}},
+        {"Prefs", {{"NoSuchPref", {{"a", 1}}}, {"Current Layout", "wide"}, {"Pulse Amplitude (Hz)", "text"}}},
         {"Sequence", "User/Seq"},
         {"Sequence Obj", {{"name", "Seq"}, {"type", 2}, {"table", json::array()}, {"ppg", {"go"}}, {"x", 1}}}}}};
   std::string name = "User/W";
   {
     QuietLog quiet;
     ASSERT_EQ(lib.ImportObject(record.dump(), name), 0);
+    ASSERT_TRUE(lib.WriteWriteableOwners());
   }
-  g_prefs.DeletePref("Quorvane Test Amplitude");
-  const json& stored = lib.GetObjectJson("User/W");
-  EXPECT_FALSE(stored.contains("junk"));
-  EXPECT_EQ(stored.at("desc"), "kept");
-  const json& project = stored.at("project");
-  EXPECT_FALSE(project.contains("unused"));
-  EXPECT_EQ(project.at("Initial State"), "I1x");
-  EXPECT_FALSE(project.at("Spin System").contains("extra"));
-  EXPECT_EQ(project.at("Prefs"), json({{"Quorvane Test Amplitude", 20}}));
-  const json& sequence = lib.GetObjectJson("User/Seq");
-  EXPECT_FALSE(sequence.contains("x"));
-  EXPECT_FALSE(sequence.contains("ppg")) << "a table keeps no program";
-  EXPECT_TRUE(sequence.contains("table"));
+  ObjectLibrary reopened;
+  {
+    QuietLog quiet;
+    reopened.AddLibraryFile(userPath(), "User", true);
+  }
+  for (const ObjectLibrary* library : {&lib, &reopened}) {
+    SCOPED_TRACE(library == &lib ? "imported" : "reopened");
+    QuietLog quiet;
+    json stored = library->GetObjectJson("User/W");
+    EXPECT_EQ(stored.at("zzz"), record.at("zzz"));
+    EXPECT_EQ(stored.at("desc"), "kept");
+    json expected = record.at("project");
+    expected["Sequence"] = "User/Seq";
+    EXPECT_EQ(stored.at("project"), expected);
+    const json& sequence = library->GetObjectJson("User/Seq");
+    EXPECT_EQ(sequence.at("x"), 1);
+    EXPECT_EQ(sequence.at("ppg"), json::array({"go"}));
+    EXPECT_EQ(sequence.at("table"), json::array());
+  }
 }
 
 // A shared workspace with a deep member the program never reads was stored whole,

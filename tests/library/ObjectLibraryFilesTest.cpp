@@ -72,10 +72,67 @@ TEST(ObjectLibraryFiles, SaveWritesOnlyWriteableLibraryFilesInLibraryFormat) {
   EXPECT_TRUE(lib.CreateObject("Fresh/x", ObjectLibraryThing::OBJ_PPG));
   ASSERT_TRUE(lib.WriteWriteableOwners());
   EXPECT_EQ(readFile(dir.path("std.json")), R"([{"name":"s","table":[]}])");
-  // Compact: indentation would multiply the size of deep or long records past what a start reads.
-  EXPECT_EQ(readFile(dir.path("user.json")), "[{\"desc\":\"caf\xc3\xa9\",\"name\":\"u\",\"table\":[],\"type\":2}]");
+  EXPECT_EQ(
+      readFile(dir.path("user.json")),
+      "[\n  {\n    \"desc\": \"caf\xc3\xa9\",\n    \"name\": \"u\",\n    \"table\": [],\n    \"type\": 2\n  }\n]");
   EXPECT_EQ(json::parse(readFile(dir.path("fresh.json")))[0]["ppg"], json::array());
   EXPECT_FALSE(fs::exists(dir.path("scan/sequences.json")));
+}
+
+// The text is built and measured by one writer; either may meet any value.
+TEST(ObjectLibraryFiles, LibraryTextIsTheIndentedArrayAndItsMeasure) {
+  const json records[] = {
+      json::array(),
+      json::array({json::object()}),
+      json::array({{{"name", "a"}, {"table", {{1, 2.5, -3}, json::array()}}, {"menu_path", {"x", "y"}}}, "bare", 17}),
+      json::array({{{"desc", "caf\xc3\xa9 \xe2\x86\x92 \"q\" \\ \t"}, {"groups", {nullptr, true}}}}),
+      json::array({{{"deep", {{"a", {{"b", {{"c", json::array({json::object()})}}}}}}}}}),
+  };
+  for (const json& array : records) {
+    SCOPED_TRACE(array.dump());
+    library_files::LibraryFileText built(library_files::LibraryFileText::Mode::Build);
+    library_files::LibraryFileText measured(library_files::LibraryFileText::Mode::Measure);
+    built.addEach(array);
+    measured.addEach(array);
+    const std::string text = built.take();
+    EXPECT_EQ(text, array.dump(2, ' ', false, json::error_handler_t::replace));
+    EXPECT_EQ(measured.size(), text.size());
+    EXPECT_EQ(measured.take(), "");
+  }
+  // Invalid UTF-8 is replaced the same way when measured and when written.
+  const json broken = json::array({std::string("d1 \xff\xfe")});
+  library_files::LibraryFileText built(library_files::LibraryFileText::Mode::Build);
+  library_files::LibraryFileText measured(library_files::LibraryFileText::Mode::Measure);
+  built.addEach(broken);
+  measured.addEach(broken);
+  EXPECT_EQ(measured.size(), built.take().size());
+}
+
+// The bound is checked against the indented text the save writes, not a compact form.
+TEST(ObjectLibraryFiles, SaveBoundMeasuresTheIndentedText) {
+  TempDir dir;
+  const json records = json::array({{{"name", "s"}, {"type", 2}, {"table", {{2, 10, 0}, {2, 20, 0}}}}});
+  const std::string indented = records.dump(2);
+  ASSERT_GT(indented.size(), records.dump().size());
+  struct Case {
+    size_t bound;
+    bool saved;
+  };
+  for (const Case c : {Case{indented.size(), true}, Case{indented.size() - 1, false}}) {
+    SCOPED_TRACE(c.bound);
+    writeFile(dir.path("user.json"), records.dump());
+    ObjectLibrary lib;
+    QuietLog quiet;
+    lib.SetMaxLibraryFileBytes(c.bound);
+    lib.AddLibraryFile(dir.path("user.json"), "User", true);
+    LogCapture log(ERROR);
+    EXPECT_EQ(lib.WriteWriteableOwners(), c.saved);
+    log.Text();
+    EXPECT_EQ(readFile(dir.path("user.json")), c.saved ? indented : records.dump());
+    EXPECT_EQ(log.Contains("Unable to save library 'User': it would take " + std::to_string(indented.size()) +
+                           " bytes, more than the " + std::to_string(c.bound) + " a library file may hold"),
+              !c.saved);
+  }
 }
 
 TEST(ObjectLibraryFiles, MissingUserFileIsCreatedAsEmptyArray) {

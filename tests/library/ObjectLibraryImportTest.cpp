@@ -82,7 +82,7 @@ TEST_F(LibraryTest, RecordImportNamesAndKinds) {
   std::string typed = "Typed";
   ASSERT_EQ(lib.ImportObject(json{{"table", json::array()}, {"ppg", "zg"}, {"type", 3}, {"extra", 1}}, typed), 0);
   EXPECT_EQ(lib.GetObjectType("User/Typed"), 3);
-  EXPECT_FALSE(lib.GetObjectJson("User/Typed").contains("extra"));
+  EXPECT_EQ(lib.GetObjectJson("User/Typed")["extra"], 1);
   EXPECT_EQ(lib.GetObjectJson("User/Typed")["ppg"], "zg");
 }
 

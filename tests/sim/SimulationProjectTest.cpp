@@ -125,23 +125,57 @@ TEST_F(SimulationProjectTest, TickAndPrefsRoundTrip) {
   EXPECT_EQ(g_prefs.GetString("Project", "", false), "User/Ticks");
 }
 
-// A workspace from elsewhere once set any preference it named, of any size.
-TEST_F(SimulationProjectTest, WorkspacePrefsAdoptOnlyKnownNamesInTheirForm) {
+// Reads the layout and the separation as the main window does, whenever they change.
+class LayoutReader : public PrefWatcher {
+ public:
+  void prefChanged(const std::string& name) override {
+    if (name == "Current Layout") layouts.push_back(g_prefs.GetInt("Current Layout", 4, false));
+    if (name == "Current Separation") separations.push_back(g_prefs.GetInt("Current Separation", 0, false));
+  }
+  std::vector<int> layouts;
+  std::vector<int> separations;
+};
+
+// A workspace sets every preference it names, known or not and in any form; a
+// value of a form its getter cannot read is repaired when it is read, never used.
+TEST_F(SimulationProjectTest, WorkspacePrefsAreAllSetAndRepairedWhenRead) {
+  const char* const names[] = {"Quorvane Test Known", "NoSuchPref", "Current Layout", "Current Separation"};
+  std::vector<std::optional<json>> before;
+  for (const char* name : names)
+    before.push_back(g_prefs.IsSet(name) ? std::optional<json>(g_prefs.GetPref(name).at("value")) : std::nullopt);
   g_prefs.SetValue("Quorvane Test Known", 1.5, false);
-  g_prefs.SetValue("Quorvane Test Pair", json::array({1, 2}), false);
+  const json future = {{"Future Member", json::array({1, "two"})}};
   newProject("User/ForeignPrefs", {{"Sequence", "Standard/Delay"},
                                    {"Prefs",
                                     {{"Quorvane Test Known", 3},
-                                     {"Quorvane Test Pair", json::array({1, json::array({2})})},
-                                     {"Quorvane Test Unheard Of", 1}}}});
+                                     {"NoSuchPref", future},
+                                     {"Current Layout", "wide"},
+                                     {"Current Separation", {{"nested", json::array({1})}}}}}});
   Simulation sim(3);
-  LogCapture log;
-  ASSERT_TRUE(sim.loadProject("User/ForeignPrefs"));
+  LayoutReader reader;
+  {
+    LogCapture log;
+    ASSERT_TRUE(sim.loadProject("User/ForeignPrefs"));
+    EXPECT_GE(CountOf(log.Text(), "Prefs::GetValue for 'Current Layout' failed"), 1) << log.Text();
+  }
   EXPECT_EQ(g_prefs.GetFloat("Quorvane Test Known", 0, false), 3.0f);
-  EXPECT_EQ(g_prefs.GetPref("Quorvane Test Pair").at("value"), json::array({1, 2}));
-  EXPECT_FALSE(g_prefs.IsSet("Quorvane Test Unheard Of"));
-  EXPECT_EQ(CountOf(log.Text(), "is not one this program keeps in that form"), 2) << log.Text();
-  for (const char* name : {"Quorvane Test Known", "Quorvane Test Pair"}) g_prefs.DeletePref(name);
+  EXPECT_EQ(g_prefs.GetPref("NoSuchPref").at("value"), future);
+  for (const char* name : names) EXPECT_TRUE(g_prefs.IsProject(name)) << name;
+  // The watcher read only the defaults, and the store now holds them in place of the bad forms.
+  EXPECT_FALSE(reader.layouts.empty());
+  EXPECT_EQ(std::count(reader.layouts.begin(), reader.layouts.end(), 4), std::ssize(reader.layouts));
+  EXPECT_FALSE(reader.separations.empty());
+  EXPECT_EQ(std::count(reader.separations.begin(), reader.separations.end(), 0), std::ssize(reader.separations));
+  EXPECT_EQ(g_prefs.GetPref("Current Layout").at("value"), 4);
+  EXPECT_EQ(g_prefs.GetPref("Current Separation").at("value"), 0);
+  EXPECT_EQ(g_prefs.GetInt("Current Layout", 4, false), 4);
+  for (size_t i = 0; i < std::size(names); ++i) {
+    g_prefs.SetProject(names[i], false);
+    if (before[i])
+      g_prefs.SetValue(names[i], *before[i], false);
+    else
+      g_prefs.DeletePref(names[i]);
+  }
 }
 
 TEST_F(SimulationProjectTest, SavesThatAreRefused) {

@@ -31,6 +31,7 @@ const char* kindName(ImportKind kind) {
     case ImportKind::Record:
       return "record";
     case ImportKind::JcampData:
+    case ImportKind::JcampUnknown:
       return "JCAMP-DX";
     case ImportKind::JcampShape:
       return "shape";

@@ -28,9 +28,8 @@ struct Reader {
 
 // One reader per kind of file.
 const Reader kReaders[] = {
-    {ImportKind::JcampData, corpus::readJcampSpectrum},
-    {ImportKind::JcampShape, corpus::readShapeFile},
-    {ImportKind::VarianRf, corpus::readShapeFile},
+    {ImportKind::JcampData, corpus::readJcampSpectrum},   {ImportKind::JcampUnknown, corpus::readJcampSpectrum},
+    {ImportKind::JcampShape, corpus::readShapeFile},      {ImportKind::VarianRf, corpus::readShapeFile},
     {ImportKind::PulseProgram, corpus::readPulseProgram},
 };
 

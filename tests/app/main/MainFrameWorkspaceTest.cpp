@@ -426,6 +426,33 @@ TEST_F(WorkspaceTest, DroppedPulseProgramAndShapeAreImportedAndUsable) {
   EXPECT_NE(g_library.GetPulse("User/Rect"), nullptr);
 }
 
+// A workspace of a later version keeps what this one does not know, and a
+// preference of a form this one cannot read is repaired when read, never used.
+TEST_F(WorkspaceTest, AnOpenedWorkspaceKeepsUnknownMembersAndRepairsItsPrefs) {
+  json record = g_library.GetObjectJson("User/Default");
+  record["name"] = "Later";
+  record["zzz"] = {{"from", "a later version"}};
+  record["project"]["Extra"] = json::array({1, 2});
+  record["project"]["Prefs"] = {{"Current Layout", {{"rows", 2}}}, {"NoSuchPref", "kept"}};
+  const std::string path = dir / "later.qvw";
+  WriteFile(path, record.dump());
+  frame->ImportAndOpen(path);
+  tb::TBWidget* prompt = Window("Import Object Name");
+  ASSERT_NE(prompt, nullptr);
+  Answer(prompt, "GetNameWindow.ok");
+  Steps(3);
+  EXPECT_EQ(g_sim.getProjectName(), "User/Later");
+  EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), 4);
+  EXPECT_EQ(g_prefs.GetPref("Current Layout").at("value"), 4);
+  EXPECT_EQ(g_prefs.GetPref("NoSuchPref").at("value"), "kept");
+  const json& stored = g_library.GetObjectJson("User/Later");
+  EXPECT_EQ(stored.at("zzz"), record["zzz"]);
+  EXPECT_EQ(stored.at("project").at("Extra"), record["project"]["Extra"]);
+  for (const char* name : {"Current Layout", "NoSuchPref"}) g_prefs.SetProject(name, false);
+  g_prefs.DeletePref("NoSuchPref");
+  DismissMessages();
+}
+
 // Real shape files of both formats are offered for import and land as pulses.
 TEST_F(WorkspaceTest, DroppedCorpusShapesAreImportedAsPulses) {
   QV_SKIP_WITHOUT_CORPUS();
@@ -456,6 +483,9 @@ TEST_F(WorkspaceTest, DroppedFilesOfOtherKindsAreRefused) {
       {"other.json", R"({"colour":"red"})", "it is JSON, but not a workspace, sequence or pulse record"},
       {"empty", "", "it is empty"},
       {"comments.ppg", ";only a comment\n\n", "it is not a workspace, sequence, pulse program or pulse shape file"},
+      {"conflict.qvw", "<<<<<<< HEAD\n{\"name\":\"W\",\"project\":{}}\n=======\n{\"name\":\"V\"}\n>>>>>>> other\n",
+       "it is not a workspace, sequence, pulse program or pulse shape file (as a pulse shape, Line:1 error: "
+       "merge-conflict marker"},
       {"broken.ppg", ";a one-pulse experiment\n1 ze\n  d1 )\nexit\n",
        "it was taken for a pulse program (line 2 reads as a statement), but it does not parse: Line 3:"},
       {"ir.dx", "##TITLE= IR\n##DATA TYPE= INFRARED SPECTRUM\n##XYDATA=(X++(Y..Y))\n1 2 3\n##END=\n",
@@ -486,7 +516,7 @@ TEST_F(WorkspaceTest, RefusalsQuotingTheFileStayShort) {
   };
   const Case cases[] = {
       {"long-type.dx", "##TITLE= IR\n##DATA TYPE= " + huge + "\n##XYDATA=(X++(Y..Y))\n1 2 3\n##END=\n",
-       "it is a JCAMP-DX spectrum (DATA TYPE= www"},
+       "it is a JCAMP-DX data set (DATA TYPE= www"},
       {"open-string.json", R"({"name":")" + huge, "it is not valid JSON: "},
       {"long-word.ppg", "1 ze\n  " + huge + " )\nexit\n",
        "it was taken for a pulse program (line 1 reads as a statement), but it does not parse: Line 2:"},

@@ -179,7 +179,7 @@ TEST_F(HostileStart, AWorkspaceWithHostilePrefsCannotBrickTheNextStart) {
                    {"Sequence", "Standard/PulDel100msec"},
                    {"Prefs", {{"MainWindow", {0, 0, 100000, 100000}}, {"DPI", 100000}, {"Label Size", 100000}}}}}};
   std::ofstream(prefs + "/sequences.json") << json::array({record}).dump();
-  // A window placed before: a workspace sets only preferences the program keeps.
+  // A window placed before, which the workspace's own "MainWindow" replaces.
   std::ofstream(prefs + "/prefs.json") << PrefsDocument({{"MainWindow", {0, 0, 640, 480}}}).dump();
   const std::string open = R"({"action":"MainFrame","Project":"User/Hostile"})";
 

@@ -1,0 +1,102 @@
+// Files offered for import are read by the real shape reader: shape files whose
+// DATA TYPE says something else are pulses, and a refusal keeps where the reader
+// failed.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "CorpusDir.h"
+#include "foundation/debugx.h"
+#include "jcampdx/ShapedPulse.h"
+#include "library/ImportOffer.h"
+#include "library/ObjectLibrary.h"
+
+namespace {
+
+class ImportShapeKindTest : public ::testing::Test {
+ protected:
+  ImportShapeKindTest() { library.RegisterPulseClass<ShapedPulse>(); }
+  // The refusal's text, or "" when the text is offered.
+  std::string refusal(const std::string& text) {
+    const DebugLevel saved = g_debug_level;
+    g_debug_level = ERROR;
+    std::string why;
+    try {
+      offer = offerImportText(library, text, "file", "");
+    } catch (const ImportRefused& e) {
+      why = e.what();
+    }
+    g_debug_level = saved;
+    return why;
+  }
+  static std::string readCorpus(const std::string& relative) {
+    std::ifstream in(corpus_test::corpusDir() + "/" + relative, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // The number of points of the offered pulse.
+  size_t offeredPoints() const {
+    ShapedPulse pulse;
+    pulse.from_json(offer.record);
+    return static_cast<size_t>(pulse.data().size());
+  }
+
+  ObjectLibrary library;
+  ImportOffer offer;
+};
+
+// Real shape files, their DATA TYPE changed to what some generators write.
+TEST_F(ImportShapeKindTest, CorpusShapesWithAnotherDataTypeArePulses) {
+  QV_SKIP_WITHOUT_CORPUS();
+  struct Case {
+    const char* file;
+    const char* datatype_line;
+    size_t points;
+  };
+  const Case cases[] = {
+      {"shapes/TanhTan_AHP1", "##DATA TYPE= Shape Data", 500},
+      {"shapes/OPERA-20", "##DATA TYPE= Shape Data", 710},
+      {"shapes/bibop_20kHz_10pc_pulse235_prosol.bruker", "##DATA TYPE= Shape Data", 235},
+      {"shapes/Crp60,1,20.1", "##DATATYPE= ", 1000},
+  };
+  for (const Case& c : cases) {
+    const std::string original = readCorpus(c.file);
+    const size_t at = original.find(c.datatype_line);
+    ASSERT_NE(at, std::string::npos) << c.file;
+    for (const char* datatype : {"Parameter Values", "Pulse", "Simulation", "NMR SPECTRUM"}) {
+      SCOPED_TRACE(std::string(c.file) + ": " + datatype);
+      std::string text = original;
+      const size_t end = text.find('\n', at);
+      text.replace(at, end - at, std::string("##DATA TYPE= ") + datatype);
+      ASSERT_EQ(refusal(text), "");
+      EXPECT_EQ(offer.kind, ObjectLibraryThing::OBJ_PULSE);
+      EXPECT_EQ(offeredPoints(), c.points);
+    }
+  }
+}
+
+TEST_F(ImportShapeKindTest, RefusalsKeepTheReadersLocatedReason) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> parts;  // each in the refusal
+  };
+  const Case cases[] = {
+      {"<<<<<<< HEAD\n{\"name\":\"W\",\"project\":{\"Tick\":1}}\n=======\n{\"name\":\"W\",\"project\":{}}\n>>>>>>> "
+       "theirs\n",
+       {"it is not a workspace, sequence, pulse program or pulse shape file (as a pulse shape, Line:1",
+        "merge-conflict marker '<<<<<<< HEAD'"}},
+      {"##TITLE= p\n##PEAK TABLE= (XY..XY)\n100, 0\n50, 0\n##END=\n",
+       {"neither a pulse shape nor a spectrum", "no DATA TYPE and no $SHAPE_ records"}},
+      {"##TITLE= p\n##DATA TYPE= Parameter Values\n##$SHAPE_EXMODE= Excitation\n##END=\n",
+       {"it was taken for a JCAMP-DX pulse shape ($SHAPE_ records on line 3), but it does not read as one"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string why = refusal(c.text);
+    for (const std::string& part : c.parts) EXPECT_NE(why.find(part), std::string::npos) << why;
+  }
+}
+
+}  // namespace
