@@ -128,7 +128,8 @@ bool AFont::grow() {
 
 void AFont::refresh() {
   if (!_dirty || !_texture) return;
-  // Clamped: a glyph at column 0 must not sample the far edge of the atlas.
-  _texture->setData(_texels.data(), _atlasSize, _atlasSize, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  // Beyond the atlas's edges it reads as empty texels, as between glyphs, so a
+  // glyph samples alike wherever it was packed.
+  _texture->setData(_texels.data(), _atlasSize, _atlasSize, GL_LINEAR, GL_CLAMP_TO_BORDER);
   _dirty = false;
 }

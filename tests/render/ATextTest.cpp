@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "GLTestContext.h"
@@ -139,6 +141,32 @@ TEST(ATextTest, LabelsFollowTheAtlasWhenItGrows) {
   }
   EXPECT_TRUE(testsupport::DrainGLErrors());
   early.cleanupGL();
+}
+
+// Where a glyph was packed depends on which characters labels asked for first; how
+// it is drawn does not, also at the atlas's edge.
+TEST(ATextTest, ALabelLooksTheSameWhereverItsGlyphWasPacked) {
+  QV_REQUIRE_GL();
+  auto drawn = [](std::string const& askedFirst) {
+    AFont font(resource_path("x/resources/font/Roboto.ttf"), 12);
+    AText first(askedFirst, glm::vec3(0), &font);
+    AText label("I", glm::vec3(0), &font, true);
+    gltest::OffscreenTarget target(64, 64);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    label.initGL();
+    // Enlarged so each texel spans several pixels, edges included.
+    label.paintGL(glm::scale(glm::mat4(1.0f), glm::vec3(12.0f)), glm::mat3(1.0f));
+    glDisable(GL_BLEND);
+    target.read();
+    label.cleanupGL();
+    return target.picture().rgba;
+  };
+  const std::vector<uint8_t> atTheCorner = drawn("");
+  EXPECT_GT(std::count_if(atTheCorner.begin(), atTheCorner.end(), [](uint8_t v) { return v > 200; }), 100);
+  for (const char* before : {"H", "Hello Quorvane 0123456789 {1,2} j=3 p=-1,0 Wm"})
+    EXPECT_EQ(drawn(before), atTheCorner) << "after " << before;
+  EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
 TEST(ATextTest, CentredLabelIsDrawnAroundItsAnchor) {
