@@ -8,6 +8,7 @@
 #include "math/Ieval.h"
 #include "math/OpGlobals.h"
 #include "tb/tb_animation.h"
+#include "tb/tb_editfield.h"
 
 namespace {
 
@@ -38,9 +39,12 @@ EditProdOpWindow::EditProdOpWindow(tb::TBWidget* target, Simulation& sim, const 
   tb::TBNode node;
   LoadResourceData(kEditProdOpLayout, node);
   SetValid(false);
-  if (tb::TBWidget* field = GetWidgetByID(tb::TBIDC("editfield")))
-    field->SetText(preview_sim_.getRhoInitialExpr().c_str());
+  auto* field = GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("editfield"));
+  if (field) field->SetText(preview_sim_.getRhoInitialExpr().c_str());
   FinalizeSetup(node);
+  // The field takes the focus on opening: typing goes on after the expression,
+  // not before it. Placed once the field has its size, so the end is in view.
+  if (field) field->SetCaretPosition(field->GetText().Std().size());
   tb::TBAnimationManager::StartAnimation(new WidgetAnimationGeneric(this, tb::EVENT_TYPE_CUSTOM, tb::TBID(0u), false),
                                          tb::ANIMATION_CURVE_LINEAR, kTurnDurationMs, tb::ANIMATION_TIME_FIRST_FRAME);
 }

@@ -59,6 +59,10 @@ class EditProdOpWindowTest : public apptest::AppTest {
     g_sim.setNumSpins(spins);
     g_sim.setRhoInitialExpr(expression);
     g_sim.reset_changed();
+    return OpenOnTheSimulation();
+  }
+  // As the main window opens it: on the global simulation as it stands.
+  EditProdOpWindow* OpenOnTheSimulation() {
     return new EditProdOpWindow(owner, g_sim,
                                 [this](Simulation&) { return std::make_unique<RecordingPreview>(preview); });
   }
@@ -208,6 +212,26 @@ TEST_F(EditProdOpWindowTest, TypingGoesOnAtTheCaretAfterApply) {
     EXPECT_STREQ(field->GetText().CStr(), c.expected);
     window->Die();
   }
+}
+
+// Typed as a user does, through the root, into the field that takes the focus
+// when the window opens: also after Enter applied the text, closed the window
+// and the window was opened again, typing goes on after the expression.
+TEST_F(EditProdOpWindowTest, TypingInAnOpenedWindowGoesOnAfterTheExpression) {
+  tb::TBWidget& root = *app.GetRoot();
+  EditProdOpWindow* first = Open(2, "I1x");
+  tbtest::TypeText(root, "+I2x");
+  EXPECT_EQ(first->getOpString(), "I1x+I2x");
+  const tb::TBWidgetSafePointer alive(first);
+  tbtest::PressKey(root, 0, tb::TB_KEY_ENTER);
+  Steps(3);
+  EXPECT_TRUE(Closed(alive));
+  EXPECT_EQ(g_sim.getRhoInitialExpr(), "I1x+I2x");
+
+  EditProdOpWindow* again = OpenOnTheSimulation();
+  tbtest::TypeText(root, "+I1z");
+  EXPECT_EQ(again->getOpString(), "I1x+I2x+I1z");
+  again->Die();
 }
 
 TEST_F(EditProdOpWindowTest, FollowsTheGlobalSpinCountOnTheNextFrame) {
