@@ -80,19 +80,18 @@ TEST(DisplayLoss, TheProgramEndsPromptlyWithALogLine) {
                                       "-a", R"({"action":"show"})", "-a", apptest::SavePngAction(shot)},
                                      "",
                                      {"DISPLAY=" + server.Display()}};
-  const boundedchild::Limits limits{size_t(8) << 30, size_t(64) << 20, std::chrono::seconds(60)};
+  const boundedchild::Limits limits{size_t(8) << 30, size_t(64) << 20, testsupport::HangGuard(std::chrono::seconds(6))};
   std::future<boundedchild::Outcome> program =
       std::async(std::launch::async, [&] { return boundedchild::RunProgramInChild(run, limits); });
   const auto start = std::chrono::steady_clock::now();
-  while (!std::filesystem::exists(shot) && std::chrono::steady_clock::now() - start < std::chrono::seconds(40) &&
+  while (!std::filesystem::exists(shot) &&
+         std::chrono::steady_clock::now() - start < testsupport::HangGuard(std::chrono::seconds(4)) &&
          program.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout) {}
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const auto lost = std::chrono::steady_clock::now();
   server.End();
   const boundedchild::Outcome outcome = program.get();
   ASSERT_TRUE(std::filesystem::exists(shot)) << outcome.Describe() << "\n" << outcome.output;
   EXPECT_TRUE(outcome.ExitedWith(1)) << outcome.Describe() << "\n" << outcome.output;
-  EXPECT_LT(std::chrono::steady_clock::now() - lost, std::chrono::seconds(10)) << outcome.Describe();
   EXPECT_NE(outcome.output.find("The connection to the display was lost; ending the program"), std::string::npos)
       << outcome.output;
 }
