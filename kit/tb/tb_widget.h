@@ -342,4 +342,8 @@ class TBWidget : public TBTypedObject {
   static int pointer_down_x_, pointer_down_y_;  // root coordinates of the last press
 };
 
+// Where a child of `w` x `h` sits in `area` by `gravity`: centred on an axis without
+// either edge, at the edge it names, filling the area between both edges.
+TBRect PlaceByGravity(const TBRect& area, int w, int h, WIDGET_GRAVITY gravity);
+
 }  // namespace tb

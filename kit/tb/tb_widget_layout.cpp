@@ -36,24 +36,26 @@ void TBWidget::OnInflateChild(TBWidget* child) {
   if (!child || child->visibility_ == WIDGET_VISIBILITY_GONE) return;
   const TBRect pad = GetPaddingRect();
   const PreferredSize ps = child->GetPreferredSize(SizeConstraints(pad.w, pad.h));
-  const int g = child->gravity_;
-  const bool fill_w = (g & WIDGET_GRAVITY_LEFT) && (g & WIDGET_GRAVITY_RIGHT);
-  const bool fill_h = (g & WIDGET_GRAVITY_TOP) && (g & WIDGET_GRAVITY_BOTTOM);
   // Not clamped to the padding: a parent inflated before it has a size
   // grows later, and gravity then keeps the child at its edge.
-  const int w = fill_w ? pad.w : ps.pref_w;
-  const int h = fill_h ? pad.h : ps.pref_h;
-  int x = pad.x + (pad.w - w) / 2;
-  int y = pad.y + (pad.h - h) / 2;
+  child->SetRect(PlaceByGravity(pad, ps.pref_w, ps.pref_h, child->gravity_));
+}
+
+TBRect PlaceByGravity(const TBRect& area, int w, int h, WIDGET_GRAVITY gravity) {
+  const int g = gravity;
+  if ((g & WIDGET_GRAVITY_LEFT_RIGHT) == WIDGET_GRAVITY_LEFT_RIGHT) w = area.w;
+  if ((g & WIDGET_GRAVITY_TOP_BOTTOM) == WIDGET_GRAVITY_TOP_BOTTOM) h = area.h;
+  int x = area.x + (area.w - w) / 2;
+  int y = area.y + (area.h - h) / 2;
   if (g & WIDGET_GRAVITY_LEFT)
-    x = pad.x;
+    x = area.x;
   else if (g & WIDGET_GRAVITY_RIGHT)
-    x = pad.x + pad.w - w;
+    x = area.x + area.w - w;
   if (g & WIDGET_GRAVITY_TOP)
-    y = pad.y;
+    y = area.y;
   else if (g & WIDGET_GRAVITY_BOTTOM)
-    y = pad.y + pad.h - h;
-  child->SetRect(TBRect(x, y, w, h));
+    y = area.y + area.h - h;
+  return TBRect(x, y, w, h);
 }
 
 PreferredSize TBWidget::GetPreferredSize(const SizeConstraints& constraints) {

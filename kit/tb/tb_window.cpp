@@ -204,24 +204,11 @@ void TBWindow::PlaceDecorations() {
 // than the padding rect: the content must fit the window.
 void TBWindow::PlaceContent(TBWidget* child) {
   if (child->GetVisibility() == WIDGET_VISIBILITY_GONE) return;
-  const TBRect pad = GetPaddingRect();
-  const PreferredSize ps = child->GetPreferredSize(SizeConstraints(std::max(0, pad.w), std::max(0, pad.h)));
-  const int g = child->GetGravity();
-  const bool fill_w = (g & WIDGET_GRAVITY_LEFT_RIGHT) == WIDGET_GRAVITY_LEFT_RIGHT;
-  const bool fill_h = (g & WIDGET_GRAVITY_TOP_BOTTOM) == WIDGET_GRAVITY_TOP_BOTTOM;
-  const int w = std::max(0, fill_w ? pad.w : std::min(ps.pref_w, pad.w));
-  const int h = std::max(0, fill_h ? pad.h : std::min(ps.pref_h, pad.h));
-  int x = pad.x + (pad.w - w) / 2;
-  int y = pad.y + (pad.h - h) / 2;
-  if (g & WIDGET_GRAVITY_LEFT)
-    x = pad.x;
-  else if (g & WIDGET_GRAVITY_RIGHT)
-    x = pad.x + pad.w - w;
-  if (g & WIDGET_GRAVITY_TOP)
-    y = pad.y;
-  else if (g & WIDGET_GRAVITY_BOTTOM)
-    y = pad.y + pad.h - h;
-  child->SetRect(TBRect(x, y, w, h));
+  const TBRect padding = GetPaddingRect();
+  const TBRect pad(padding.x, padding.y, std::max(0, padding.w), std::max(0, padding.h));
+  const PreferredSize ps = child->GetPreferredSize(SizeConstraints(pad.w, pad.h));
+  child->SetRect(
+      PlaceByGravity(pad, std::clamp(ps.pref_w, 0, pad.w), std::clamp(ps.pref_h, 0, pad.h), child->GetGravity()));
 }
 
 void TBWindow::PlaceAllContent() {

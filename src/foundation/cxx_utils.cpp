@@ -145,7 +145,7 @@ std::string cxx_exec_argv(const std::vector<std::string>& argv) {
   for (const auto& arg : argv) joined += (joined.empty() ? "" : " ") + arg;
   QVLOG(INFO, "exec: ", joined, "\n");
   ProcessResult result = runProgram(argv, std::numeric_limits<size_t>::max());
-  if (!result.started) throw std::runtime_error("posix_spawn() failed for '" + argv[0] + "': " + result.error);
+  if (!result.started) throw std::runtime_error("cannot run '" + argv[0] + "' (fork and execv): " + result.error);
   return std::move(result.output);
 }
 

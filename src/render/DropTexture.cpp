@@ -5,19 +5,12 @@
 #include "foundation/cxx_utils.h"
 #include "render/DropMesh.h"
 #include "render/DropShader.h"
+#include "render/DropShaderPrelude.h"
 #include "render/GLError.h"
 #include "render/HarmonicTextures.h"
 #include "render/ShaderSource.h"
 
 namespace {
-
-constexpr const char* kTextureFragmentFile = "x/resources/shaders/Shader0.glsl";
-constexpr const char* kTextureComponents = "xyzw";
-
-constexpr const char* kHead =
-    "\n#define M_PI          (3.1415926535897932384626433832795)\n#ifdef COMPILEVS\n\n#ifdef GL3\n"
-    "#define varying out\n#define attribute in\n#define texture2D texture\n#endif\n// precision highp float;\n"
-    "uniform mat4 MVPMatrix;\nuniform mat3 NMatrix;\nuniform vec4 coef_re[4];\nuniform vec4 coef_im[4];\n";
 
 constexpr const char* kFunctions =
     "\n#define Diffuse (1.)\n#define Ambient (0.2)\nattribute vec2 posA;\nvarying highp vec3 eyeNormal;\n"
@@ -59,8 +52,8 @@ std::string sampledSum(std::vector<int> const& terms, const char* array, char po
   for (size_t t = 0; t < n; ++t) {
     if (t % 2 == 0) text += "\n    ";
     const int lm = terms[t];
-    text += fmt(format.c_str(), lm / 4, kTextureComponents[lm % 4], sphTermNames[static_cast<size_t>(lm)].c_str(),
-                point, t + 1 < n ? " + " : last);
+    text += fmt(format.c_str(), lm / 4, kDropCoefficientComponents[lm % 4],
+                sphTermNames[static_cast<size_t>(lm)].c_str(), point, t + 1 < n ? " + " : last);
   }
   return text;
 }
@@ -80,7 +73,7 @@ DropTexVertices::DropTexVertices(std::vector<SphericalVertexGLT> const& vertices
 }
 
 std::string DropTexture::vertexStageText(std::vector<int> const& terms) {
-  std::string text = kHead;
+  std::string text = kDropShaderPrelude;
   for (const int lm : terms) text += "uniform sampler2D " + sphTermNames[static_cast<size_t>(lm)] + ";\n";
   text += kFunctions;
   for (const char point : {'A', 'B', 'C'}) {
@@ -108,7 +101,7 @@ DropTexture::DropTexture(int rings, std::list<int> const& ranks) : Drop(ranks) {
   }
   QVLOG(INFO, ": hardware supports ", units, " texture unts, using ", n, "\n");
 
-  const std::string text = vertexStageText(terms) + readShaderSource(kTextureFragmentFile);
+  const std::string text = vertexStageText(terms) + readShaderSource(kDropFragmentFile);
   _params = standardParams();
   for (const int lm : terms)
     _params.push_back(std::make_shared<ShaderParamTex2D>(sphTermNames[static_cast<size_t>(lm)]));

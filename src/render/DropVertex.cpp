@@ -1,20 +1,14 @@
 #include "render/DropVertex.h"
 
 #include "foundation/cxx_utils.h"
+#include "render/DropShaderPrelude.h"
 #include "render/GLError.h"
 #include "render/ShaderSource.h"
 #include "tb/tb_id.h"
 
 namespace {
 
-constexpr const char* kFragmentFile = "x/resources/shaders/Shader0.glsl";
-constexpr const char* kComponents = "xyzw";
-
-constexpr const char* kPrelude =
-    "\n#define M_PI          (3.1415926535897932384626433832795)\n#ifdef COMPILEVS\n\n#ifdef GL3\n"
-    "#define varying out\n#define attribute in\n#define texture2D texture\n#endif\n// precision highp float;\n"
-    "uniform mat4 MVPMatrix;\nuniform mat3 NMatrix;\nuniform vec4 coef_re[4];\nuniform vec4 coef_im[4];\n"
-    "attribute vec3 posA;\nattribute vec3 posB;\nattribute vec3 posC;\n";
+constexpr const char* kAttributes = "attribute vec3 posA;\nattribute vec3 posB;\nattribute vec3 posC;\n";
 
 constexpr const char* kBody =
     "\n  vec3 posR = posA * length(radA);\n  vec3 pos1 = posB * length(radB);\n  vec3 pos2 = posC * length(radC);\n"
@@ -29,7 +23,7 @@ std::string termSum(std::vector<int> const& terms, const char* array, char compo
   for (size_t p = 0; p < n; ++p) {
     if (p % 4 == 0) text += "\n    ";
     const std::string format = std::string(array) + "[%d].%c * %s.%c%s";
-    text += fmt(format.c_str(), static_cast<int>(p / 4), kComponents[p % 4],
+    text += fmt(format.c_str(), static_cast<int>(p / 4), kDropCoefficientComponents[p % 4],
                 sphTermNames[static_cast<size_t>(terms[p])].c_str(), component, p + 1 < n ? " + " : last);
   }
   return text;
@@ -44,7 +38,7 @@ unsigned DropVertex::meshKey(std::list<int> const& ranks) {
 }
 
 std::string DropVertex::vertexStageText(std::vector<int> const& terms) {
-  std::string text = kPrelude;
+  std::string text = std::string(kDropShaderPrelude) + kAttributes;
   const TermSlots slots(terms);
   for (int lm = 0; lm < kSphHarmonics; ++lm)
     if (slots.selected(lm)) text += "attribute vec3 " + sphTermNames[static_cast<size_t>(lm)] + ";\n";
@@ -66,7 +60,7 @@ DropVertex::DropVertex(int rings, std::list<int> const& ranks)
     QVLOG(ERROR, "DropVertex", ":", __LINE__, ": No Input in usedRadi\n");
     return;
   }
-  const std::string text = vertexStageText(terms) + readShaderSource(kFragmentFile);
+  const std::string text = vertexStageText(terms) + readShaderSource(kDropFragmentFile);
   _params = standardParams();
 
   const unsigned key = meshKey(ranks);

@@ -40,7 +40,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   }
   ProgramResult run;
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
+  const auto deadline = Clock::now() + options.hang_guard;
   std::optional<Clock::time_point> quit_at;
   bool quit_sent = false;
   int status = 0;

@@ -1,10 +1,13 @@
 // Runs the built program (no shell) with scripted actions, for tests that drive it
 // under the X server of the test run.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "support/HangGuard.h"
 
 namespace apptest {
 
@@ -14,8 +17,9 @@ struct ProgramResult {
 };
 
 struct RunOptions {
-  int timeout_seconds = 60;  // then the program is killed
-  std::string workdir;       // empty: the test's own
+  // Then the program is killed: a hang guard over what a run normally takes.
+  std::chrono::milliseconds hang_guard = testsupport::HangGuard(std::chrono::seconds(6));
+  std::string workdir;  // empty: the test's own
   // Asked while the program runs; once true, the program is asked to quit
   // (SIGTERM, as a desktop asks) after `quit_grace_ms`.
   std::function<bool()> quit_when;

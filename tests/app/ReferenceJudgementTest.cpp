@@ -1,8 +1,11 @@
-// The picture comparison on a full-window reference: a lost axis letter or a lost
-// transport button is a small part of 1280x800 pixels, and must still fail.
+// The picture comparison on a full-window reference: a lost axis letter, transport
+// button or spin digit is a small part of 1280x800 pixels, and a faint window laid
+// over it changes each colour a little; each must still fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,6 +18,7 @@ using testsupport::Image;
 using testsupport::Region;
 
 constexpr const char* kMainWindow = "defaultcamera/layout1-separation0-96dpi";
+constexpr const char* kTwoSpins = "mainframe/2spin-separation0";
 
 // Paints `region` in the colour of its top-left pixel, the background around what
 // it holds; answers how many pixels that changed.
@@ -33,32 +37,77 @@ int Hide(Image& image, const Region& region) {
   return changed;
 }
 
-struct Hidden {
+// Lays a faint window over `region`: every colour `levels` lighter, as a translucent
+// panel left open would; answers how many pixels that changed.
+int Veil(Image& image, const Region& region, int levels) {
+  int changed = 0;
+  for (int y = region.y; y < region.y + region.h; ++y)
+    for (int x = region.x; x < region.x + region.w; ++x) {
+      uint8_t* pixel = image.At(x, y);
+      bool differs = false;
+      for (int c = 0; c < 3; ++c) {
+        const uint8_t lighter = uint8_t(std::min(255, pixel[c] + levels));
+        differs |= lighter != pixel[c];
+        pixel[c] = lighter;
+      }
+      changed += differs;
+    }
+  return changed;
+}
+
+struct Alteration {
+  const char* name;
   const char* what;
-  Region region;
+  const char* reference;
+  std::function<int(Image&)> alter;  // answers how many pixels it changed
+  int least_changed;                 // fewer: the thing is no longer where it was
 };
 
-class ReferenceJudgement : public ::testing::TestWithParam<Hidden> {};
+class ReferenceJudgement : public ::testing::TestWithParam<Alteration> {};
 
 TEST_P(ReferenceJudgement, APictureMissingOneSmallThingFails) {
+  const Alteration& alteration = GetParam();
   // Update mode would write the altered picture as the reference.
   if (const char* update = std::getenv("QV_UPDATE_REFERENCES"); update && *update && std::string(update) != "0")
     GTEST_SKIP() << "pictures are being written, not judged";
-  const std::optional<Image> reference = testsupport::LoadPng(testsupport::ReferencePath(kMainWindow));
+  const std::optional<Image> reference = testsupport::LoadPng(testsupport::ReferencePath(alteration.reference));
   ASSERT_TRUE(reference.has_value());
   ASSERT_EQ(reference->width, 1280);
   ASSERT_EQ(reference->height, 800);
-  EXPECT_TRUE(testsupport::MatchesReference(*reference, kMainWindow));
+  EXPECT_TRUE(testsupport::MatchesReference(*reference, alteration.reference));
   Image altered = *reference;
   // The region must hold the thing, else this would prove nothing: a changed
   // reference that moved it needs the region moved too.
-  ASSERT_GE(Hide(altered, GetParam().region), 20) << GetParam().what << " is no longer there";
-  EXPECT_FALSE(testsupport::MatchesReference(altered, kMainWindow)) << GetParam().what << " hidden, yet it passes";
+  ASSERT_GE(alteration.alter(altered), alteration.least_changed) << alteration.what << " is no longer there";
+  EXPECT_FALSE(testsupport::MatchesReference(altered, alteration.reference))
+      << alteration.what << " altered, yet it passes";
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, ReferenceJudgement,
-                         ::testing::Values(Hidden{"the axis letter Y", {487, 332, 20, 26}},
-                                           Hidden{"the transport button |<", {64, 754, 22, 24}}),
-                         [](const auto& info) { return info.index == 0 ? "AxisLetter" : "TransportButton"; });
+const Alteration kAlterations[] = {
+    {"AxisLetter", "the axis letter Y", kMainWindow,
+     [](Image& image) {
+       return Hide(image, {487, 332, 20, 26});
+     },
+     20},
+    {"TransportButton", "the transport button |<", kMainWindow,
+     [](Image& image) {
+       return Hide(image, {64, 754, 22, 24});
+     },
+     20},
+    // The 2 of the coupling's label "(1,2)": a digit a few pixels across.
+    {"SpinDigit", "one spin digit", kTwoSpins,
+     [](Image& image) {
+       return Hide(image, {638, 333, 8, 11});
+     },
+     8},
+    {"FaintWindow", "a faint window, 13 levels lighter", kTwoSpins,
+     [](Image& image) {
+       return Veil(image, {560, 420, 320, 200}, 13);
+     },
+     320 * 200},
+};
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, ReferenceJudgement, ::testing::ValuesIn(kAlterations),
+                         [](const ::testing::TestParamInfo<Alteration>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -78,7 +78,8 @@ TEST(BoundedTextTest, UserMessageQueueCutsAnOverlongMessage) {
 
 // The dumps that cost minutes and gigabytes when indented in full.
 TEST(BoundedTextTest, DeepValuesAreShownInBoundedTimeAndMemory) {
-  const boundedchild::Limits limits{size_t(512) << 20, size_t(1) << 20, std::chrono::seconds(20)};
+  const boundedchild::Limits limits{size_t(512) << 20, size_t(1) << 20,
+                                    testsupport::HangGuard(std::chrono::seconds(1))};
   const std::string deep_text = std::string(5000, '[') + std::string(5000, ']');
   const boundedchild::Outcome outcome = boundedchild::RunInChild(
       [&] {
@@ -89,7 +90,6 @@ TEST(BoundedTextTest, DeepValuesAreShownInBoundedTimeAndMemory) {
       },
       limits);
   EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe() << "\n" << outcome.output;
-  EXPECT_LT(outcome.elapsed, std::chrono::seconds(5)) << outcome.Describe();
   EXPECT_TRUE(!boundedchild::AddressLimitApplies() || outcome.peak_rss_kb < 256 * 1024) << outcome.Describe();
 }
 

@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "foundation/ProcessRunner.h"
+#include "support/OutsideTools.h"
 #include "library/FakeSequenceKinds.h"
 #include "library/ImportOffer.h"
 #include "library/LibraryFixture.h"
@@ -37,8 +37,6 @@ class ImportOfferTest : public LibraryTest {
       return e.what();
     }
   }
-  static bool haveCpp() { return runProgram({"cpp", "--version"}, 1 << 16).succeeded(); }
-
   ImportOffer offer;
 };
 
@@ -174,7 +172,7 @@ TEST_F(ImportOfferTest, FilesAreRefusedByWhatTheyAreBeforeTheyAreRead) {
 // Includes are found beside the program, as for a directory owner's programs;
 // a missing one is named with its line.
 TEST_F(ImportOfferTest, ProgramsArePreprocessedWithTheirOwnFolder) {
-  if (!haveCpp()) GTEST_SKIP() << "no C preprocessor";
+  QV_REQUIRE_CPP();
   writeFile(dir.path("prog/Local.incl"), "#define SETTLE 10u\n");
   writeFile(dir.path("prog/zg"), "#include <Local.incl>\n;zg\n1 ze\n  SETTLE\n  30m mc #0 to 1 F0(zd)\n");
   ASSERT_EQ(fileRefusal(dir.path("prog/zg")), "");

@@ -1,5 +1,6 @@
 #include "library/LibraryFixture.h"
-#include "library/ProcessRunner.h"
+#include "foundation/ProcessRunner.h"
+#include "support/OutsideTools.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class PreprocessTest : public LibraryTest {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
-    if (!runProgram({"cpp", "--version"}, 1 << 16).succeeded()) GTEST_SKIP() << "no C preprocessor";
+    QV_REQUIRE_CPP();
   }
 };
 

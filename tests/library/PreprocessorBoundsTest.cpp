@@ -14,14 +14,13 @@
 #include "library/LibraryFixture.h"
 #include "library/ProgramPreprocessor.h"
 #include "support/BoundedChild.h"
+#include "support/OutsideTools.h"
 
 namespace {
 
 using library_test::LibraryTest;
 using library_test::QuietLog;
 using library_test::writeFile;
-
-bool haveCpp() { return runProgram({"cpp", "--version"}, 1 << 16).succeeded(); }
 
 // Processes whose command line mentions text (a test's own folder, say).
 std::vector<std::string> processesMentioning(const std::string& text) {
@@ -49,7 +48,7 @@ class PreprocessorBoundsTest : public LibraryTest {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
-    if (!haveCpp()) GTEST_SKIP() << "no C preprocessor";
+    QV_REQUIRE_CPP();
     fs::create_directories(dir.path("prog"));
     writeFile(dir.path("secret.incl"), "#define SECRET hunter2\n");
   }
@@ -64,7 +63,7 @@ class PreprocessorBoundsTest : public LibraryTest {
   boundedchild::Outcome preprocessInChild(const std::string& text) {
     boundedchild::Limits limits;
     limits.address_space_bytes = size_t(1) << 30;
-    limits.watchdog = std::chrono::seconds(20);
+    limits.watchdog = testsupport::HangGuard(std::chrono::seconds(5));
     const std::string folder = dir.path("prog");
     return boundedchild::RunInChild(
         [&] {
@@ -121,7 +120,6 @@ TEST_F(PreprocessorBoundsTest, IncludesNamedByMacrosAreStoppedByTheLimits) {
     EXPECT_TRUE(outcome.output.find("did not finish within 5 seconds") != std::string::npos ||
                 outcome.output.find("needed more than 512 MB of memory") != std::string::npos)
         << outcome.output;
-    EXPECT_LT(outcome.elapsed, std::chrono::seconds(15));
   }
 }
 
@@ -145,7 +143,6 @@ TEST_F(PreprocessorBoundsTest, MacrosThatExpandWithoutEndAreStopped) {
   EXPECT_TRUE(outcome.output.find("did not finish within 5 seconds") != std::string::npos ||
               outcome.output.find("MB of memory") != std::string::npos)
       << outcome.output;
-  EXPECT_LT(outcome.elapsed, std::chrono::seconds(15));
 }
 
 TEST_F(PreprocessorBoundsTest, DirectoryOwnerTextsStayInsideTheirFolders) {
@@ -189,23 +186,28 @@ TEST(ProcessRunnerLimits, TimeAddressSpaceAndWorkingDirectory) {
   ProcessOptions options;
   options.time_limit = std::chrono::milliseconds(300);
   // Sleeps of this process's own lengths, so that other runs of this test on the machine
-  // are not mistaken for ours.
+  // are not mistaken for ours; each twice as long as the hang guard, so that waiting for
+  // one, or its ending by itself, is told from a kill on any machine.
+  const auto guard = testsupport::HangGuard(std::chrono::seconds(1));
   const std::string tag = std::to_string(::getpid());
-  const std::string hungCommand = "sleep 7.25" + tag + " & sleep 7.5" + tag;
-  const std::string strayCommand = "sleep 7.75" + tag + " >/dev/null & echo done";
+  const std::string sleep = "sleep " + std::to_string(2 * guard.count() / 1000);
+  const std::string hungCommand = sleep + ".25" + tag + " & " + sleep + ".5" + tag;
+  const std::string strayCommand = sleep + ".75" + tag + " >/dev/null & echo done";
   const auto start = std::chrono::steady_clock::now();
   // The shell's children hold its output open, or leave it and run on: all are ended.
   const ProcessResult hung = runProgram({"sh", "-c", hungCommand}, 100, options);
   EXPECT_TRUE(hung.timed_out);
   EXPECT_FALSE(hung.succeeded());
   EXPECT_EQ(hung.describe(), "ran past its time limit");
+  // What should end by itself is allowed the hang guard, not the short limit.
+  options.time_limit = guard;
   const ProcessResult stray = runProgram({"sh", "-c", strayCommand}, 100, options);
   EXPECT_TRUE(stray.succeeded()) << stray.describe();
   EXPECT_EQ(stray.output, "done\n");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, guard) << "waited for the sleeps";
   // A killed orphan leaves the process table when it has died, a moment after the kill.
   std::string left;
-  for (int tries = 0; tries < 100; ++tries) {
+  for (const auto killed = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - killed < guard;) {
     left = joined(processesMentioning(tag + " "));
     if (left.empty()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

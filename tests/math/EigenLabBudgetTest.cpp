@@ -12,6 +12,7 @@
 #include "math/EigenLab.h"
 #include "math/EigenLabTestSupport.h"
 #include "math/Ieval.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -19,18 +20,6 @@ using Matrix = Eigen::MatrixXcd;
 using Parser = EigenLab::Parser<Matrix>;
 using Value = EigenLab::Value<Matrix>;
 using eigenlab_test::errorOf;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 enum ChildOutcome { REFUSED = 0, EVALUATED = 1, OUT_OF_MEMORY = 2, OTHER_ERROR = 3, WRONG_MESSAGE = 4 };
 
@@ -72,27 +61,36 @@ std::string repeated(const std::string& term, const std::string& separator, int 
   return text;
 }
 
-TEST(EigenLabBudgetTest, HostileTextsAreRefusedWithinALimitedAddressSpace) {
-  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
-  struct Case {
-    std::string text;
-    const char* message;
-  };
-  const Case cases[] = {
-      // each block is just under the single-matrix bound: four of them once took a gigabyte
-      {repeated("ones(2896)", "+", 4), "Expression needs too much memory"},
-      {"[" + repeated("ones(2896)", ",", 8) + "]", "Expression needs too much memory"},
-      {"ones(5000,1)*ones(1,5000)", "Expression needs too much memory"},
-      // small in memory, but once fourteen seconds of arithmetic
-      {"expm(ones(1000))", "Expression needs too much computation"},
-      {"ones(1000)*ones(1000)*ones(1000)", "Expression needs too much computation"},
-      // a flat sum of four megabytes once needed more than a gigabyte of chunks
-      {repeated("1", "+", 2 << 20), "Expression too long"},
-  };
+struct HostileText {
+  const char* name;
+  std::string text;
+  const char* message;
+};
+
+const HostileText kHostileTexts[] = {
+    // each block is just under the single-matrix bound: four of them once took a gigabyte
+    {"BlocksSummed", repeated("ones(2896)", "+", 4), "Expression needs too much memory"},
+    {"BlocksSideBySide", "[" + repeated("ones(2896)", ",", 8) + "]", "Expression needs too much memory"},
+    {"OuterProduct", "ones(5000,1)*ones(1,5000)", "Expression needs too much memory"},
+    // small in memory, but once fourteen seconds of arithmetic
+    {"Exponential", "expm(ones(1000))", "Expression needs too much computation"},
+    {"ProductOfThree", "ones(1000)*ones(1000)*ones(1000)", "Expression needs too much computation"},
+    // a flat sum of four megabytes once needed more than a gigabyte of chunks
+    {"FlatSum", repeated("1", "+", 2 << 20), "Expression too long"},
+};
+
+// One test each, so that each stays short.
+class EigenLabHostileText : public ::testing::TestWithParam<HostileText> {};
+
+TEST_P(EigenLabHostileText, IsRefusedWithinALimitedAddressSpace) {
+  if (testsupport::kUnderSanitizer) GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
   constexpr long kHeadroom = 512L << 20;
-  for (const Case& c : cases)
-    EXPECT_EQ(evaluateInLimitedChild(c.text, c.message, kHeadroom), REFUSED) << c.text.substr(0, 60);
+  EXPECT_EQ(evaluateInLimitedChild(GetParam().text, GetParam().message, kHeadroom), REFUSED)
+      << GetParam().text.substr(0, 60);
 }
+
+INSTANTIATE_TEST_SUITE_P(EigenLabBudgetTest, EigenLabHostileText, ::testing::ValuesIn(kHostileTexts),
+                         [](const ::testing::TestParamInfo<HostileText>& info) { return info.param.name; });
 
 TEST(EigenLabBudgetTest, OrdinaryAndLargeSingleValuesStillEvaluate) {
   Parser parser;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/PlatformServices.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -132,7 +133,9 @@ class FakeOpener : public ::testing::Test {
   }
   // The opener runs on after OpenUrl returned: wait for what it writes.
   std::string WrittenByOpener(const char* name) const {
-    for (int i = 0; i < 500 && !std::filesystem::exists(dir_ / name); ++i)
+    const auto start = std::chrono::steady_clock::now();
+    while (!std::filesystem::exists(dir_ / name) &&
+           std::chrono::steady_clock::now() - start < testsupport::HangGuard(std::chrono::milliseconds(500)))
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(dir_ / name);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -152,11 +155,14 @@ TEST_F(FakeOpener, TheAddressIsOneArgumentUntouchedByAnyShell) {
 // An opener that waits for the browser it starts (here: sleeps) does not hold
 // up the caller, even when the browser keeps running in the background.
 TEST_F(FakeOpener, ReturnsOnceTheOpenerRunsNotWhenItEnds) {
-  setenv("FAKE_OPENER_BODY", "sleep 4 & sleep 3; touch \"$d/finished\"", 1);
+  // As long as the hang guard: a caller that waits for them takes at least that long.
+  const auto guard = testsupport::HangGuard(std::chrono::seconds(1));
+  const std::string sleep = "sleep " + std::to_string(guard.count() / 1000);
+  setenv("FAKE_OPENER_BODY", (sleep + " & " + sleep + "; touch \"$d/finished\"").c_str(), 1);
   const auto before = std::chrono::steady_clock::now();
   EXPECT_EQ(OpenUrl("https://example.org/help.html"), 1);
   const auto waited = std::chrono::steady_clock::now() - before;
-  EXPECT_LT(waited, std::chrono::seconds(1));
+  EXPECT_LT(waited, guard);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "finished"));
 }
 

@@ -1,6 +1,5 @@
 #include <string>
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "GLTestContext.h"
@@ -90,11 +89,9 @@ TEST_F(FieldFramebufferTest, AViewDestroyedWithoutAContextMakesNoGLCall) {
   const GLuint fbo = field->resolveBuffer().fbo;
   const GLuint rbo = field->resolveBuffer().rbo;
 
-  SDL_Window* const window = SDL_GL_GetCurrentWindow();
-  SDL_GLContext const context = SDL_GL_GetCurrentContext();
-  SDL_GL_MakeCurrent(window, nullptr);
+  testsupport::ReleaseHiddenGLContext();
   field.reset();
-  SDL_GL_MakeCurrent(window, context);
+  ASSERT_TRUE(testsupport::CurrentHiddenGLContextIfMade());
 
   EXPECT_TRUE(glIsFramebuffer(fbo));
   EXPECT_TRUE(glIsRenderbuffer(rbo));

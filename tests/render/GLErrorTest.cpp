@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <thread>
 
 #include "GLTestContext.h"
@@ -55,11 +53,9 @@ TEST(GLErrorTest, HasContextFollowsTheThreadsCurrentContext) {
   std::thread([&] { on_other_thread = gl_has_context(); }).join();
   EXPECT_FALSE(on_other_thread);
 
-  SDL_Window* const window = SDL_GL_GetCurrentWindow();
-  SDL_GLContext const context = SDL_GL_GetCurrentContext();
-  SDL_GL_MakeCurrent(window, nullptr);
+  testsupport::ReleaseHiddenGLContext();
   const bool after_release = gl_has_context();
-  SDL_GL_MakeCurrent(window, context);
+  ASSERT_TRUE(testsupport::CurrentHiddenGLContextIfMade());
   EXPECT_FALSE(after_release);
   EXPECT_TRUE(gl_has_context());
   EXPECT_TRUE(testsupport::DrainGLErrors());

@@ -7,12 +7,12 @@
 #include <map>
 #include <sstream>
 
-#include "../foundation/TempDir.h"
+#include "foundation/TempDir.h"
 #include "CorpusDir.h"
 #include "PpgParserSupport.h"
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
-#include "library/ProcessRunner.h"
+#include "support/OutsideTools.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ class PreprocessedCorpus : public ::testing::Test {
  protected:
   void SetUp() override {
     QV_SKIP_WITHOUT_CORPUS();
-    if (!runProgram({"cpp", "--version"}, 1 << 16).succeeded()) GTEST_SKIP() << "no C preprocessor";
+    QV_REQUIRE_CPP();
     for (const auto& [name, text] : kStandIns) writeText(dir / name, text);
     writeText(dir / "Avance.incl", readText(kCorpus + "Avance.incl"));
     for (const std::string& name : corpusPrograms()) writeText(dir / name, readText(kCorpus + name));

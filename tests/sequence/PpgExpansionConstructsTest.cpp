@@ -13,31 +13,6 @@ namespace {
 
 using namespace ppg_parse_test;
 
-// Parse, set loop counts, and compile on a one-spin system.
-struct Compiled {
-  Bseq seq;
-  Simulation sim{1};
-  std::string parseError;
-  std::string compileError;
-  explicit Compiled(const std::string& text, std::initializer_list<std::pair<const char*, double>> counters = {}) {
-    const DebugLevel saved = g_debug_level;
-    g_debug_level = ERROR;
-    try {
-      seq.parseString(text, "prog");
-      for (const auto& [name, value] : counters) setVar(seq, name, VAR_LOOPCOUNTER, value);
-      try {
-        seq.compile(sim);
-      } catch (const std::exception& e) {
-        compileError = e.what();
-      }
-    } catch (const std::exception& e) {
-      parseError = e.what();
-    }
-    g_debug_level = saved;
-  }
-  const Timeline& timeline() { return sim.mutable_timeline(); }
-};
-
 struct ConstructCase {
   const char* what;
   const char* program;
@@ -89,21 +64,21 @@ const ConstructCase kConstructs[] = {
 
 TEST(PpgExpansionConstructs, EachParsesAndCompilesOrStopsAtItsStatement) {
   for (const ConstructCase& c : kConstructs) {
-    Compiled run(c.program);
+    CompiledProgram run(c.program);
     EXPECT_EQ(run.parseError, "") << c.what;
     EXPECT_EQ(run.compileError, c.compileError) << c.what;
   }
 }
 
 TEST(PpgExpansionConstructs, RelationsAndGroupEffectsKeepTheirMeaning) {
-  Compiled relation("\"p50=3m\"\n\"p14=1m\"\n\"if (p50 > p14) DELTA5=p50-p14\"\nDELTA5\nexit\n");
+  CompiledProgram relation("\"p50=3m\"\n\"p14=1m\"\n\"if (p50 > p14) DELTA5=p50-p14\"\nDELTA5\nexit\n");
   ASSERT_EQ(relation.compileError, "");
   EXPECT_EQ(relation.timeline().totalTicks(), 2000000u);
-  Compiled otherwise("\"p50=1m\"\n\"p14=3m\"\n\"DELTA5=5m\"\n\"if (p50 > p14) DELTA5=p50-p14\"\nDELTA5\nexit\n");
+  CompiledProgram otherwise("\"p50=1m\"\n\"p14=3m\"\n\"DELTA5=5m\"\n\"if (p50 > p14) DELTA5=p50-p14\"\nDELTA5\nexit\n");
   ASSERT_EQ(otherwise.compileError, "");
   EXPECT_EQ(otherwise.timeline().totalTicks(), 5000000u);
   // the group's channel binds the level set while the delay runs
-  Compiled group("\"d12=20u\"\n(d12 pl9):f1\nexit\n");
+  CompiledProgram group("\"d12=20u\"\n(d12 pl9):f1\nexit\n");
   ASSERT_EQ(group.compileError, "");
   const auto* line = child<ParallelNode>(*group.seq.root, 1);
   ASSERT_NE(line, nullptr);
@@ -121,7 +96,7 @@ TEST(PpgExpansionConstructs, RelationsAndGroupEffectsKeepTheirMeaning) {
 // reloaded loop's second pass (1+2+3) and 4 again.
 TEST(PpgExpansionConstructs, AJumpIntoAnEarlierLoopTakesTheSpectrometersTime) {
   const std::string program = "1 1m\nLBLF1, 2m\n  3m\n  lo to 1 times 2\n  4m\n  lo to LBLF1 times 3\nexit\n";
-  Compiled run(program);
+  CompiledProgram run(program);
   ASSERT_EQ(run.parseError, "");
   ASSERT_EQ(run.compileError, "");
   EXPECT_EQ(run.timeline().totalTicks(), (12u + 4u + 2u * 15u) * 1000000u);
@@ -130,7 +105,7 @@ TEST(PpgExpansionConstructs, AJumpIntoAnEarlierLoopTakesTheSpectrometersTime) {
   EXPECT_TRUE(loop->jumpsBack());
   EXPECT_EQ(loop->duration(run.seq), 34000000u);
 
-  Compiled single("1 1m\nLBLF1, 2m\n  3m\n  lo to 1 times 2\n  4m\n  lo to LBLF1 times 1\nexit\n");
+  CompiledProgram single("1 1m\nLBLF1, 2m\n  3m\n  lo to 1 times 2\n  4m\n  lo to LBLF1 times 1\nexit\n");
   ASSERT_EQ(single.compileError, "");
   EXPECT_EQ(single.timeline().totalTicks(), 16000000u);
 }
@@ -142,17 +117,18 @@ TEST(PpgExpansionConstructs, AnExpandedScanLoopMatchesTheProgramWrittenOut) {
   const std::string head =
       "\"d1=2m\"\n\"p1=10u\"\ndefine delay MCWRK\ndefine delay MCREST\n\"MCWRK = 1m\"\n\"MCREST = 5m\"\n1 ze\n";
   const std::string tail = "exit\nph1=0 2 1\nph31=0 2 1\n";
-  Compiled expanded(head +
-                        "2 MCWRK * 2\nLBLF0, MCWRK\n  MCREST\n  d1\n  p1 ph1\n  go=2 ph31\n  MCWRK wr #0\n  MCWRK zd\n"
-                        "  lo to LBLF0 times td0\n" +
-                        tail,
-                    {{"ns", 2}, {"td0", 3}});
+  CompiledProgram expanded(
+      head +
+          "2 MCWRK * 2\nLBLF0, MCWRK\n  MCREST\n  d1\n  p1 ph1\n  go=2 ph31\n  MCWRK wr #0\n  MCWRK zd\n"
+          "  lo to LBLF0 times td0\n" +
+          tail,
+      {{"ns", 2}, {"td0", 3}});
   ASSERT_EQ(expanded.parseError, "");
   ASSERT_EQ(expanded.compileError, "");
   const std::string scan = "  MCWRK\n  MCREST\n  d1\n  p1 ph1\n  gosc ph31\n";
   const std::string full = "  MCWRK * 2\n" + scan;
   const std::string block = "  MCWRK\n  MCWRK\n";
-  Compiled written(head + full + full + block + scan + full + block + scan + full + block + tail);
+  CompiledProgram written(head + full + full + block + scan + full + block + scan + full + block + tail);
   ASSERT_EQ(written.compileError, "");
   const Timeline& a = expanded.timeline();
   const Timeline& b = written.timeline();
@@ -168,7 +144,7 @@ TEST(PpgExpansionConstructs, AnExpandedScanLoopMatchesTheProgramWrittenOut) {
 // Two dimensions: LBLSTS1 and LBLF1 open the scan loop, lo to LBLSTS1 closes
 // the phase-sensitive pair, lo to LBLF1 the increments.
 TEST(PpgExpansionConstructs, NestedJumpsBackOfATwoDimensionalExpansion) {
-  Compiled run(
+  CompiledProgram run(
       "define delay MCWRK\n\"MCWRK=1m\"\n1 ze\nLBLSTS1, MCWRK\nLBLF1, MCWRK\n2 3m\n  go=2\n  MCWRK wr #0\n"
       "  lo to LBLSTS1 times 2\n  MCWRK\n  lo to LBLF1 times td1\nexit\nph31=0\n",
       {{"ns", 1}, {"td1", 4}});
@@ -180,16 +156,16 @@ TEST(PpgExpansionConstructs, NestedJumpsBackOfATwoDimensionalExpansion) {
 
 TEST(PpgExpansionConstructs, JumpsThatNoLoopCanTakeStopOrFail) {
   // the label lies inside a condition's block: a located stop at the loop
-  Compiled block("1 1m\nif (1) {\n3 1m\n}\nlo to 3 times 2\nexit\n");
+  CompiledProgram block("1 1m\nif (1) {\n3 1m\n}\nlo to 3 times 2\nexit\n");
   ASSERT_EQ(block.parseError, "");
   EXPECT_EQ(block.compileError, "Line 5:0-15 'lo to 3 times 2' Unimplemented sequence command.");
   // a label under thousands of nested loops: refused as too deep, not searched to the end of the stack
   std::string deep = "1 1m\n3 1m\n";
   for (int i = 0; i < 5000; ++i) deep += "lo to 1 times 1\n";
-  Compiled nested(deep + "lo to 3 times 2\nexit\n");
+  CompiledProgram nested(deep + "lo to 3 times 2\nexit\n");
   EXPECT_NE(nested.parseError.find("program nested too deeply"), std::string::npos) << nested.parseError;
   // a label written nowhere before the loop
-  Compiled unknown("1 1m\nlo to 7 times 2\nexit\n");
+  CompiledProgram unknown("1 1m\nlo to 7 times 2\nexit\n");
   EXPECT_EQ(unknown.parseError, "Line 2:0-15 'lo to 7 times 2' Unknown label:7");
 }
 
@@ -217,18 +193,18 @@ TEST(PpgExpansionConstructs, ErrorsNameTheMarkedFileAndLine) {
   EXPECT_EQ(parseError(seq, program),
             "Line 12:5-6 ')' (/opt/pp/zgx line 10) : syntax error, unexpected ')', expecting NL\n");
 
-  Compiled include(program.substr(0, program.find("# 3")) + "exit\n");
+  CompiledProgram include(program.substr(0, program.find("# 3")) + "exit\n");
   EXPECT_EQ(include.compileError, "Line 5:3-8 'rf #0' (/opt/pp/Avance.incl line 2) Unimplemented sequence command.");
   std::string expanded = program.substr(0, program.find("# 10")) + "exit\n";
   expanded.replace(expanded.find("1m rf #0"), 8, "1m");
-  Compiled expansion(expanded);
+  CompiledProgram expansion(expanded);
   EXPECT_EQ(expansion.compileError, "Line 10:5-8 'ip1' (/opt/pp/zgx line 9) Unimplemented sequence command.");
   // a marker whose lines would run past the largest line number names none
   const FileLoc beyond = errorLoc("# 2147483646 \"far\"\n\n\n1m )\n");
   EXPECT_EQ(beyond.first_line, 4);
   EXPECT_EQ(beyond.file_line, 0);
   // without markers nothing is added
-  Compiled plain("1m rf #0\nexit\n");
+  CompiledProgram plain("1m rf #0\nexit\n");
   EXPECT_EQ(plain.compileError, "Line 1:3-8 'rf #0' Unimplemented sequence command.");
 }
 
@@ -272,24 +248,24 @@ TEST(PpgExpansionConstructs, AWholeDataSetFileParsesRaw) {
       "ph30=0\n"
       "ph31=0 2 2 0 1 3 3 1\n"
       "ph3={{0}*6}^2\n";
-  Compiled run(program);
+  CompiledProgram run(program);
   ASSERT_EQ(run.parseError, "");
   EXPECT_EQ(run.compileError,
             "Line 35:0-36:0 'ph3 = { { 0 } * 6 } ^ 2 ' (/opt/ts/pp/zgx line 25) Unimplemented sequence command.");
   std::string withoutStep = program;
   withoutStep.erase(withoutStep.find("ph3="));
-  Compiled started(withoutStep);
+  CompiledProgram started(withoutStep);
   EXPECT_EQ(started.compileError, "Line 24:17-25 'adc ph31' (/opt/ts/pp/zgx line 18) Unimplemented sequence command.");
 }
 
 TEST(PpgExpansionConstructs, CompileStopsSayWhereAndWhy) {
-  Compiled definitions("define delay DELTA\n\"DELTA=1m\"\nph1=0 2\n");
+  CompiledProgram definitions("define delay DELTA\n\"DELTA=1m\"\nph1=0 2\n");
   EXPECT_EQ(definitions.compileError,
             "Line 2:1-9 'DELTA = 1m' the program holds only definitions: no pulse, delay or acquisition to "
             "run (Compile stopped abnormally: 0)");
-  Compiled noExit("1m\n2m\n");
+  CompiledProgram noExit("1m\n2m\n");
   EXPECT_EQ(noExit.compileError, "Line 2:0-2 '2m' the program ends without exit (Compile stopped abnormally: 0)");
-  Compiled decoupled("1m\n2m cpd2:f2\nexit\n");
+  CompiledProgram decoupled("1m\n2m cpd2:f2\nexit\n");
   EXPECT_EQ(decoupled.compileError,
             "Line 2:3-7 'cpd2' decoupling (cpd2) is not simulated: the compile stops at this statement "
             "(Compile stopped abnormally: 3)");

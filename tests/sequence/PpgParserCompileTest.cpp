@@ -8,28 +8,11 @@ namespace {
 
 using namespace ppg_parse_test;
 
-struct CompiledOrError {
-  Bseq seq;
-  Simulation sim{1};
-  std::string error;
-  explicit CompiledOrError(const std::string& text) {
-    const DebugLevel saved = g_debug_level;
-    g_debug_level = ERROR;
-    try {
-      seq.parseString(text, "prog");
-      seq.compile(sim);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    g_debug_level = saved;
-  }
-};
-
 TEST(PpgParserCompile, AssignmentsNegationAndCompoundOperators) {
-  CompiledOrError c(
+  CompiledProgram c(
       "\"cnst1=0\"\n\"cnst2=!cnst1; cnst3=!7\"\n\"cnst4=5\"\n\"cnst4 += 2\"\n\"cnst4 -= 4\"\n"
       "\"cnst5 = 1 + 2 * 3 - 8 / 4 % 3\"\nexit\n");
-  ASSERT_EQ(c.error, "");
+  ASSERT_EQ(c.error(), "");
   EXPECT_EQ(getVar(c.seq, "cnst2", VAR_CONST), 1);
   EXPECT_EQ(getVar(c.seq, "cnst3", VAR_CONST), 0);
   EXPECT_EQ(getVar(c.seq, "cnst4", VAR_CONST), 3);
@@ -38,8 +21,8 @@ TEST(PpgParserCompile, AssignmentsNegationAndCompoundOperators) {
 
 TEST(PpgParserCompile, LoopTripCountsAndTotalDuration) {
   // 2 ms, then 3 times (1 ms + 4 times 0.5 ms) = 2 + 3 * 3 = 11 ms
-  CompiledOrError c("2m\n1 1m\n2 0.5m\nlo to 2 times 4\nlo to 1 times l3\nexit\n");
-  ASSERT_EQ(c.error, "");
+  CompiledProgram c("2m\n1 1m\n2 0.5m\nlo to 2 times 4\nlo to 1 times l3\nexit\n");
+  ASSERT_EQ(c.error(), "");
   setVar(c.seq, "l3", VAR_LOOPCOUNTER, 3);
   c.seq.compile(c.sim);
   EXPECT_EQ(c.seq.root->safe_cast<ActionNode>()->duration(c.seq), 11000000u);
@@ -47,25 +30,25 @@ TEST(PpgParserCompile, LoopTripCountsAndTotalDuration) {
 }
 
 TEST(PpgParserCompile, SubroutineParametersBindToTheArguments) {
-  CompiledOrError c("\"d3=2m\"\n\"d4=5m\"\nsubroutine wait(delay a)\n{\n  a\n}\nsubr wait(d3)\nsubr wait(d4)\nexit\n");
-  ASSERT_EQ(c.error, "");
+  CompiledProgram c("\"d3=2m\"\n\"d4=5m\"\nsubroutine wait(delay a)\n{\n  a\n}\nsubr wait(d3)\nsubr wait(d4)\nexit\n");
+  ASSERT_EQ(c.error(), "");
   EXPECT_EQ(c.sim.mutable_timeline().totalTicks(), 7000000u);
 }
 
 TEST(PpgParserCompile, ConditionsChooseTheirBranch) {
-  CompiledOrError c("\"d1=1m\"\nif \"d1 > 2m\"\n{\n  5m\n}\nelse\n{\n  3m\n}\nif (d1 < 2m) { 1m }\nexit\n");
-  ASSERT_EQ(c.error, "");
+  CompiledProgram c("\"d1=1m\"\nif \"d1 > 2m\"\n{\n  5m\n}\nelse\n{\n  3m\n}\nif (d1 < 2m) { 1m }\nexit\n");
+  ASSERT_EQ(c.error(), "");
   EXPECT_EQ(c.sim.mutable_timeline().totalTicks(), 4000000u);
 }
 
 TEST(PpgParserCompile, DecibelPowerWithoutReferenceIsALocatedError) {
-  CompiledOrError c("pulse(90 deg, 3 dB, auto)\nexit\n");
-  EXPECT_NE(c.error.find("Line 1:"), std::string::npos) << c.error;
+  CompiledProgram c("pulse(90 deg, 3 dB, auto)\nexit\n");
+  EXPECT_NE(c.error().find("Line 1:"), std::string::npos) << c.error();
 }
 
 TEST(PpgParserCompile, ProgramWithoutFinalLineEndAndWithComments) {
-  CompiledOrError c("; comment\n1m ; trailing comment\n/* block\ncomment */ 2m\nexit");
-  ASSERT_EQ(c.error, "");
+  CompiledProgram c("; comment\n1m ; trailing comment\n/* block\ncomment */ 2m\nexit");
+  ASSERT_EQ(c.error(), "");
   EXPECT_EQ(c.sim.mutable_timeline().totalTicks(), 3000000u);
 }
 
@@ -76,12 +59,12 @@ namespace {
 // A heteronuclear program loaded into a one-spin system: the simulation
 // exports a power level for f1 only, so f2 needs one from the program.
 TEST(PpgParserCompile, ChannelsBeyondTheSpinCountNeedTheirOwnPowerLevel) {
-  CompiledOrError borrowed("\"p3=10u\"\np3:f2\n1m\nexit\n");
-  EXPECT_EQ(borrowed.error,
+  CompiledProgram borrowed("\"p3=10u\"\np3:f2\n1m\nexit\n");
+  EXPECT_EQ(borrowed.error(),
             "Line 2:0-2 'p3 ' no power level for RF channel f2: the program sets none (pl:f2) and the spin "
             "system has 1 spin");
-  CompiledOrError own("\"p3=10u\"\n1u pl2:f2\np3:f2\n1m\nexit\n");
-  ASSERT_EQ(own.error, "");
+  CompiledProgram own("\"p3=10u\"\n1u pl2:f2\np3:f2\n1m\nexit\n");
+  ASSERT_EQ(own.error(), "");
   EXPECT_EQ(own.sim.mutable_timeline().totalTicks(), 1011000u);
 }
 
@@ -91,8 +74,8 @@ namespace {
 
 // Editing a program parses it again into the same sequence.
 TEST(PpgParserCompile, ReparsingAProgramWithSubroutines) {
-  CompiledOrError c("subroutine wait()\n{\n  2m\n}\nsubr wait()\nexit\n");
-  ASSERT_EQ(c.error, "");
+  CompiledProgram c("subroutine wait()\n{\n  2m\n}\nsubr wait()\nexit\n");
+  ASSERT_EQ(c.error(), "");
   c.seq.parseString("subroutine wait()\n{\n  3m\n}\nsubr wait()\nsubr wait()\nexit\n", "prog");
   c.seq.compile(c.sim);
   EXPECT_EQ(c.sim.mutable_timeline().totalTicks(), 6000000u);

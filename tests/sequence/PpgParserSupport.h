@@ -2,11 +2,13 @@
 // Parsing helpers shared by the grammar tests.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "PpgTestSupport.h"
+#include "foundation/debugx.h"
 
 namespace ppg_parse_test {
 
@@ -44,6 +46,35 @@ inline double getVar(const Bseq& seq, const std::string& name, VarType type) {
   ExprVariable var(FileLoc(), name, type);
   return var.value(seq);
 }
+
+// A program parsed, its loop counters set, and compiled on a one-spin system, with
+// the log quiet below ERROR; each step's error message, or "" when it went through.
+struct CompiledProgram {
+  Bseq seq;
+  Simulation sim{1};
+  std::string parseError;
+  std::string compileError;
+  explicit CompiledProgram(const std::string& text,
+                           std::initializer_list<std::pair<const char*, double>> counters = {}) {
+    const DebugLevel saved = g_debug_level;
+    g_debug_level = ERROR;
+    try {
+      seq.parseString(text, "prog");
+      for (const auto& [name, value] : counters) setVar(seq, name, VAR_LOOPCOUNTER, value);
+      try {
+        seq.compile(sim);
+      } catch (const std::exception& e) {
+        compileError = e.what();
+      }
+    } catch (const std::exception& e) {
+      parseError = e.what();
+    }
+    g_debug_level = saved;
+  }
+  // The first step's error, or "".
+  const std::string& error() const { return parseError.empty() ? compileError : parseError; }
+  const Timeline& timeline() { return sim.mutable_timeline(); }
+};
 
 // Node of the root series, by position.
 template <class T>

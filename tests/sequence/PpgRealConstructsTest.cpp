@@ -13,29 +13,6 @@ namespace {
 
 using namespace ppg_parse_test;
 
-// Parse and compile on a one-spin system; the first error, or "".
-struct ProgramRun {
-  Bseq seq;
-  Simulation sim{1};
-  std::string parseError;
-  std::string compileError;
-  explicit ProgramRun(const std::string& text) {
-    const DebugLevel saved = g_debug_level;
-    g_debug_level = ERROR;
-    try {
-      seq.parseString(text, "prog");
-      try {
-        seq.compile(sim);
-      } catch (const std::exception& e) {
-        compileError = e.what();
-      }
-    } catch (const std::exception& e) {
-      parseError = e.what();
-    }
-    g_debug_level = saved;
-  }
-};
-
 struct RealConstructCase {
   const char* what;
   const char* program;
@@ -77,27 +54,27 @@ const RealConstructCase kRealConstructs[] = {
 
 TEST(PpgRealConstructs, EachParsesAndCompilesOrStopsAtItsStatement) {
   for (const RealConstructCase& c : kRealConstructs) {
-    ProgramRun run(c.program);
+    CompiledProgram run(c.program);
     EXPECT_EQ(run.parseError, "") << c.what;
     EXPECT_EQ(run.compileError, c.compileError) << c.what;
   }
 }
 
 TEST(PpgRealConstructs, DelayLinesUnitsAndListMaximaKeepTheirValues) {
-  ProgramRun delays("\"d1=1m\"\nd1 2m 10u pl1:f1 5u\nexit\n");
+  CompiledProgram delays("\"d1=1m\"\nd1 2m 10u pl1:f1 5u\nexit\n");
   ASSERT_EQ(delays.compileError, "");
   EXPECT_EQ(delays.sim.mutable_timeline().totalTicks(), 3015000u);
-  ProgramRun units("1ms 10us 1s\nexit\n");
+  CompiledProgram units("1ms 10us 1s\nexit\n");
   ASSERT_EQ(units.compileError, "");
   EXPECT_EQ(units.sim.mutable_timeline().totalTicks(), 1001010000u);
-  ProgramRun largest("define list<gradient> G = {0.5 0.8 -1}\n\"cnst1=G.max\"\nexit\n");
+  CompiledProgram largest("define list<gradient> G = {0.5 0.8 -1}\n\"cnst1=G.max\"\nexit\n");
   ASSERT_EQ(largest.compileError, "");
   EXPECT_DOUBLE_EQ(getVar(largest.seq, "cnst1", VAR_CONST), 0.8);
 }
 
 // go=2 takes label 3 into its body; the later loop jumps back into it.
 TEST(PpgRealConstructs, ALabelInsideAnEarlierLoopIsReachedByAJumpBack) {
-  ProgramRun run("1 ze\n2 1m\n3 1m\n  go=2\n  lo to 3 times 2\nexit\n");
+  CompiledProgram run("1 ze\n2 1m\n3 1m\n  go=2\n  lo to 3 times 2\nexit\n");
   EXPECT_EQ(run.parseError, "");
   EXPECT_EQ(run.compileError, "");
 }
@@ -105,7 +82,7 @@ TEST(PpgRealConstructs, ALabelInsideAnEarlierLoopIsReachedByAJumpBack) {
 // Setting p10 first used to make p6 read 0, and 1/p6 divide by zero.
 TEST(PpgRealConstructs, UnsetVariablesAreOneWhateverTheIndexOrder) {
   for (const char* program : {"\"cnst1=p10\"\n\"d2=1/p6\"\nd2\nexit\n", "\"cnst1=p6\"\n\"d2=1/p10\"\nd2\nexit\n"}) {
-    ProgramRun run(program);
+    CompiledProgram run(program);
     ASSERT_EQ(run.compileError, "") << program;
     EXPECT_EQ(getVar(run.seq, "p6", VAR_PULSE), 1.0) << program;
     EXPECT_EQ(getVar(run.seq, "p10", VAR_PULSE), 1.0) << program;
@@ -118,12 +95,12 @@ TEST(PpgRealConstructs, UnsetVariablesAreOneWhateverTheIndexOrder) {
     EXPECT_TRUE(warned("p6") && warned("p10")) << program;
     EXPECT_FALSE(warned("d2") || warned("cnst1")) << program;
   }
-  ProgramRun list("define list<delay> vd_list = {1m 2m}\nvd_list\nexit\n");
+  CompiledProgram list("define list<delay> vd_list = {1m 2m}\nvd_list\nexit\n");
   EXPECT_TRUE(list.seq.parse_warnings().empty());
 }
 
 TEST(PpgRealConstructs, AHeteronuclearProgramOnOneSpinNamesTheChannel) {
-  ProgramRun run("\"p3=10u\"\n1m\n(p3 ph1):f2\nexit\nph1=0\n");
+  CompiledProgram run("\"p3=10u\"\n1m\n(p3 ph1):f2\nexit\nph1=0\n");
   EXPECT_EQ(run.compileError,
             "Line 3:1-3 'p3 ' no power level for RF channel f2: the program sets none (pl:f2) and the "
             "spin system has 1 spin");
@@ -131,7 +108,7 @@ TEST(PpgRealConstructs, AHeteronuclearProgramOnOneSpinNamesTheChannel) {
 
 // The decoupling stop keeps its status and names its statement.
 TEST(PpgRealConstructs, FinallyClauseAndDecouplingStopAreLocated) {
-  ProgramRun run("1 ze\n2 1m\n  go=2 ph31 finally do:f2\nexit\nph31=0\n");
+  CompiledProgram run("1 ze\n2 1m\n  go=2 ph31 finally do:f2\nexit\nph31=0\n");
   ASSERT_EQ(run.parseError, "");
   EXPECT_EQ(run.compileError,
             "Line 3:20-22 'do' decoupling (do) is not simulated: the compile stops at this statement (Compile stopped "
@@ -156,7 +133,7 @@ TEST(PpgRealConstructs, DataSetProgramsKeepTheLinesOfTheOriginalFile) {
       "exit\n"
       "ph1=0 2\n"
       "ph31=0 2\n";
-  ProgramRun run(program);
+  CompiledProgram run(program);
   ASSERT_EQ(run.parseError, "");
   EXPECT_EQ(run.compileError.rfind("Line 11:6-23 'mc #0 to 2  F0(zd)' (/opt/exp/lists/pp/zgx line 10) ", 0), 0u)
       << run.compileError;
@@ -165,7 +142,7 @@ TEST(PpgRealConstructs, DataSetProgramsKeepTheLinesOfTheOriginalFile) {
 
 // The body lengthens its own delay: 1 ms, 2 ms, 3 ms, not three times the last.
 TEST(PpgRealConstructs, ASelfModifyingLoopTakesTheTimeItWrites) {
-  ProgramRun run("\"d1=1m\"\n1 d1\n  \"d1=d1+1m\"\n  lo to 1 times 3\n10u\nexit\n");
+  CompiledProgram run("\"d1=1m\"\n1 d1\n  \"d1=d1+1m\"\n  lo to 1 times 3\n10u\nexit\n");
   ASSERT_EQ(run.compileError, "");
   EXPECT_EQ(run.sim.mutable_timeline().totalTicks(), 6010000u);
 }
@@ -173,7 +150,7 @@ TEST(PpgRealConstructs, ASelfModifyingLoopTakesTheTimeItWrites) {
 // Three nested loops of 1000 passes each: a billion statements, stopped early
 // at the statement that crosses the budget.
 TEST(PpgRealConstructs, NestedLoopsBeyondTheWorkBudgetStopLocated) {
-  ProgramRun run("1 2u\n2 1u\n3 1u\n  lo to 3 times 1000\n  lo to 2 times 1000\n  lo to 1 times 1000\nexit\n");
+  CompiledProgram run("1 2u\n2 1u\n3 1u\n  lo to 3 times 1000\n  lo to 2 times 1000\n  lo to 1 times 1000\nexit\n");
   EXPECT_EQ(run.compileError.rfind("Line ", 0), 0u) << run.compileError;
   EXPECT_NE(run.compileError.find("compile work exceeds 200000 statements"), std::string::npos) << run.compileError;
 }

@@ -19,18 +19,6 @@
 namespace boundedchild {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAsan = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAsan = true;
-#else
-constexpr bool kUnderAsan = false;
-#endif
-#else
-constexpr bool kUnderAsan = false;
-#endif
-
 constexpr int kBodyThrewStatus = 125;
 constexpr int kExecFailedStatus = 127;
 
@@ -92,7 +80,7 @@ void EnterLimits(const Limits& limits, int output_fd, size_t inherited) {
     dup2(output_fd, STDOUT_FILENO);
     dup2(output_fd, STDERR_FILENO);
   }
-  if (!kUnderAsan) SetLimit(RLIMIT_AS, inherited + limits.address_space_bytes);
+  if (!testsupport::kUnderSanitizer) SetLimit(RLIMIT_AS, inherited + limits.address_space_bytes);
   SetLimit(RLIMIT_FSIZE, limits.file_bytes);
   SetLimit(RLIMIT_CORE, 0);
 }
@@ -148,7 +136,7 @@ std::string Outcome::Describe() const {
   return text.str();
 }
 
-bool AddressLimitApplies() { return !kUnderAsan; }
+bool AddressLimitApplies() { return !testsupport::kUnderSanitizer; }
 
 Outcome RunInChild(const std::function<int()>& body, const Limits& limits) {
   const OutputFile output;

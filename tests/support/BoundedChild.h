@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/HangGuard.h"
+
 namespace boundedchild {
 
 struct Limits {
@@ -18,8 +20,8 @@ struct Limits {
   size_t address_space_bytes = size_t(2) << 30;
   // RLIMIT_FSIZE: the largest file (its log among them) the child may write.
   size_t file_bytes = size_t(64) << 20;
-  // The child is killed once this has passed.
-  std::chrono::milliseconds watchdog{30'000};
+  // The child is killed once this has passed: a hang guard, never a judge of speed.
+  std::chrono::milliseconds watchdog = testsupport::HangGuard(std::chrono::seconds(3));
 };
 
 struct Outcome {

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace testsupport {
 namespace {
 
-bool UpdateRequested() {
+enum class Update { NONE, FAILING, DIFFERING };
+
+Update UpdateRequested() {
   const char* update = std::getenv("QV_UPDATE_REFERENCES");
-  return update && *update && std::string(update) != "0";
+  if (!update || !*update || std::string(update) == "0") return Update::NONE;
+  return std::string(update) == "all" ? Update::DIFFERING : Update::FAILING;
 }
 
 std::function<std::string()>& UnexpectedErrorsProbe() {
@@ -28,6 +32,26 @@ bool Differs(const uint8_t* a, const uint8_t* b, int channel) {
   for (int c = 0; c < 4; ++c)
     if (std::abs(int(a[c]) - int(b[c])) > channel) return true;
   return false;
+}
+
+// How far the picture is from the reference, whatever the tolerance.
+struct Distance {
+  int largest = 0;  // the largest difference of one channel
+  long pixels = 0;  // pixels that differ at all
+};
+
+Distance Measure(const Image& actual, const Image& reference, const Tolerance& tolerance) {
+  Distance distance;
+  for (int y = 0; y < actual.height; ++y)
+    for (int x = 0; x < actual.width; ++x) {
+      if (Ignored(tolerance, x, y)) continue;
+      int largest = 0;
+      for (int c = 0; c < 4; ++c)
+        largest = std::max(largest, std::abs(int(actual.At(x, y)[c]) - reference.At(x, y)[c]));
+      distance.largest = std::max(distance.largest, largest);
+      distance.pixels += largest > 0;
+    }
+  return distance;
 }
 
 // Which pixels differ (ignored ones never do), row by row.
@@ -71,6 +95,20 @@ TileVerdict JudgeTiles(const std::vector<uint8_t>& differing, int width, int hei
     if (std::min(height, y0 + side) == height) break;
   }
   return verdict;
+}
+
+// With QV_REFERENCE_REPORT=<file>, one line per comparison: the reference, the largest
+// channel difference, the pixels that differ at all, and the most of those in one tile;
+// for measuring what the renders need.
+void Report(const std::string& name, const Image& actual, const Image& reference, const Tolerance& tolerance,
+            const Distance& distance) {
+  const char* report = std::getenv("QV_REFERENCE_REPORT");
+  if (!report || !*report) return;
+  Tolerance exact = tolerance;
+  exact.channel = 0;
+  const int worst = JudgeTiles(DifferingPixels(actual, reference, exact), actual.width, actual.height, exact).worst;
+  std::ofstream(report, std::ios::app) << name << " " << distance.largest << " " << distance.pixels << " " << worst
+                                       << "\n";
 }
 
 bool OnFrame(const Region& tile, int x, int y) {
@@ -141,13 +179,13 @@ void SetUnexpectedErrorsProbe(std::function<std::string()> probe) { UnexpectedEr
   }
   const std::optional<Image> reference = LoadPng(reference_path);
   if (!reference) {
-    if (UpdateRequested()) return Written(actual, reference_path);
+    if (UpdateRequested() != Update::NONE) return Written(actual, reference_path);
     SavePng(actual_path, actual);
     return ::testing::AssertionFailure() << "no reference picture " << reference_path << "; the actual one is "
                                          << actual_path << "; " << HowToCreate(name);
   }
   if (reference->width != actual.width || reference->height != actual.height) {
-    if (UpdateRequested()) return Written(actual, reference_path);
+    if (UpdateRequested() != Update::NONE) return Written(actual, reference_path);
     SavePng(actual_path, actual);
     return ::testing::AssertionFailure() << name << ": the picture is " << actual.width << "x" << actual.height
                                          << ", the reference " << reference->width << "x" << reference->height
@@ -155,8 +193,11 @@ void SetUnexpectedErrorsProbe(std::function<std::string()> probe) { UnexpectedEr
   }
   const std::vector<uint8_t> differing = DifferingPixels(actual, *reference, tolerance);
   const TileVerdict verdict = JudgeTiles(differing, actual.width, actual.height, tolerance);
+  const Distance distance = Measure(actual, *reference, tolerance);
+  Report(name, actual, *reference, tolerance, distance);
+  if (UpdateRequested() == Update::DIFFERING && distance.pixels > 0) return Written(actual, reference_path);
   if (verdict.failing.empty()) return ::testing::AssertionSuccess();
-  if (UpdateRequested()) return Written(actual, reference_path);
+  if (UpdateRequested() == Update::FAILING) return Written(actual, reference_path);
   const std::string diff_path = FailurePath(name, ".diff");
   SavePng(actual_path, actual);
   SavePng(diff_path, DiffImage(actual, differing, tolerance, verdict.failing));
@@ -165,9 +206,9 @@ void SetUnexpectedErrorsProbe(std::function<std::string()> probe) { UnexpectedEr
                                        << " pixels hold more than " << tolerance.per_tile
                                        << " pixels that differ from the reference by more than " << tolerance.channel
                                        << " (the worst, at " << worst.x << "," << worst.y << ", holds " << verdict.worst
-                                       << "; " << verdict.differing << " in all)\n  reference " << reference_path
-                                       << "\n  actual    " << actual_path << "\n  diff      " << diff_path << "\n  "
-                                       << HowToCreate(name);
+                                       << "; " << verdict.differing << " in all; the largest difference is "
+                                       << distance.largest << ")\n  reference " << reference_path << "\n  actual    "
+                                       << actual_path << "\n  diff      " << diff_path << "\n  " << HowToCreate(name);
 }
 
 ::testing::AssertionResult PngMatchesReference(const std::string& png, const std::string& name, Tolerance tolerance) {

@@ -1,13 +1,17 @@
 // Pictures compared with references a person has looked at and committed under
 // tests/reference/. A pixel differs when one of its channels is further than
 // `channel` from the reference. The picture is judged in small overlapping tiles,
-// each allowed only a few differing pixels, so that one missing letter or button
-// fails a full-window picture while the anti-aliased edges a different rasteriser
-// thread count moves here and there still pass. A picture also fails when the test
-// logged an ERROR it did not expect (a missing font must never become a reference).
+// each allowed `per_tile` differing pixels. The project's renders come out the same
+// to the bit with Mesa's llvmpipe on any number of threads (LP_NUM_THREADS 1, 3, 8),
+// so by default nothing may differ: a faint window left over the picture or one
+// missing digit fails. A test whose picture needs more says so, and why, in its own
+// Tolerance. A picture also fails when the test logged an ERROR it did not expect
+// (a missing font must never become a reference).
 // On failure the actual picture and a diff (differing pixels red over a dimmed copy,
 // failing tiles framed) are written under reference-failures/ in the build folder.
-// QV_UPDATE_REFERENCES=1 writes the actual picture as the reference where it fails.
+// QV_UPDATE_REFERENCES=1 writes the actual picture as the reference where it fails;
+// QV_UPDATE_REFERENCES=all wherever it differs at all (outside the ignored parts).
+// QV_REFERENCE_REPORT=<file> appends how far each picture is from its reference.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -26,12 +30,12 @@ struct Region {
 };
 
 struct Tolerance {
-  int channel = 16;
+  int channel = 0;
   // Side of a square tile; tiles start every half side, so any blot up to half a
   // side across lies whole in one of them.
   int tile = 32;
   // Differing pixels one tile may hold.
-  int per_tile = 6;
+  int per_tile = 0;
   // Parts that show the machine or the build (paths, versions) and are not compared.
   std::vector<Region> ignored;
 };

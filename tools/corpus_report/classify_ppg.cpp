@@ -10,7 +10,7 @@
 
 #include "PulseProgramOutcomes.h"
 #include "foundation/cxx_utils.h"
-#include "library/ProcessRunner.h"
+#include "foundation/ProcessRunner.h"
 #include "sequence/Bseq.h"
 #include "sequence/ppgNode.h"
 #include "sim/Simulation.h"

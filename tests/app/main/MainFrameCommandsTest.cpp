@@ -25,6 +25,7 @@
 #include "sim/Simulation.h"
 #include "tb/tb_system.h"
 #include "tb/tb_widget_event.h"
+#include "support/HangGuard.h"
 #include "tb/tb_widget_listener.h"
 
 namespace {
@@ -281,12 +282,16 @@ TEST_F(MainFrameCommandsTest, AHelpPageOpensWithoutHoldingUpTheFrames) {
   Build();
   frame->SetUrlOpener(nullptr);
   const std::filesystem::path opener_dir = dir / "opener";
-  StandInOpener opener(opener_dir, "sleep 3\ntouch \"$(dirname \"$0\")/finished\"\n");
+  // It sleeps as long as the hang guard: frames that waited for it would take that long.
+  const auto guard = testsupport::HangGuard(std::chrono::seconds(1));
+  StandInOpener opener(
+      opener_dir,
+      ("sleep " + std::to_string(guard.count() / 1000) + "\ntouch \"$(dirname \"$0\")/finished\"\n").c_str());
   const uint32_t frames_before = app.Frames().Total();
   const auto before = std::chrono::steady_clock::now();
   EXPECT_TRUE(Choose("menu_help_popup", tb::TBID("help_faq")));
   Steps(5);
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, guard);
   EXPECT_GE(app.Frames().Total(), frames_before + 5);
   EXPECT_FALSE(std::filesystem::exists(opener_dir / "finished")) << "the opener is still asleep";
 }

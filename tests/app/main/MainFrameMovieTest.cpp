@@ -215,7 +215,7 @@ class MovieProgram : public ::testing::Test {
         R"({"action":"event","EventStr":"e:CLICK,id:menu_view_popup,r:menu_make_movie"})", "-a",
         R"({"action":"event","EventStr":"e:KDOWN,id:menu_view_popup,sk:14"})"};  // Escape
     apptest::RunOptions options;
-    options.timeout_seconds = 90;
+    options.hang_guard = testsupport::HangGuard(std::chrono::seconds(9));
     options.workdir = movie_dir;
     const std::string last = movie_dir + "/" + FrameName(MainFrame::kMovieFrames);
     options.quit_when = [this, last] { return last_file_written = std::filesystem::exists(last); };

@@ -72,54 +72,60 @@ TEST_F(MainFrameProgram, ToolWindowsOpenByNameAndUnknownNamesAreReported) {
   EXPECT_TRUE(std::filesystem::exists(dir / "windows.png"));
 }
 
-// Every droplet layout in every separation the View menu offers, with the details and
+struct LayoutWorkspace {
+  const char* name;
+  int layout;
+  const char* tag;
+};
+
+const LayoutWorkspace kLayoutWorkspaces[] = {
+    {"Standard/Workspace-1Spin-Echo", 1, "1spin"},
+    {"Standard/Workspace-2Spin-WeakHomo", 2, "2spin"},
+    {"Standard/Workspace-3Chain", 3, "3chain"},
+    {"Standard/Workspace-3Triangle", 4, "3triangle"},
+};
+
+// One program run for each layout, so that each stays a short test of its own.
+class MainFrameLayout : public MainFrameProgram, public ::testing::WithParamInterface<LayoutWorkspace> {};
+
+// The droplet layout in every separation the View menu offers, with the details and
 // the group labels shown, written to the build folder and compared with the references.
-TEST_F(MainFrameProgram, EachLayoutInEachSeparationDraws) {
+TEST_P(MainFrameLayout, DrawsInEachSeparation) {
+  const LayoutWorkspace& workspace = GetParam();
   const std::filesystem::path folder =
       std::filesystem::path(QV_PROGRAM_PATH).parent_path().parent_path() / "png" / "mainframe";
   std::filesystem::create_directories(folder);
-  struct Workspace {
-    const char* name;
-    int layout;
-    const char* tag;
-  };
-  const Workspace workspaces[] = {
-      {"Standard/Workspace-1Spin-Echo", 1, "1spin"},
-      {"Standard/Workspace-2Spin-WeakHomo", 2, "2spin"},
-      {"Standard/Workspace-3Chain", 3, "3chain"},
-      {"Standard/Workspace-3Triangle", 4, "3triangle"},
-  };
   const char* separations[] = {"Separation::NONE", "Separation::PLANE",   "Separation::ABS_P", "Separation::P",
                                "Separation::J",    "Separation::J_ABS_P", "Separation::J_P"};
-  for (const Workspace& workspace : workspaces) {
-    SCOPED_TRACE(workspace.name);
-    std::filesystem::remove_all(prefs);
-    std::filesystem::create_directories(prefs);
-    std::ofstream(prefs + "/prefs.json")
-        << R"({"Default":{"Show Details":{"edit":true,"value":true},)"
-        << R"("Extra Droplet Labels":{"edit":true,"value":true}},"active_schema":"Default","version":16})";
-    std::vector<std::string> actions{std::string(R"({"action":"MainFrame","Project":")") + workspace.name + "\"}",
-                                     R"({"action":"time","time":0.02})"};
-    std::vector<std::string> shots;
-    for (int mode = 0; mode < 7; ++mode) {
-      const std::string event = std::string(R"({"action":"event","EventStr":")");
-      actions.push_back(event + R"(e:CLICK,id:menu_view"})");
-      actions.push_back(event + "e:CLICK,id:menu_view_popup,ri:" + separations[mode] + "\"}");
-      actions.push_back(event + R"(e:CMENU,id:frame-cols"})");
-      shots.push_back(folder / (std::string(workspace.tag) + "-separation" + std::to_string(mode) + ".png"));
-      std::filesystem::remove(shots.back());
-      actions.push_back(SavePng(shots.back()));
-    }
-    actions.push_back(R"({"action":"quit"})");
-    const std::string log = Run(actions);
-    for (int mode = 0; mode < 7; ++mode) {
-      const std::string built = "-> " + std::to_string(workspace.layout) + "." + std::to_string(mode) + ")";
-      EXPECT_NE(log.find(built), std::string::npos) << built;
-      EXPECT_PNG_MATCHES_REFERENCE(shots[static_cast<size_t>(mode)],
-                                   std::string("mainframe/") + workspace.tag + "-separation" + std::to_string(mode));
-    }
+  std::ofstream(prefs + "/prefs.json")
+      << R"({"Default":{"Show Details":{"edit":true,"value":true},)"
+      << R"("Extra Droplet Labels":{"edit":true,"value":true}},"active_schema":"Default","version":16})";
+  std::vector<std::string> actions{std::string(R"({"action":"MainFrame","Project":")") + workspace.name + "\"}",
+                                   R"({"action":"time","time":0.02})"};
+  std::vector<std::string> shots;
+  for (int mode = 0; mode < 7; ++mode) {
+    const std::string event = std::string(R"({"action":"event","EventStr":")");
+    actions.push_back(event + R"(e:CLICK,id:menu_view"})");
+    actions.push_back(event + "e:CLICK,id:menu_view_popup,ri:" + separations[mode] + "\"}");
+    actions.push_back(event + R"(e:CMENU,id:frame-cols"})");
+    shots.push_back(folder / (std::string(workspace.tag) + "-separation" + std::to_string(mode) + ".png"));
+    std::filesystem::remove(shots.back());
+    actions.push_back(SavePng(shots.back()));
+  }
+  actions.push_back(R"({"action":"quit"})");
+  const std::string log = Run(actions);
+  for (int mode = 0; mode < 7; ++mode) {
+    const std::string built = "-> " + std::to_string(workspace.layout) + "." + std::to_string(mode) + ")";
+    EXPECT_NE(log.find(built), std::string::npos) << built;
+    EXPECT_PNG_MATCHES_REFERENCE(shots[static_cast<size_t>(mode)],
+                                 std::string("mainframe/") + workspace.tag + "-separation" + std::to_string(mode));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Workspaces, MainFrameLayout, ::testing::ValuesIn(kLayoutWorkspaces),
+                         [](const ::testing::TestParamInfo<LayoutWorkspace>& info) {
+                           return std::string("Layout") + std::to_string(info.param.layout);
+                         });
 
 // The same scenes with the interface at 96 and 192 DPI, compared with the references.
 TEST_F(MainFrameProgram, LayoutsDrawAtNormalAndDoubleDpi) {

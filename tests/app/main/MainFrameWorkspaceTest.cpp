@@ -22,7 +22,7 @@
 #include "app/main/MainFrame.h"
 #include "app/windows/GetNameWindow.h"
 #include "foundation/BoundedText.h"
-#include "foundation/ProcessRunner.h"
+#include "support/OutsideTools.h"
 #include "foundation/cxx_utils.h"
 #include "library/ObjectLibrary.h"
 #include "foundation/TempDir.h"
@@ -651,7 +651,7 @@ TEST_F(WorkspaceTest, ImportsStayWithinAMemoryBudget) {
   for (const Case& c : cases) {
     const std::string path = dir / c.file;
     c.write(path);
-    const boundedchild::Limits limits{c.budget, size_t(16) << 20, std::chrono::seconds(60)};
+    const boundedchild::Limits limits{c.budget, size_t(16) << 20, testsupport::HangGuard(std::chrono::seconds(6))};
     const boundedchild::Outcome outcome = boundedchild::RunInChild(
         [&] {
           malloc_trim(0);
@@ -669,7 +669,6 @@ TEST_F(WorkspaceTest, ImportsStayWithinAMemoryBudget) {
         },
         limits);
     EXPECT_TRUE(outcome.ExitedWith(0)) << c.file << ": " << outcome.Describe() << "\n" << outcome.output;
-    EXPECT_LT(outcome.elapsed, std::chrono::seconds(30)) << c.file << ": " << outcome.Describe();
     std::filesystem::remove(path);
   }
 }
@@ -696,7 +695,7 @@ std::string DetailText(tb::TBWidget* frame) {
 // pulse program, and choosing it says where it stops, in the window.
 TEST_F(WorkspaceTest, ImportedCorpusProgramIsAProgramThatSaysWhereItStops) {
   QV_SKIP_WITHOUT_CORPUS();
-  if (!runProgram({"cpp", "--version"}, 1 << 16).succeeded()) GTEST_SKIP() << "no C preprocessor";
+  QV_REQUIRE_CPP();
   Drop({corpus_test::corpusDir() + "/pulseprograms/zg"});
   const std::vector<tb::TBWidget*> prompts = Windows("Import Object Name");
   ASSERT_EQ(prompts.size(), 1u);

@@ -24,6 +24,7 @@
 #include "support/BoundedChild.h"
 #include "support/Display.h"
 #include "support/FileText.h"
+#include "support/HangGuard.h"
 
 #ifdef QV_PROGRAM_PATH
 
@@ -147,9 +148,10 @@ class AbruptEnd : public ::testing::Test {
     return stored.is_object() && stored.contains(entry) ? stored.at(entry) : nlohmann::json();
   }
 
-  // Hang guards only: many times what a run takes on a busy machine.
-  static constexpr std::chrono::seconds kHangGuard{90};
-  static inline const boundedchild::Limits kLimits{size_t(8) << 30, size_t(64) << 20, std::chrono::seconds(150)};
+  // Hang guards only: a run takes a few seconds.
+  static constexpr std::chrono::milliseconds kHangGuard = testsupport::HangGuard(std::chrono::seconds(6));
+  static inline const boundedchild::Limits kLimits{size_t(8) << 30, size_t(64) << 20,
+                                                   testsupport::HangGuard(std::chrono::seconds(10))};
 
   OwnXServer server;
   TempDir dir;

@@ -28,9 +28,8 @@ namespace {
 using nlohmann::json;
 
 // The GL driver maps far more than it touches; the peak is what must stay small.
-const boundedchild::Limits kLimits{size_t(8) << 30, size_t(64) << 20, std::chrono::seconds(60)};
+const boundedchild::Limits kLimits{size_t(8) << 30, size_t(64) << 20, testsupport::HangGuard(std::chrono::seconds(4))};
 constexpr long kPeakLimitKb = 1536 * 1024;
-constexpr auto kTimeLimit = std::chrono::seconds(40);
 
 json PrefsDocument(const json& values) {
   json schema = json::object();
@@ -58,7 +57,6 @@ class HostileStart : public ::testing::Test {
 
   void ExpectBoundedAndAnswering(const boundedchild::Outcome& run, const std::string& shot, const std::string& name) {
     EXPECT_TRUE(run.ExitedWith(0)) << name << ": " << run.Describe() << "\n" << run.output;
-    EXPECT_LT(run.elapsed, kTimeLimit) << name << ": " << run.Describe();
     EXPECT_TRUE(!boundedchild::AddressLimitApplies() || run.peak_rss_kb < kPeakLimitKb)
         << name << ": " << run.Describe();
     EXPECT_NE(run.output.find("Snapshot! saved in " + shot), std::string::npos) << name << "\n" << run.output;

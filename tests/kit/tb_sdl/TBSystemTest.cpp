@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "support/Display.h"
+#include "support/HangGuard.h"
 #include "testing/tb_test_support.h"
 #include "tb_color.h"
 #include "tb_font.h"
@@ -57,7 +58,8 @@ TEST(TBSystem, SdlTimerWakesTheMainLoopForDueMessages) {
   // only that the message comes, not how fast.
   SDL_Event event{};
   int wake_ups = 0;
-  while (receiver.received == 0 && wake_ups < 100 && SDL_WaitEventTimeout(&event, 5000)) {
+  const int guard_ms = int(testsupport::HangGuard(std::chrono::milliseconds(5)).count());
+  while (receiver.received == 0 && wake_ups < 100 && SDL_WaitEventTimeout(&event, guard_ms)) {
     if (event.type != SDL_USEREVENT || event.user.code != TB_TIMER_USER_EVENT_CODE) continue;
     ++wake_ups;
     TBMessageHandler::ProcessMessages();
