@@ -1,9 +1,8 @@
 #pragma once
-// One font file at one size, rasterised by the toolkit's glyph rasteriser into a
-// glyph atlas page (packed by the toolkit's atlas) that every label of the font
-// samples. A fixed character set is packed when the font is made, so where a
-// glyph stands and what its texels hold never depend on which labels were drawn
-// before. Fonts are cached by path and size for the whole run.
+// One font file at one size, rasterised with FreeType on demand into a glyph atlas
+// that every label of the font samples: glyphs are packed on shelves, bottom row
+// first, the first time a label asks for them, and never move. Fonts are cached by
+// path and size for the whole run.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,10 +12,8 @@
 #include <glm/vec2.hpp>
 
 class ABitmap;
-namespace tb {
-class TBGlyphAtlas;
-class TBGlyphRasterizer;
-}  // namespace tb
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
 
 template <class T>
 struct rect_base {
@@ -25,31 +22,22 @@ struct rect_base {
 
 class AFont {
  public:
-  // Labels are mostly drawn far smaller than they are rasterised: the atlas is
-  // mipmapped down this many halvings, and glyphs stand on a grid of that many
-  // texels with as many apart, so that no glyph bleeds into its neighbour and a
-  // glyph's smaller copies do not depend on its place.
-  static constexpr int kMipLevels = 3;
-  static constexpr unsigned kGlyphGap = 1u << kMipLevels;
-  // Four atlas pixels per point of the size make an em; beyond this many pixels
-  // per em the glyphs are rasterised smaller and their metrics scaled up, so the
-  // largest labels at the largest interface scale keep the same size in the scene
-  // without an atlas of gigabytes.
-  static constexpr int kMaxRasterEm = 128;
+  // The atlas's width and height in texels when a font is made.
+  static constexpr float WID = 256.0f;
+  // A full atlas doubles up to this width; beyond it new characters are refused.
+  static constexpr unsigned kLargestAtlas = 4096;
 
   struct CharInfo {
     glm::vec2 size{0.0f};     // glyph width and height in atlas pixels (four per point)
     glm::vec2 bearing{0.0f};  // x bearing; height of the glyph's bottom above the baseline
     float advance = 0.0f;     // pen advance in atlas pixels
-    rect_base<float> rect;    // atlas rectangle in texture units
+    rect_base<float> rect;    // atlas rectangle in texture units of the atlas as it is now
   };
 
   // The cached font for path at size (created on first request); the cache owns it.
   static AFont* getFont(std::string const& path, unsigned size);
-  // The characters every font packs when it is made.
-  static std::u32string const& presetCharacters();
-  // Forgets every cached font (their atlases go with them), so that the next
-  // requests pack glyphs afresh; needs the GL context current when any was made.
+  // Forgets every cached font, so that the next requests start afresh; needs the
+  // GL context current when any was made.
   static void clearCache();
 
   // Needs the GL context current (the atlas texture is created here).
@@ -58,33 +46,42 @@ class AFont {
   AFont& operator=(const AFont&) = delete;
   ~AFont();
 
-  // Metrics and atlas place of a code point. A character the font lacks gets the
-  // font's replacement glyph and one WARN.
+  // Metrics and atlas place of a code point, rasterised and packed on first request.
+  // A character the font cannot give has a zero advance.
   CharInfo getCharInfo(unsigned code);
-  // Uploads the atlas when glyphs were added since the last upload.
+  // Uploads the whole atlas when glyphs were added since the last upload.
   void refresh();
   std::shared_ptr<ABitmap> getBitmap() const { return _texture; }
 
-  bool hasFace() const { return _rasterizer != nullptr; }
+  bool hasFace() const { return _face != nullptr; }
   bool dirty() const { return _dirty; }
   size_t glyphCount() const { return _glyphs.size(); }
+  // Atlas width and height in texels: grows when the atlas is full.
   unsigned atlasSize() const { return _atlasSize; }
   // RGBA texel (column x, atlas row y); for inspection.
-  const uint8_t* texel(unsigned x, unsigned y) const;
+  const uint8_t* texel(unsigned x, unsigned y) const { return &_texels[(size_t(y) * _atlasSize + x) * 4]; }
 
  private:
-  struct Rendered;
-  Rendered render(unsigned code);
-  CharInfo place(Rendered const& glyph, int page, rect_base<int> const& texels) const;
-  void packPreset();
-  CharInfo packOne(Rendered const& glyph);
+  struct LibraryDeleter {
+    void operator()(FT_LibraryRec_* library) const;
+  };
+  struct FaceDeleter {
+    void operator()(FT_FaceRec_* face) const;
+  };
+
+  // Finds room for a bitmap on the shelves, growing the atlas when it is full.
+  bool makeRoom(unsigned width, unsigned rows);
+  bool grow();
 
   std::shared_ptr<ABitmap> _texture;
-  std::unique_ptr<tb::TBGlyphAtlas> _atlas;
-  unsigned _atlasSize = 256;
-  float _rasterScale = 1.0f;  // atlas pixels of the metrics per rasterised pixel
+  std::vector<uint8_t> _texels;
+  unsigned _atlasSize = static_cast<unsigned>(WID);
   bool _dirty = false;
+  uint32_t _shelfRow = 0;
+  uint32_t _usedRows = 0;
+  uint32_t _cursorX = 0;
   std::map<uint32_t, CharInfo> _glyphs;
-  CharInfo _replacement;
-  std::unique_ptr<tb::TBGlyphRasterizer> _rasterizer;
+  // The library outlives the face: members go in reverse order.
+  std::unique_ptr<FT_LibraryRec_, LibraryDeleter> _library;
+  std::unique_ptr<FT_FaceRec_, FaceDeleter> _face;
 };

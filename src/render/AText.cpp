@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "foundation/debugx.h"
+#include "render/ABitmap.h"
 #include "render/AFont.h"
 #include "render/GLHeaders.h"
 #include "render/ResourcePath.h"
@@ -20,6 +21,7 @@ AText::AText(std::string const& text, glm::vec3 const& position, AFont* font, bo
   const glm::vec3 normal(1.0f);
   float pen_x = 0.0f;
   float height = 0.0f;
+  _atlasTexels = font->atlasSize();
   for (size_t pos = 0; pos < text.size(); pos = tb::utf8::Next(text, pos)) {
     if (tb::utf8::IsMalformed(text, pos)) {
       QVLOG(ERROR, "malformed text: ", text, "\n");
@@ -28,6 +30,7 @@ AText::AText(std::string const& text, glm::vec3 const& position, AFont* font, bo
     const uint32_t code = tb::utf8::Decode(text, pos);
     if (code == 0) break;
     const AFont::CharInfo info = font->getCharInfo(code);
+    followAtlas(font->atlasSize());
     if (info.advance == 0.0f) {
       QVLOG(WARN, "unable to find char ", code, "\n");
       continue;
@@ -50,10 +53,21 @@ AText::AText(std::string const& text, glm::vec3 const& position, AFont* font, bo
   _height = height;
   if (center) shiftOnScreen({-pen_x / 2.0f, -height / 2.0f});
   font->refresh();
-  setBitmap(font->getBitmap());
+  _atlas = font->getBitmap();
+  setBitmap(_atlas);
 }
 
 AText::~AText() = default;
+
+void AText::followAtlas(unsigned texels) {
+  if (texels == _atlasTexels || texels == 0) return;
+  const float shrink = static_cast<float>(_atlasTexels) / static_cast<float>(texels);
+  _atlasTexels = texels;
+  if (_buffers.empty()) return;
+  for (auto& v : _buffers[0]->as<BasicVertices>().vertices()) v.texCoord *= shrink;
+  // Already on the GPU: send the vertices again.
+  if (_inited) initGL();
+}
 
 void AText::shiftOnScreen(glm::vec2 by) {
   if (_buffers.empty()) return;
@@ -81,6 +95,8 @@ glm::mat4 AText::shownToClip(glm::mat4 const& mvp, glm::mat3 const& normal, floa
 }
 
 void AText::paintGL(glm::mat4 const& mvp, glm::mat3 const& normal) {
+  // A later label may have grown the shared atlas since this one was laid out.
+  if (_atlas) followAtlas(_atlas->width());
   if (_leastPixels > 0.0f) {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);

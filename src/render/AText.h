@@ -1,12 +1,14 @@
 #pragma once
 // A one-line UTF-8 label facing the screen at an anchor point: one textured quad per
 // visible glyph, cut from its font's shared atlas. Built once, in the constructor.
+#include <memory>
 #include <string>
 
 #include <glm/vec2.hpp>
 
 #include "render/ATriangles.h"
 
+class ABitmap;
 class AFont;
 
 class AText : public ATrianglesStatic {
@@ -41,8 +43,16 @@ class AText : public ATrianglesStatic {
   void paintGL(glm::mat4 const& mvp, glm::mat3 const& normal) override;
 
   static constexpr float kAtlasPixelsPerUnit = 192.0f;
+  // The atlas width in texels that the texture coordinates are fractions of.
+  unsigned atlasTexels() const { return _atlasTexels; }
 
  private:
+  // Rescales the texture coordinates to an atlas grown to `texels`: its glyphs
+  // keep their texels, so their fractions of the width shrink.
+  void followAtlas(unsigned texels);
+
+  std::shared_ptr<ABitmap> _atlas;
+  unsigned _atlasTexels = 0;
   float _width = 0.0f;
   float _height = 0.0f;
   float _leastPixels = 0.0f;

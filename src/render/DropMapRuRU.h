@@ -76,13 +76,8 @@ class DropMapRuRU : public PrefWatcher {
   static constexpr unsigned kMinLabelSize = 6;
   // The largest labels whose glyphs still share one atlas.
   static constexpr int kMaxLabelSize = 32;
-  // The interface scale at `dpi` (below 1: not set, 96). Labels and axis letters
-  // are cut from fonts that much larger, so they grow with the interface's own text.
+  // The interface scale at `dpi` (below 1: not set, 96).
   static float labelScale(int dpi);
-  // A font size in pixels at that scale, rounded, at least 1.
-  static unsigned scaledFontSize(unsigned size, int dpi);
-  // The axis letters' font size at 96 DPI.
-  static constexpr unsigned kAxisLetterSize = 14;
   // However small the view, axis letters stand at least this many pixels high at
   // 96 DPI (and grow with the interface scale): the capitals of the interface's own
   // small text.

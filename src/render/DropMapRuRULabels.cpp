@@ -15,7 +15,6 @@
 #include "render/DropMapRuRU.h"
 #include "render/Field.h"
 #include "render/ResourcePath.h"
-#include "tb/tb_system.h"
 
 namespace {
 
@@ -56,10 +55,6 @@ float DropMapRuRU::labelScale(int dpi) {
   return dpi < 1 ? 1.0f : static_cast<float>(dpi) / kBaseDpi;
 }
 
-unsigned DropMapRuRU::scaledFontSize(unsigned size, int dpi) {
-  return std::max(1u, static_cast<unsigned>(std::lround(static_cast<float>(size) * labelScale(dpi))));
-}
-
 // Group labels are smaller; neither size may wrap around to a giant font or vanish.
 unsigned DropMapRuRU::labelFontSize(unsigned labelSize, unsigned id) {
   const unsigned reduction = id > 3 ? kGroupLabelReduction : 0;
@@ -75,9 +70,8 @@ void DropMapRuRU::addDroplet(DropletSpec const& spec, glm::vec3 position, Separa
   const bool singleSpin = isSingleSpin(spec.id);
 
   if (singleSpin ? showLabels : extraLabels) {
-    const int dpi = tb::TBSystem::GetDPI();
-    AFont* font = AFont::getFont(resource_path("x/resources/font/Roboto.ttf"),
-                                 scaledFontSize(labelFontSize(labelSize, spec.id), dpi));
+    // The size is in the scene's units, whatever the display density.
+    AFont* font = AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), labelFontSize(labelSize, spec.id));
     const glm::vec3 anchor = position + spec.label_pos();
     auto label = std::make_shared<AText>(labelText(spec, separation), anchor, font, spec.id <= 3);
     _actors.push_back(label);

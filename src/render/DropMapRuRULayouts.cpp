@@ -6,12 +6,10 @@
 
 #include "foundation/debugx.h"
 #include "render/AArrow.h"
-#include "render/AFont.h"
 #include "render/AText.h"
 #include "render/Drop.h"
 #include "render/DropMapRuRU.h"
 #include "render/Field.h"
-#include "render/ResourcePath.h"
 #include "sim/Simulation.h"
 #include "tb/tb_system.h"
 
@@ -272,12 +270,11 @@ void DropMapRuRU::buildAxes(glm::vec3 origin) {
       {vec3(0, 0, 1), fg, "Z", vec3(-0.25f, 0.0f, 1.0f)},
   };
   const int dpi = tb::TBSystem::GetDPI();
-  AFont* font = AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), scaledFontSize(kAxisLetterSize, dpi));
   for (Axis const& axis : axes) {
     auto arrow = std::make_shared<AArrow>(15, origin, axis.vector, 0.75f, 0.1f, 0.04f, axis.color);
     _actors.push_back(arrow);
     _field.addActor(arrow);
-    auto letter = std::make_shared<AText>(axis.letter, origin + axis.letterOffset, font, true);
+    auto letter = std::make_shared<AText>(axis.letter, origin + axis.letterOffset);
     // In a small view a letter grows away from its arrow's tip rather than over it.
     letter->keepLegible(legibleTextPixels(dpi), axis.vector - axis.letterOffset);
     _actors.push_back(letter);

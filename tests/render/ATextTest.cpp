@@ -86,20 +86,18 @@ TEST(ATextTest, MalformedAndMissingCharacters) {
     EXPECT_EQ(vertices(broken).size(), 8u) << "the characters before the bad byte";
     EXPECT_EQ(gltest::CountOf(log.Text(), "malformed text: ab"), 1);
   }
-  AText plain(
-      "a\xEF\xBF\xBF"
-      "b",
-      glm::vec3(0), font, false);  // U+FFFF: no face maps it, the replacement glyph stands in
+  AText plain("ab", glm::vec3(0), font, false);
   gltest::LogCapture log;
   AText gap(
       "a\xEE\x80\x80"
       "b",
       glm::vec3(0), font, false);  // U+E000 is not in the face
   const std::string text = log.Text();
-  EXPECT_EQ(gltest::CountOf(text, "FT_Load_Glyph 57344"), 1) << text;
-  EXPECT_EQ(gltest::CountOf(text, "ERROR"), 0) << text;
-  ASSERT_EQ(vertices(gap).size(), 12u) << "the replacement glyph is drawn in its place";
-  for (size_t i = 0; i < 12; ++i) EXPECT_EQ(vertices(gap)[i].position, vertices(plain)[i].position);
+  EXPECT_TRUE(log.Has("ERROR", "FT_Load_Glyph 57344")) << text;
+  EXPECT_TRUE(log.Has("WARN", "unable to find char 57344")) << text;
+  EXPECT_LT(text.find("FT_Load_Glyph 57344"), text.find("unable to find char 57344")) << "the font reports first";
+  ASSERT_EQ(vertices(gap).size(), 8u) << "the missing character has no quad";
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(vertices(gap)[i].position, vertices(plain)[i].position) << "and no advance";
   EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
@@ -112,6 +110,35 @@ TEST(ATextTest, SameTextTwicePacksNothingNew) {
   EXPECT_EQ(font->glyphCount(), glyphs);
   EXPECT_FALSE(font->dirty());
   EXPECT_TRUE(testsupport::DrainGLErrors());
+}
+
+// Labels made before and while the atlas grows sample their glyphs where they are
+// after it grew.
+TEST(ATextTest, LabelsFollowTheAtlasWhenItGrows) {
+  QV_REQUIRE_GL();
+  AFont font(resource_path("x/resources/font/Roboto.ttf"), 32);
+  AText early("Ag", glm::vec3(0), &font, false);
+  early.initGL();
+  ASSERT_EQ(font.atlasSize(), 256u);
+  AText large("The quick brown fox jumps over the lazy dog 0123456789 {1,2} j=3 p=-1,0", glm::vec3(0), &font, false);
+  ASSERT_GT(font.atlasSize(), 256u);
+  EXPECT_EQ(large.atlasTexels(), font.atlasSize());
+  early.paintGL(glm::mat4(1.0f), glm::mat3(1.0f));
+  EXPECT_EQ(early.atlasTexels(), font.atlasSize());
+  struct Case {
+    AText* label;
+    size_t quad;
+    char32_t code;
+  };
+  for (Case const& c : {Case{&early, 0, 'A'}, Case{&early, 1, 'g'}, Case{&large, 0, 'T'}, Case{&large, 1, 'h'}}) {
+    const AFont::CharInfo info = font.getCharInfo(c.code);
+    auto const& quad = vertices(*c.label);
+    EXPECT_EQ(quad[4 * c.quad].texCoord, glm::vec2(info.rect.x, info.rect.y)) << unsigned(c.code);
+    EXPECT_EQ(quad[4 * c.quad + 2].texCoord, glm::vec2(info.rect.x + info.rect.w, info.rect.y + info.rect.h))
+        << unsigned(c.code);
+  }
+  EXPECT_TRUE(testsupport::DrainGLErrors());
+  early.cleanupGL();
 }
 
 TEST(ATextTest, CentredLabelIsDrawnAroundItsAnchor) {

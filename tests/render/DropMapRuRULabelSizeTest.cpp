@@ -1,7 +1,7 @@
-// Droplet labels are the glyph atlas's text at "Label Size", grown with the interface
-// scale as the interface's own text is.
+// Droplet labels and axis letters are sized in the scene: "Label Size" and the
+// default font at 4 atlas pixels a point and 192 atlas pixels a scene unit, the
+// same whatever the display density.
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "DropMapTestSupport.h"
@@ -14,32 +14,21 @@ namespace {
 
 using dropmaptest::DropMapFixture;
 
-TEST(DropMapLabelScaleTest, FontsGrowWithTheInterfaceScale) {
-  struct Row {
-    unsigned size;
-    int dpi;
-    unsigned expected;
-  };
-  const Row rows[] = {
-      {12, 96, 12}, {12, 192, 24}, {8, 144, 12}, {14, 240, 35}, {12, 0, 12}, {12, -1, 12},  // not set: as at 96
-      {1, 24, 1},                                                                           // never below one pixel
-  };
-  for (Row const& row : rows)
-    EXPECT_EQ(DropMapRuRU::scaledFontSize(row.size, row.dpi), row.expected) << row.size << " at " << row.dpi;
-}
-
-float width(AText& text) {
+glm::vec2 extent(AText& text) {
   auto const& vertices = text.buffers()[0]->as<BasicVertices>().vertices();
-  const auto [low, high] = std::minmax_element(
-      vertices.begin(), vertices.end(), [](auto const& a, auto const& b) { return a.position.x < b.position.x; });
-  return high->position.x - low->position.x;
+  glm::vec2 low(1e9f), high(-1e9f);
+  for (auto const& v : vertices) {
+    low = glm::min(low, glm::vec2(v.position));
+    high = glm::max(high, glm::vec2(v.position));
+  }
+  return high - low;
 }
 
-// The first spin label ("I1": two glyphs, eight vertices; the axis letters have one).
-AText* firstSpinLabel(DropMapRuRU& map) {
+// The first label of the map with `glyphs` quads ("I1": two; an axis letter: one).
+AText* firstLabelOf(DropMapRuRU& map, size_t glyphs) {
   for (auto const& actor : map.actors()) {
     auto* text = dynamic_cast<AText*>(actor.get());
-    if (text && !text->buffers().empty() && text->buffers()[0]->as<BasicVertices>().vertices().size() == 8u)
+    if (text && !text->buffers().empty() && text->buffers()[0]->as<BasicVertices>().vertices().size() == 4 * glyphs)
       return text;
   }
   return nullptr;
@@ -47,27 +36,38 @@ AText* firstSpinLabel(DropMapRuRU& map) {
 
 TEST_F(DropMapFixture, SpinLabelsAreTheAtlasTextAtLabelSize) {
   map->setLayout(DropMapRuRU::LAYOUT_3TRIANGLE);
-  AFont* font = AFont::getFont(resource_path("x/resources/font/Roboto.ttf"),
-                               DropMapRuRU::scaledFontSize(12, tb::TBSystem::GetDPI()));
-  AText plain("I1", glm::vec3(0), font, true);
-  AText* label = firstSpinLabel(*map);
+  AText plain("I1", glm::vec3(0), AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), 12), true);
+  AText* label = firstLabelOf(*map, 2);
   ASSERT_NE(label, nullptr);
-  EXPECT_NEAR(width(*label), width(plain), 1e-6f);
+  EXPECT_NEAR(extent(*label).x, extent(plain).x, 1e-6f);
+  // Capitals stand about 0.71 em high; an em at 12 is 48 atlas pixels, a quarter unit.
+  EXPECT_NEAR(extent(*label).y, 0.71f * 48.0f / 192.0f, 0.01f);
+  AText* letter = firstLabelOf(*map, 1);
+  ASSERT_NE(letter, nullptr);
+  EXPECT_NEAR(extent(*letter).y, 0.71f * 56.0f / 192.0f, 0.01f) << "axis letters: the default font at 14";
 }
 
-TEST_F(DropMapFixture, SpinLabelsGrowWithTheInterfaceScale) {
-  const int saved = tb::TBSystem::GetDPI();
-  auto labelWidth = [&](int dpi) {
+TEST_F(DropMapFixture, LabelsKeepTheirSizeInTheSceneAtEveryDensity) {
+  struct Sizes {
+    glm::vec2 label, letter;
+  };
+  auto sizesAt = [&](int dpi) {
     tb::TBSystem::SetDPI(dpi);
     map->setLayout(DropMapRuRU::LAYOUT_3TRIANGLE);
-    AText* label = firstSpinLabel(*map);
-    return label ? width(*label) : 0.0f;
+    AText* label = firstLabelOf(*map, 2);
+    AText* letter = firstLabelOf(*map, 1);
+    return Sizes{label ? extent(*label) : glm::vec2(0.0f), letter ? extent(*letter) : glm::vec2(0.0f)};
   };
-  const float at96 = labelWidth(96);
-  const std::pair<int, float> rows[] = {{120, 1.25f}, {192, 2.0f}, {384, 4.0f}};
-  for (auto const& [dpi, growth] : rows) EXPECT_NEAR(labelWidth(dpi) / at96, growth, 0.1f * growth) << dpi;
-  tb::TBSystem::SetDPI(saved);
-  ASSERT_GT(at96, 0.0f);
+  const Sizes at96 = sizesAt(96);
+  ASSERT_GT(at96.label.x, 0.0f);
+  ASSERT_GT(at96.letter.y, 0.0f);
+  for (const int dpi : {192, 144, 384}) {
+    const Sizes sizes = sizesAt(dpi);
+    EXPECT_NEAR(sizes.label.x, at96.label.x, 1e-6f) << dpi;
+    EXPECT_NEAR(sizes.label.y, at96.label.y, 1e-6f) << dpi;
+    EXPECT_NEAR(sizes.letter.x, at96.letter.x, 1e-6f) << dpi;
+    EXPECT_NEAR(sizes.letter.y, at96.letter.y, 1e-6f) << dpi;
+  }
 }
 
 }  // namespace
