@@ -260,9 +260,6 @@ class MainFrame : public MainFrameApi,
   double rate_ = 0.125;
   float steps_per_second_ = 60.0f;
   std::string pending_workspace_;
-  // The layout SetVizLayout last applied (0 before the first): a change moves the
-  // droplet views to the new layout's default camera.
-  int applied_layout_ = 0;
   std::shared_ptr<Sequence> pending_sequence_;
   bool quit_confirmed_ = false;
   // The user chose to quit although the save at quit failed.

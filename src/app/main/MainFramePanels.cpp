@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "app/main/MainFrame.h"
-#include "app/views/OperatorWidget.h"
 #include "app/views/SingleFrame.h"
 #include "foundation/GlmJson.h"
 #include "foundation/debugx.h"
@@ -127,24 +126,6 @@ void MainFrame::SetVizLayout() {
       break;
   }
   if (g_sim.getNumSpins() != spins) g_sim.setNumSpins(spins);
-  // Another layout puts its droplets elsewhere: the old camera would frame them
-  // badly, so the views take the new layout's default (the user's saved one, if
-  // any), and the panels rebuilt for the new spin count keep it.
-  if (applied_layout_ != 0 && applied_layout_ != layout) {
-    bool moved = false;
-    for (tb::TBWidget* panel : panels())
-      if (auto* view = panel->GetWidgetByIDAndType<OperatorWidget>(tb::TBID("operatorwidget"))) {
-        view->TakeLayoutCamera();
-        moved = true;
-      }
-    if (moved) {
-      SaveCamera();
-    } else {
-      // Views made later start from the layout's default when no camera is stored.
-      for (const char* name : {"View", "Lookat", "World"}) g_prefs.DeletePref(name);
-    }
-  }
-  applied_layout_ = layout;
   for (int i = 0; i < spin_system_source_->GetNumItems(); ++i)
     spin_system_source_->GetItem(i)->SetState(i + 1 == layout ? tb::WIDGET_STATE_SELECTED : tb::WIDGET_STATE_NONE);
 }

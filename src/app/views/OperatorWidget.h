@@ -74,11 +74,6 @@ class OperatorWidget : public tb::TBWidget, public PrefWatcher {
 
   void update_op();
   Field* field() { return &field_; }
-  // The current layout's default camera, as a double click gives it.
-  void TakeLayoutCamera() {
-    ResetCamera();
-    Invalidate();
-  }
 
   const Eigen::MatrixXcd& GetOperator() const { return op_; }
   double GetColorScale() const { return color_scale_; }
@@ -86,6 +81,7 @@ class OperatorWidget : public tb::TBWidget, public PrefWatcher {
   tb::TBGenericStringItemSource& GetMenuSource() { return menu_source_; }
   tb::TBWidget* GetOpenMenu() const { return menu_.Get(); }
   bool HasDropMap() const { return static_cast<bool>(drop_map_); }
+  const DropMapRuRU* GetDropMap() const { return drop_map_.get(); }
 
   // Fill and text colours of one matrix cell; the scale is applied to the
   // element first, so an infinite or NaN scale must never reach it.

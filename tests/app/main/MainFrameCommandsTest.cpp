@@ -13,8 +13,10 @@
 #include "app/AppWidgets.h"
 #include "app/main/MainFrameTestSupport.h"
 #include "app/main/MainFrame.h"
+#include "app/views/OperatorWidget.h"
 #include "app/views/SingleFrame.h"
 #include "foundation/GlmJson.h"
+#include "foundation/cxx_utils.h"
 #include "render/Field.h"
 #include "app/windows/GetNameWindow.h"
 #include "foundation/debugx.h"
@@ -201,36 +203,49 @@ TEST_F(MainFrameCommandsTest, SaveDefaultViewWritesTheCameraOfTheLayout) {
   EXPECT_FALSE(g_prefs.IsSet("Default View 3"));
 }
 
-// Another layout puts its droplets elsewhere: the views take its default camera,
-// the one a user saved for it when there is one, and it outlives the rebuilt panels.
-TEST_F(MainFrameCommandsTest, ChangingTheLayoutTakesItsDefaultCamera) {
-  glm::mat4 chainView(1.0f), userView(1.0f);
-  chainView[3] = glm::vec4(0.5f, 0.25f, -31.0f, 1.0f);
-  userView[3] = glm::vec4(-1.0f, 0.0f, -12.0f, 1.0f);
-  g_prefs.SetValue("Default View 3", chainView, false);
-  g_prefs.SetValue("Default Lookat 3", glm::vec3(0.5f, 0.25f, 0.0f), false);
-  g_prefs.SetValue("Default World 3", glm::mat4(1.0f), false);
-  g_prefs.SetValue("Default View 2", userView, false);
-  g_prefs.SetValue("Default Lookat 2", glm::vec3(-1.0f, 0.0f, 0.0f), false);
-  g_prefs.SetValue("Default World 2", glm::mat4(1.0f), false);
+// The user's turn of the droplets outlives every rebuild of the panels: a change
+// of layout (with or without a change of spin count) keeps the camera, though each
+// layout has a default camera of its own.
+TEST_F(MainFrameCommandsTest, ChangingTheLayoutKeepsTheCamera) {
+  for (int layout = 1; layout <= 4; ++layout) {
+    glm::mat4 layoutView(1.0f);
+    layoutView[3] = glm::vec4(0.1f * float(layout), 0.25f, -20.0f - float(layout), 1.0f);
+    g_prefs.SetValue(fmt("Default View %d", layout).c_str(), layoutView, false);
+    g_prefs.SetValue(fmt("Default Lookat %d", layout).c_str(), glm::vec3(0.1f * float(layout), 0.25f, 0.0f), false);
+    g_prefs.SetValue(fmt("Default World %d", layout).c_str(), glm::mat4(1.0f), false);
+  }
+  for (const char* name : {"View", "Lookat", "World"}) g_prefs.DeletePref(name);
   g_sim.setNumSpins(3);
   g_prefs.SetValue("Current Layout", 4, true);
   RegisterAppWidgetFactories();  // panels with their droplet views
   Build();
   ASSERT_FALSE(frame->panels().empty());
-  const struct {
-    const char* entry;
-    glm::mat4 view;
-  } cases[] = {{"3-Spin Chain", chainView}, {"2-Spin", userView}};
-  for (auto const& c : cases) {
-    EXPECT_TRUE(Choose("menu_spin_system_popup", tb::TBID(c.entry))) << c.entry;
-    EXPECT_EQ(g_prefs.GetValue<glm::mat4>("View", glm::mat4(0.0f), false), c.view) << c.entry;
-    for (tb::TBWidget* panel : frame->panels())
-      EXPECT_EQ(static_cast<SingleFrame*>(panel)->field()->getView(), c.view) << c.entry;
+  auto* view = frame->panels().front()->GetWidgetByIDAndType<OperatorWidget>(tb::TBID("operatorwidget"));
+  ASSERT_NE(view, nullptr);
+  for (const int key : {'a', 'a', 'w', '+'}) {  // turned, tipped and zoomed as a user would
+    tb::TBWidgetEvent press(tb::EVENT_TYPE_KEY_DOWN);
+    press.target = view;
+    press.key = key;
+    EXPECT_TRUE(view->OnEvent(press));
   }
-  for (const char* name : {"Default View 2", "Default Lookat 2", "Default World 2", "Default View 3",
-                           "Default Lookat 3", "Default World 3", "View", "Lookat", "World"})
-    g_prefs.DeletePref(name);
+  const glm::mat4 turnedView = view->field()->getView(), turnedWorld = view->field()->getModel();
+  const glm::vec3 turnedLookat = view->field()->getLookat();
+  ASSERT_NE(turnedWorld, glm::mat4(1.0f));
+  for (const char* entry : {"3-Spin Chain", "2-Spin", "3-Spin Triangle", "1-Spin"}) {
+    SCOPED_TRACE(entry);
+    EXPECT_TRUE(Choose("menu_spin_system_popup", tb::TBID(entry)));
+    frame->InvokeProcess();  // the spin change rebuilds the panels
+    EXPECT_EQ(g_prefs.GetValue<glm::mat4>("View", glm::mat4(0.0f), false), turnedView);
+    EXPECT_EQ(g_prefs.GetValue<glm::vec3>("Lookat", glm::vec3(-1.0f), false), turnedLookat);
+    EXPECT_EQ(g_prefs.GetValue<glm::mat4>("World", glm::mat4(0.0f), false), turnedWorld);
+    ASSERT_FALSE(frame->panels().empty());
+    for (tb::TBWidget* panel : frame->panels()) {
+      Field* field = static_cast<SingleFrame*>(panel)->field();
+      EXPECT_EQ(field->getView(), turnedView);
+      EXPECT_EQ(field->getLookat(), turnedLookat);
+      EXPECT_EQ(field->getModel(), turnedWorld);
+    }
+  }
 }
 
 TEST_F(MainFrameCommandsTest, HelpEntriesOpenTheirLocalPage) {
