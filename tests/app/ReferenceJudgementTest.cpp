@@ -97,7 +97,7 @@ const Alteration kAlterations[] = {
     // The 2 of the coupling's label "(1,2)": a digit a few pixels across.
     {"SpinDigit", "one spin digit", kTwoSpins,
      [](Image& image) {
-       return Hide(image, {638, 333, 8, 11});
+       return Hide(image, {638, 296, 6, 7});
      },
      8},
     {"FaintWindow", "a faint window, 13 levels lighter", kTwoSpins,
