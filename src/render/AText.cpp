@@ -74,34 +74,8 @@ void AText::shiftOnScreen(glm::vec2 by) {
   for (auto& v : _buffers[0]->as<BasicVertices>().vertices()) v.position += glm::vec3(by, 0.0f);
 }
 
-void AText::keepLegible(float pixels, glm::vec3 centre) {
-  _leastPixels = pixels;
-  _legibleCentre = centre;
-}
-
-glm::mat4 AText::shownToClip(glm::mat4 const& mvp, glm::mat3 const& normal, float viewportHeight) const {
-  const glm::mat4 facing = facingToClip(mvp, normal);
-  if (_leastPixels <= 0.0f || _height <= 0.0f || viewportHeight <= 0.0f) return facing;
-  const glm::vec4 foot = facing * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-  const glm::vec4 head = facing * glm::vec4(0.0f, _height, 0.0f, 1.0f);
-  if (foot.w <= 0.0f || head.w <= 0.0f) return facing;  // behind the eye
-  const float shown = std::abs(head.y / head.w - foot.y / foot.w) * viewportHeight / 2.0f;
-  if (shown >= _leastPixels || shown <= 0.0f) return facing;
-  const float grow = _leastPixels / shown;
-  const glm::vec3 centre = normal * glm::mat3(_model) * _legibleCentre;
-  const glm::vec3 pivot(centre.x, centre.y, 0.0f);
-  return facing * glm::translate(glm::mat4(1.0f), pivot) * glm::scale(glm::mat4(1.0f), glm::vec3(grow, grow, 1.0f)) *
-         glm::translate(glm::mat4(1.0f), -pivot);
-}
-
 void AText::paintGL(glm::mat4 const& mvp, glm::mat3 const& normal) {
   // A later label may have grown the shared atlas since this one was laid out.
   if (_atlas) followAtlas(_atlas->width());
-  if (_leastPixels > 0.0f) {
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    paintFacing(shownToClip(mvp, normal, static_cast<float>(viewport[3])));
-  } else {
-    ATrianglesStatic::paintGL(mvp, normal);
-  }
+  ATrianglesStatic::paintGL(mvp, normal);
 }

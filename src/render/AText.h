@@ -28,13 +28,8 @@ class AText : public ATrianglesStatic {
   // camera turns.
   void shiftOnScreen(glm::vec2 by);
 
-  // The text is drawn no less than `pixels` high on screen (its tallest glyph):
-  // where the view shows it smaller, it grows about `centre`, an offset from the
-  // anchor in scene units, so its gap to what it names grows with it.
-  void keepLegible(float pixels, glm::vec3 centre = glm::vec3(0.0f));
-  // Clip space from the glyphs' own coordinates as paintGL draws them into a
-  // viewport `viewportHeight` pixels high, grown when keepLegible asks for it.
-  glm::mat4 shownToClip(glm::mat4 const& mvp, glm::mat3 const& normal, float viewportHeight) const;
+  // Clip space from the glyphs' own coordinates as paintGL draws them.
+  glm::mat4 shownToClip(glm::mat4 const& mvp, glm::mat3 const& normal) const { return facingToClip(mvp, normal); }
 
   // Labels blend over everything opaque, whatever their opacity, and are drawn
   // among the translucent actors farthest first, depth-tested: a nearer droplet
@@ -55,6 +50,4 @@ class AText : public ATrianglesStatic {
   unsigned _atlasTexels = 0;
   float _width = 0.0f;
   float _height = 0.0f;
-  float _leastPixels = 0.0f;
-  glm::vec3 _legibleCentre{0.0f};
 };

@@ -76,14 +76,6 @@ class DropMapRuRU : public PrefWatcher {
   static constexpr unsigned kMinLabelSize = 6;
   // The largest labels whose glyphs still share one atlas.
   static constexpr int kMaxLabelSize = 32;
-  // The interface scale at `dpi` (below 1: not set, 96).
-  static float labelScale(int dpi);
-  // However small the view, axis letters stand at least this many pixels high at
-  // 96 DPI (and grow with the interface scale): the capitals of the interface's own
-  // small text.
-  static constexpr float kLegibleTextPixels = 8.0f;
-  // That height at `dpi`.
-  static float legibleTextPixels(int dpi) { return kLegibleTextPixels * labelScale(dpi); }
 
   DropMapRuRU(Field& field, Simulation& sim, DropletFactory makeDroplet = {});
   ~DropMapRuRU();

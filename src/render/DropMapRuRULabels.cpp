@@ -50,11 +50,6 @@ std::string DropMapRuRU::labelText(DropletSpec const& spec, Separation separatio
   return text;
 }
 
-float DropMapRuRU::labelScale(int dpi) {
-  constexpr float kBaseDpi = 96.0f;
-  return dpi < 1 ? 1.0f : static_cast<float>(dpi) / kBaseDpi;
-}
-
 // Group labels are smaller; neither size may wrap around to a giant font or vanish.
 unsigned DropMapRuRU::labelFontSize(unsigned labelSize, unsigned id) {
   const unsigned reduction = id > 3 ? kGroupLabelReduction : 0;

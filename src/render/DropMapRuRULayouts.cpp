@@ -11,7 +11,6 @@
 #include "render/DropMapRuRU.h"
 #include "render/Field.h"
 #include "sim/Simulation.h"
-#include "tb/tb_system.h"
 
 namespace {
 
@@ -269,14 +268,11 @@ void DropMapRuRU::buildAxes(glm::vec3 origin) {
       {vec3(0, 1, 0), glm::vec4(217, 189, 10, 255) / 255.0f, "Y", vec3(0.25f, 1.0f, 0.0f)},
       {vec3(0, 0, 1), fg, "Z", vec3(-0.25f, 0.0f, 1.0f)},
   };
-  const int dpi = tb::TBSystem::GetDPI();
   for (Axis const& axis : axes) {
     auto arrow = std::make_shared<AArrow>(15, origin, axis.vector, 0.75f, 0.1f, 0.04f, axis.color);
     _actors.push_back(arrow);
     _field.addActor(arrow);
     auto letter = std::make_shared<AText>(axis.letter, origin + axis.letterOffset);
-    // In a small view a letter grows away from its arrow's tip rather than over it.
-    letter->keepLegible(legibleTextPixels(dpi), axis.vector - axis.letterOffset);
     _actors.push_back(letter);
     letter->setColor(fg);
     _field.addActor(letter);

@@ -217,36 +217,4 @@ TEST(ATextTest, LabelIsDepthTestedAndSortedByItsAnchor) {
   EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
-// A view that shows a letter smaller than it must be draws it at its least height,
-// grown about the point it was given; a letter shown larger is left alone.
-TEST(ATextTest, LetterKeptLegibleGrowsToItsLeastHeightAboutItsCentre) {
-  QV_REQUIRE_GL();
-  struct Case {
-    float zoom;     // clip units per scene unit: 1 shows the default font's X 6 pixels high
-    float least;    // pixels; 0: none
-    float centreY;  // scene units from the anchor
-    int height;     // of the lit rows in pixels of a 64-row target
-    double middle;
-  };
-  const Case cases[] = {{1.0f, 0.0f, 0.0f, 6, 32},
-                        {1.0f, 24.0f, 0.0f, 24, 32},
-                        {4.0f, 12.0f, 0.0f, 27, 32},
-                        {1.0f, 24.0f, -0.1f, 24, 40}};
-  for (Case const& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "zoom " << c.zoom << ", least " << c.least << ", centre " << c.centreY);
-    gltest::OffscreenTarget target(64, 64);
-    AText letter("X", glm::vec3(0), nullptr, true);
-    letter.setColor(glm::vec4(1.0f));
-    if (c.least > 0.0f) letter.keepLegible(c.least, glm::vec3(0.0f, c.centreY, 0.0f));
-    letter.initGL();
-    letter.paintGL(glm::scale(glm::mat4(1.0f), glm::vec3(c.zoom)), glm::mat3(1.0f));
-    target.read();
-    const auto b = target.litBounds();
-    ASSERT_GE(b[0], 0);
-    EXPECT_NEAR(b[3] - b[1] + 1, c.height, 1.5);
-    EXPECT_NEAR((b[1] + b[3]) / 2.0, c.middle, 2.0);
-  }
-  EXPECT_TRUE(testsupport::DrainGLErrors());
-}
-
 }  // namespace

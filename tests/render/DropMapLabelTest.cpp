@@ -35,7 +35,7 @@ glm::vec2 toPixels(glm::vec4 clip, glm::vec2 port) {
 }
 
 ScreenBox textBox(AText& text, glm::mat4 const& modelView, glm::mat4 const& projection, glm::vec2 port) {
-  const glm::mat4 shown = text.shownToClip(projection * modelView, glm::mat3(modelView), port.y);
+  const glm::mat4 shown = text.shownToClip(projection * modelView, glm::mat3(modelView));
   ScreenBox box{1e9f, 1e9f, -1e9f, -1e9f};
   for (auto const& vertex : text.buffers()[0]->as<BasicVertices>().vertices()) {
     const glm::vec2 p = toPixels(shown * glm::vec4(vertex.position, 1.0f), port);

@@ -47,8 +47,7 @@ class SceneOnScreen {
   std::optional<PixelBox> boxOf(Actor& actor) const {
     PixelBox box;
     if (auto* text = dynamic_cast<AText*>(&actor)) {
-      const glm::mat4 shown =
-          text->shownToClip(sceneToClip_, glm::mat3(field_.getView() * field_.getModel()), float(field_.getHeight()));
+      const glm::mat4 shown = text->shownToClip(sceneToClip_, glm::mat3(field_.getView() * field_.getModel()));
       if (auto* vertices = firstBuffer<BasicVertices>(actor))
         for (auto const& vertex : vertices->vertices()) add(box, shown * glm::vec4(vertex.position, 1.0f));
       return box;
