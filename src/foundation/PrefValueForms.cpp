@@ -79,25 +79,4 @@ std::string value_text(const json& value) { return to_string(value); }
 
 std::string compact(const json& value) { return bounded_text::CappedDump(value); }
 
-bool fits_form(const json& value, const json& model) {
-  if (model.is_number()) return value.is_number();
-  if (model.is_boolean()) return value.is_boolean();
-  if (model.is_string()) return value.is_string() && value.get_ref<const std::string&>().size() <= kMaxAdoptedText;
-  if (model.is_array()) {
-    if (!value.is_array() || value.size() != model.size()) return false;
-    for (size_t i = 0; i < value.size(); ++i)
-      if (!fits_form(value[i], model[i])) return false;
-    return true;
-  }
-  if (model.is_object()) {
-    if (!value.is_object()) return false;
-    for (const auto& [key, member] : value.items()) {
-      const auto inModel = model.find(key);
-      if (inModel == model.end() || !fits_form(member, *inModel)) return false;
-    }
-    return true;
-  }
-  return false;
-}
-
 }  // namespace pref_forms

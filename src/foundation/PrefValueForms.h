@@ -60,15 +60,6 @@ template <typename T>
 void check_shape(const json&, const T&) {}
 void check_shape(const json& j, const std::vector<int>& def);
 
-// Longest text a preference adopted from outside may hold.
-inline constexpr size_t kMaxAdoptedText = 4096;
-
-// True when `value` has the form of `model`, a value the store holds: the same kind
-// (any number for a number), arrays of the same length and objects with no other
-// members, element by element, texts of at most kMaxAdoptedText bytes. A value so
-// checked is no larger and no deeper than the model.
-bool fits_form(const json& value, const json& model);
-
 // Text of a value in the getters' INFO2 line.
 std::string value_text(int value);
 std::string value_text(unsigned int value);

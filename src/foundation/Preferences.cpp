@@ -36,13 +36,6 @@ const json* Preferences::FindEntry(const char* name) const {
   return nullptr;
 }
 
-bool Preferences::AcceptsValue(const char* name, const json& value) const {
-  const json* entry = FindEntry(name);
-  if (!entry || !entry->is_object()) return false;
-  const auto stored = entry->find(VALUE_KEY);
-  return stored != entry->end() && pref_forms::fits_form(value, *stored);
-}
-
 json* Preferences::FindEntry(const char* name) { return const_cast<json*>(std::as_const(*this).FindEntry(name)); }
 
 json& Preferences::GetPrefValue(const char* name, const json& def, bool editable) {

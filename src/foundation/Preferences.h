@@ -52,9 +52,6 @@ class Preferences : public sigs::Signal<void(const std::string&)> {
   // The effective entry; throws the JSON library's out_of_range when no schema holds it.
   const json& GetPref(const char* name) const;
   bool IsSet(const char* name);
-  // True when the store holds a value under the name and `value` has its form
-  // (pref_forms::fits_form): what a workspace or an import may set.
-  bool AcceptsValue(const char* name, const json& value) const;
   // Removes the name from the active schema only.
   bool DeletePref(const char* name);
 

@@ -44,17 +44,6 @@ bool ABitmap::setData(const unsigned char* pixels, unsigned width, unsigned heig
   return true;
 }
 
-void ABitmap::generateMipmaps(int levels) {
-  if (_textureid == NOTEX) return;
-  GL_CHECK(glActiveTexture(GL_TEXTURE0));
-  bind();
-  GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels));
-  GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR));
-  // Leaning to the sharper level: a blend at the exact size greys out text.
-  GL_CHECK(glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, -0.4f));
-  GL_CHECK(glGenerateMipmap(GL_TEXTURE_2D));
-}
-
 bool ABitmap::loadFile(std::string const& name, int filter, int wrap) {
   const std::string path = resource_path(name);
   std::vector<unsigned char> bytes;

@@ -22,9 +22,6 @@ class ABitmap {
 
   // Re-specifies the whole texture on unit 0; leaves unit 0 active with it bound.
   bool setData(const unsigned char* pixels, unsigned width, unsigned height, int filter, int wrap);
-  // Makes smaller copies down to `levels` halvings and samples between them, so a
-  // texture drawn much smaller than it is stored keeps its thin strokes.
-  void generateMipmaps(int levels);
   // Reads and decodes the file; false (and the bitmap unchanged) when that fails.
   bool loadFile(std::string const& name, int filter, int wrap);
   // Binds to GL_TEXTURE_2D of the active unit; the bitmap must hold a texture.

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "foundation/JsonDepth.h"
-#include "foundation/PrefValueForms.h"
 
 namespace {
 
@@ -50,30 +49,6 @@ TEST(JsonDepth, DepthOfAnyValueIsMeasuredWithoutRecursion) {
   json deep = 1;
   for (int level = 0; level < 100000; ++level) deep = json::array({std::move(deep)});
   EXPECT_EQ(json_depth::depthOf(deep), 100000);
-}
-
-TEST(PrefValueForms, AdoptedValuesMustHaveTheFormOfTheStoredOne) {
-  struct Case {
-    json value;
-    json model;
-    bool fits;
-  };
-  const Case cases[] = {
-      {7, 10.0, true},
-      {true, 10.0, false},
-      {"10", 10.0, false},
-      {false, true, true},
-      {"text", "", true},
-      {std::string(pref_forms::kMaxAdoptedText + 1, 'x'), "", false},
-      {{1, 2, 3, 4}, {0, 0, 640, 480}, true},
-      {{1, 2, 3}, {0, 0, 640, 480}, false},
-      {{1, 2, 3, {4}}, {0, 0, 640, 480}, false},
-      {{{"a", 1}}, {{"a", 0}, {"b", 0}}, true},
-      {{{"c", 1}}, {{"a", 0}, {"b", 0}}, false},
-      {json::parse(Nested(50)), json::array(), false},
-      {1, nullptr, false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(pref_forms::fits_form(c.value, c.model), c.fits) << c.value << " / " << c.model;
 }
 
 }  // namespace
