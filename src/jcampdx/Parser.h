@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cerrno>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "jcampdx/FiniteNumbers.h"
 #include "jcampdx/MessageList.h"
 
 // UTF-8 decoder (table-driven DFA, states as multiples of 12; 0 accepts, 12 rejects):
@@ -233,6 +235,9 @@ class Parser {
       add_error("invalid float:" + read);
       return false;
     }
+    // Past the range of a double: an error where the number starts, and reading goes on.
+    if (!std::isfinite(scan.value))
+      add_error(jcampdx::nonFiniteNumberReason(_text.substr(_offset, scan.end - _offset)));
     value = scan.value;
     advanceWithinLine(scan.end);
     if (_debug >= 2) std::cerr << pos() << " got float=" << value << "\n";

@@ -103,6 +103,9 @@ class ParserJcampDx final : public Parser {
   // Numbers, strings and groups of a record's own value. A record that may hold
   // text (a user-defined "$" or "." label) keeps a word such as "1eretic" as text.
   bool parse_affn_value(Ldrset& set, Ldr& ldr, int depth, bool may_be_text);
+  // Text within such a value; in a record that holds numbers only, text that
+  // reads as a number that is not finite is an error.
+  void parse_number_text(Ldr& ldr, bool may_be_text);
   // Data-point tables: a loop over the text that takes numbers and separators in
   // one pass, and one character at a time through the scanner for the rest.
   struct AffnTable;

@@ -131,6 +131,14 @@ struct ParserJcampDx::AsdfTable {
   // The number text as the table spells it out, for messages.
   std::string numberText() const { return has_lead ? digitText(lead, dif) + std::string(number) : std::string(number); }
 
+  // The factor the next value is stored with: XFACTOR for the abscissa of an
+  // (XY..XY) pair, YFACTOR for an ordinate; the abscissa that opens an
+  // (X++(Y..Y)) line is only compared, never stored.
+  double nextFactor() const {
+    if (kind == VL_XYXY) return values.size() % 2 == 0 ? xfactor : yfactor;
+    return values.empty() ? 1.0 : yfactor;
+  }
+
   bool numberValue(double& value) const {
     if (has_lead) {
       const int magnitude = lead < 0 ? -lead : lead;
@@ -184,6 +192,12 @@ bool ParserJcampDx::parse_asdf(Ldrset& set, Ldr& /*ldr*/) {
   asdf_abscissa(set, t, value_start.position);
   t.xfactor = set.getXFactor();
   t.yfactor = set.getYFactor();
+  // A factor that is not a finite number would make every value it scales so.
+  if (!std::isfinite(t.yfactor) || (t.kind == VL_XYXY && !std::isfinite(t.xfactor))) {
+    add_error_at(value_start.position,
+                 std::isfinite(t.yfactor) ? "XFACTOR is not a finite number" : "YFACTOR is not a finite number");
+    t.ok = false;
+  }
 
   // 3. characters: the table loop takes every byte of the ASDF set; what it
   // leaves is a comment, the next record, or a byte that has no place here.
@@ -224,6 +238,11 @@ inline void ParserJcampDx::asdf_end_token(AsdfTable& t) {
   t.last_token = value;
   t.last_token_dif = t.dif;
   if (t.dif && !t.values.empty()) value += t.values.back();
+  // A sum of DIF steps or a factor may carry a value past the range of a double.
+  if (!std::isfinite(value * t.nextFactor())) {
+    asdf_fail(t, jcampdx::nonFiniteNumberReason(t.numberText()));
+    return;
+  }
   if (t.values.size() + _points_read >= kMaxDataPoints) {
     asdf_fail(t, "ASDF table exceeds " + std::to_string(kMaxDataPoints) + " data points");
     return;
@@ -241,8 +260,14 @@ void ParserJcampDx::asdf_repeat(AsdfTable& t) {
                      " data points");
     return;
   }
-  for (uint64_t k = 1; k < count; ++k)
-    t.values.push_back(t.last_token_dif ? t.values.back() + t.last_token : t.last_token);
+  for (uint64_t k = 1; k < count; ++k) {
+    const double value = t.last_token_dif ? t.values.back() + t.last_token : t.last_token;
+    if (!std::isfinite(value * t.nextFactor())) {
+      asdf_fail(t, jcampdx::nonFiniteNumberReason(t.numberText()));
+      return;
+    }
+    t.values.push_back(value);
+  }
   t.last_value_at = t.token_at;
 }
 

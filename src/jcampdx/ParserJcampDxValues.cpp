@@ -1,5 +1,6 @@
 // Value readers: free text, strings, comment records, AFFN numbers and groups,
 // AFFN data-point tables and NTUPLES numbers.
+#include <cmath>
 #include <iostream>
 #include <vector>
 
@@ -93,7 +94,7 @@ bool ParserJcampDx::parse_affn_value(Ldrset& set, Ldr& ldr, int depth, bool may_
       return true;
     }
     if (cp == '<') {
-      parse_string(ldr);
+      parse_number_text(ldr, may_be_text);
       continue;
     }
     // A record that may hold text keeps "1eretic" as its text, not as a broken number.
@@ -111,8 +112,18 @@ bool ParserJcampDx::parse_affn_value(Ldrset& set, Ldr& ldr, int depth, bool may_
       next_cp(true);
       continue;
     }
-    parse_string(ldr);
+    parse_number_text(ldr, may_be_text);
   }
+}
+
+void ParserJcampDx::parse_number_text(Ldr& ldr, bool may_be_text) {
+  const Position start = position();
+  parse_string(ldr);
+  // A numeric record's "nan", "inf" or "<1e400>" is a number its reader would take
+  // as not finite.
+  if (may_be_text || ldr.size() == 0) return;
+  const std::string& text = ldr.str(ldr.size() - 1);
+  if (jcampdx::isNonFiniteNumberText(text)) add_error_at(start, jcampdx::nonFiniteNumberReason(text));
 }
 
 // The state of one AFFN data-point table while it is read.
@@ -181,7 +192,8 @@ bool ParserJcampDx::affn_scan(Ldrset& set, AffnTable& table) {
     const char c = s[i];
     if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') {
       const NumberScan number = scanDecimal(s, i);
-      if (number.status != NumberScan::Ok || _points_read >= kMaxDataPoints) break;
+      // A number past the range of a double is left to the reader that names it.
+      if (number.status != NumberScan::Ok || !std::isfinite(number.value) || _points_read >= kMaxDataPoints) break;
       table.pending.push_back(number.value);
       table.last_value_at = at(i);
       i = number.end;

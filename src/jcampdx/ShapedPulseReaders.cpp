@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <locale.h>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "jcampdx/ConflictMarkers.h"
+#include "jcampdx/FiniteNumbers.h"
 #include "jcampdx/Ldrset.h"
 #include "jcampdx/ParserJcampDx.h"
 #include "jcampdx/ShapedPulse.h"
@@ -118,8 +120,31 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
     points[static_cast<Eigen::Index>(i)] = {point.real() / 100.0, point.imag()};
   }
 
+  // The numbers as clear() leaves them when a record is missing or refused by its getter.
+  struct Number {
+    const char* label;
+    double value;
+  };
+  Number numbers[] = {{"$SHAPE_BWFAC", 1.0}, {"$SHAPE_TOTROT", 90.0}, {"$SHAPE_INTEGFAC", 0.0}};
+  for (Number& number : numbers) {
+    try {
+      number.value = set.getDouble(number.label, 0);
+    } catch (...) {}
+    // The reader has named a number text that is not finite where it stands; what
+    // is left is a word, which reads as no number and would be stored as null.
+    if (!std::isfinite(number.value)) {
+      QVLOG(WARN, "jcamp pulse '", name, "': ", number.label, " is not a finite number\n");
+      _read_error = std::string(number.label) + " is not a finite number";
+      return false;
+    }
+  }
+  if (!points.allFinite()) {
+    QVLOG(WARN, "jcamp pulse '", name, "': a point is not finite\n");
+    _read_error = "a point is not finite";
+    return false;
+  }
+
   clear();
-  _integral = 0.0;
   set_name(name);
   auto read = [](auto&& assign) {
     try {
@@ -129,9 +154,9 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
   read([&] { set_desc(set.getString("TITLE", 0)); });
   read([&] { _datatype = set.getString("DATA TYPE", 0); });
   read([&] { _exmode = set.getString("$SHAPE_EXMODE", 0); });
-  read([&] { _timebw = set.getDouble("$SHAPE_BWFAC", 0); });
-  read([&] { _rotdeg = set.getDouble("$SHAPE_TOTROT", 0); });
-  read([&] { _integral = set.getDouble("$SHAPE_INTEGFAC", 0); });
+  _timebw = numbers[0].value;
+  _rotdeg = numbers[1].value;
+  _integral = numbers[2].value;
   _format = SHAPE_AMP_PHASE_DEG;
   _data = std::move(points);
   validate();
@@ -167,6 +192,18 @@ bool scanNumber(const char*& p, double& value) {
   if (end == p) return false;
   p = end;
   return true;
+}
+
+// The first of the numbers that stand at p whose value is not finite ("nan",
+// "inf", "1e520"), or nothing.
+std::optional<std::string> firstNonFiniteNumber(const char* p) {
+  double value = 0.0;
+  while (isScanSpace(*p)) ++p;
+  for (const char* start = p; scanNumber(p, value); start = p) {
+    while (isScanSpace(*start)) ++start;
+    if (!std::isfinite(value)) return std::string(start, p);
+  }
+  return std::nullopt;
 }
 
 // " # %s": optional blanks, "#", optional blanks and a name.
@@ -267,12 +304,19 @@ bool ShapedPulse::readStringVarian(const std::string& text,
         number_text = joined.c_str();
       }
       double number = 0.0;
+      const char* number_start = number_text;
       if (scanNumber(number_text, number)) {
-        if (numeric_name == "EXCITEWIDTH" || numeric_name == "INVERTWIDTH" || numeric_name == "R")
+        const bool width = numeric_name == "EXCITEWIDTH" || numeric_name == "INVERTWIDTH" || numeric_name == "R";
+        const bool integral = numeric_name == "INTEGRAL";
+        if ((width || integral) && !std::isfinite(number)) {
+          keepPoints();
+          return refuseVarian(line_number, jcampdx::nonFiniteNumberReason(*firstNonFiniteNumber(number_start)));
+        }
+        if (width)
           _timebw = number;
         else if (numeric_name == "VERSION")
           set_desc(desc() + line);
-        else if (numeric_name == "INTEGRAL")
+        else if (integral)
           _integral = number;
         else
           QVLOG(INFO2, "Ignoring Varian line: ", line, "\n");
@@ -304,6 +348,11 @@ bool ShapedPulse::readStringVarian(const std::string& text,
       if (hasAlphanumeric(line)) noteVarian(line_number, "not a row of phase, amplitude and count, skipped", line);
       QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");
       continue;
+    }
+    // Every number of a row must be finite, the gate column's too.
+    if (const auto bad = firstNonFiniteNumber(line.c_str())) {
+      keepPoints();
+      return refuseVarian(line_number, jcampdx::nonFiniteNumberReason(*bad));
     }
     // Words after the numbers are ignored; the line is kept among the read's warnings.
     if (!isQuietTail(row)) noteVarian(line_number, "text after the numbers ignored", line);

@@ -465,6 +465,7 @@ TEST(VarianReaderTest, NoPointsAndHugeCounts) {
   EXPECT_NE(log.find("points"), std::string::npos);
   EXPECT_FALSE(pulse.readStringVarian("0 1023 1000000\n0 1023 1000000\n", ""));
   EXPECT_LE(pulse.data().size(), ShapedPulse::kMaxVarianPoints);
-  EXPECT_TRUE(pulse.readStringVarian("0 1023 nan\n0 1023\n", ""));
-  EXPECT_EQ(pulse.data().size(), 1);
+  // A count that is not a number is refused with its line, as every number that is not finite.
+  EXPECT_FALSE(pulse.readStringVarian("0 1023\n0 1023 nan\n", ""));
+  EXPECT_EQ(pulse.readError(), "Line:2 error: number not finite: 'nan'");
 }

@@ -1,0 +1,119 @@
+// Shape texts holding a number that is not finite ("nan", "inf") or that is past
+// the range of a double ("1e520") are refused where they are read, naming the
+// line of the number, and an import of them stores nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "foundation/debugx.h"
+#include "jcampdx/ShapedPulse.h"
+#include "library/ObjectLibrary.h"
+
+namespace {
+
+const char kNonFiniteHead[] = "##TITLE= s\n##JCAMP-DX= 5.00\n##DATA TYPE= Shape Data\n##ORIGIN= o\n##OWNER= w\n";
+
+std::string jcampShape(const std::string& records) { return kNonFiniteHead + records + "##END=\n"; }
+
+// A folder of the test's own, removed at the end.
+class NonFiniteTempFolder {
+ public:
+  NonFiniteTempFolder() : _path((std::filesystem::temp_directory_path() / "qv-nonfinite-XXXXXX").string()) {
+    if (!::mkdtemp(_path.data())) throw std::runtime_error("mkdtemp failed");
+  }
+  NonFiniteTempFolder(const NonFiniteTempFolder&) = delete;
+  NonFiniteTempFolder& operator=(const NonFiniteTempFolder&) = delete;
+  ~NonFiniteTempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(_path, ignored);
+  }
+  const std::string& path() const { return _path; }
+
+ private:
+  std::string _path;
+};
+
+struct NonFiniteCase {
+  std::string text;
+  std::string error;
+};
+
+// Every number a shape read takes: Varian RF phase, amplitude, count and the
+// columns after them, its width and integral parameters; JCAMP-DX points in
+// AFFN and ASDF tables, the factors that scale them and the $SHAPE_ numbers.
+std::vector<NonFiniteCase> nonFiniteCases() {
+  return {
+      {"0\t1e520\n0 1\n0 1\n", "Line:1 error: number out of range: '1e520'"},
+      {"0 1023 1\nnan 1023 1\n", "Line:2 error: number not finite: 'nan'"},
+      {"0 1023\r\n\r\n0 -inf 2\n", "Line:2 error: number not finite: '-inf'"},
+      {"0 1023 INF\n", "Line:1 error: number not finite: 'INF'"},
+      {"0 1023 1 nan\n", "Line:1 error: number not finite: 'nan'"},
+      {"# EXCITEWIDTH 1e999\n0 1023\n", "Line:1 error: number out of range: '1e999'"},
+      {"# TYPE selective\n# INTEGRAL=nan\n0 1023\n", "Line:2 error: number not finite: 'nan'"},
+      {jcampShape("##XYPOINTS=(XY..XY)\n100, 0\n1e400, 0\n"),
+       "Line:8:0^102 error: cp='1'(49) number out of range: '1e400'"},
+      {jcampShape("##XYPOINTS=(XY..XY)\n100, 0\n100, nan\n"), "Line:8:5^107 error: cp='n'(110) incomplete ldr parse"},
+      {jcampShape("##$SHAPE_TOTROT= 1e400\n##XYPOINTS=(XY..XY)\n100, 0\n"),
+       "Line:6:17^92 error: cp='1'(49) number out of range: '1e400'"},
+      {jcampShape("##$SHAPE_BWFAC= nan\n##XYPOINTS=(XY..XY)\n100, 0\n"),
+       "Line:6:16^91 error: cp='n'(110) number not finite: 'nan'"},
+      {jcampShape("##$SHAPE_INTEGFAC= <-Infinity>\n##XYPOINTS=(XY..XY)\n100, 0\n"),
+       "Line:6:19^94 error: cp='<'(60) number not finite: '-Infinity'"},
+      {jcampShape("##YFACTOR= 1E+300\n##XYDATA=(X++(Y..Y))\n0 1E+10\n"),
+       "Line:8:2^116 error: cp='1'(49) number out of range: '1E+10'"},
+      {jcampShape("##XYDATA=(X++(Y..Y))\n0 1.7E+308J" + std::string(308, '0') + "\n"),
+       "Line:7:10^106 error: cp='J'(74) number out of range: '1" + std::string(63, '0') + "...'"},
+  };
+}
+
+}  // namespace
+
+TEST(NonFiniteShapeNumbersTest, AreRefusedNamingTheirLine) {
+  for (const NonFiniteCase& c : nonFiniteCases()) {
+    SCOPED_TRACE(c.text.substr(0, 200));
+    ShapedPulse pulse;
+    testing::internal::CaptureStdout();
+    const bool read = pulse.readString(c.text, "shape");
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(read);
+    EXPECT_EQ(pulse.readError(), c.error);
+  }
+}
+
+// The same texts opened or dropped for import: refused with the reader's reason,
+// and the user's library holds no pulse afterwards.
+TEST(NonFiniteShapeNumbersTest, AnImportOfThemStoresNothing) {
+  const NonFiniteTempFolder folder;
+  const std::string user = folder.path() + "/sequences.json";
+  const std::string before = R"([{"name":"Mine","type":3,"ppg":["go"]}])";
+  std::ofstream(user, std::ios::binary) << before;
+  ObjectLibrary library;
+  library.RegisterPulseClass<ShapedPulse>();
+  const DebugLevel saved = g_debug_level;
+  g_debug_level = WARN;
+  testing::internal::CaptureStdout();
+  library.AddLibraryFile(user, "User", true);
+  for (const NonFiniteCase& c : nonFiniteCases()) {
+    std::string name = "User/shape";
+    const int result = library.ImportObject(c.text, name);
+    const std::string log = testing::internal::GetCapturedStdout();
+    SCOPED_TRACE(c.text.substr(0, 200));
+    EXPECT_EQ(result, -3);
+    EXPECT_NE(log.find("Pulse import failed for 'User/shape': " + c.error), std::string::npos) << log;
+    EXPECT_EQ(library.GetObjectType("User/shape"), 0);
+    EXPECT_TRUE(library.GetOwnerPulses("User").empty());
+    testing::internal::CaptureStdout();
+  }
+  testing::internal::GetCapturedStdout();
+  g_debug_level = saved;
+  std::ifstream in(user, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), before);
+}
