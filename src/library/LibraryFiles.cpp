@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace library_files {
@@ -44,15 +45,22 @@ struct LibraryFileText::Serializer {
   nlohmann::detail::serializer<nlohmann::json> serializer;
 };
 
-LibraryFileText::LibraryFileText(Mode mode)
-    : _output(std::make_shared<Output>(mode == Mode::Build)), _serializer(std::make_unique<Serializer>(_output)) {}
+LibraryFileText::LibraryFileText(Mode mode, Layout layout)
+    : _output(std::make_shared<Output>(mode == Mode::Build)),
+      _serializer(std::make_unique<Serializer>(_output)),
+      _layout(layout) {}
 
 LibraryFileText::~LibraryFileText() = default;
 
 void LibraryFileText::add(const nlohmann::json& record) {
-  // As the JSON library indents an array's elements: one level in, one per line.
-  _output->write_characters(_records == 0 ? "[\n  " : ",\n  ", 4);
-  _serializer->serializer.dump(record, true, false, 2, 2);
+  if (_layout == Layout::Compact) {
+    _output->write_character(_records == 0 ? '[' : ',');
+    _serializer->serializer.dump(record, false, false, 0);
+  } else {
+    // As the JSON library indents an array's elements: one level in, one per line.
+    _output->write_characters(_records == 0 ? "[\n  " : ",\n  ", 4);
+    _serializer->serializer.dump(record, true, false, 2, 2);
+  }
   ++_records;
 }
 
@@ -60,14 +68,28 @@ void LibraryFileText::addEach(const nlohmann::json& records) {
   for (const nlohmann::json& record : records) add(record);
 }
 
-size_t LibraryFileText::size() const {
-  // "[]" for an empty array, else a line break and the closing "]".
-  return _output->count() + 2;
+std::string_view LibraryFileText::closing() const {
+  if (_records == 0) return "[]";
+  return _layout == Layout::Compact ? "]" : "\n]";
 }
 
+size_t LibraryFileText::size() const { return _output->count() + closing().size(); }
+
 std::string LibraryFileText::take() {
-  _output->write_characters(_records == 0 ? "[]" : "\n]", 2);
+  const std::string_view end = closing();
+  _output->write_characters(end.data(), end.size());
   return _output->take();
+}
+
+SavedLayout layoutWithin(size_t limit, const std::function<void(LibraryFileText&)>& addRecords) {
+  LibraryFileText indented(LibraryFileText::Mode::Measure);
+  addRecords(indented);
+  if (indented.size() <= limit) return {LibraryFileText::Layout::Indented, indented.size()};
+  // Indentation alone may take several times the records' own text: a library that
+  // reads must still save.
+  LibraryFileText compact(LibraryFileText::Mode::Measure, LibraryFileText::Layout::Compact);
+  addRecords(compact);
+  return {LibraryFileText::Layout::Compact, compact.size()};
 }
 
 bool readBoundedFile(const std::string& path, size_t limit, std::string& out, std::string& error) {

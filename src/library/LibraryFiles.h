@@ -3,9 +3,11 @@
 // from outside, depth-limited JSON parsing, and writes that never leave a
 // half-written library file behind.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -20,14 +22,16 @@ inline constexpr size_t kMaxObjectFileBytes = size_t(16) << 20;
 inline constexpr int kMaxJsonDepth = json_depth::kMaxFileDepth;
 
 // A library file's text, built or only measured record by record, exactly as a
-// save writes it: one array indented by two blanks per level, members in key
-// order, characters outside ASCII as UTF-8, no line break after the last bracket.
+// save writes it: one array indented by two blanks per level (or, for a library
+// whose indented text would not fit, without indentation), members in key order,
+// characters outside ASCII as UTF-8, no line break after the last bracket.
 // Measuring counts the bytes without holding them, so the size of a library
 // with a record it does not hold yet costs no copy of either.
 class LibraryFileText {
  public:
   enum class Mode { Build, Measure };
-  explicit LibraryFileText(Mode mode);
+  enum class Layout { Indented, Compact };
+  explicit LibraryFileText(Mode mode, Layout layout = Layout::Indented);
   ~LibraryFileText();
   LibraryFileText(const LibraryFileText&) = delete;
   LibraryFileText& operator=(const LibraryFileText&) = delete;
@@ -41,12 +45,24 @@ class LibraryFileText {
   std::string take();
 
  private:
+  // What follows the last record.
+  std::string_view closing() const;
   class Output;
   std::shared_ptr<Output> _output;
   struct Serializer;
   std::unique_ptr<Serializer> _serializer;
+  Layout _layout;
   size_t _records = 0;
 };
+
+// The layout a save writes and the length of its text: indented when that fits
+// within limit, else without indentation, whose length may still pass it. The
+// records come from addRecords; the compact text is measured only when needed.
+struct SavedLayout {
+  LibraryFileText::Layout layout;
+  size_t bytes;
+};
+SavedLayout layoutWithin(size_t limit, const std::function<void(LibraryFileText&)>& addRecords);
 
 // Reads a whole regular file of at most limit bytes. On failure returns false,
 // leaves out unchanged and gives a readable reason in error.

@@ -187,16 +187,15 @@ bool ObjectLibrary::writeOwnerFile(const std::string& owner, const seq_source& s
   std::string text;
   try {
     // Measured before it is built, so that an oversized library is never held twice.
-    const size_t bytes = libraryFileBytes(source);
-    if (bytes > _max_file_bytes) {
-      QVLOG(ERROR, "Unable to save library '", owner, "': it would take ", bytes, " bytes, more than the ",
+    const library_files::SavedLayout saved = savedLayout(source);
+    if (saved.bytes > _max_file_bytes) {
+      QVLOG(ERROR, "Unable to save library '", owner, "': it would take ", saved.bytes, " bytes, more than the ",
             _max_file_bytes, " a library file may hold; '", source.path,
             "' is kept as it was. Delete objects you no longer need and quit again.\n");
       return false;
     }
-    library_files::LibraryFileText file(library_files::LibraryFileText::Mode::Build);
-    file.addEach(source.objects);
-    file.addEach(source.rejected);
+    library_files::LibraryFileText file(library_files::LibraryFileText::Mode::Build, saved.layout);
+    addRecordsOf(source, file);
     text = file.take();
   } catch (const std::exception& e) {
     QVLOG(ERROR, "Unable to serialise library '", owner, "': ", e.what(), "\n");
@@ -210,12 +209,16 @@ bool ObjectLibrary::writeOwnerFile(const std::string& owner, const seq_source& s
   return true;
 }
 
-size_t ObjectLibrary::libraryFileBytes(const seq_source& source, const json* added) {
-  library_files::LibraryFileText file(library_files::LibraryFileText::Mode::Measure);
+void ObjectLibrary::addRecordsOf(const seq_source& source, library_files::LibraryFileText& file) {
   file.addEach(source.objects);
   file.addEach(source.rejected);
-  if (added) file.addEach(*added);
-  return file.size();
+}
+
+library_files::SavedLayout ObjectLibrary::savedLayout(const seq_source& source, const AddRecords& added) const {
+  return library_files::layoutWithin(_max_file_bytes, [&](library_files::LibraryFileText& file) {
+    addRecordsOf(source, file);
+    if (added) added(file);
+  });
 }
 
 bool ObjectLibrary::SaveUserObjs() const {

@@ -170,9 +170,12 @@ class ObjectLibrary {
   // a record parsed from a file is not held twice.
   int importRecord(json record, std::string& name, int depth, std::vector<std::string>& created);
   bool writeOwnerFile(const std::string& owner, const seq_source& source) const;
-  // The length of the owner's library file as a save writes it, with the records
-  // of the array added (when given) at its end.
-  static size_t libraryFileBytes(const seq_source& source, const json* added = nullptr);
+  // Every record the owner's file holds: those kept at load and those it refused, in that order.
+  static void addRecordsOf(const seq_source& source, library_files::LibraryFileText& file);
+  // How a save writes the owner's library file, and its length, with the records
+  // that added puts (when given) at its end.
+  using AddRecords = std::function<void(library_files::LibraryFileText&)>;
+  library_files::SavedLayout savedLayout(const seq_source& source, const AddRecords& added = {}) const;
 
   // Records are appended by const lookups (stubs for files of directory owners).
   mutable OwnerTable _owners;

@@ -61,15 +61,15 @@ std::string ObjectLibrary::ImportSizeRefusal(const std::string& fullname, const 
                      {TYPE_KEY, static_cast<int>(ObjectLibraryThing::OBJ_UNKNOWN)},
                      {kSequenceKey, owner + "/" + name}});
   }
-  library_files::LibraryFileText file(library_files::LibraryFileText::Mode::Measure);
-  file.addEach(source->objects);
-  file.addEach(source->rejected);
-  file.addEach(added);
-  depth = 0;
-  for (const json* next = &record; next && depth <= kMaxImportNesting; next = embeddedSequence(*next), ++depth)
-    file.add(*next);
-  if (file.size() <= _max_file_bytes) return {};
-  return "the library '" + owner + "' would take " + std::to_string(file.size()) + " bytes with it, more than the " +
+  const size_t bytes =
+      savedLayout(*source, [&](library_files::LibraryFileText& file) {
+        file.addEach(added);
+        int level = 0;
+        for (const json* next = &record; next && level <= kMaxImportNesting; next = embeddedSequence(*next), ++level)
+          file.add(*next);
+      }).bytes;
+  if (bytes <= _max_file_bytes) return {};
+  return "the library '" + owner + "' would take " + std::to_string(bytes) + " bytes with it, more than the " +
          std::to_string(_max_file_bytes) +
          " a library file may hold; delete objects you no longer need, or import a smaller file";
 }

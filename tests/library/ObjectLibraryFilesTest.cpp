@@ -1,4 +1,5 @@
 #include "foundation/AppPaths.h"
+#include "library/FakeSequenceKinds.h"
 #include "library/LibraryFixture.h"
 
 namespace {
@@ -79,8 +80,9 @@ TEST(ObjectLibraryFiles, SaveWritesOnlyWriteableLibraryFilesInLibraryFormat) {
   EXPECT_FALSE(fs::exists(dir.path("scan/sequences.json")));
 }
 
-// The text is built and measured by one writer; either may meet any value.
-TEST(ObjectLibraryFiles, LibraryTextIsTheIndentedArrayAndItsMeasure) {
+// The text is built and measured by one writer, in either layout; either may meet any value.
+TEST(ObjectLibraryFiles, LibraryTextIsTheArrayAndItsMeasure) {
+  using Layout = library_files::LibraryFileText::Layout;
   const json records[] = {
       json::array(),
       json::array({json::object()}),
@@ -88,51 +90,112 @@ TEST(ObjectLibraryFiles, LibraryTextIsTheIndentedArrayAndItsMeasure) {
       json::array({{{"desc", "caf\xc3\xa9 \xe2\x86\x92 \"q\" \\ \t"}, {"groups", {nullptr, true}}}}),
       json::array({{{"deep", {{"a", {{"b", {{"c", json::array({json::object()})}}}}}}}}}),
   };
-  for (const json& array : records) {
-    SCOPED_TRACE(array.dump());
-    library_files::LibraryFileText built(library_files::LibraryFileText::Mode::Build);
-    library_files::LibraryFileText measured(library_files::LibraryFileText::Mode::Measure);
-    built.addEach(array);
-    measured.addEach(array);
-    const std::string text = built.take();
-    EXPECT_EQ(text, array.dump(2, ' ', false, json::error_handler_t::replace));
-    EXPECT_EQ(measured.size(), text.size());
-    EXPECT_EQ(measured.take(), "");
+  for (const auto& [layout, indent] : {std::pair{Layout::Indented, 2}, std::pair{Layout::Compact, -1}}) {
+    for (const json& array : records) {
+      SCOPED_TRACE(array.dump() + " indent " + std::to_string(indent));
+      library_files::LibraryFileText built(library_files::LibraryFileText::Mode::Build, layout);
+      library_files::LibraryFileText measured(library_files::LibraryFileText::Mode::Measure, layout);
+      built.addEach(array);
+      measured.addEach(array);
+      const std::string text = built.take();
+      EXPECT_EQ(text, array.dump(indent, ' ', false, json::error_handler_t::replace));
+      EXPECT_EQ(measured.size(), text.size());
+      EXPECT_EQ(measured.take(), "");
+    }
+    // Invalid UTF-8 is replaced the same way when measured and when written.
+    const json broken = json::array({std::string("d1 \xff\xfe")});
+    library_files::LibraryFileText built(library_files::LibraryFileText::Mode::Build, layout);
+    library_files::LibraryFileText measured(library_files::LibraryFileText::Mode::Measure, layout);
+    built.addEach(broken);
+    measured.addEach(broken);
+    EXPECT_EQ(measured.size(), built.take().size());
   }
-  // Invalid UTF-8 is replaced the same way when measured and when written.
-  const json broken = json::array({std::string("d1 \xff\xfe")});
-  library_files::LibraryFileText built(library_files::LibraryFileText::Mode::Build);
-  library_files::LibraryFileText measured(library_files::LibraryFileText::Mode::Measure);
-  built.addEach(broken);
-  measured.addEach(broken);
-  EXPECT_EQ(measured.size(), built.take().size());
 }
 
-// The bound is checked against the indented text the save writes, not a compact form.
-TEST(ObjectLibraryFiles, SaveBoundMeasuresTheIndentedText) {
+// A library is written indented while that fits the bound, else without
+// indentation while that fits; only a library too large either way is refused.
+TEST(ObjectLibraryFiles, SaveWritesIndentedWhatFitsAndCompactWhatFitsOnlySo) {
   TempDir dir;
   const json records = json::array({{{"name", "s"}, {"type", 2}, {"table", {{2, 10, 0}, {2, 20, 0}}}}});
-  const std::string indented = records.dump(2);
-  ASSERT_GT(indented.size(), records.dump().size());
+  json edited = records;
+  edited.push_back({{"name", "new"}, {"type", 3}, {"ppg", json::array()}, {"menu_path", {"User", "new"}}});
+  const std::string indented = edited.dump(2);
+  const std::string compact = edited.dump();
+  ASSERT_GT(indented.size(), compact.size());
   struct Case {
     size_t bound;
-    bool saved;
+    const std::string* written;  // null: refused
   };
-  for (const Case c : {Case{indented.size(), true}, Case{indented.size() - 1, false}}) {
+  const Case cases[] = {
+      {indented.size(), &indented},
+      {indented.size() - 1, &compact},
+      {compact.size(), &compact},
+      {compact.size() - 1, nullptr},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.bound);
+    // Written by a script, without indentation.
     writeFile(dir.path("user.json"), records.dump());
     ObjectLibrary lib;
     QuietLog quiet;
-    lib.SetMaxLibraryFileBytes(c.bound);
     lib.AddLibraryFile(dir.path("user.json"), "User", true);
+    ASSERT_TRUE(lib.CreateObject("User/new", ObjectLibraryThing::OBJ_PPG));
+    ASSERT_EQ(lib.GetObjectJson("User/new"), edited[1]);
+    lib.SetMaxLibraryFileBytes(c.bound);
     LogCapture log(ERROR);
-    EXPECT_EQ(lib.WriteWriteableOwners(), c.saved);
+    EXPECT_EQ(lib.WriteWriteableOwners(), c.written != nullptr);
     log.Text();
-    EXPECT_EQ(readFile(dir.path("user.json")), c.saved ? indented : records.dump());
-    EXPECT_EQ(log.Contains("Unable to save library 'User': it would take " + std::to_string(indented.size()) +
+    EXPECT_EQ(readFile(dir.path("user.json")), c.written ? *c.written : records.dump());
+    EXPECT_EQ(log.Contains("Unable to save library 'User': it would take " + std::to_string(compact.size()) +
                            " bytes, more than the " + std::to_string(c.bound) + " a library file may hold"),
-              !c.saved);
+              c.written == nullptr);
   }
+}
+
+// A library file written without indentation by a script or an earlier build
+// reads, and still saves after an edit though its indented text would be several
+// times the bound; the file it writes reads back equal.
+TEST(ObjectLibraryFiles, ACompactLibraryTooLargeOnceIndentedSavesAfterAnEdit) {
+  TempDir dir;
+  // Some 30 MB without indentation: a long description, and a table of zeros
+  // nested deep enough that its indentation alone passes the bound.
+  json zeros = json::array();
+  zeros.get_ref<json::array_t&>().assign(1'000'000, 0);
+  for (int level = 0; level < 40; ++level) zeros = json::array({std::move(zeros)});
+  json records = json::array({{{"name", "Notes"}, {"type", 2}, {"table", json::array()}},
+                              {{"name", "Deep"}, {"type", 2}, {"table", std::move(zeros)}}});
+  records[0]["desc"] = std::string(size_t(29) << 20, 'n');
+  writeFile(dir.path("user.json"), records.dump());
+  const size_t bound = library_files::kMaxLibraryFileBytes;
+  {
+    library_files::LibraryFileText measured(library_files::LibraryFileText::Mode::Measure);
+    measured.addEach(records);
+    ASSERT_GT(measured.size(), bound + (size_t(40) << 20));
+  }
+  ASSERT_GT(fs::file_size(dir.path("user.json")), size_t(30) << 20);
+
+  test_kinds::registerFakeKinds();
+  ObjectLibrary lib;
+  QuietLog quiet;
+  lib.AddLibraryFile(dir.path("user.json"), "User", true);
+  ASSERT_EQ(lib.MaxLibraryFileBytes(), bound);
+  ASSERT_TRUE(lib.CreateObject("User/new", ObjectLibraryThing::OBJ_PPG));
+  std::string imported = "Imported";
+  ASSERT_EQ(lib.ImportObject(json{{"name", "Imported"}, {"type", 3}, {"ppg", {"d1", "go"}}}, imported), 0);
+  records.push_back(lib.GetObjectJson("User/new"));
+  records.push_back(lib.GetObjectJson("User/Imported"));
+  LogCapture log(ERROR);
+  EXPECT_TRUE(lib.WriteWriteableOwners());
+  EXPECT_EQ(log.Text(), "");
+
+  const std::string saved = readFile(dir.path("user.json"));
+  EXPECT_EQ(saved.size(), records.dump().size());
+  EXPECT_EQ(json::parse(saved), records);
+  ObjectLibrary reread;
+  reread.AddLibraryFile(dir.path("user.json"), "User", true);
+  EXPECT_EQ(reread.GetOwnerSequences("User"),
+            (std::vector<std::string>{"User/Notes", "User/Deep", "User/new", "User/Imported"}));
+  EXPECT_EQ(reread.GetObjectJson("User/Deep"), records[1]);
 }
 
 TEST(ObjectLibraryFiles, MissingUserFileIsCreatedAsEmptyArray) {
