@@ -81,8 +81,13 @@ TEST_F(DropMapFixture, LabelsTakeTheStoredLabelSizeAndTheGroupsFourLess) {
     unsigned stored, spins, groups;
     bool warned;
   };
-  const Row rows[] = {{12, 12, 8, false},      {40, 40, 36, false}, {8, 8, 4, false},
-                      {5, 5, 1, false},        {3, 3, 1, false},    {DropMapRuRU::kMaxLabelSize, 128, 124, false},
+  const Row rows[] = {{12, 12, 8, false},
+                      {40, 40, 36, false},
+                      {8, 8, 4, false},
+                      {5, 5, 1, false},
+                      {3, 3, 1, false},
+                      {0, 0, 1, false},
+                      {DropMapRuRU::kMaxLabelSize, 128, 124, false},
                       {100000, 128, 124, true}};
   g_prefs.SetValue("Extra Droplet Labels", true, false);
   g_prefs.SetValue("Show Id Droplet", true, false);
@@ -95,6 +100,7 @@ TEST_F(DropMapFixture, LabelsTakeTheStoredLabelSizeAndTheGroupsFourLess) {
     map->setLayout(DropMapRuRU::LAYOUT_3TRIANGLE);
     const std::string text = log.Text();
     EXPECT_EQ(gltest::CountOf(text, "WARN"), row.warned ? 1 : 0) << text;
+    EXPECT_EQ(gltest::CountOf(text, "ERROR"), 0) << text;
     EXPECT_EQ(g_prefs.GetValue<nlohmann::json>("Label Size", nlohmann::json(), true), row.stored);
 
     std::vector<AText*> labels;
