@@ -164,17 +164,21 @@ void AppBackendSDL2::AttachDialogHost() {
 int AppBackendSDL2::GetWidth() const { return _app ? _app->GetWidth() : 0; }
 int AppBackendSDL2::GetHeight() const { return _app ? _app->GetHeight() : 0; }
 
-AppBackendSDL2::~AppBackendSDL2() {
+bool AppBackendSDL2::DetachApplication() {
   tb::TBAnimationManager::AbortAllAnimations();
-  if (_app) {
-    dialogs::ClearInWindowHost();
-    _app->OnWillEnterBackground();
-    // Saved: a display lost from here on, while the application goes, only ends the program.
-    _display_loss.reset();
-    _app->OnBackendDetached();
-    delete _app;
-    _app = nullptr;
-  }
+  if (!_app) return true;
+  dialogs::ClearInWindowHost();
+  const bool saved = _app->OnWillEnterBackground();
+  // Saved: a display lost from here on, while the application goes, only ends the program.
+  _display_loss.reset();
+  _app->OnBackendDetached();
+  delete _app;
+  _app = nullptr;
+  return saved;
+}
+
+AppBackendSDL2::~AppBackendSDL2() {
+  DetachApplication();
   tb::tb_core_shutdown();
   if (_renderer) {
     delete _renderer;

@@ -51,6 +51,10 @@ class AppBackendSDL2 : public AppBackend {
   // Posts one SDL user event; SDL_PushEvent's result.
   int QueueUserEvent(int code, void* data1, void* data2);
 
+  // Lets the application save, then detaches and deletes it; false when some of
+  // its state could not be written. The destructor does it when nobody did.
+  bool DetachApplication();
+
   // One event of the main loop; false for kinds the backend does not handle.
   bool HandleSDLEvent(SDL_Event& event);
   bool InvokeKey(unsigned key, tb::SPECIAL_KEY special, tb::MODIFIER_KEYS mods, bool down);

@@ -17,7 +17,8 @@ class Application {
   virtual void OnBackendDetached();
   virtual void OnResized(int width, int height);
   // Saves the application's state; the backend calls it before it detaches.
-  virtual void OnWillEnterBackground() = 0;
+  // False when some of it could not be written.
+  virtual bool OnWillEnterBackground() = 0;
   virtual bool Init(int argc, char** argv);
   virtual void ShutDown();
   // One application step before a frame is drawn.

@@ -31,8 +31,10 @@ bool RunEventLoop(AppBackendSDL2& backend) {
   }
 }
 
-void ShutDownProgram(Application& app, AppBackendSDL2*& backend) {
+bool ShutDownProgram(Application& app, AppBackendSDL2*& backend) {
   app.ShutDown();
+  const bool saved = backend->DetachApplication();
   delete backend;
   backend = nullptr;
+  return saved;
 }

@@ -193,6 +193,7 @@ bool port_main(int argc, char** argv, const ApplicationMaker& maker) {
     QVLOG(INFO, "EventFilter is set? ", SDL_GetEventFilter(&filter, &userdata) == SDL_TRUE ? 1 : 0, "\n");
     result = RunEventLoop(*backend);
   }
-  ShutDownProgram(*app, backend);
-  return result;
+  // The caller learns from the exit status that work was lost, whatever ended the loop.
+  const bool saved = ShutDownProgram(*app, backend);
+  return result && saved;
 }

@@ -14,8 +14,8 @@ struct ApplicationMaker {
   std::function<bool(Application&, const std::string&)> add_action;
 };
 
-// True only after a normal quit. Ends the process itself (status 1) on an odd
-// number of --dir values.
+// True only after a normal quit whose saves all succeeded. Ends the process
+// itself (status 1) on an odd number of --dir values.
 bool port_main(int argc, char** argv, const ApplicationMaker& maker);
 
 // Waits for and handles events until the backend's quit flag is set. An exception
@@ -23,6 +23,6 @@ bool port_main(int argc, char** argv, const ApplicationMaker& maker);
 // loop with false, so that the shut-down (and its saves) still runs.
 bool RunEventLoop(AppBackendSDL2& backend);
 
-// The application's ShutDown, then the backend's destruction (which saves and
-// deletes the application); `backend` is null afterwards.
-void ShutDownProgram(Application& app, AppBackendSDL2*& backend);
+// The application's ShutDown, its saves, then the backend's destruction (which
+// deletes the application); `backend` is null afterwards. False when a save failed.
+bool ShutDownProgram(Application& app, AppBackendSDL2*& backend);

@@ -73,9 +73,8 @@ class DropMapRuRU : public PrefWatcher {
   static constexpr int NBRKR = 50;
   // Height between the stacked levels of split droplets; coupling actors stack alike.
   static constexpr float kOrderStep = 1.5f;
-  static constexpr unsigned kMinLabelSize = 6;
-  // The largest labels whose glyphs still share one atlas.
-  static constexpr int kMaxLabelSize = 32;
+  // The largest "Label Size" used: the glyphs of every label still fit one font's atlas.
+  static constexpr unsigned kMaxLabelSize = 128;
 
   DropMapRuRU(Field& field, Simulation& sim, DropletFactory makeDroplet = {});
   ~DropMapRuRU();
@@ -108,8 +107,8 @@ class DropMapRuRU : public PrefWatcher {
   // to the default with a WARN (and the default is stored again).
   static Separation currentSeparation();
   static Layout currentLayout();
-  // Font size of a droplet label: "Label Size" for groups 0-3, 4 less for the
-  // others, never below kMinLabelSize.
+  // Font size of a droplet label: "Label Size" (at most kMaxLabelSize) for groups
+  // 0-3, 4 less for the others, which keep a size of 1 when that leaves none.
   static unsigned labelFontSize(unsigned labelSize, unsigned id);
   // The label of a droplet: its group's text (single spins only on the droplet that
   // holds order 0), then " j=" and " p=" parts as the separation splits it.

@@ -6,7 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "foundation/PrefLimits.h"
+#include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
 #include "render/AFont.h"
 #include "render/ALine.h"
@@ -19,6 +19,7 @@
 namespace {
 
 constexpr unsigned kGroupLabelReduction = 4;
+constexpr unsigned kLeastGroupLabelSize = 1;
 constexpr float kTranslucent = 0.8f;
 
 bool isSingleSpin(unsigned id) { return id >= 1 && id <= 3; }
@@ -50,18 +51,17 @@ std::string DropMapRuRU::labelText(DropletSpec const& spec, Separation separatio
   return text;
 }
 
-// Group labels are smaller; neither size may wrap around to a giant font or vanish.
+// Group labels are smaller, but the reduction never wraps around to a giant font.
 unsigned DropMapRuRU::labelFontSize(unsigned labelSize, unsigned id) {
-  const unsigned reduction = id > 3 ? kGroupLabelReduction : 0;
-  const unsigned size = labelSize > reduction ? labelSize - reduction : 0;
-  return std::max(size, kMinLabelSize);
+  const unsigned size = std::min(labelSize, kMaxLabelSize);
+  if (id <= 3) return size;
+  return size > kGroupLabelReduction ? size - kGroupLabelReduction : kLeastGroupLabelSize;
 }
 
 void DropMapRuRU::addDroplet(DropletSpec const& spec, glm::vec3 position, Separation separation, float alpha) {
   const bool showLabels = g_prefs.GetBool("Show Droplet Labels", true, true);
   const bool extraLabels = g_prefs.GetBool("Extra Droplet Labels", false, true);
-  // A giant label font would need a glyph atlas of gigabytes.
-  const unsigned labelSize = unsigned(pref_limits::ReadBoundedInt("Label Size", 12, 0, kMaxLabelSize, true));
+  const unsigned labelSize = g_prefs.GetUInt("Label Size", 12, true);
   const bool singleSpin = isSingleSpin(spec.id);
 
   if (singleSpin ? showLabels : extraLabels) {

@@ -134,6 +134,10 @@ void DropMapRuRU::setLayout(Layout layout) {
   const bool showAxes = g_prefs.GetBool("Show Axes", true, true);
   const bool showIdentity = g_prefs.GetBool("Show Id Droplet", false, true);
   const bool magnetizationOnly = g_prefs.GetBool("Magnetization Only", false, true);
+  // Each droplet reads the size again; told here, once a build, rather than for every label.
+  if (const unsigned labelSize = g_prefs.GetUInt("Label Size", 12, true); labelSize > kMaxLabelSize)
+    QVLOG(WARN, "Preference \"Label Size\" ", labelSize, " is above ", kMaxLabelSize, "; labels use ", kMaxLabelSize,
+          "\n");
 
   QVLOG(INFO, "setLayout(", static_cast<int>(_layout), " -> ", static_cast<int>(layout), ".",
         static_cast<int>(separation), ")\n");

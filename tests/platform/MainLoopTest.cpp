@@ -40,12 +40,20 @@ TEST_P(MainLoop, AnExceptionEndsTheLoopAndTheShutDownSaves) {
   app_->during_process = [] { throw std::runtime_error("boom"); };
   backend_->OnAppEvent(AppBackend::EVENT_PAINT_REQUEST);
   EXPECT_FALSE(RunEventLoop(*backend_));
-  ShutDownProgram(*app_, backend_);
+  EXPECT_TRUE(ShutDownProgram(*app_, backend_));
   EXPECT_EQ(backend_, nullptr);
   EXPECT_EQ(counts_->shutdowns, 1);
   EXPECT_EQ(counts_->saves, 1);
 }
 INSTANTIATE_TEST_SUITE_P(EveryLevel, MainLoop, ::testing::Values(-1, 0, 1, 2, 4));
+
+// The program's exit status comes from here: a save that fails at the end is told.
+TEST_F(MainLoop, AFailedSaveAtTheEndIsReported) {
+  app_->saves_succeed = false;
+  EXPECT_FALSE(ShutDownProgram(*app_, backend_));
+  EXPECT_EQ(backend_, nullptr);
+  EXPECT_EQ(counts_->saves, 1);
+}
 
 TEST_F(MainLoop, AQuitRequestEndsTheLoopAfterItsEvent) {
   app_->during_process = [this] { backend_->OnAppEvent(AppBackend::EVENT_QUIT_REQUEST); };

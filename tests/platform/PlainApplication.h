@@ -5,5 +5,5 @@
 class PlainApplication : public Application {
  public:
   PlainApplication() : Application(0, 0) {}
-  void OnWillEnterBackground() override {}
+  bool OnWillEnterBackground() override { return true; }
 };

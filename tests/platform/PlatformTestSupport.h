@@ -30,7 +30,10 @@ class CountingApplication : public Application {
         processes(counts_->processes),
         frames(counts_->frames) {}
 
-  void OnWillEnterBackground() override { ++saves; }
+  bool OnWillEnterBackground() override {
+    ++saves;
+    return saves_succeed;
+  }
   void ShutDown() override {
     ++shutdowns;
     Application::ShutDown();
@@ -50,6 +53,7 @@ class CountingApplication : public Application {
   int& processes;
   int& frames;
   std::function<void()> during_process;
+  bool saves_succeed = true;
 };
 
 class AppBackendSDL2TestAccess {

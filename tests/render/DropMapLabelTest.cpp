@@ -117,7 +117,7 @@ TEST_F(DropMapFixture, LeaderLinesJoinGroupDropletsToTheirLabels) {
 TEST_F(DropMapFixture, TheLargestLabelsAtTheLargestScaleAreDrawnWhole) {
   const int savedDpi = tb::TBSystem::GetDPI();
   tb::TBSystem::SetDPI(384);
-  g_prefs.SetValue("Label Size", 32, false);
+  g_prefs.SetValue("Label Size", DropMapRuRU::kMaxLabelSize, false);
   g_prefs.SetValue("Extra Droplet Labels", true, false);
   g_prefs.SetValue("Magnetization Vectors", false, false);  // one record per droplet
   g_prefs.SetValue("Current Separation", int(DropMapRuRU::SEP_RANK_ORDER), false);

@@ -165,17 +165,13 @@ TEST(DropMapListsTest, ContainsAndPrinter) {
   EXPECT_EQ(printed({-1, 0, 1}), "-1,0,1");
 }
 
-TEST(DropMapLabelSizeTest, NeverBelowTheMinimum) {
+TEST(DropMapLabelSizeTest, GroupsAreFourSmallerAndNoSizeWrapsAround) {
   struct Row {
     unsigned labelSize, id, expected;
   };
-  const Row rows[] = {{12, 1, 12},
-                      {12, 5, 8},
-                      {4, 5, DropMapRuRU::kMinLabelSize},
-                      {3, 7, DropMapRuRU::kMinLabelSize},
-                      {0, 0, DropMapRuRU::kMinLabelSize},
-                      {0, 10, DropMapRuRU::kMinLabelSize},
-                      {30, 10, 26}};
+  const Row rows[] = {{12, 1, 12},   {12, 5, 8},    {8, 4, 4},     {5, 10, 1},           {4, 5, 1},   {3, 7, 1},
+                      {0, 0, 0},     {0, 10, 1},    {2, 3, 2},     {30, 10, 26},         {40, 2, 40}, {40, 9, 36},
+                      {128, 1, 128}, {129, 1, 128}, {129, 6, 124}, {4294967295u, 8, 124}};
   for (Row const& row : rows)
     EXPECT_EQ(DropMapRuRU::labelFontSize(row.labelSize, row.id), row.expected) << row.labelSize << " " << row.id;
 }

@@ -3,6 +3,9 @@
 // same whatever the display density.
 #include <algorithm>
 #include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "DropMapTestSupport.h"
 #include "render/AFont.h"
@@ -67,6 +70,52 @@ TEST_F(DropMapFixture, LabelsKeepTheirSizeInTheSceneAtEveryDensity) {
     EXPECT_NEAR(sizes.label.y, at96.label.y, 1e-6f) << dpi;
     EXPECT_NEAR(sizes.letter.x, at96.letter.x, 1e-6f) << dpi;
     EXPECT_NEAR(sizes.letter.y, at96.letter.y, 1e-6f) << dpi;
+  }
+}
+
+// "Label Size" as it is stored: the spin and identity labels at that size, the
+// group labels 4 smaller; only a group size that would not be positive, and a size
+// beyond what one atlas holds, are replaced. The stored preference stays as it is.
+TEST_F(DropMapFixture, LabelsTakeTheStoredLabelSizeAndTheGroupsFourLess) {
+  struct Row {
+    unsigned stored, spins, groups;
+    bool warned;
+  };
+  const Row rows[] = {{12, 12, 8, false},
+                      {40, 40, 36, false},
+                      {8, 8, 4, false},
+                      {5, 5, 1, false},
+                      {3, 3, 1, false},
+                      {0, 0, 1, false},
+                      {DropMapRuRU::kMaxLabelSize, 128, 124, false},
+                      {100000, 128, 124, true}};
+  g_prefs.SetValue("Extra Droplet Labels", true, false);
+  g_prefs.SetValue("Show Id Droplet", true, false);
+  g_prefs.SetValue("Magnetization Vectors", false, false);  // one record per droplet
+  const std::string roboto = resource_path("x/resources/font/Roboto.ttf");
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.stored);
+    g_prefs.SetValue("Label Size", row.stored, false);
+    gltest::LogCapture log;
+    map->setLayout(DropMapRuRU::LAYOUT_3TRIANGLE);
+    const std::string text = log.Text();
+    EXPECT_EQ(gltest::CountOf(text, "WARN"), row.warned ? 1 : 0) << text;
+    EXPECT_EQ(gltest::CountOf(text, "ERROR"), 0) << text;
+    EXPECT_EQ(g_prefs.GetValue<nlohmann::json>("Label Size", nlohmann::json(), true), row.stored);
+
+    std::vector<AText*> labels;
+    for (auto const& actor : map->actors())
+      if (auto* label = dynamic_cast<AText*>(actor.get())) labels.push_back(label);
+    ASSERT_EQ(labels.size(), 3 + map->specs().size());  // the axis letters first
+    for (size_t k = 0; k < map->specs().size(); ++k) {
+      DropMapRuRU::DropletSpec const& spec = map->specs()[k];
+      const unsigned size = spec.id <= 3 ? row.spins : row.groups;
+      AText expected(DropMapRuRU::labelText(spec, DropMapRuRU::SEP_STANDARD), glm::vec3(0),
+                     AFont::getFont(roboto, size), spec.id <= 3);
+      ASSERT_GT(expected.width(), 0.0f) << spec.label();
+      EXPECT_FLOAT_EQ(labels[3 + k]->width(), expected.width()) << spec.label() << " at " << size;
+      EXPECT_FLOAT_EQ(labels[3 + k]->height(), expected.height()) << spec.label() << " at " << size;
+    }
   }
 }
 

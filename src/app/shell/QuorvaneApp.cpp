@@ -48,11 +48,10 @@ bool QuorvaneApp::Init(int argc, char** argv) {
   return true;
 }
 
-void QuorvaneApp::OnWillEnterBackground() {
-  if (std::this_thread::get_id() == main_thread_)
-    SaveState();
-  else
-    save_pending_ = true;  // the toolkit, the simulation and the store are main-thread only
+bool QuorvaneApp::OnWillEnterBackground() {
+  if (std::this_thread::get_id() == main_thread_) return SaveState();
+  save_pending_ = true;  // the toolkit, the simulation and the store are main-thread only
+  return true;
 }
 
 bool QuorvaneApp::SaveState() {

@@ -37,9 +37,10 @@ int ScaledCoordinate(const nlohmann::json& value, double ratio) {
   return int(std::clamp(scaled, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
-bool InTextField(const tb::TBWidget* widget) {
+// A read-only field (the about text, an explorer's source) takes no typed keys.
+bool InEditableTextField(const tb::TBWidget* widget) {
   for (; widget; widget = widget->GetParent())
-    if (widget->IsOfType<tb::TBEditField>()) return true;
+    if (const auto* field = tb::TBSafeCast<tb::TBEditField>(widget)) return !field->GetReadOnly();
   return false;
 }
 
@@ -201,10 +202,10 @@ bool Window::OnEvent(const tb::TBWidgetEvent& ev) {
     return true;
   }
   if (tb::TBWindow::OnEvent(ev)) return true;
-  // What is typed into a text field stays there, and a modal window keeps every
-  // key and shortcut. Any other key or shortcut the window leaves goes on to its
-  // target, so the main window's keys (play, step, layouts) work from here too.
-  if (ev.IsKeyEvent()) return dimmer_.Get() || InTextField(ev.target);
+  // What is typed into an editable text field stays there, and a modal window keeps
+  // every key and shortcut. Any other key or shortcut the window leaves goes on to
+  // its target, so the main window's keys (play, step, layouts) work from here too.
+  if (ev.IsKeyEvent()) return dimmer_.Get() || InEditableTextField(ev.target);
   return dimmer_.Get() && ev.type == tb::EVENT_TYPE_SHORTCUT;
 }
 

@@ -22,6 +22,7 @@
 #include "app/windows/SequenceExplWindow.h"
 #include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
+#include "render/DropMapRuRU.h"
 #include "sequence/Bseq.h"
 #include "sequence/SequenceTable.h"
 #include "sim/Simulation.h"
@@ -258,6 +259,42 @@ TEST_F(MainFrameKeysTest, KeysTypedInAToolWindowFieldStayThereAndTheOthersReachT
   tbtest::TypeText(*root, "4r");
   EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), 3);
   EXPECT_TRUE(frame->GetRepeat());
+}
+
+// A read-only text takes no typed keys: from the About window's text or the Pulse
+// Explorer's source, a digit picks the layout and Space plays and pauses.
+TEST_F(MainFrameKeysTest, KeysInAReadOnlyToolWindowTextReachTheMainWindow) {
+  struct Case {
+    const char* window;
+    const char* text;
+  };
+  const Case cases[] = {{"InfoWindow", "info"}, {"PulseExplWindow", "source"}};
+  Build();
+  frame->TryLoadProject("Standard/Workspace-3Triangle", true);
+  ASSERT_TRUE(g_sim.getSequence());
+  tb::TBWidget* root = app.GetRoot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    g_prefs.SetValue("Current Layout", int(DropMapRuRU::LAYOUT_3TRIANGLE), false);
+    ASSERT_TRUE(frame->OpenWindow(tb::TBID(c.window), false));
+    tb::TBWidget* window = frame->GetWidgetByID(tb::TBID(c.window));
+    ASSERT_NE(window, nullptr);
+    auto* text = window->GetWidgetByIDAndType<tb::TBEditField>(tb::TBID(c.text));
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->GetReadOnly());
+    tbtest::ClickWidget(*text);
+    ASSERT_EQ(tb::TBWidget::focused_widget, text);
+
+    tbtest::TypeText(*root, "4");
+    EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), int(DropMapRuRU::LAYOUT_3CHAIN))
+        << "\"4\" stayed in the text";
+    tbtest::PressKey(*root, ' ');
+    EXPECT_TRUE(frame->IsPlaying()) << "Space stayed in the text";
+    tbtest::PressKey(*root, ' ');
+    EXPECT_FALSE(frame->IsPlaying());
+    window->Die();
+    Step();
+  }
 }
 
 TEST_F(MainFrameKeysTest, KeysOutsideTheTablesGoOnAndAreLogged) {

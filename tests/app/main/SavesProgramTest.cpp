@@ -127,6 +127,16 @@ TEST_F(SavesProgram, AFailedSaveAtQuitIsShownWithAChoice) {
   EXPECT_TRUE(std::filesystem::exists(pictures / "quit-unsaved.png"));
 }
 
+// Nobody is there to ask after a scripted quit: the exit status tells that a save
+// at the end failed.
+TEST_F(SavesProgram, AFailedSaveAfterAScriptedQuitEndsWithStatusOne) {
+  std::filesystem::create_directories(prefs + "/prefs.json/in the way");
+  const apptest::ProgramResult run =
+      Run({R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"quit"})"});
+  EXPECT_EQ(run.exit_code, 1) << run.log;
+  EXPECT_NE(run.log.find("Unable to save preferences to '" + prefs + "/prefs.json'"), std::string::npos) << run.log;
+}
+
 // A user's workspace reopens as it was saved: at the next start, and in fresh
 // preferences after an export and an import. The sequence chosen carries its own
 // spin system and initial state, which must not replace what the workspace holds.

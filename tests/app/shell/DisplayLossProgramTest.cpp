@@ -1,6 +1,7 @@
 // The built program ended from outside while the user's workspace has a change:
-// its X server goes away under it, or its session hangs up. Either way the change
-// is saved, the program says why it ends, and it ends rather than spin on a dead display.
+// its X server goes away under it, its session hangs up, or a signal asks it to
+// end. Each way the change is saved, the program says why it ends, it ends rather
+// than spin on a dead display, and its exit status tells a save that failed.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -188,6 +189,30 @@ TEST_F(AbruptEnd, AHangUpSavesTheChangeAndEndsAsAQuitDoes) {
       << outcome.output;
   EXPECT_EQ(StoredInitialState(), "I1y") << outcome.output;
   EXPECT_EQ(StoredPreference(), 7) << outcome.output;
+}
+
+// Ended by a signal with preferences that cannot be written (a folder, not empty,
+// stands where the file goes): what can be saved is, and the exit status tells
+// that the rest was not.
+TEST_F(AbruptEnd, ASignalWhoseSaveFailsEndsWithStatusOne) {
+  struct Case {
+    const char* name;
+    int signal;
+  };
+  const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+  std::filesystem::remove(prefs + "/prefs.json");
+  std::filesystem::create_directories(prefs + "/prefs.json/in the way");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(shot);
+    bool sent = false;
+    const boundedchild::Outcome outcome = ChangeThenEnd([&](pid_t pid) { sent = ::kill(pid, c.signal) == 0; });
+    ASSERT_TRUE(sent) << outcome.Describe() << "\n" << outcome.output;
+    EXPECT_TRUE(outcome.ExitedWith(1)) << outcome.Describe() << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find("Unable to save preferences to '" + prefs + "/prefs.json'"), std::string::npos)
+        << outcome.output;
+    EXPECT_EQ(StoredInitialState(), "I1y") << outcome.output;
+  }
 }
 
 #endif  // QV_PROGRAM_PATH

@@ -92,7 +92,7 @@ TEST_F(HostileStart, StoredOptionAndActionSizesAreBounded) {
       {"stored huge label size",
        {{"Label Size", 100000}},
        {"-a", main_frame},
-       "Preference \"Label Size\" 100000 is outside 0 to 32; using 32"},
+       "Preference \"Label Size\" 100000 is above 128; labels use 128"},
       {"size option of no size", nullptr, {"--size", "0x0"}, "Invalid --size parameter: '0x0'"},
       {"huge size option", nullptr, {"--size", "32767x32767"}, "\"MainWindow\" [0, 0, 32767, 32767] does not fit"},
       {"huge DPI option",
