@@ -56,7 +56,9 @@ bool Simulation::loadProject(const std::string& name) {
   bool movesSpinSystemPref = false;
   try {
     project = g_library.GetObjectJson(name).at("project");
-    movesSpinSystemPref = g_prefs.IsSet(SPINSYSTEM_KEY);
+    // A read-only workspace cannot take the move: it loads as saved, and the
+    // preference waits for a workspace that can.
+    movesSpinSystemPref = g_prefs.IsSet(SPINSYSTEM_KEY) && g_library.IsOwnerWriteable(name);
     if (movesSpinSystemPref) {
       (void)g_library.GetObjectJson(name, false);  // the owner must take the move
       project[SPINSYSTEM_KEY] = g_prefs.GetPref(SPINSYSTEM_KEY).at(Preferences::VALUE_KEY);
@@ -110,6 +112,8 @@ void Simulation::applyProject(const std::string& name, const json& project) {
     // as the watchers called for each may change the library that holds the record.
     const json prefs = project.at(PREFS_KEY);
     for (const auto& [key, value] : prefs.items()) {
+      // Set, it would be moved into the next workspace opened, over its own spin system.
+      if (key == SPINSYSTEM_KEY) continue;
       g_prefs.SetValue(key.c_str(), value, true);
       g_prefs.SetProject(key.c_str(), true);
     }

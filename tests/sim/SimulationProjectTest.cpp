@@ -178,6 +178,93 @@ TEST_F(SimulationProjectTest, WorkspacePrefsAreAllSetAndRepairedWhenRead) {
   }
 }
 
+// Puts the named preferences back as they were, value and project flag.
+class PrefsKeeper {
+ public:
+  explicit PrefsKeeper(std::vector<std::string> names) : names_(std::move(names)) {
+    for (const std::string& name : names_)
+      kept_.push_back(g_prefs.IsSet(name.c_str()) ? std::optional<json>(g_prefs.GetPref(name.c_str())) : std::nullopt);
+  }
+  ~PrefsKeeper() {
+    for (size_t i = 0; i < names_.size(); ++i) {
+      const char* name = names_[i].c_str();
+      while (g_prefs.DeletePref(name)) {}
+      if (!kept_[i]) continue;
+      if (kept_[i]->contains("value")) g_prefs.SetValue(name, kept_[i]->at("value"), false);
+      g_prefs.SetProject(name, kept_[i]->value("proj", false));
+    }
+  }
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<std::optional<json>> kept_;
+};
+
+// A shipped workspace's "project" member, as the program's resources hold it.
+json shippedProject(const std::string& name) {
+  std::ifstream in(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json");
+  for (const json& record : json::parse(in))
+    if (record.value("name", "") == name) return record.at("project");
+  ADD_FAILURE() << "no shipped workspace " << name;
+  return json::object();
+}
+
+// A workspace whose "Prefs" named "Spin System" once set it as a preference, which
+// the next workspace opened then took over its own spin system, and saved.
+TEST_F(SimulationProjectTest, WorkspacePrefsLeaveTheNextWorkspacesSpinSystem) {
+  PrefsKeeper keeper({"Spin System", "Current Layout"});
+  json first = shippedProject("Workspace-1Spin-Echo");
+  first["Prefs"]["Spin System"] = 5;
+  json second = shippedProject("Workspace-2Spin-WeakHetero");
+  second.erase("Sequence");
+  second.erase("Sequence Obj");
+  newProject("User/P1", first);
+  newProject("User/P2", second);
+  {
+    // Opened and quit: the quit saves the workspace.
+    Simulation run(3);
+    ASSERT_TRUE(run.loadProject("User/P1"));
+    EXPECT_FALSE(g_prefs.IsSet("Spin System"));
+    ASSERT_TRUE(run.saveProject());
+    EXPECT_EQ(record("User/P1").at("project").at("Prefs").at("Spin System"), 5);
+  }
+  Simulation run(3);
+  LogCapture log;
+  ASSERT_TRUE(run.loadProject("User/P2"));
+  ASSERT_TRUE(run.saveProject());
+  EXPECT_EQ(CountOf(log.Text(), "invalid Simulation description"), 0) << log.Text();
+  const json& spins = record("User/P2").at("project").at("Spin System");
+  EXPECT_EQ(spins.at("Nuclei").size(), 2u) << spins;
+  ASSERT_EQ(spins.at("Couplings (Hz)").size(), 1u) << spins;
+  EXPECT_EQ(spins.at("Couplings (Hz)").at(0).at(3), 140.0);
+}
+
+// A "Spin System" preference moves only into a workspace that can take it.
+TEST_F(SimulationProjectTest, AReadOnlyWorkspaceLoadsAsSavedWhileASpinSystemPreferenceWaits) {
+  PrefsKeeper keeper({"Spin System"});
+  const json waiting = {{"Channels", {1, 2}}, {"Nuclei", {"n1", "n2"}}, {"Offsets (Hz)", {3, 4}}};
+  g_prefs.SetValue("Spin System", waiting, false);
+  Simulation sim(3);
+  {
+    LogCapture log;
+    ASSERT_TRUE(sim.loadProject("Standard/Workspace")) << log.Text();
+    EXPECT_EQ(CountOf(log.Text(), "ERROR"), 0) << log.Text();
+  }
+  EXPECT_EQ(sim.getProjectName(), "Standard/Workspace");
+  EXPECT_EQ(sim.getNumSpins(), 1u);
+  EXPECT_DOUBLE_EQ(sim.getSpinOffset(0), 12);
+  EXPECT_EQ(sim.getRhoInitialExpr(), "I1y");
+  ASSERT_TRUE(g_prefs.IsSet("Spin System"));
+  EXPECT_EQ(g_prefs.GetPref("Spin System").at("value"), waiting);
+
+  newProject("User/TakesTheSpins", {{"Sequence", "Standard/Delay"}});
+  ASSERT_TRUE(sim.loadProject("User/TakesTheSpins"));
+  EXPECT_EQ(sim.getNumSpins(), 2u);
+  EXPECT_DOUBLE_EQ(sim.getSpinOffset(1), 4);
+  EXPECT_EQ(record("User/TakesTheSpins").at("project").at("Spin System"), waiting);
+  EXPECT_FALSE(g_prefs.IsSet("Spin System"));
+}
+
 TEST_F(SimulationProjectTest, SavesThatAreRefused) {
   Simulation sim(3);
   {
