@@ -265,6 +265,58 @@ TEST_F(SimulationProjectTest, AReadOnlyWorkspaceLoadsAsSavedWhileASpinSystemPref
   EXPECT_FALSE(g_prefs.IsSet("Spin System"));
 }
 
+struct FloodCase {
+  const char* name;
+  int members;
+  size_t value_bytes;
+  const char* told;  // what the user is shown after the workspace's name; empty when they are set
+};
+
+// A workspace already in a library that would flood the preferences opens without them.
+TEST_F(SimulationProjectTest, WorkspacePrefsBeyondTheBoundsAreNotSet) {
+  // The text of one member: {"Quorvane Flood 1000":"v..."}, 26 bytes beside the value.
+  const FloodCase cases[] = {
+      {"User/Flood1001", 1001, 1,
+       "its \"Prefs\" hold 1001 preferences, more than the 1000 a workspace may set; they are not applied"},
+      {"User/Flood1000", 1000, 1, ""},
+      {"User/FloodMegabyte", 1, 1 << 20,
+       "its \"Prefs\" take 1048602 bytes of JSON text, more than the 1048576 a workspace may set; they are not "
+       "applied"},
+  };
+  for (const FloodCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> names;
+    json prefs = json::object();
+    for (int i = 0; i < c.members; ++i) {
+      names.push_back("Quorvane Flood " + std::to_string(1000 + i));
+      prefs[names.back()] = std::string(c.value_bytes, 'v');
+    }
+    PrefsKeeper keeper(names);
+    newProject(c.name, {{"Sequence", "Standard/Delay"}, {"Initial State", "I2y"}, {"Prefs", prefs}});
+    Simulation sim(3);
+    {
+      LogCapture log;
+      ASSERT_TRUE(sim.loadProject(c.name));
+    }
+    EXPECT_EQ(sim.getRhoInitialExpr(), "I2y");
+    const std::string told = c.told;
+    EXPECT_EQ(g_prefs.IsSet(names.front().c_str()), told.empty());
+    EXPECT_EQ(g_prefs.IsSet(names.back().c_str()), told.empty());
+    // Shown where every load error is: the queue of messages for the user.
+    std::vector<std::string> shown;
+    std::string message;
+    DebugLevel level;
+    while (GetNextErrorMsg(message, level)) shown.push_back(message);
+    if (told.empty()) {
+      EXPECT_TRUE(shown.empty()) << shown.front();
+    } else {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_NE(shown.front().find("Workspace '" + std::string(c.name) + "': " + told), std::string::npos)
+          << shown.front();
+    }
+  }
+}
+
 TEST_F(SimulationProjectTest, SavesThatAreRefused) {
   Simulation sim(3);
   {
