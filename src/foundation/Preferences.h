@@ -4,6 +4,7 @@
 // is looked up in the active schema, else in "Default". The store is itself the
 // change signal: it emits the name of each preference whose value watchers must
 // follow.
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ class Preferences : public sigs::Signal<void(const std::string&)> {
   static constexpr const char* GROUP_KEY = "group";
   static constexpr const char* NOTE_KEY = "note";
   static constexpr const char* GENERAL_GROUP = "General";
+  // The user's file is read and written up to this size, the same bound both ways,
+  // so that every file written can be read back; a real one takes about 10 kB.
+  static constexpr size_t USER_FILE_MAX_BYTES = size_t(16) << 20;
   // The document's own members, which are never schema names.
   static bool is_reserved_name(const std::string& name) { return name == ACTIVE_SCHEMA_KEY || name == VERSION_KEY; }
 
@@ -107,10 +111,12 @@ class Preferences : public sigs::Signal<void(const std::string&)> {
   // Replaces the document by "x/resources/prefs.json" under the installation directory.
   void ResetToDefaultPrefs();
   // Merges the user's "prefs.json" over the document; false when nothing was merged.
-  // A rejected file (not JSON, wrong version or shape) is kept as "prefs.json.bad".
+  // A rejected file (larger than USER_FILE_MAX_BYTES, not JSON, wrong version or
+  // shape) is kept as "prefs.json.bad".
   bool LoadUserPrefs();
   // Writes the document to the user's "prefs.json" through a temporary file in the
-  // same directory; false (with an ERROR line) when it could not be written.
+  // same directory; false (with an ERROR line) when it could not be written or
+  // would be larger than USER_FILE_MAX_BYTES.
   bool SaveUserPrefs();
   bool upgrade_15_to_16(json& document);
 

@@ -83,7 +83,14 @@ bool Preferences::LoadUserPrefs() {
   if (dir.empty()) return false;
   const std::string path = dir + kUserPrefsName;
   std::string text;
-  if (!readFileString(path, text)) return false;
+  bool too_large = false;
+  if (!readFileStringWithin(path, USER_FILE_MAX_BYTES, text, too_large)) {
+    if (too_large) {
+      QVLOG(ERROR, "Loading prefs file '", path, "' failed: it is larger than ", USER_FILE_MAX_BYTES, " bytes.\n");
+      KeepRejectedUserFile(path);
+    }
+    return false;
+  }
 
   json user;
   try {
@@ -177,6 +184,11 @@ bool Preferences::SaveUserPrefs() {
   }
   // Never a truncated or half-written file: the old one stays until the new one is on disk.
   const std::string text = _prefs.dump(2, ' ', false, json::error_handler_t::replace);
+  if (text.size() > USER_FILE_MAX_BYTES) {
+    QVLOG(ERROR, "Unable to save preferences to '", path, "': they would take ", text.size(), " bytes, more than the ",
+          USER_FILE_MAX_BYTES, " a preference file may hold; the file is kept as it was\n");
+    return false;
+  }
   std::string error;
   const bool written = atomic_file::replace(path, text, error);
   if (!written) QVLOG(ERROR, "Unable to save preferences to '", path, "': ", error, "\n");

@@ -104,6 +104,12 @@ bool readFileBytes(const std::string& path, std::vector<char>& out) { return rea
 bool readFileBytes(const std::string& path, std::vector<unsigned char>& out) { return read_bytes(path, out); }
 
 bool readFileString(const std::string& path, std::string& out) {
+  bool too_large = false;
+  return readFileStringWithin(path, std::numeric_limits<size_t>::max(), out, too_large);
+}
+
+bool readFileStringWithin(const std::string& path, size_t limit, std::string& out, bool& too_large) {
+  too_large = false;
   if (refuse_special_file(path)) return false;
   std::ifstream in(path);
   if (!in.is_open()) {
@@ -111,7 +117,18 @@ bool readFileString(const std::string& path, std::string& out) {
     return false;
   }
   std::string text;
-  if (!read_to_end(in, text)) {
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    const auto count = static_cast<size_t>(in.gcount());
+    // Checked as it is read: the file may grow meanwhile.
+    if (count > limit - text.size()) {
+      too_large = true;
+      return false;
+    }
+    text.append(chunk, count);
+    if (in.eof()) break;
+  }
+  if (in.bad()) {
     warn_unreadable("unable to read '", path);
     return false;
   }

@@ -56,6 +56,9 @@ struct MatchSep {
 bool readFileBytes(const std::string& path, std::vector<char>& out);
 bool readFileBytes(const std::string& path, std::vector<unsigned char>& out);
 bool readFileString(const std::string& path, std::string& out);
+// As readFileString, reading no more than limit bytes: a longer file sets too_large
+// and answers false without a line, so that its caller says what becomes of it.
+bool readFileStringWithin(const std::string& path, size_t limit, std::string& out, bool& too_large);
 
 // Follow symbolic links; any failure of the status query answers false.
 bool is_regular_file(const std::string& path);

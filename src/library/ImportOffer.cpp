@@ -243,5 +243,7 @@ ImportOffer offerImportText(const ObjectLibrary& library, const std::string& tex
   const std::string too_big =
       library.ImportSizeRefusal(std::string(kImportOwner) + "/" + offer.proposed_name, offer.record);
   if (!too_big.empty()) refuse(too_big);
+  const std::string too_many = ObjectLibrary::ImportPrefsRefusal(offer.record);
+  if (!too_many.empty()) refuse(too_many);
   return offer;
 }

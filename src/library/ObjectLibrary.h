@@ -130,6 +130,9 @@ class ObjectLibrary {
   // Why importing record under fullname would make its owner's library file
   // larger than a save writes, in words for the user; empty when it fits.
   std::string ImportSizeRefusal(const std::string& fullname, const json& record) const;
+  // Why the workspace record (or one it embeds) would set more preferences, or
+  // larger ones, than a workspace may, in words for the user; empty when it may.
+  static std::string ImportPrefsRefusal(const json& record);
 
   // Shape-file text read by the registered pulse class into its library record;
   // false, with the reader's reason in why, when it does not read as a pulse.

@@ -4,6 +4,7 @@
 #include "foundation/debugx.h"
 #include "library/LibraryFiles.h"
 #include "library/ObjectLibrary.h"
+#include "library/WorkspacePrefs.h"
 
 namespace {
 
@@ -72,6 +73,17 @@ std::string ObjectLibrary::ImportSizeRefusal(const std::string& fullname, const 
   return "the library '" + owner + "' would take " + std::to_string(bytes) + " bytes with it, more than the " +
          std::to_string(_max_file_bytes) +
          " a library file may hold; delete objects you no longer need, or import a smaller file";
+}
+
+std::string ObjectLibrary::ImportPrefsRefusal(const json& record) {
+  int depth = 0;
+  for (const json* next = &record; next && depth <= kMaxImportNesting; next = embeddedSequence(*next), ++depth) {
+    if (!next->is_object() || !next->contains(kProjectKey)) continue;
+    const std::string excess = workspace_prefs::excess((*next)[kProjectKey]);
+    if (!excess.empty())
+      return "its " + excess + "; remove the preferences it does not need from its \"Prefs\" and import it again";
+  }
+  return {};
 }
 
 int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
@@ -152,9 +164,9 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
     // Refused before anything is stored: a library that no save can write would
     // lose every later edit.
     if (depth == 0) {
-      const std::string too_big = ImportSizeRefusal(name, record);
-      if (!too_big.empty()) {
-        QVLOG(ERROR, "Unable to import '", Capped(name), "': ", too_big, "\n");
+      for (const std::string& refusal : {ImportSizeRefusal(name, record), ImportPrefsRefusal(record)}) {
+        if (refusal.empty()) continue;
+        QVLOG(ERROR, "Unable to import '", Capped(name), "': ", refusal, "\n");
         return -3;
       }
     }

@@ -5,6 +5,7 @@
 #include "foundation/JsonIntegers.h"
 #include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
+#include "library/WorkspacePrefs.h"
 #include "sim/Simulation.h"
 #include "sim/SpinSystemCheck.h"
 
@@ -56,7 +57,9 @@ bool Simulation::loadProject(const std::string& name) {
   bool movesSpinSystemPref = false;
   try {
     project = g_library.GetObjectJson(name).at("project");
-    movesSpinSystemPref = g_prefs.IsSet(SPINSYSTEM_KEY);
+    // A read-only workspace cannot take the move: it loads as saved, and the
+    // preference waits for a workspace that can.
+    movesSpinSystemPref = g_prefs.IsSet(SPINSYSTEM_KEY) && g_library.IsOwnerWriteable(name);
     if (movesSpinSystemPref) {
       (void)g_library.GetObjectJson(name, false);  // the owner must take the move
       project[SPINSYSTEM_KEY] = g_prefs.GetPref(SPINSYSTEM_KEY).at(Preferences::VALUE_KEY);
@@ -104,12 +107,19 @@ void Simulation::applyProject(const std::string& name, const json& project) {
   if (project.contains(SPINSYSTEM_KEY)) from_json(project.at(SPINSYSTEM_KEY));
   if (project.contains(INITIALRHO_KEY)) setRhoInitialExpr(project.at(INITIALRHO_KEY).get<std::string>());
   if (project.contains(TICK_KEY)) setTick(jsonInteger<uint64_t>(project.at(TICK_KEY), "\"Tick\""));
-  if (project.contains(PREFS_KEY) && project.at(PREFS_KEY).is_object()) {
+  const std::string excess = workspace_prefs::excess(project);
+  if (!excess.empty()) {
+    // The preferences keep every name they are given, in every later save: a
+    // flood is not let in at all.
+    QVLOG(ERROR, "Workspace '", name, "': its ", excess, "; they are not applied\n");
+  } else if (project.contains(PREFS_KEY) && project.at(PREFS_KEY).is_object()) {
     // Every member is set, also one this program does not know or of another form:
     // the typed getters repair a value they cannot read when it is read. A copy,
     // as the watchers called for each may change the library that holds the record.
     const json prefs = project.at(PREFS_KEY);
     for (const auto& [key, value] : prefs.items()) {
+      // Set, it would be moved into the next workspace opened, over its own spin system.
+      if (key == SPINSYSTEM_KEY) continue;
       g_prefs.SetValue(key.c_str(), value, true);
       g_prefs.SetProject(key.c_str(), true);
     }

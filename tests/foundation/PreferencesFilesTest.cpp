@@ -199,6 +199,55 @@ TEST_F(PrefsFilesTest, ASaveNestedBeyondWhatAStartReadsIsRefused) {
   prefs.DeletePref("deep");
 }
 
+// A flooded file once took seconds and a gigabyte at every start: past the bound
+// it is read no further, and set aside as any file a start cannot use.
+TEST_F(PrefsFilesTest, AUserFileOverTheBoundIsKeptAside) {
+  prefs.ResetToDefaultPrefs();
+  drain_user_messages();
+  const json before = doc();
+  const std::string head = R"({"version": 16, "Default": {"x": {"value": ")";
+  const std::string tail = "\"}}}";
+  const std::string over(Preferences::USER_FILE_MAX_BYTES + 1 - head.size() - tail.size(), 'x');
+  write_user(head + over + tail);
+  {
+    LogCapture log;
+    EXPECT_FALSE(prefs.LoadUserPrefs());
+    EXPECT_TRUE(log.HasMessage("Loading prefs file '" + user_path() + "' failed: it is larger than 16777216 bytes."))
+        << log.Text().substr(0, 1000);
+  }
+  EXPECT_EQ(doc(), before);
+  EXPECT_FALSE(is_regular_file(user_path()));
+  EXPECT_EQ(read_text(user_path() + ".bad").size(), Preferences::USER_FILE_MAX_BYTES + 1);
+  std::string message;
+  DebugLevel level;
+  ASSERT_TRUE(GetNextErrorMsg(message, level));
+  EXPECT_EQ(level, ERROR);
+  ASSERT_TRUE(GetNextErrorMsg(message, level));
+  EXPECT_NE(message.find("prefs.json.bad"), std::string::npos) << message;
+
+  // A file of exactly the bound is read.
+  write_user(head + over.substr(1) + tail);
+  EXPECT_TRUE(prefs.LoadUserPrefs());
+  EXPECT_EQ(schema("Default").at("x").at("value").get_ref<const std::string&>().size(), over.size() - 1);
+}
+
+// What a start would set aside is not written: the file keeps what it held.
+TEST_F(PrefsFilesTest, ASaveOverTheBoundIsRefused) {
+  prefs.ResetToDefaultPrefs();
+  write_user(R"({"version": 16})");
+  prefs.SetValue("flood", std::string(Preferences::USER_FILE_MAX_BYTES, 'x'), false);
+  {
+    LogCapture log;
+    EXPECT_FALSE(prefs.SaveUserPrefs());
+    EXPECT_TRUE(log.Contains("Unable to save preferences to '" + user_path() + "': they would take "));
+    EXPECT_TRUE(log.Contains(" bytes, more than the 16777216 a preference file may hold; the file is kept as it was"));
+  }
+  EXPECT_EQ(read_text(user_path()), R"({"version": 16})");
+  prefs.DeletePref("flood");
+  EXPECT_TRUE(prefs.SaveUserPrefs());
+  EXPECT_EQ(json::parse(read_text(user_path())), doc());
+}
+
 // The second rejected file once replaced the first one kept.
 TEST_F(PrefsFilesTest, EveryRejectedFileIsKeptUnderItsOwnName) {
   prefs.ResetToDefaultPrefs();

@@ -178,6 +178,145 @@ TEST_F(SimulationProjectTest, WorkspacePrefsAreAllSetAndRepairedWhenRead) {
   }
 }
 
+// Puts the named preferences back as they were, value and project flag.
+class PrefsKeeper {
+ public:
+  explicit PrefsKeeper(std::vector<std::string> names) : names_(std::move(names)) {
+    for (const std::string& name : names_)
+      kept_.push_back(g_prefs.IsSet(name.c_str()) ? std::optional<json>(g_prefs.GetPref(name.c_str())) : std::nullopt);
+  }
+  ~PrefsKeeper() {
+    for (size_t i = 0; i < names_.size(); ++i) {
+      const char* name = names_[i].c_str();
+      while (g_prefs.DeletePref(name)) {}
+      if (!kept_[i]) continue;
+      if (kept_[i]->contains("value")) g_prefs.SetValue(name, kept_[i]->at("value"), false);
+      g_prefs.SetProject(name, kept_[i]->value("proj", false));
+    }
+  }
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<std::optional<json>> kept_;
+};
+
+// A shipped workspace's "project" member, as the program's resources hold it.
+json shippedProject(const std::string& name) {
+  std::ifstream in(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json");
+  for (const json& record : json::parse(in))
+    if (record.value("name", "") == name) return record.at("project");
+  ADD_FAILURE() << "no shipped workspace " << name;
+  return json::object();
+}
+
+// A workspace whose "Prefs" named "Spin System" once set it as a preference, which
+// the next workspace opened then took over its own spin system, and saved.
+TEST_F(SimulationProjectTest, WorkspacePrefsLeaveTheNextWorkspacesSpinSystem) {
+  PrefsKeeper keeper({"Spin System", "Current Layout"});
+  json first = shippedProject("Workspace-1Spin-Echo");
+  first["Prefs"]["Spin System"] = 5;
+  json second = shippedProject("Workspace-2Spin-WeakHetero");
+  second.erase("Sequence");
+  second.erase("Sequence Obj");
+  newProject("User/P1", first);
+  newProject("User/P2", second);
+  {
+    // Opened and quit: the quit saves the workspace.
+    Simulation run(3);
+    ASSERT_TRUE(run.loadProject("User/P1"));
+    EXPECT_FALSE(g_prefs.IsSet("Spin System"));
+    ASSERT_TRUE(run.saveProject());
+    EXPECT_EQ(record("User/P1").at("project").at("Prefs").at("Spin System"), 5);
+  }
+  Simulation run(3);
+  LogCapture log;
+  ASSERT_TRUE(run.loadProject("User/P2"));
+  ASSERT_TRUE(run.saveProject());
+  EXPECT_EQ(CountOf(log.Text(), "invalid Simulation description"), 0) << log.Text();
+  const json& spins = record("User/P2").at("project").at("Spin System");
+  EXPECT_EQ(spins.at("Nuclei").size(), 2u) << spins;
+  ASSERT_EQ(spins.at("Couplings (Hz)").size(), 1u) << spins;
+  EXPECT_EQ(spins.at("Couplings (Hz)").at(0).at(3), 140.0);
+}
+
+// A "Spin System" preference moves only into a workspace that can take it.
+TEST_F(SimulationProjectTest, AReadOnlyWorkspaceLoadsAsSavedWhileASpinSystemPreferenceWaits) {
+  PrefsKeeper keeper({"Spin System"});
+  const json waiting = {{"Channels", {1, 2}}, {"Nuclei", {"n1", "n2"}}, {"Offsets (Hz)", {3, 4}}};
+  g_prefs.SetValue("Spin System", waiting, false);
+  Simulation sim(3);
+  {
+    LogCapture log;
+    ASSERT_TRUE(sim.loadProject("Standard/Workspace")) << log.Text();
+    EXPECT_EQ(CountOf(log.Text(), "ERROR"), 0) << log.Text();
+  }
+  EXPECT_EQ(sim.getProjectName(), "Standard/Workspace");
+  EXPECT_EQ(sim.getNumSpins(), 1u);
+  EXPECT_DOUBLE_EQ(sim.getSpinOffset(0), 12);
+  EXPECT_EQ(sim.getRhoInitialExpr(), "I1y");
+  ASSERT_TRUE(g_prefs.IsSet("Spin System"));
+  EXPECT_EQ(g_prefs.GetPref("Spin System").at("value"), waiting);
+
+  newProject("User/TakesTheSpins", {{"Sequence", "Standard/Delay"}});
+  ASSERT_TRUE(sim.loadProject("User/TakesTheSpins"));
+  EXPECT_EQ(sim.getNumSpins(), 2u);
+  EXPECT_DOUBLE_EQ(sim.getSpinOffset(1), 4);
+  EXPECT_EQ(record("User/TakesTheSpins").at("project").at("Spin System"), waiting);
+  EXPECT_FALSE(g_prefs.IsSet("Spin System"));
+}
+
+struct FloodCase {
+  const char* name;
+  int members;
+  size_t value_bytes;
+  const char* told;  // what the user is shown after the workspace's name; empty when they are set
+};
+
+// A workspace already in a library that would flood the preferences opens without them.
+TEST_F(SimulationProjectTest, WorkspacePrefsBeyondTheBoundsAreNotSet) {
+  // The text of one member: {"Quorvane Flood 1000":"v..."}, 26 bytes beside the value.
+  const FloodCase cases[] = {
+      {"User/Flood1001", 1001, 1,
+       "its \"Prefs\" hold 1001 preferences, more than the 1000 a workspace may set; they are not applied"},
+      {"User/Flood1000", 1000, 1, ""},
+      {"User/FloodMegabyte", 1, 1 << 20,
+       "its \"Prefs\" take 1048602 bytes of JSON text, more than the 1048576 a workspace may set; they are not "
+       "applied"},
+  };
+  for (const FloodCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> names;
+    json prefs = json::object();
+    for (int i = 0; i < c.members; ++i) {
+      names.push_back("Quorvane Flood " + std::to_string(1000 + i));
+      prefs[names.back()] = std::string(c.value_bytes, 'v');
+    }
+    PrefsKeeper keeper(names);
+    newProject(c.name, {{"Sequence", "Standard/Delay"}, {"Initial State", "I2y"}, {"Prefs", prefs}});
+    Simulation sim(3);
+    {
+      LogCapture log;
+      ASSERT_TRUE(sim.loadProject(c.name));
+    }
+    EXPECT_EQ(sim.getRhoInitialExpr(), "I2y");
+    const std::string told = c.told;
+    EXPECT_EQ(g_prefs.IsSet(names.front().c_str()), told.empty());
+    EXPECT_EQ(g_prefs.IsSet(names.back().c_str()), told.empty());
+    // Shown where every load error is: the queue of messages for the user.
+    std::vector<std::string> shown;
+    std::string message;
+    DebugLevel level;
+    while (GetNextErrorMsg(message, level)) shown.push_back(message);
+    if (told.empty()) {
+      EXPECT_TRUE(shown.empty()) << shown.front();
+    } else {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_NE(shown.front().find("Workspace '" + std::string(c.name) + "': " + told), std::string::npos)
+          << shown.front();
+    }
+  }
+}
+
 TEST_F(SimulationProjectTest, SavesThatAreRefused) {
   Simulation sim(3);
   {
