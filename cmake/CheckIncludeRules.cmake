@@ -15,9 +15,9 @@ set(gl_allowed src/render src/app src/platform kit/tb_gl tests/support tests/ren
                tests/kit/tb_gl)
 # The toolkit's own tests pick its SDL backend (clipboard, timer) themselves.
 set(sdl_allowed src/platform kit/tb_sdl tests/support tests/platform tests/kit/tb_sdl tests/kit/tb)
-# The tools and the fuzz targets link quorvane_core alone.
+# The tools, their tests and the fuzz targets link the headless core alone.
 set(core_only src/foundation src/math src/library src/jcampdx src/sim src/sequence src/parsers tests/foundation
-              tests/math tests/library tests/jcampdx tests/sim tests/sequence tools fuzz)
+              tests/math tests/library tests/jcampdx tests/sim tests/sequence tests/tools tools fuzz)
 
 function(qv_folder_allowed file folders out)
   set(${out} FALSE PARENT_SCOPE)
