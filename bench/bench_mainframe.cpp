@@ -9,8 +9,6 @@
 // repeatable), --tree (the widget tree), --details (the detail text shown),
 // --heaviest (the heaviest view a teacher can open: 1920x1080, separation
 // "j , p", the four operator windows open with their droplets).
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>

@@ -1,9 +1,13 @@
-# Refuses what the layering forbids, over the sources under src/, kit/ and tests/:
+# Refuses what the layering forbids, over every folder that compiles (src/, kit/, tests/, tools/,
+# bench/ and fuzz/), each file by the rules of the layers it uses:
 # - an include that climbs with "../" (a file names what it includes from the root of
 #   its tree; climbing hides an upward include from the include roots);
-# - a GL header outside the drawing layers and the GL tests;
-# - an SDL header outside the platform port, the toolkit's SDL backend and the tests
-#   that drive them.
+# - a GL header outside the drawing layers, the GL tests and the benchmarks that link them;
+# - an SDL header outside the platform port, the toolkit's SDL backend, the tests that
+#   drive them and the benchmarks that link SDL themselves;
+# - a toolkit or display-layer header in what links only the headless core: its layers
+#   and their tests, the tools and the fuzz targets, the benchmarks of the core.
+# GL and SDL headers come from the system, so only this check keeps them out of the core.
 # Run as a script: cmake -DROOT=<source tree> -DSTAMP=<file written on success> -P <this>.
 cmake_minimum_required(VERSION 3.20)
 
@@ -11,6 +15,9 @@ set(gl_allowed src/render src/app src/platform kit/tb_gl tests/support tests/ren
                tests/kit/tb_gl)
 # The toolkit's own tests pick its SDL backend (clipboard, timer) themselves.
 set(sdl_allowed src/platform kit/tb_sdl tests/support tests/platform tests/kit/tb_sdl tests/kit/tb)
+# The tools, their tests and the fuzz targets link the headless core alone.
+set(core_only src/foundation src/math src/library src/jcampdx src/sim src/sequence src/parsers tests/foundation
+              tests/math tests/library tests/jcampdx tests/sim tests/sequence tests/tools tools fuzz)
 
 function(qv_folder_allowed file folders out)
   set(${out} FALSE PARENT_SCOPE)
@@ -22,30 +29,111 @@ function(qv_folder_allowed file folders out)
   endforeach()
 endfunction()
 
-list(JOIN gl_allowed ", " gl_places)
-list(JOIN sdl_allowed ", " sdl_places)
 set(include_line "^[ \t]*#[ \t]*include[ \t]*[<\"]([^\">]*)[\">]")
-set(refusals "")
-file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/src/*" "${ROOT}/kit/*" "${ROOT}/tests/*")
-list(FILTER sources INCLUDE REGEX "\\.(c|cc|cpp|cxx|h|hh|hpp|hxx|inl|ipp|y|yy|l|ll)$")
-foreach(file IN LISTS sources)
+set(gl_header "^(GL|GLES[0-9]*|EGL|KHR|epoxy|glad|OpenGL)/|^(glew|glut|glad|SDL_opengl[a-z0-9_]*)\\.h$")
+set(sdl_header "^SDL2?/|^SDL[A-Za-z0-9_]*\\.h$")
+set(display_header "^(tb|tb_gl|tb_sdl|dialogs|render|platform|app)/|^(tb|dlg)_[A-Za-z0-9_]*\\.h$")
+
+# The names a file includes.
+function(qv_included_names file out)
   file(STRINGS "${ROOT}/${file}" lines REGEX "${include_line}")
-  if(NOT lines)
-    continue()
-  endif()
-  qv_folder_allowed("${file}" "${gl_allowed}" gl_ok)
-  qv_folder_allowed("${file}" "${sdl_allowed}" sdl_ok)
+  set(names "")
   foreach(line IN LISTS lines)
     string(REGEX MATCH "${include_line}" found "${line}")
-    set(name "${CMAKE_MATCH_1}")
+    list(APPEND names "${CMAKE_MATCH_1}")
+  endforeach()
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+# A benchmark uses the layers it links (bench/BenchLibraries.cmake); the core's alone when it names none.
+include("${ROOT}/bench/BenchLibraries.cmake")
+set(drawing_libs qv_render qv_platform qv_app qv_tb_gl)
+file(GLOB bench_programs RELATIVE "${ROOT}" "${ROOT}/bench/*.cpp")
+foreach(file IN LISTS bench_programs)
+  get_filename_component(name "${file}" NAME_WE)
+  set(libs quorvane_core)
+  if(DEFINED QV_BENCH_LIBS_${name})
+    set(libs ${QV_BENCH_LIBS_${name}})
+  endif()
+  set(gl_ok_${file} FALSE)
+  set(sdl_ok_${file} FALSE)
+  set(core_only_${file} TRUE)
+  foreach(lib IN LISTS libs)
+    if(lib IN_LIST drawing_libs)
+      set(gl_ok_${file} TRUE)
+    endif()
+    if(lib STREQUAL "SDL2::SDL2")
+      set(sdl_ok_${file} TRUE)
+    endif()
+    if(NOT lib STREQUAL "quorvane_core")
+      set(core_only_${file} FALSE)
+    endif()
+  endforeach()
+endforeach()
+# A header of bench/ is held to the rules of every benchmark that includes it; to the core's when none does.
+file(GLOB bench_headers RELATIVE "${ROOT}" "${ROOT}/bench/*.h")
+foreach(header IN LISTS bench_headers)
+  get_filename_component(header_name "${header}" NAME)
+  set(gl_ok_${header} TRUE)
+  set(sdl_ok_${header} TRUE)
+  set(core_only_${header} FALSE)
+  set(included FALSE)
+  foreach(file IN LISTS bench_programs)
+    qv_included_names("${file}" names)
+    if(header_name IN_LIST names)
+      set(included TRUE)
+      if(NOT gl_ok_${file})
+        set(gl_ok_${header} FALSE)
+      endif()
+      if(NOT sdl_ok_${file})
+        set(sdl_ok_${header} FALSE)
+      endif()
+      if(core_only_${file})
+        set(core_only_${header} TRUE)
+      endif()
+    endif()
+  endforeach()
+  if(NOT included)
+    set(gl_ok_${header} FALSE)
+    set(sdl_ok_${header} FALSE)
+    set(core_only_${header} TRUE)
+  endif()
+endforeach()
+
+list(JOIN gl_allowed ", " gl_places)
+list(JOIN sdl_allowed ", " sdl_places)
+set(refusals "")
+file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/src/*" "${ROOT}/kit/*" "${ROOT}/tests/*" "${ROOT}/tools/*"
+     "${ROOT}/bench/*" "${ROOT}/fuzz/*")
+list(FILTER sources INCLUDE REGEX "\\.(c|cc|cpp|cxx|h|hh|hpp|hxx|inl|ipp|y|yy|l|ll)$")
+# Fuzz seeds are inputs, whatever their names.
+list(FILTER sources EXCLUDE REGEX "^fuzz/seeds/")
+foreach(file IN LISTS sources)
+  qv_included_names("${file}" names)
+  if(NOT names)
+    continue()
+  endif()
+  if(DEFINED gl_ok_${file})
+    set(gl_ok ${gl_ok_${file}})
+    set(sdl_ok ${sdl_ok_${file}})
+    set(core ${core_only_${file}})
+  else()
+    qv_folder_allowed("${file}" "${gl_allowed}" gl_ok)
+    qv_folder_allowed("${file}" "${sdl_allowed}" sdl_ok)
+    qv_folder_allowed("${file}" "${core_only}" core)
+  endif()
+  foreach(name IN LISTS names)
     if(name MATCHES "(^|/)\\.\\.(/|$)")
       string(APPEND refusals "${file}: includes \"${name}\", which climbs with \"../\"; name it from the root of its tree\n")
     endif()
-    if(NOT gl_ok AND name MATCHES "^(GL|GLES[0-9]*|EGL|KHR|epoxy|glad|OpenGL)/|^(glew|glut|glad|SDL_opengl[a-z0-9_]*)\\.h$")
-      string(APPEND refusals "${file}: includes <${name}>, a GL header outside the drawing layers (${gl_places})\n")
+    if(NOT gl_ok AND name MATCHES "${gl_header}")
+      string(APPEND refusals "${file}: includes <${name}>, a GL header outside the drawing layers (${gl_places}, the benchmarks that draw)\n")
     endif()
-    if(NOT sdl_ok AND name MATCHES "^SDL2?/|^SDL[A-Za-z0-9_]*\\.h$")
-      string(APPEND refusals "${file}: includes <${name}>, an SDL header outside the platform port (${sdl_places})\n")
+    if(NOT sdl_ok AND name MATCHES "${sdl_header}")
+      string(APPEND refusals "${file}: includes <${name}>, an SDL header outside the platform port (${sdl_places}, the benchmarks that link SDL)\n")
+    endif()
+    if(core AND name MATCHES "${display_header}")
+      string(APPEND refusals "${file}: includes \"${name}\", a toolkit or display header where only the headless core is linked\n")
     endif()
   endforeach()
 endforeach()

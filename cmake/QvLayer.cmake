@@ -26,8 +26,8 @@ function(qv_unity target)
   if(QV_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
     # Included into the unit, a file counts as a header to GCC, which then warns about
-    # every class in an anonymous namespace used as a base.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    # every class in an anonymous namespace used as a base. Clang knows no such warning.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 

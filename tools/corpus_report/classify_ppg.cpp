@@ -1,5 +1,5 @@
-// Pulse programs in the corpus report: told apart by content, preprocessed when
-// they hold directives, then parsed and compiled.
+// Pulse programs in the corpus report: told apart by content, preprocessed as the
+// import does when they hold directives, then parsed and compiled.
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +10,7 @@
 
 #include "PulseProgramOutcomes.h"
 #include "foundation/cxx_utils.h"
-#include "foundation/ProcessRunner.h"
+#include "library/ProgramPreprocessor.h"
 #include "sequence/Bseq.h"
 #include "sequence/ppgNode.h"
 #include "sim/Simulation.h"
@@ -60,21 +60,11 @@ std::set<std::string> missingIncludes(const std::string& text, const fs::path& d
   return missing;
 }
 
-bool hasDirectives(const std::string& text) {
-  static const std::regex directive(R"((^|\n)\s*#\s*(include|define|ifdef|ifndef|if|else|endif|undef)\b)");
-  return std::regex_search(text, directive);
-}
-
-// The library's preprocessing (the same cpp options), with a second include
-// directory for the stand-ins.
-ProcessResult preprocess(const fs::path& file, const fs::path& standIns) {
-  std::vector<std::string> argv = {
-      "cpp", "-undef", "-nostdinc", "-w", "-I" + file.parent_path().string(), "-I" + standIns.string(), "-DF0(x)="};
-  for (int n = 1; n <= 2; ++n)
-    for (const char* form : {"F%dI(...)=", "F%dQF(a)=", "F%dEA(a,b)=", "F%dPH(a,b)="})
-      argv.push_back("-D" + fmt(form, n));
-  argv.push_back(fs::absolute(file).string());
-  return runProgram(argv, kMaxPreprocessed);
+// A refusal of the preprocessing names its line as the import shows it: "line 6: ..."
+// in the program, "Grad.incl line 4: ..." in a file it includes.
+bool isLocatedPreprocessing(const std::string& failure) {
+  static const std::regex located(R"(^(\S+ )?line \d+: )");
+  return std::regex_search(failure, located);
 }
 
 // A stop at a statement the simulation does not carry out, rather than a fault.
@@ -121,7 +111,7 @@ bool looksLikePulseProgram(const std::string& text) {
 Outcome readPulseProgram(const std::string& path) {
   std::string text;
   if (!readFileString(path, text)) return {Status::Unlocated, "", "unreadable"};
-  if (!hasDirectives(text)) return compileOutcome(text, path, "");
+  if (!needsPreprocessing(text)) return compileOutcome(text, path, "");
   const fs::path file = path;
   StandInDir standIns;
   std::string note;
@@ -132,9 +122,14 @@ Outcome readPulseProgram(const std::string& path) {
     note += (note.empty() ? " [missing includes read as empty: " : ", ") + name;
   }
   if (!note.empty()) note += "]";
-  ProcessResult result = preprocess(file, standIns.path());
-  if (!result.succeeded()) return {Status::Unlocated, "", "preprocessing failed: " + result.describe()};
-  return compileOutcome(result.output, path, note);
+  // As the import preprocesses, the stand-ins being one more include folder.
+  const std::string dir = file.parent_path().string();
+  PreprocessedProgram result =
+      preprocessProgram(text, path, IncludeFolders{dir, {dir, standIns.path().string()}}, kMaxPreprocessed);
+  if (!result.ok)
+    return {isLocatedPreprocessing(result.failure) ? Status::Refused : Status::Unlocated, "",
+            "preprocessing failed: " + result.failure + note};
+  return compileOutcome(result.text, path, note);
 }
 
 }  // namespace corpus
