@@ -39,19 +39,16 @@ class OutputFile {
 
   int fd() const { return fd_; }
 
-  std::string Read(size_t limit) const {
-    std::string text;
-    if (fd_ < 0) return text;
+  // Appends to `text` what was written after its end, up to `limit` in all.
+  void ReadOn(std::string& text, size_t limit) const {
+    if (fd_ < 0) return;
     char buffer[1 << 16];
-    off_t offset = 0;
     while (text.size() < limit) {
-      const ssize_t got = pread(fd_, buffer, sizeof buffer, offset);
+      const ssize_t got = pread(fd_, buffer, sizeof buffer, off_t(text.size()));
       if (got <= 0) break;
       text.append(buffer, size_t(got));
-      offset += got;
     }
     if (text.size() > limit) text.resize(limit);
-    return text;
   }
 
  private:
@@ -85,7 +82,8 @@ void EnterLimits(const Limits& limits, int output_fd, size_t inherited) {
   SetLimit(RLIMIT_CORE, 0);
 }
 
-Outcome Supervise(pid_t pid, const Limits& limits, const OutputFile& output) {
+Outcome Supervise(pid_t pid, const Limits& limits, const OutputFile& output,
+                  const std::function<bool(const std::string&)>& quit_when = {}) {
   using Clock = std::chrono::steady_clock;
   Outcome outcome;
   const auto start = Clock::now();
@@ -96,10 +94,15 @@ Outcome Supervise(pid_t pid, const Limits& limits, const OutputFile& output) {
     return outcome;
   }
   auto pause = std::chrono::milliseconds(1);
+  bool quit_asked = false;
   while (true) {
     const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) break;
+    if (quit_when && !quit_asked) {
+      output.ReadOn(outcome.output, limits.file_bytes);
+      if (quit_when(outcome.output)) quit_asked = kill(pid, SIGTERM) == 0;
+    }
     if (Clock::now() - start > limits.watchdog) {
       kill(pid, SIGKILL);
       wait4(pid, &status, 0, &usage);
@@ -117,7 +120,7 @@ Outcome Supervise(pid_t pid, const Limits& limits, const OutputFile& output) {
   } else if (WIFSIGNALED(status)) {
     outcome.signal = WTERMSIG(status);
   }
-  outcome.output = output.Read(limits.file_bytes);
+  output.ReadOn(outcome.output, limits.file_bytes);
   return outcome;
 }
 
@@ -182,7 +185,7 @@ Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits, const std
     _exit(kExecFailedStatus);
   }
   if (started) started(pid);
-  return Supervise(pid, limits, output);
+  return Supervise(pid, limits, output, run.quit_when);
 }
 
 }  // namespace boundedchild

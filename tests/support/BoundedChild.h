@@ -1,6 +1,7 @@
 // Runs a piece of work, or a whole program, in a forked child under an address-space
 // limit and a watchdog, so that a test can show that hostile input stays bounded in
-// memory and time without taking the test program down with it.
+// memory and time without taking the test program down with it. The one way the tests
+// run a program.
 #pragma once
 #include <sys/types.h>
 
@@ -50,6 +51,9 @@ struct ProgramRun {
   std::vector<std::string> argv;  // argv[0] is the program's path; no shell is involved
   std::string workdir;            // empty: the test's own
   std::vector<std::string> env;   // extra NAME=value entries
+  // Asked with the output so far while the program runs; once true, the program is
+  // asked to quit (SIGTERM, as a desktop asks) and the run waits for it to end.
+  std::function<bool(const std::string& output)> quit_when;
 };
 
 // Runs a program in a child under the same limits.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "dialogs/dialogs.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ class ScriptedDialogs : public ::testing::Test {
     std::ofstream(script) << lines;
     setenv("QV_DIALOGS_SCRIPT", script.c_str(), 1);
   }
-  std::string Asked() const {
-    std::ifstream in(log_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Asked() const { return testsupport::ReadAll(log_); }
 
   fs::path dir_;
   fs::path log_;
@@ -102,10 +98,8 @@ TEST_F(ScriptedDialogs, AHelperAnswerWithALineBreakIsRefusedNotCut) {
     unsetenv("DISPLAY");
   EXPECT_EQ(saved, std::nullopt);
   EXPECT_EQ(opened, "/tmp/plain.json");
-  std::ifstream in(asked);
-  std::stringstream calls;
-  calls << in.rdbuf();
-  EXPECT_EQ(calls.str(), "--file-selection\n--error\n--file-selection\n") << "the refusal is shown to the user";
+  EXPECT_EQ(testsupport::ReadAll(asked), "--file-selection\n--error\n--file-selection\n")
+      << "the refusal is shown to the user";
 }
 
 TEST(ParseColor, AcceptsTheHelperFormsOnly) {
