@@ -51,9 +51,6 @@ struct ProgramRun {
   std::vector<std::string> argv;  // argv[0] is the program's path; no shell is involved
   std::string workdir;            // empty: the test's own
   std::vector<std::string> env;   // extra NAME=value entries
-  // Asked with the output so far while the program runs; once true, the program is
-  // asked to quit (SIGTERM, as a desktop asks) and the run waits for it to end.
-  std::function<bool(const std::string& output)> quit_when;
 };
 
 // Runs a program in a child under the same limits.
@@ -62,5 +59,10 @@ Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits = {});
 // it is forked (-1 when it could not be), for a test that signals the program
 // while it runs.
 Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits, const std::function<void(pid_t)>& started);
+// The same; `quit_when` is asked with the output so far while the program runs, and
+// once it answers true the program is asked to quit (SIGTERM, as a desktop asks) and
+// the run waits for it to end.
+using QuitWhen = std::function<bool(const std::string& output)>;
+Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits, const QuitWhen& quit_when);
 
 }  // namespace boundedchild

@@ -218,10 +218,10 @@ class MovieProgram : public ::testing::Test {
     boundedchild::ProgramRun run = apptest::BuiltProgram(args);
     run.workdir = movie_dir;
     const std::string last = movie_dir + "/" + FrameName(MainFrame::kMovieFrames);
-    run.quit_when = [this, last](const std::string&) { return last_file_written = std::filesystem::exists(last); };
     boundedchild::Limits limits = apptest::kProgramLimits;
     limits.watchdog = testsupport::HangGuard(std::chrono::seconds(9));
-    return boundedchild::RunProgramInChild(run, limits);
+    return boundedchild::RunProgramInChild(
+        run, limits, [this, last](const std::string&) { return last_file_written = std::filesystem::exists(last); });
   }
 
   testsupport::TempDir dir;
