@@ -9,6 +9,7 @@
 
 #include "dialogs/dialogs.h"
 #include "support/FileText.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -18,16 +19,12 @@ namespace fs = std::filesystem;
 class ScriptedDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("dlg_script_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
     log_ = dir_ / "asked.log";
     setenv("QV_DIALOGS_LOG", log_.c_str(), 1);
   }
   void TearDown() override {
     unsetenv("QV_DIALOGS_SCRIPT");
     unsetenv("QV_DIALOGS_LOG");
-    fs::remove_all(dir_);
   }
   void Answers(const std::string& lines) {
     const fs::path script = dir_ / "answers.txt";
@@ -36,7 +33,8 @@ class ScriptedDialogs : public ::testing::Test {
   }
   std::string Asked() const { return testsupport::ReadAll(log_); }
 
-  fs::path dir_;
+  testsupport::TempDir temp_;
+  fs::path dir_ = temp_.path();
   fs::path log_;
 };
 
