@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/shell/QuorvaneApp.h"
-#include "foundation/TempDir.h"
+#include "support/TempDir.h"
 #include "platform/AppBackend.h"
 #include "support/LogCapture.h"
 #include "support/ScopedLogLevel.h"
@@ -57,7 +57,7 @@ class AppTest : public ::testing::Test {
   void Attach(int width = 320, int height = 240);
   void WriteResource(const std::string& relative_path, const std::string& text);
 
-  TempDir dir;
+  testsupport::TempDir dir;
   tbtest::ToolkitEnvironment env;
   RecordingBackend backend;
   ScopedLogLevel level{WARN};

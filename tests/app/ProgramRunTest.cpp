@@ -19,14 +19,13 @@
 #include <nlohmann/json.hpp>
 
 #include "support/Display.h"
-#include "foundation/TempDir.h"
-#include "app/ProgramRunner.h"
+#include "support/FileText.h"
+#include "support/TempDir.h"
+#include "app/BuiltProgram.h"
 
 #ifdef QV_PROGRAM_PATH
 
 namespace {
-
-using apptest::ProgramResult;
 
 class ProgramRun : public ::testing::Test {
  protected:
@@ -34,31 +33,31 @@ class ProgramRun : public ::testing::Test {
     QV_REQUIRE_DISPLAY();
     std::filesystem::create_directories(prefs);
   }
-  ProgramResult Start(std::vector<std::string> actions, std::vector<std::string> extra = {},
-                      const apptest::RunOptions& options = {}) {
+  boundedchild::Outcome Start(std::vector<std::string> actions, std::vector<std::string> extra = {},
+                              const boundedchild::Limits& limits = apptest::kProgramLimits) {
     std::vector<std::string> args{"-p", prefs, "--noaudio"};
     args.insert(args.end(), extra.begin(), extra.end());
     for (const std::string& action : actions) {
       args.push_back("-a");
       args.push_back(action);
     }
-    return apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt", options);
+    return boundedchild::RunProgramInChild(apptest::BuiltProgram(args), limits);
   }
   std::string SavePng(const std::string& name) {
     return R"({"action":"savepng","filename":")" + (dir / name) + R"("})";
   }
 
-  TempDir dir;
+  testsupport::TempDir dir;
   std::string prefs = dir / "prefs";
 };
 
 }  // namespace
 
 TEST_F(ProgramRun, ScriptedActionsSizeTheWindowAndSaveItsFrame) {
-  const ProgramResult run = Start(
+  const boundedchild::Outcome run = Start(
       {R"({"action":"size","size":[160,120]})", R"({"action":"show"})", SavePng("shot.png"), R"({"action":"quit"})"});
-  ASSERT_EQ(run.exit_code, 0) << run.log;
-  EXPECT_NE(run.log.find("Snapshot! saved in " + (dir / "shot.png")), std::string::npos) << run.log;
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("Snapshot! saved in " + (dir / "shot.png")), std::string::npos) << run.output;
 
   std::ifstream saved(prefs + "/prefs.json");
   ASSERT_TRUE(saved.good());
@@ -80,21 +79,21 @@ TEST_F(ProgramRun, ScriptedActionsSizeTheWindowAndSaveItsFrame) {
 }
 
 TEST_F(ProgramRun, MalformedActionsAreReportedAndTheScriptGoesOn) {
-  const ProgramResult run = Start({"not json", R"({"nothing":1})", R"({"action":"time","time":-1})",
-                                   R"({"action":"event","EventStr":"e:CLICK,c:1e12"})", R"({"action":"Quit"})",
-                                   SavePng("after.png"), R"({"action":"quit"})"});
-  ASSERT_EQ(run.exit_code, 0) << run.log;
+  const boundedchild::Outcome run = Start({"not json", R"({"nothing":1})", R"({"action":"time","time":-1})",
+                                           R"({"action":"event","EventStr":"e:CLICK,c:1e12"})", R"({"action":"Quit"})",
+                                           SavePng("after.png"), R"({"action":"quit"})"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
   for (const char* line :
        {"Parsing action 'not json'", "Malformed action:", "invalid action: ", "unknown action:", "Snapshot! saved in "})
-    EXPECT_NE(run.log.find(line), std::string::npos) << line << "\n" << run.log;
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
   EXPECT_TRUE(std::filesystem::exists(dir / "after.png"));
 }
 
 TEST_F(ProgramRun, ASnapshotThatCannotBeWrittenIsAnError) {
-  const ProgramResult run = Start({SavePng("no/such/dir/x.png"), R"({"action":"quit"})"});
-  ASSERT_EQ(run.exit_code, 0) << run.log;
-  EXPECT_NE(run.log.find("png write failed"), std::string::npos) << run.log;
-  EXPECT_EQ(run.log.find("Snapshot!"), std::string::npos) << run.log;
+  const boundedchild::Outcome run = Start({SavePng("no/such/dir/x.png"), R"({"action":"quit"})"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("png write failed"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Snapshot!"), std::string::npos) << run.output;
   EXPECT_FALSE(std::filesystem::exists(dir / "no/such/dir/x.png"));
 }
 
@@ -103,19 +102,16 @@ TEST_F(ProgramRun, ASnapshotThatCannotBeWrittenIsAnError) {
 TEST_F(ProgramRun, AFileSizeLimitMakesASnapshotFailWithAMessage) {
   const std::string previous(1000, 'p');
   std::ofstream(dir / "shot.png") << previous;
-  apptest::RunOptions options;
-  options.file_size_limit = 24 * 1024;  // room for the log and the preferences, not for the picture
-  const ProgramResult run = Start({R"({"action":"MainFrame"})", R"({"action":"size","size":[800,600]})",
-                                   R"({"action":"show"})", SavePng("shot.png"), R"({"action":"quit"})"},
-                                  {}, options);
-  ASSERT_EQ(run.exit_code, 0) << run.log;
-  EXPECT_NE(run.log.find("png write failed: '" + (dir / "shot.png") + "': unable to write: File too large"),
+  boundedchild::Limits limits = apptest::kProgramLimits;
+  limits.file_bytes = 24 * 1024;  // room for the log and the preferences, not for the picture
+  const boundedchild::Outcome run = Start({R"({"action":"MainFrame"})", R"({"action":"size","size":[800,600]})",
+                                           R"({"action":"show"})", SavePng("shot.png"), R"({"action":"quit"})"},
+                                          {}, limits);
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("png write failed: '" + (dir / "shot.png") + "': unable to write: File too large"),
             std::string::npos)
-      << run.log;
-  std::ifstream kept(dir / "shot.png");
-  std::stringstream text;
-  text << kept.rdbuf();
-  EXPECT_EQ(text.str(), previous);
+      << run.output;
+  EXPECT_EQ(testsupport::ReadAll(dir / "shot.png"), previous);
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().filename().string().find("quorvane-tmp"), std::string::npos) << entry.path();
 }
@@ -136,19 +132,19 @@ TEST_F(ProgramRun, LeftoverTemporaryFilesAreRemovedAtStartUp) {
   const std::string users[] = {prefs + "/notes.tmp-abcdef", prefs + "/prefs.json.tmp-old123",
                                prefs + "/sequences.json.tmp-backup"};
   for (const std::string& path : users) std::ofstream(path) << "not ours";
-  const ProgramResult run = Start({R"({"action":"quit"})"});
-  ASSERT_EQ(run.exit_code, 0) << run.log;
+  const boundedchild::Outcome run = Start({R"({"action":"quit"})"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
   for (const std::string& path : leftovers) EXPECT_FALSE(std::filesystem::exists(path)) << path;
   for (const std::string& path : users) EXPECT_TRUE(std::filesystem::exists(path)) << path;
   EXPECT_TRUE(std::filesystem::is_symlink(prefs + "/sequences.json"));
 }
 
 TEST_F(ProgramRun, SingleFrameShowsOneFramePanelOverTheWindow) {
-  const ProgramResult run = Start({R"({"action":"size","size":[320,320]})", R"({"action":"SingleFrame"})",
-                                   R"({"action":"show"})", SavePng("panel.png"), R"({"action":"quit"})"});
-  ASSERT_EQ(run.exit_code, 0) << run.log;
-  EXPECT_EQ(run.log.find("no frame panel"), std::string::npos) << run.log;
-  EXPECT_PNG_MATCHES_REFERENCE(dir / "panel.png", "programrun/single-frame") << run.log;
+  const boundedchild::Outcome run = Start({R"({"action":"size","size":[320,320]})", R"({"action":"SingleFrame"})",
+                                           R"({"action":"show"})", SavePng("panel.png"), R"({"action":"quit"})"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.output.find("no frame panel"), std::string::npos) << run.output;
+  EXPECT_PNG_MATCHES_REFERENCE(dir / "panel.png", "programrun/single-frame") << run.output;
 }
 
 // The shipped default camera looks at the droplets obliquely with z up: the
@@ -157,10 +153,10 @@ TEST_F(ProgramRun, TheDefaultCameraShowsZUpwards) {
   const std::string spin =
       R"json({"action":"MainFrame","Spin System":{"Channels":[1],"Nuclei":["n1"],"Offsets (Hz)":[5],)json"
       R"json("Labels":["I1"],"Initial State":"I1z"}})json";
-  const ProgramResult run = Start({R"({"action":"size","size":[640,480]})", spin, R"({"action":"show"})",
-                                   SavePng("iz.png"), R"({"action":"quit"})"},
-                                  {"--set", R"({"name":"Current Layout","value":1})"});
-  ASSERT_EQ(run.exit_code, 0) << run.log;
+  const boundedchild::Outcome run = Start({R"({"action":"size","size":[640,480]})", spin, R"({"action":"show"})",
+                                           SavePng("iz.png"), R"({"action":"quit"})"},
+                                          {"--set", R"({"name":"Current Layout","value":1})"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
   int width = 0, height = 0, channels = 0;
   unsigned char* pixels = stbi_load((dir / "iz.png").c_str(), &width, &height, &channels, 4);
   ASSERT_NE(pixels, nullptr);
@@ -174,8 +170,8 @@ TEST_F(ProgramRun, TheDefaultCameraShowsZUpwards) {
     }
   stbi_image_free(pixels);
   // Looking down z would hide the green lobe behind the red one.
-  ASSERT_GT(reds, 500) << run.log;
-  ASSERT_GT(greens, 500) << run.log;
+  ASSERT_GT(reds, 500) << run.output;
+  ASSERT_GT(greens, 500) << run.output;
   EXPECT_LT(red_y / reds + 20, green_y / greens);
 }
 

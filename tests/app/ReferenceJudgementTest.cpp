@@ -11,6 +11,7 @@
 
 #include "support/Image.h"
 #include "support/ReferenceImage.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ TEST_P(ReferenceJudgement, APictureMissingOneSmallThingFails) {
   ASSERT_EQ(reference->width, 1280);
   ASSERT_EQ(reference->height, 800);
   EXPECT_TRUE(testsupport::MatchesReference(*reference, alteration.reference));
+  const testsupport::TempDir failures;
+  const testsupport::FailuresWrittenTo failed_on_purpose(failures.path());
   Image altered = *reference;
   // The region must hold the thing, else this would prove nothing: a changed
   // reference that moved it needs the region moved too.

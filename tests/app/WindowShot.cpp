@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "support/HiddenGLContext.h"
@@ -16,6 +15,7 @@
 #include "tb/tb_button.h"
 #include "tb/tb_scroll_container.h"
 #include "support/GLToolkit.h"
+#include "support/TempDir.h"
 
 namespace apptest {
 namespace {
@@ -76,13 +76,13 @@ void DrawWindow(const WindowShot& shot) {
   tb::TBWidget* window = main_frame->GetParentRoot()->GetWidgetByID(shot.id);
   ASSERT_NE(window, nullptr) << shot.window;
   if (shot.arrange) shot.arrange(window);
-  const std::filesystem::path folder = std::filesystem::path(shot.png).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder);
-  ASSERT_TRUE(app.AddAction(R"({"action": "savepng", "filename": ")" + shot.png + "\"}"));
+  const testsupport::TempDir dir;
+  const std::string png = dir / "window.png";
+  ASSERT_TRUE(app.AddAction(R"({"action": "savepng", "filename": ")" + png + "\"}"));
   RunActions(app);
   testsupport::Tolerance tolerance;
   if (shot.ignored) tolerance.ignored = shot.ignored(window);
-  EXPECT_PNG_MATCHES_REFERENCE(shot.png, shot.png.substr(0, shot.png.size() - 4), tolerance);
+  EXPECT_PNG_MATCHES_REFERENCE(png, shot.png.substr(0, shot.png.size() - 4), tolerance);
   ExpectButtonsInside(window, shot.png);
   app.ShutDown();
 }

@@ -35,8 +35,8 @@ struct WindowShot {
   // When set, opens a window that is no tool window over the frame instead of the action.
   std::function<void(tb::TBWidget* frame)> open;
   tb::TBID id;  // the opened window's identifier
-  // Where the picture goes, relative to the build folder; without ".png" it also
-  // names the reference under tests/reference/.
+  // The picture's name: without ".png", its reference under tests/reference/. The
+  // picture itself is drawn into a temporary folder.
   std::string png;
   std::function<void(tb::TBWidget*)> arrange;  // after opening, before the snapshot
   // Parts of the picture that show the machine or the build, left out of the comparison.

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "foundation/AppPaths.h"
 #include "foundation/cxx_utils.h"
 
@@ -17,14 +17,14 @@ class AppPathsDeathTest : public ::testing::Test {
 
 // The child runs the test from its start, so it makes a folder of its own; std::exit
 // skips the destructor that would remove it.
-[[noreturn]] void ExitRemoving(const TempDir& dir, bool ok) {
+[[noreturn]] void ExitRemoving(const testsupport::TempDir& dir, bool ok) {
   std::error_code ignored;
   std::filesystem::remove_all(dir.path(), ignored);
   std::exit(ok ? 0 : 1);
 }
 
 TEST_F(AppPathsDeathTest, PrefPathComesFromTheDataHomeAndIsCreated) {
-  TempDir home;
+  testsupport::TempDir home;
   EXPECT_EXIT(
       {
         ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
@@ -38,7 +38,7 @@ TEST_F(AppPathsDeathTest, PrefPathComesFromTheDataHomeAndIsCreated) {
 }
 
 TEST_F(AppPathsDeathTest, PrefPathSetFirstIsUsedUnchanged) {
-  TempDir home;
+  testsupport::TempDir home;
   EXPECT_EXIT(
       {
         ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);

@@ -16,7 +16,7 @@
 
 #include "support/FileText.h"
 #include "foundation/AtomicFile.h"
-#include "foundation/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ int TemporariesIn(const std::string& dir) {
 }  // namespace
 
 TEST(AtomicFile, ReplacesWholeKeepingPermissions) {
-  TempDir dir;
+  testsupport::TempDir dir;
   const std::string path = dir / "out.bin";
   WriteAll(path, "old");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
@@ -50,7 +50,7 @@ TEST(AtomicFile, ReplacesWholeKeepingPermissions) {
 }
 
 TEST(AtomicFile, TargetsThatAreNotWritableFilesAreRefusedAndKept) {
-  TempDir dir;
+  testsupport::TempDir dir;
   const std::string readonly = dir / "readonly.qvw";
   WriteAll(readonly, "previous workspace");
   ASSERT_EQ(::chmod(readonly.c_str(), 0444), 0);
@@ -91,7 +91,7 @@ TEST(AtomicFile, TargetsThatAreNotWritableFilesAreRefusedAndKept) {
 // A file-size limit makes the write fail (EFBIG once SIGXFSZ is ignored, as the
 // program does); the previous file must survive whole.
 TEST(AtomicFile, AFileSizeLimitLeavesThePreviousFileWhole) {
-  TempDir dir;
+  testsupport::TempDir dir;
   const std::string path = dir / "shot.png";
   const std::string previous(3000, 'p');
   WriteAll(path, previous);
@@ -123,7 +123,7 @@ pid_t EndedProcess() {
 }
 
 TEST(AtomicFile, OnlyTheProgramsOwnLeftoversOfEndedProcessesAreRemoved) {
-  TempDir dir;
+  testsupport::TempDir dir;
   const std::string path = dir / "prefs.json";
   WriteAll(path, "{}");
   const std::string ended = std::to_string(EndedProcess());
@@ -158,7 +158,7 @@ TEST(AtomicFile, OnlyTheProgramsOwnLeftoversOfEndedProcessesAreRemoved) {
 
 // The temporaries of a library reached through a link lie beside the file it points to.
 TEST(AtomicFile, LeftoversBesideALinkedFileAreFound) {
-  TempDir dir;
+  testsupport::TempDir dir;
   std::filesystem::create_directories(dir / "synced");
   std::filesystem::create_directories(dir / "prefs");
   WriteAll(dir / "synced/sequences.json", "[]");
@@ -172,7 +172,7 @@ TEST(AtomicFile, LeftoversBesideALinkedFileAreFound) {
 // A link whose file does not exist yet is written through, and stays a link;
 // a loop of links is refused and left as it is.
 TEST(AtomicFile, DanglingLinksAreWrittenThroughAndLoopsRefused) {
-  TempDir dir;
+  testsupport::TempDir dir;
   std::filesystem::create_directories(dir / "synced");
   const std::string link = dir / "sequences.json";
   std::filesystem::create_symlink("synced/sequences.json", link);

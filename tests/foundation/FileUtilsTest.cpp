@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 
@@ -25,7 +25,7 @@ std::string logged(F&& call) {
 class FileUtilsTest : public ::testing::Test {
  protected:
   void SetUp() override { SetDebugLevel(WARN); }
-  TempDir dir;
+  testsupport::TempDir dir;
 };
 
 TEST_F(FileUtilsTest, ReadFileStringWholeEmptyAndMissing) {

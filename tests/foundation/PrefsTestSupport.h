@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
@@ -60,7 +60,7 @@ class PrefsTest : public ::testing::Test {
   const json& doc() const { return prefs.Document(); }
   const json& schema(const std::string& name) const { return doc().at(name); }
 
-  TempDir dir;
+  testsupport::TempDir dir;
   Preferences prefs;
   std::vector<std::string> emitted;
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ class IsolatedUserData : public ::testing::Environment {
   void SetUp() override { ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1); }
 
  private:
-  TempDir dir_;
+  testsupport::TempDir dir_;
 };
 
 [[maybe_unused]] ::testing::Environment* const isolated_user_data =

@@ -3,14 +3,12 @@
 // failed.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "CorpusDir.h"
 #include "foundation/debugx.h"
 #include "jcampdx/ShapedPulse.h"
 #include "library/ImportOffer.h"
 #include "library/ObjectLibrary.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -31,10 +29,7 @@ class ImportShapeKindTest : public ::testing::Test {
     return why;
   }
   static std::string readCorpus(const std::string& relative) {
-    std::ifstream in(corpus_test::corpusDir() + "/" + relative, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return testsupport::ReadAll(corpus_test::corpusDir() + "/" + relative);
   }
   // The number of points of the offered pulse.
   size_t offeredPoints() const {

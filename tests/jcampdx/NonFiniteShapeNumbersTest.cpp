@@ -14,30 +14,13 @@
 #include "foundation/debugx.h"
 #include "jcampdx/ShapedPulse.h"
 #include "library/ObjectLibrary.h"
+#include "support/TempDir.h"
 
 namespace {
 
 const char kNonFiniteHead[] = "##TITLE= s\n##JCAMP-DX= 5.00\n##DATA TYPE= Shape Data\n##ORIGIN= o\n##OWNER= w\n";
 
 std::string jcampShape(const std::string& records) { return kNonFiniteHead + records + "##END=\n"; }
-
-// A folder of the test's own, removed at the end.
-class NonFiniteTempFolder {
- public:
-  NonFiniteTempFolder() : _path((std::filesystem::temp_directory_path() / "qv-nonfinite-XXXXXX").string()) {
-    if (!::mkdtemp(_path.data())) throw std::runtime_error("mkdtemp failed");
-  }
-  NonFiniteTempFolder(const NonFiniteTempFolder&) = delete;
-  NonFiniteTempFolder& operator=(const NonFiniteTempFolder&) = delete;
-  ~NonFiniteTempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_path, ignored);
-  }
-  const std::string& path() const { return _path; }
-
- private:
-  std::string _path;
-};
 
 struct NonFiniteCase {
   std::string text;
@@ -89,8 +72,8 @@ TEST(NonFiniteShapeNumbersTest, AreRefusedNamingTheirLine) {
 // The same texts opened or dropped for import: refused with the reader's reason,
 // and the user's library holds no pulse afterwards.
 TEST(NonFiniteShapeNumbersTest, AnImportOfThemStoresNothing) {
-  const NonFiniteTempFolder folder;
-  const std::string user = folder.path() + "/sequences.json";
+  const testsupport::TempDir folder;
+  const std::string user = folder / "sequences.json";
   const std::string before = R"([{"name":"Mine","type":3,"ppg":["go"]}])";
   std::ofstream(user, std::ios::binary) << before;
   ObjectLibrary library;

@@ -1,3 +1,4 @@
+#include "support/TempDir.h"
 #include "jcampdx/ShapedPulse.h"
 
 #include <gtest/gtest.h>
@@ -308,16 +309,16 @@ TEST(ShapedPulseReaderTest, ReadFile) {
   EXPECT_FALSE(pulse.readFile("/nonexistent/shape"));
   EXPECT_EQ(pulse.fullname(), "ShapedPulse");
 
-  const std::string path = testing::TempDir() + "jcamp_shape,1.jdx";
+  const testsupport::TempDir dir;
+  const std::string path = dir / "jcamp_shape,1.jdx";
   std::ofstream(path) << kJcampShape;
   ASSERT_TRUE(pulse.readFile(path));
   EXPECT_EQ(pulse.desc(), path);
   EXPECT_EQ(pulse.fullname(), "jcamp_shape,1.jdx");
-  std::remove(path.c_str());
 
   // Directories and devices are refused before anything is read.
   ShapedPulse other;
-  EXPECT_FALSE(other.readFile(testing::TempDir()));
+  EXPECT_FALSE(other.readFile(dir.path()));
   EXPECT_FALSE(other.readFile("/dev/zero"));
   EXPECT_EQ(other.fullname(), "ShapedPulse");
 }

@@ -150,7 +150,7 @@ TEST_F(ImportOfferTest, JcampTextsAreShapesByTheirShapeRecords) {
 }
 
 TEST_F(ImportOfferTest, FilesAreRefusedByWhatTheyAreBeforeTheyAreRead) {
-  const std::string big = dir.path("big.ppg");
+  const std::string big = dir / "big.ppg";
   {
     // Sparse: the size is there, its bytes are never written.
     writeFile(big, "");
@@ -158,13 +158,13 @@ TEST_F(ImportOfferTest, FilesAreRefusedByWhatTheyAreBeforeTheyAreRead) {
   }
   EXPECT_EQ(fileRefusal(big), "the file is 16.0 MB, more than the 16 MB an imported file may hold");
   EXPECT_EQ(fileRefusal(dir.path()), "it is not a regular file");
-  const std::string fifo = dir.path("fifo");
+  const std::string fifo = dir / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(fileRefusal(fifo), "it is not a regular file");
-  EXPECT_EQ(fileRefusal(dir.path("missing")), "it cannot be read (No such file or directory)");
+  EXPECT_EQ(fileRefusal(dir / "missing"), "it cannot be read (No such file or directory)");
 
-  writeFile(dir.path("echo.json"), R"({"table":[]})");
-  ASSERT_EQ(fileRefusal(dir.path("echo.json")), "");
+  writeFile(dir / "echo.json", R"({"table":[]})");
+  ASSERT_EQ(fileRefusal(dir / "echo.json"), "");
   EXPECT_EQ(offer.proposed_name, "echo.json");
   EXPECT_EQ(offer.kind, ObjectLibraryThing::OBJ_TABLE);
 }
@@ -173,9 +173,9 @@ TEST_F(ImportOfferTest, FilesAreRefusedByWhatTheyAreBeforeTheyAreRead) {
 // a missing one is named with its line.
 TEST_F(ImportOfferTest, ProgramsArePreprocessedWithTheirOwnFolder) {
   QV_REQUIRE_CPP();
-  writeFile(dir.path("prog/Local.incl"), "#define SETTLE 10u\n");
-  writeFile(dir.path("prog/zg"), "#include <Local.incl>\n;zg\n1 ze\n  SETTLE\n  30m mc #0 to 1 F0(zd)\n");
-  ASSERT_EQ(fileRefusal(dir.path("prog/zg")), "");
+  writeFile(dir / "prog/Local.incl", "#define SETTLE 10u\n");
+  writeFile(dir / "prog/zg", "#include <Local.incl>\n;zg\n1 ze\n  SETTLE\n  30m mc #0 to 1 F0(zd)\n");
+  ASSERT_EQ(fileRefusal(dir / "prog/zg"), "");
   EXPECT_EQ(offer.kind, ObjectLibraryThing::OBJ_PPG);
   EXPECT_EQ(offer.proposed_name, "zg");
   const std::string program = jsonarray_to_string(offer.record.at("ppg"));
@@ -185,8 +185,8 @@ TEST_F(ImportOfferTest, ProgramsArePreprocessedWithTheirOwnFolder) {
   EXPECT_NE(program.find("# 2 \"zg\""), std::string::npos) << program;
   EXPECT_EQ(program.find("<stdin>"), std::string::npos) << program;
 
-  writeFile(dir.path("prog/cosy"), ";cosy\n\n#include <Grad.incl>\n1 ze\n");
-  EXPECT_EQ(fileRefusal(dir.path("prog/cosy")),
+  writeFile(dir / "prog/cosy", ";cosy\n\n#include <Grad.incl>\n1 ze\n");
+  EXPECT_EQ(fileRefusal(dir / "prog/cosy"),
             "it was taken for a pulse program (line 3 reads as a statement), but it could not be preprocessed: line 3: "
             "Grad.incl: No such file or directory");
 }

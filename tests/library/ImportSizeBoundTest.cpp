@@ -9,7 +9,7 @@ namespace {
 using library_test::LibraryTest;
 using library_test::LogCapture;
 using library_test::QuietLog;
-using library_test::readFile;
+using testsupport::ReadAll;
 
 class ImportSizeBoundTest : public LibraryTest {
  protected:
@@ -19,7 +19,7 @@ class ImportSizeBoundTest : public LibraryTest {
     QuietLog quiet;
     // The user's file as a save writes it: the starting point of every case.
     EXPECT_TRUE(lib.WriteWriteableOwners());
-    saved_ = readFile(userPath());
+    saved_ = ReadAll(userPath());
   }
   // A pulse-program record whose text is `bytes` long.
   static json program(const std::string& name, size_t bytes) {
@@ -27,10 +27,10 @@ class ImportSizeBoundTest : public LibraryTest {
   }
   // Nothing of a refused import is held in memory or written to disk.
   void expectUnchanged() {
-    EXPECT_EQ(readFile(userPath()), saved_);
+    EXPECT_EQ(ReadAll(userPath()), saved_);
     QuietLog quiet;
     ASSERT_TRUE(lib.WriteWriteableOwners());
-    EXPECT_EQ(readFile(userPath()), saved_);
+    EXPECT_EQ(ReadAll(userPath()), saved_);
   }
 
   std::string saved_;
@@ -86,7 +86,7 @@ TEST_F(ImportSizeBoundTest, WhatIsTakenCanBeSaved) {
     if (lib.ImportObject(workspace, name) == 0) {
       ++taken;
       EXPECT_TRUE(lib.WriteWriteableOwners());
-      EXPECT_LE(readFile(userPath()).size(), bound);
+      EXPECT_LE(ReadAll(userPath()).size(), bound);
     } else {
       ++refused;
       EXPECT_EQ(lib.GetObjectType("User/N"), 0);

@@ -9,7 +9,7 @@ namespace {
 using library_test::LibraryTest;
 using library_test::LogCapture;
 using library_test::QuietLog;
-using library_test::readFile;
+using testsupport::ReadAll;
 
 json workspaceWithPrefs(const json& prefs) {
   return {{"name", "Flood"}, {"type", 1}, {"project", {{"Sequence", "Standard/COSY"}, {"Prefs", prefs}}}};
@@ -34,7 +34,7 @@ TEST_F(ImportWorkspacePrefsTest, TooManyOrTooLargePrefsAreRefusedBeforeAnythingI
     QuietLog quiet;
     ASSERT_TRUE(lib.WriteWriteableOwners());
   }
-  const std::string saved = readFile(userPath());
+  const std::string saved = ReadAll(userPath());
   // 1 MB of text and more: the member's quotes, name and colon come on top of the value.
   const PrefsCase cases[] = {
       {"1,001 members", manyPrefs(1001), "its \"Prefs\" hold 1001 preferences, more than the 1000 a workspace may set"},
@@ -72,7 +72,7 @@ TEST_F(ImportWorkspacePrefsTest, TooManyOrTooLargePrefsAreRefusedBeforeAnythingI
     EXPECT_EQ(lib.GetObjectType("User/Flood"), 0);
     QuietLog quiet;
     ASSERT_TRUE(lib.WriteWriteableOwners());
-    EXPECT_EQ(readFile(userPath()), saved);
+    EXPECT_EQ(ReadAll(userPath()), saved);
   }
 }
 

@@ -72,7 +72,7 @@ TEST_F(LibraryTest, DeepImportsAreRefusedWithTheirPlace) {
 }
 
 TEST_F(LibraryTest, ASaveBeyondTheReadBoundIsRefusedAndTheFileStays) {
-  const std::string before = library_test::readFile(userPath());
+  const std::string before = testsupport::ReadAll(userPath());
   const boundedchild::Outcome outcome = boundedchild::RunInChild([this, &before] {
     QuietLog quiet;
     if (!lib.CreateObject("User/Big", ObjectLibraryThing::OBJ_TABLE)) return 2;
@@ -80,13 +80,13 @@ TEST_F(LibraryTest, ASaveBeyondTheReadBoundIsRefusedAndTheFileStays) {
     LogCapture log;
     const bool saved = lib.WriteWriteableOwners();
     const bool told = log.Contains("Unable to save library 'User': it would take ");
-    return !saved && told && library_test::readFile(userPath()) == before ? 0 : 1;
+    return !saved && told && testsupport::ReadAll(userPath()) == before ? 0 : 1;
   });
   EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe() << "\n" << outcome.output;
 }
 
 TEST_F(LibraryTest, ASaveNestedBeyondTheReadBoundIsRefused) {
-  const std::string before = library_test::readFile(userPath());
+  const std::string before = testsupport::ReadAll(userPath());
   QuietLog quiet;
   ASSERT_TRUE(lib.CreateObject("User/Nested", ObjectLibraryThing::OBJ_TABLE));
   json deep = 1;
@@ -95,7 +95,7 @@ TEST_F(LibraryTest, ASaveNestedBeyondTheReadBoundIsRefused) {
   LogCapture log;
   EXPECT_FALSE(lib.WriteWriteableOwners());
   EXPECT_TRUE(log.Contains("Unable to save library 'User': its records nest deeper than 256 levels"));
-  EXPECT_EQ(library_test::readFile(userPath()), before);
+  EXPECT_EQ(testsupport::ReadAll(userPath()), before);
 }
 
 TEST_F(LibraryTest, NamesWithLineBreaksAreRefused) {

@@ -1,16 +1,17 @@
 #pragma once
-// Small fixture trees for library tests: a temporary directory removed at the
-// end, file helpers, log capture, and a stand-in shaped pulse.
+// Small fixture trees for library tests: a temporary folder, file helpers, log
+// capture, and a stand-in shaped pulse.
 #include <gtest/gtest.h>
 
+#include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/ScopedLogLevel.h"
+#include "support/TempDir.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "foundation/debugx.h"
@@ -46,10 +47,7 @@ class ShapedPulse : public ObjectLibraryThing {
     return false;
   }
   bool readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in || !readString(text.str(), path)) return false;
+    if (!readString(testsupport::ReadAll(path), path)) return false;
     set_desc(path);
     return true;
   }
@@ -59,36 +57,9 @@ class ShapedPulse : public ObjectLibraryThing {
 
 namespace library_test {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "qvlib-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    _path = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(_path, ignored);
-  }
-  // The directory, or a path below it.
-  std::string path(const std::string& rel = "") const { return rel.empty() ? _path : _path + "/" + rel; }
-
- private:
-  std::string _path;
-};
-
 inline void writeFile(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Captures the log at the given level and empties the user queue at the end.
@@ -137,11 +108,11 @@ class LibraryTest : public ::testing::Test {
     lib.AddLibraryFile(standardPath(), "Standard", false);
     lib.AddLibraryFile(userPath(), "User", true);
   }
-  std::string standardPath() const { return dir.path("res/sequences.json"); }
-  std::string userPath() const { return dir.path("home/sequences.json"); }
-  json userRecords() const { return json::parse(readFile(userPath())); }
+  std::string standardPath() const { return dir / "res/sequences.json"; }
+  std::string userPath() const { return dir / "home/sequences.json"; }
+  json userRecords() const { return json::parse(testsupport::ReadAll(userPath())); }
 
-  TempDir dir;
+  testsupport::TempDir dir;
   ObjectLibrary lib;
 };
 

@@ -7,43 +7,42 @@ namespace {
 using library_test::LibraryTest;
 using library_test::LogCapture;
 using library_test::QuietLog;
-using library_test::TempDir;
 using library_test::writeFile;
 
 using Names = std::vector<std::string>;
 
 TEST(DirectoryOwners, RegistrationNormalisesAndCreatesThePath) {
-  TempDir dir;
+  testsupport::TempDir dir;
   ObjectLibrary lib;
-  fs::create_directories(dir.path("lib"));
-  fs::create_directories(dir.path("lib2"));
+  fs::create_directories(dir / "lib");
+  fs::create_directories(dir / "lib2");
   LogCapture log(INFO);
-  const bool plain = lib.AddSequenceDir(dir.path("lib"), "a", false);
-  const bool slashed = lib.AddSequenceDir(dir.path("lib2") + "/", "b", false);
-  const bool nested = lib.AddSequenceDir(dir.path("x/y/z"), "c", true);
+  const bool plain = lib.AddSequenceDir(dir / "lib", "a", false);
+  const bool slashed = lib.AddSequenceDir(dir / "lib2" + "/", "b", false);
+  const bool nested = lib.AddSequenceDir(dir / "x/y/z", "c", true);
   const bool relative = lib.AddSequenceDir("lib", "d", false);
   const bool empty = lib.AddSequenceDir("", "e", false);
   // A read-only owner's directory is never created: a mistyped path once appeared on disk.
-  const bool mistyped = lib.AddSequenceDir(dir.path("lbi"), "f", false);
+  const bool mistyped = lib.AddSequenceDir(dir / "lbi", "f", false);
   log.Text();
   EXPECT_FALSE(mistyped);
-  EXPECT_FALSE(fs::exists(dir.path("lbi")));
+  EXPECT_FALSE(fs::exists(dir / "lbi"));
   EXPECT_TRUE(plain);
   EXPECT_TRUE(slashed);
   EXPECT_TRUE(nested);
   EXPECT_FALSE(relative);
   EXPECT_FALSE(empty);
-  EXPECT_TRUE(log.Contains("Adding dir '" + dir.path("lib") + "', owner='a'"));
+  EXPECT_TRUE(log.Contains("Adding dir '" + dir / "lib" + "', owner='a'"));
   EXPECT_TRUE(log.Contains("Filesystem paths must be absolute"));
-  EXPECT_TRUE(fs::is_directory(dir.path("x/y/z")));
+  EXPECT_TRUE(fs::is_directory(dir / "x/y/z"));
   QuietLog quiet;
   std::string path = "unchanged";
   EXPECT_TRUE(lib.GetOwnerPath("a", path));
-  EXPECT_EQ(path, dir.path("lib") + "/");
+  EXPECT_EQ(path, dir / "lib" + "/");
   EXPECT_TRUE(lib.GetOwnerPath("b/anything", path));
-  EXPECT_EQ(path, dir.path("lib2") + "/");
+  EXPECT_EQ(path, dir / "lib2" + "/");
   EXPECT_FALSE(lib.GetOwnerPath("zz/x", path));
-  EXPECT_EQ(path, dir.path("lib2") + "/");
+  EXPECT_EQ(path, dir / "lib2" + "/");
   EXPECT_EQ(lib.GetOwners(), (Names{"a", "b", "c"}));
   EXPECT_EQ(lib.GetOwnerType("c/q"), ObjectLibrary::OWNER_DIR);
   EXPECT_TRUE(lib.IsOwnerWriteable("c"));
@@ -51,18 +50,18 @@ TEST(DirectoryOwners, RegistrationNormalisesAndCreatesThePath) {
 }
 
 TEST(DirectoryOwners, SearchPathsMapColonsAndTakeTheFirstRegularFile) {
-  TempDir dir;
-  writeFile(dir.path("d/exp/stan/nmr/lists/pp/demo"), "x");
-  writeFile(dir.path("d/exp/stan/nmr/lists/wave/g1"), "x");
-  writeFile(dir.path("d/shapelib/g1"), "x");
-  writeFile(dir.path("d/g1"), "x");
-  writeFile(dir.path("d/shapelib/g2/inner"), "x");  // g2 is a directory there
-  writeFile(dir.path("d/g2"), "x");
-  writeFile(dir.path("d/a:b"), "x");
+  testsupport::TempDir dir;
+  writeFile(dir / "d/exp/stan/nmr/lists/pp/demo", "x");
+  writeFile(dir / "d/exp/stan/nmr/lists/wave/g1", "x");
+  writeFile(dir / "d/shapelib/g1", "x");
+  writeFile(dir / "d/g1", "x");
+  writeFile(dir / "d/shapelib/g2/inner", "x");  // g2 is a directory there
+  writeFile(dir / "d/g2", "x");
+  writeFile(dir / "d/a:b", "x");
   ObjectLibrary lib;
   QuietLog quiet;
-  lib.AddSequenceDir(dir.path("d"), "own", false);
-  const std::string d = dir.path("d") + "/";
+  lib.AddSequenceDir(dir / "d", "own", false);
+  const std::string d = dir / "d" + "/";
   const struct {
     std::string name, path;
   } cases[] = {
@@ -87,22 +86,22 @@ TEST(DirectoryOwners, SearchPathsMapColonsAndTakeTheFirstRegularFile) {
 }
 
 TEST(DirectoryOwners, ListingsFollowTheNamingScheme) {
-  TempDir dir;
-  writeFile(dir.path("d/exp/stan/nmr/lists/pp/zg"), "x");
-  writeFile(dir.path("d/exp/stan/nmr/lists/pp/cosy"), "x");
-  writeFile(dir.path("d/exp/stan/nmr/lists/pp/backup~"), "x");
-  writeFile(dir.path("d/exp/stan/nmr/lists/pp/.hidden"), "x");
-  writeFile(dir.path("d/exp/stan/nmr/lists/pp/sub/deep"), "x");
-  writeFile(dir.path("d/exp/stan/nmr/lists/pp.user/mine"), "x");
-  writeFile(dir.path("d/exp/stan/nmr/lists/ppfile"), "x");
-  writeFile(dir.path("d/exp/stan/nmr/lists/wave/gauss"), "x");
-  writeFile(dir.path("d/shapelib/sinc"), "x");
-  writeFile(dir.path("d/top"), "x");
-  ASSERT_EQ(::symlink(dir.path("d/top").c_str(), dir.path("d/link").c_str()), 0);
-  ASSERT_EQ(::symlink(dir.path("d/none").c_str(), dir.path("d/dangling").c_str()), 0);
+  testsupport::TempDir dir;
+  writeFile(dir / "d/exp/stan/nmr/lists/pp/zg", "x");
+  writeFile(dir / "d/exp/stan/nmr/lists/pp/cosy", "x");
+  writeFile(dir / "d/exp/stan/nmr/lists/pp/backup~", "x");
+  writeFile(dir / "d/exp/stan/nmr/lists/pp/.hidden", "x");
+  writeFile(dir / "d/exp/stan/nmr/lists/pp/sub/deep", "x");
+  writeFile(dir / "d/exp/stan/nmr/lists/pp.user/mine", "x");
+  writeFile(dir / "d/exp/stan/nmr/lists/ppfile", "x");
+  writeFile(dir / "d/exp/stan/nmr/lists/wave/gauss", "x");
+  writeFile(dir / "d/shapelib/sinc", "x");
+  writeFile(dir / "d/top", "x");
+  ASSERT_EQ(::symlink((dir / "d/top").c_str(), (dir / "d/link").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "d/none").c_str(), (dir / "d/dangling").c_str()), 0);
   ObjectLibrary lib;
   QuietLog quiet;
-  lib.AddSequenceDir(dir.path("d"), "o", false);
+  lib.AddSequenceDir(dir / "d", "o", false);
   EXPECT_EQ(lib.GetOwnerSequences("o"), (Names{"o/pp:cosy", "o/pp:zg", "o/pp.user:mine"}));
   EXPECT_EQ(lib.GetOwnerPulses("o"), (Names{"o/sinc", "o/wave:gauss"}));
   EXPECT_EQ(lib.GetOwnerProjects("o"), (Names{"o/link", "o/top"}));
@@ -110,15 +109,15 @@ TEST(DirectoryOwners, ListingsFollowTheNamingScheme) {
 }
 
 TEST(DirectoryOwners, ListingsFallBackToTheTopLevel) {
-  TempDir dir;
-  writeFile(dir.path("flat/one"), "x");
-  writeFile(dir.path("flat/two"), "x");
-  writeFile(dir.path("flat/exp/stan/nmr/lists/pp/.only-hidden"), "x");
-  writeFile(dir.path("tilde~/file"), "x");
+  testsupport::TempDir dir;
+  writeFile(dir / "flat/one", "x");
+  writeFile(dir / "flat/two", "x");
+  writeFile(dir / "flat/exp/stan/nmr/lists/pp/.only-hidden", "x");
+  writeFile(dir / "tilde~/file", "x");
   ObjectLibrary lib;
   QuietLog quiet;
-  lib.AddSequenceDir(dir.path("flat"), "flat", false);
-  lib.AddSequenceDir(dir.path("tilde~"), "tilde", false);
+  lib.AddSequenceDir(dir / "flat", "flat", false);
+  lib.AddSequenceDir(dir / "tilde~", "tilde", false);
   EXPECT_EQ(lib.GetOwnerSequences("flat"), (Names{"flat/one", "flat/two"}));
   EXPECT_EQ(lib.GetOwnerPulses("flat"), (Names{"flat/one", "flat/two"}));
   EXPECT_TRUE(lib.GetOwnerSequences("tilde").empty());
@@ -140,8 +139,8 @@ TEST_F(LibraryTest, GroupListingsSkipOddRecordsAndListOnce) {
   lib.GetObjectJson("User/Mine", false)["groups"] = {"User", 3, "User"};
   lib.GetObjectJson("User/P", true) = {{"name", "P"}, {"project", json::object()}, {"groups", {"User"}}};
   lib.GetObjectJson("User/Q", true) = {{"name", "Q"}, {"table", json::array()}, {"groups", "User"}};
-  fs::create_directories(dir.path("vnmr"));
-  ASSERT_TRUE(lib.AddSequenceDir(dir.path("vnmr"), "vnmr", false));
+  fs::create_directories(dir / "vnmr");
+  ASSERT_TRUE(lib.AddSequenceDir(dir / "vnmr", "vnmr", false));
   EXPECT_EQ(lib.GetGroupSequences("User"), (Names{"Standard/zg", "User/Mine"}));
   EXPECT_EQ(lib.GetGroups(), (Names{"2-Spin", "1-Spin", "User", "User", "User", "User", "vnmr"}));
 }

@@ -6,13 +6,12 @@ namespace {
 
 using library_test::LogCapture;
 using library_test::QuietLog;
-using library_test::readFile;
-using library_test::TempDir;
 using library_test::writeFile;
+using testsupport::ReadAll;
 
 TEST(ObjectLibraryFiles, LoaderKeepsValidRecordsTypesThemAndWarnsInOrder) {
-  TempDir dir;
-  writeFile(dir.path("lib.json"), R"([
+  testsupport::TempDir dir;
+  writeFile(dir / "lib.json", R"([
     {"name":"a","type":2.5,"table":[]},
     {"name":"b","groups":"G","table":[]},
     "just text",
@@ -21,7 +20,7 @@ TEST(ObjectLibraryFiles, LoaderKeepsValidRecordsTypesThemAndWarnsInOrder) {
   ])");
   ObjectLibrary lib;
   LogCapture log(INFO);
-  const bool added = lib.AddLibraryFile(dir.path("lib.json"), "Lib", false);
+  const bool added = lib.AddLibraryFile(dir / "lib.json", "Lib", false);
   const std::string& text = log.Text();
   QuietLog quiet;
   EXPECT_TRUE(added);
@@ -34,13 +33,13 @@ TEST(ObjectLibraryFiles, LoaderKeepsValidRecordsTypesThemAndWarnsInOrder) {
 }
 
 TEST(ObjectLibraryFiles, OwnersAreRefusedTwiceOrWithoutName) {
-  TempDir dir;
+  testsupport::TempDir dir;
   ObjectLibrary lib;
   LogCapture log;
-  const bool added = lib.AddLibraryFile(dir.path("missing.json"), "User", true);
-  const bool again = lib.AddLibraryFile(dir.path("other.json"), "User", false);
-  const bool unnamed = lib.AddLibraryFile(dir.path("other.json"), "", false);
-  const bool asDir = lib.AddSequenceDir(dir.path("d"), "User", false);
+  const bool added = lib.AddLibraryFile(dir / "missing.json", "User", true);
+  const bool again = lib.AddLibraryFile(dir / "other.json", "User", false);
+  const bool unnamed = lib.AddLibraryFile(dir / "other.json", "", false);
+  const bool asDir = lib.AddSequenceDir(dir / "d", "User", false);
   const auto unknown = lib.GetOwnerType("nosuch/x");
   log.Text();
   EXPECT_TRUE(added);
@@ -51,7 +50,7 @@ TEST(ObjectLibraryFiles, OwnersAreRefusedTwiceOrWithoutName) {
   EXPECT_TRUE(log.Contains("Tried to add JSON object library 'User' twice"));
   EXPECT_TRUE(log.Contains("Tried to add JSON object library with empty owner name"));
   EXPECT_TRUE(log.Contains("Tried to add object owner twice User"));
-  EXPECT_TRUE(log.Contains("Unable to read '" + dir.path("missing.json") + "'"));
+  EXPECT_TRUE(log.Contains("Unable to read '" + dir / "missing.json" + "'"));
   EXPECT_EQ(lib.GetOwners(), std::vector<std::string>{"User"});
   EXPECT_EQ(lib.GetOwnerType("User"), ObjectLibrary::OWNER_JSON);
   EXPECT_EQ(lib.GetOwnerType("User/anything"), ObjectLibrary::OWNER_JSON);
@@ -61,23 +60,23 @@ TEST(ObjectLibraryFiles, OwnersAreRefusedTwiceOrWithoutName) {
 }
 
 TEST(ObjectLibraryFiles, SaveWritesOnlyWriteableLibraryFilesInLibraryFormat) {
-  TempDir dir;
-  writeFile(dir.path("std.json"), R"([{"name":"s","table":[]}])");
-  writeFile(dir.path("user.json"), R"([{"table":[],"name":"u","desc":"caf\u00e9"}])");
+  testsupport::TempDir dir;
+  writeFile(dir / "std.json", R"([{"name":"s","table":[]}])");
+  writeFile(dir / "user.json", R"([{"table":[],"name":"u","desc":"caf\u00e9"}])");
   ObjectLibrary lib;
   QuietLog quiet;
-  lib.AddLibraryFile(dir.path("std.json"), "Standard", false);
-  lib.AddLibraryFile(dir.path("user.json"), "User", true);
-  lib.AddSequenceDir(dir.path("scan"), "scan", true);
-  lib.AddLibraryFile(dir.path("fresh.json"), "Fresh", true);
+  lib.AddLibraryFile(dir / "std.json", "Standard", false);
+  lib.AddLibraryFile(dir / "user.json", "User", true);
+  lib.AddSequenceDir(dir / "scan", "scan", true);
+  lib.AddLibraryFile(dir / "fresh.json", "Fresh", true);
   EXPECT_TRUE(lib.CreateObject("Fresh/x", ObjectLibraryThing::OBJ_PPG));
   ASSERT_TRUE(lib.WriteWriteableOwners());
-  EXPECT_EQ(readFile(dir.path("std.json")), R"([{"name":"s","table":[]}])");
+  EXPECT_EQ(ReadAll(dir / "std.json"), R"([{"name":"s","table":[]}])");
   EXPECT_EQ(
-      readFile(dir.path("user.json")),
+      ReadAll(dir / "user.json"),
       "[\n  {\n    \"desc\": \"caf\xc3\xa9\",\n    \"name\": \"u\",\n    \"table\": [],\n    \"type\": 2\n  }\n]");
-  EXPECT_EQ(json::parse(readFile(dir.path("fresh.json")))[0]["ppg"], json::array());
-  EXPECT_FALSE(fs::exists(dir.path("scan/sequences.json")));
+  EXPECT_EQ(json::parse(ReadAll(dir / "fresh.json"))[0]["ppg"], json::array());
+  EXPECT_FALSE(fs::exists(dir / "scan/sequences.json"));
 }
 
 // The text is built and measured by one writer, in either layout; either may meet any value.
@@ -115,7 +114,7 @@ TEST(ObjectLibraryFiles, LibraryTextIsTheArrayAndItsMeasure) {
 // A library is written indented while that fits the bound, else without
 // indentation while that fits; only a library too large either way is refused.
 TEST(ObjectLibraryFiles, SaveWritesIndentedWhatFitsAndCompactWhatFitsOnlySo) {
-  TempDir dir;
+  testsupport::TempDir dir;
   const json records = json::array({{{"name", "s"}, {"type", 2}, {"table", {{2, 10, 0}, {2, 20, 0}}}}});
   json edited = records;
   edited.push_back({{"name", "new"}, {"type", 3}, {"ppg", json::array()}, {"menu_path", {"User", "new"}}});
@@ -135,17 +134,17 @@ TEST(ObjectLibraryFiles, SaveWritesIndentedWhatFitsAndCompactWhatFitsOnlySo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bound);
     // Written by a script, without indentation.
-    writeFile(dir.path("user.json"), records.dump());
+    writeFile((dir / "user.json"), records.dump());
     ObjectLibrary lib;
     QuietLog quiet;
-    lib.AddLibraryFile(dir.path("user.json"), "User", true);
+    lib.AddLibraryFile((dir / "user.json"), "User", true);
     ASSERT_TRUE(lib.CreateObject("User/new", ObjectLibraryThing::OBJ_PPG));
     ASSERT_EQ(lib.GetObjectJson("User/new"), edited[1]);
     lib.SetMaxLibraryFileBytes(c.bound);
     LogCapture log(ERROR);
     EXPECT_EQ(lib.WriteWriteableOwners(), c.written != nullptr);
     log.Text();
-    EXPECT_EQ(readFile(dir.path("user.json")), c.written ? *c.written : records.dump());
+    EXPECT_EQ(ReadAll(dir / "user.json"), c.written ? *c.written : records.dump());
     EXPECT_EQ(log.Contains("Unable to save library 'User': it would take " + std::to_string(compact.size()) +
                            " bytes, more than the " + std::to_string(c.bound) + " a library file may hold"),
               c.written == nullptr);
@@ -156,7 +155,7 @@ TEST(ObjectLibraryFiles, SaveWritesIndentedWhatFitsAndCompactWhatFitsOnlySo) {
 // reads, and still saves after an edit though its indented text would be several
 // times the bound; the file it writes reads back equal.
 TEST(ObjectLibraryFiles, ACompactLibraryTooLargeOnceIndentedSavesAfterAnEdit) {
-  TempDir dir;
+  testsupport::TempDir dir;
   // Some 30 MB without indentation: a long description, and a table of zeros
   // nested deep enough that its indentation alone passes the bound.
   json zeros = json::array();
@@ -165,19 +164,19 @@ TEST(ObjectLibraryFiles, ACompactLibraryTooLargeOnceIndentedSavesAfterAnEdit) {
   json records = json::array({{{"name", "Notes"}, {"type", 2}, {"table", json::array()}},
                               {{"name", "Deep"}, {"type", 2}, {"table", std::move(zeros)}}});
   records[0]["desc"] = std::string(size_t(29) << 20, 'n');
-  writeFile(dir.path("user.json"), records.dump());
+  writeFile((dir / "user.json"), records.dump());
   const size_t bound = library_files::kMaxLibraryFileBytes;
   {
     library_files::LibraryFileText measured(library_files::LibraryFileText::Mode::Measure);
     measured.addEach(records);
     ASSERT_GT(measured.size(), bound + (size_t(40) << 20));
   }
-  ASSERT_GT(fs::file_size(dir.path("user.json")), size_t(30) << 20);
+  ASSERT_GT(fs::file_size(dir / "user.json"), size_t(30) << 20);
 
   test_kinds::registerFakeKinds();
   ObjectLibrary lib;
   QuietLog quiet;
-  lib.AddLibraryFile(dir.path("user.json"), "User", true);
+  lib.AddLibraryFile((dir / "user.json"), "User", true);
   ASSERT_EQ(lib.MaxLibraryFileBytes(), bound);
   ASSERT_TRUE(lib.CreateObject("User/new", ObjectLibraryThing::OBJ_PPG));
   std::string imported = "Imported";
@@ -188,36 +187,36 @@ TEST(ObjectLibraryFiles, ACompactLibraryTooLargeOnceIndentedSavesAfterAnEdit) {
   EXPECT_TRUE(lib.WriteWriteableOwners());
   EXPECT_EQ(log.Text(), "");
 
-  const std::string saved = readFile(dir.path("user.json"));
+  const std::string saved = ReadAll(dir / "user.json");
   EXPECT_EQ(saved.size(), records.dump().size());
   EXPECT_EQ(json::parse(saved), records);
   ObjectLibrary reread;
-  reread.AddLibraryFile(dir.path("user.json"), "User", true);
+  reread.AddLibraryFile((dir / "user.json"), "User", true);
   EXPECT_EQ(reread.GetOwnerSequences("User"),
             (std::vector<std::string>{"User/Notes", "User/Deep", "User/new", "User/Imported"}));
   EXPECT_EQ(reread.GetObjectJson("User/Deep"), records[1]);
 }
 
 TEST(ObjectLibraryFiles, MissingUserFileIsCreatedAsEmptyArray) {
-  TempDir dir;
+  testsupport::TempDir dir;
   ObjectLibrary lib;
   QuietLog quiet;
-  lib.AddLibraryFile(dir.path("user.json"), "User", true);
+  lib.AddLibraryFile(dir / "user.json", "User", true);
   EXPECT_TRUE(lib.WriteWriteableOwners());
-  EXPECT_EQ(readFile(dir.path("user.json")), "[]");
-  EXPECT_FALSE(fs::exists(dir.path("user.json.unreadable")));
+  EXPECT_EQ(ReadAll(dir / "user.json"), "[]");
+  EXPECT_FALSE(fs::exists(dir / "user.json.unreadable"));
 }
 
 TEST(ObjectLibraryFiles, InvalidRecordsAreWrittenBackUnchanged) {
-  TempDir dir;
+  testsupport::TempDir dir;
   const json bad = {{"name", "b"}, {"groups", "G"}, {"table", json::array()}};
-  writeFile(dir.path("user.json"), json::array({bad, {{"name", "ok"}, {"ppg", "zg"}}, 17}).dump());
+  writeFile(dir / "user.json", json::array({bad, {{"name", "ok"}, {"ppg", "zg"}}, 17}).dump());
   ObjectLibrary lib;
   QuietLog quiet;
-  lib.AddLibraryFile(dir.path("user.json"), "User", true);
+  lib.AddLibraryFile(dir / "user.json", "User", true);
   EXPECT_EQ(lib.GetObjectType("User/b"), 0);
   ASSERT_TRUE(lib.WriteWriteableOwners());
-  const json saved = json::parse(readFile(dir.path("user.json")));
+  const json saved = json::parse(ReadAll(dir / "user.json"));
   ASSERT_EQ(saved.size(), 3u);
   EXPECT_EQ(saved[0]["name"], "ok");
   EXPECT_EQ(saved[1], bad);
@@ -226,66 +225,66 @@ TEST(ObjectLibraryFiles, InvalidRecordsAreWrittenBackUnchanged) {
 
 TEST(ObjectLibraryFiles, UnreadableUserFileIsMovedAsideNotOverwritten) {
   for (const std::string broken : {"[{\"name\": \"half", "{\"name\":\"an object\"}", ""}) {
-    TempDir dir;
-    writeFile(dir.path("user.json"), broken);
+    testsupport::TempDir dir;
+    writeFile(dir / "user.json", broken);
     ObjectLibrary lib;
     LogCapture log;
-    lib.AddLibraryFile(dir.path("user.json"), "User", true);
+    lib.AddLibraryFile(dir / "user.json", "User", true);
     log.Text();
     QuietLog quiet;
-    EXPECT_TRUE(log.Contains("could not be read; it was moved to '" + dir.path("user.json.unreadable") + "'"));
+    EXPECT_TRUE(log.Contains("could not be read; it was moved to '" + dir / "user.json.unreadable" + "'"));
     ASSERT_TRUE(lib.CreateObject("User/new", ObjectLibraryThing::OBJ_TABLE));
     ASSERT_TRUE(lib.WriteWriteableOwners());
-    EXPECT_EQ(readFile(dir.path("user.json.unreadable")), broken);
-    EXPECT_EQ(json::parse(readFile(dir.path("user.json")))[0]["name"], "new");
+    EXPECT_EQ(ReadAll(dir / "user.json.unreadable"), broken);
+    EXPECT_EQ(json::parse(ReadAll(dir / "user.json"))[0]["name"], "new");
   }
 }
 
 TEST(ObjectLibraryFiles, ReadOnlyBrokenFileIsLeftWhereItIs) {
-  TempDir dir;
-  writeFile(dir.path("std.json"), "not json");
+  testsupport::TempDir dir;
+  writeFile(dir / "std.json", "not json");
   ObjectLibrary lib;
   QuietLog quiet;
-  EXPECT_TRUE(lib.AddLibraryFile(dir.path("std.json"), "Standard", false));
-  EXPECT_TRUE(fs::exists(dir.path("std.json")));
-  EXPECT_FALSE(fs::exists(dir.path("std.json.unreadable")));
+  EXPECT_TRUE(lib.AddLibraryFile(dir / "std.json", "Standard", false));
+  EXPECT_TRUE(fs::exists(dir / "std.json"));
+  EXPECT_FALSE(fs::exists(dir / "std.json.unreadable"));
 }
 
 TEST(ObjectLibraryFiles, FailedSaveReportsAndKeepsWhatIsOnDisk) {
-  TempDir dir;
-  writeFile(dir.path("user.json"), R"([{"name":"u","table":[]}])");
+  testsupport::TempDir dir;
+  writeFile(dir / "user.json", R"([{"name":"u","table":[]}])");
   ObjectLibrary lib;
   QuietLog quiet;
-  lib.AddLibraryFile(dir.path("user.json"), "User", true);
+  lib.AddLibraryFile(dir / "user.json", "User", true);
   // Something else now stands where the file was: the rename over it must fail.
-  fs::remove(dir.path("user.json"));
-  writeFile(dir.path("user.json/keep"), "precious");
+  fs::remove(dir / "user.json");
+  writeFile(dir / "user.json/keep", "precious");
   LogCapture log(ERROR);
   const bool saved = lib.WriteWriteableOwners();
   log.Text();
   EXPECT_FALSE(saved);
   EXPECT_TRUE(log.Contains("Unable to save library 'User'"));
-  EXPECT_EQ(readFile(dir.path("user.json/keep")), "precious");
+  EXPECT_EQ(ReadAll(dir / "user.json/keep"), "precious");
   for (const auto& entry : fs::directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().filename().string().find("quorvane-tmp"), std::string::npos) << entry.path();
 }
 
 TEST(ObjectLibraryFiles, SaveThroughASymbolicLinkKeepsTheLink) {
-  TempDir dir;
-  writeFile(dir.path("real/user.json"), R"([{"name":"u","table":[]}])");
-  fs::create_symlink(dir.path("real/user.json"), dir.path("user.json"));
+  testsupport::TempDir dir;
+  writeFile(dir / "real/user.json", R"([{"name":"u","table":[]}])");
+  fs::create_symlink(dir / "real/user.json", dir / "user.json");
   ObjectLibrary lib;
   QuietLog quiet;
-  lib.AddLibraryFile(dir.path("user.json"), "User", true);
+  lib.AddLibraryFile(dir / "user.json", "User", true);
   ASSERT_TRUE(lib.CreateObject("User/v", ObjectLibraryThing::OBJ_TABLE));
   ASSERT_TRUE(lib.WriteWriteableOwners());
-  EXPECT_TRUE(fs::is_symlink(dir.path("user.json")));
-  EXPECT_EQ(json::parse(readFile(dir.path("real/user.json"))).size(), 2u);
+  EXPECT_TRUE(fs::is_symlink(dir / "user.json"));
+  EXPECT_EQ(json::parse(ReadAll(dir / "real/user.json")).size(), 2u);
 }
 
 TEST(ObjectLibraryFiles, OversizedLibraryFileIsNotLoaded) {
-  TempDir dir;
-  const std::string path = dir.path("huge.json");
+  testsupport::TempDir dir;
+  const std::string path = dir / "huge.json";
   { std::ofstream(path).put('['); }
   fs::resize_file(path, library_files::kMaxLibraryFileBytes + 1);
   ObjectLibrary lib;
@@ -299,24 +298,24 @@ TEST(ObjectLibraryFiles, OversizedLibraryFileIsNotLoaded) {
 }
 
 TEST(ObjectLibraryFiles, InvalidUtf8NeverBreaksASave) {
-  TempDir dir;
+  testsupport::TempDir dir;
   ObjectLibrary lib;
   QuietLog quiet;
-  lib.AddLibraryFile(dir.path("user.json"), "User", true);
+  lib.AddLibraryFile(dir / "user.json", "User", true);
   ASSERT_TRUE(lib.CreateObject("User/bytes", ObjectLibraryThing::OBJ_PPG));
   lib.GetObjectJson("User/bytes", false)["ppg"] = json::array({std::string("d1 \xff\xfe"), "go"});
   ASSERT_TRUE(lib.WriteWriteableOwners());
-  const json saved = json::parse(readFile(dir.path("user.json")));
+  const json saved = json::parse(ReadAll(dir / "user.json"));
   EXPECT_EQ(saved[0]["ppg"][1], "go");
   EXPECT_EQ(saved[0]["ppg"][0].get<std::string>().substr(0, 3), "d1 ");
 }
 
 TEST(ObjectLibraryFiles, DeepJsonIsRefused) {
-  TempDir dir;
-  writeFile(dir.path("deep.json"), std::string(100000, '[') + std::string(100000, ']'));
+  testsupport::TempDir dir;
+  writeFile(dir / "deep.json", std::string(100000, '[') + std::string(100000, ']'));
   ObjectLibrary lib;
   LogCapture log;
-  const bool added = lib.AddLibraryFile(dir.path("deep.json"), "Deep", false);
+  const bool added = lib.AddLibraryFile(dir / "deep.json", "Deep", false);
   log.Text();
   EXPECT_TRUE(added);
   EXPECT_TRUE(log.Contains("Unable to read '"));
@@ -327,20 +326,20 @@ TEST(ObjectLibraryFiles, DeepJsonIsRefused) {
 namespace {
 
 TEST(ObjectLibraryFiles, NoSaveStorageWritesNothing) {
-  TempDir dir;
+  testsupport::TempDir dir;
   ObjectLibrary lib;
   QuietLog quiet;
-  lib.AddLibraryFile(dir.path("user.json"), "User", true);
+  lib.AddLibraryFile(dir / "user.json", "User", true);
   ASSERT_TRUE(lib.CreateObject("User/x", ObjectLibraryThing::OBJ_TABLE));
   // Settle the storage directory without looking it up, then switch it off as nosave does.
-  set_app_pref_path(dir.path() + "/");
+  set_app_pref_path(dir.path());
   ASSERT_FALSE(app_pref_path().empty());
   set_app_pref_path("");
   EXPECT_TRUE(lib.SaveUserObjs());
-  EXPECT_FALSE(fs::exists(dir.path("user.json")));
-  set_app_pref_path(dir.path() + "/");
+  EXPECT_FALSE(fs::exists(dir / "user.json"));
+  set_app_pref_path(dir.path());
   EXPECT_TRUE(lib.SaveUserObjs());
-  EXPECT_TRUE(fs::exists(dir.path("user.json")));
+  EXPECT_TRUE(fs::exists(dir / "user.json"));
   set_app_pref_path("");
 }
 

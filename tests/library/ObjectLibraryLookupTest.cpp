@@ -111,9 +111,9 @@ TEST_F(LibraryTest, DescriptionsAndWriteability) {
 }
 
 TEST_F(LibraryTest, ReadLookupBacksDirectoryFilesWithStubs) {
-  writeFile(dir.path("scan/prog"), "d1\n");
+  writeFile(dir / "scan/prog", "d1\n");
   QuietLog quiet;
-  ASSERT_TRUE(lib.AddSequenceDir(dir.path("scan"), "scan", false));
+  ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", false));
   LogCapture first(WARN);
   const json stub = lib.GetObjectJson("scan/prog");
   first.Text();
@@ -129,17 +129,17 @@ TEST_F(LibraryTest, ReadLookupBacksDirectoryFilesWithStubs) {
 }
 
 TEST_F(LibraryTest, DirectoryOwnerNamesCannotLeaveTheDirectory) {
-  writeFile(dir.path("secret"), "outside");
-  writeFile(dir.path("scan/inside"), "d1\n");
-  writeFile(dir.path("scan/shapelib/ok"), "1 2 3\n");
+  writeFile(dir / "secret", "outside");
+  writeFile(dir / "scan/inside", "d1\n");
+  writeFile(dir / "scan/shapelib/ok", "1 2 3\n");
   QuietLog quiet;
-  ASSERT_TRUE(lib.AddSequenceDir(dir.path("scan"), "scan", true));
+  ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", true));
   const std::string escapes[] = {"../secret",
                                  "..",
                                  "sub/../../secret",
                                  "..:secret",
                                  "pp:..:..:secret",
-                                 "/" + dir.path("secret"),
+                                 "/" + dir / "secret",
                                  std::string("sec\0ret", 7),
                                  ""};
   for (const std::string& name : escapes) {
@@ -154,7 +154,7 @@ TEST_F(LibraryTest, DirectoryOwnerNamesCannotLeaveTheDirectory) {
     EXPECT_FALSE(lib.DeleteObject(full)) << name;
     EXPECT_THROW(lib.GetObjectText(full, false), std::runtime_error) << name;
   }
-  EXPECT_EQ(library_test::readFile(dir.path("secret")), "outside");
+  EXPECT_EQ(testsupport::ReadAll(dir / "secret"), "outside");
   EXPECT_NE(lib.GetPulse("scan/ok"), nullptr);
 }
 

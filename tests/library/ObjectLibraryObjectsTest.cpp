@@ -49,15 +49,15 @@ TEST_F(ObjectsTest, SequenceFailuresAnswerEmpty) {
 }
 
 TEST_F(ObjectsTest, SequencesFromDirectoryFiles) {
-  writeFile(dir.path("scan/exp/stan/nmr/lists/pp/zg30"), "d1\nzg\n");
-  writeFile(dir.path("scan/exp/stan/nmr/lists/pp/table.json"), R"({"name":"T","table":[]})");
-  writeFile(dir.path("scan/exp/stan/nmr/lists/pp/broken"), "d1 {\n");
+  writeFile(dir / "scan/exp/stan/nmr/lists/pp/zg30", "d1\nzg\n");
+  writeFile(dir / "scan/exp/stan/nmr/lists/pp/table.json", R"({"name":"T","table":[]})");
+  writeFile(dir / "scan/exp/stan/nmr/lists/pp/broken", "d1 {\n");
   QuietLog quiet;
-  ASSERT_TRUE(lib.AddSequenceDir(dir.path("scan"), "scan", false));
+  ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", false));
   auto program = lib.GetSequence("scan/pp:zg30");
   ASSERT_NE(program, nullptr);
   EXPECT_EQ(program->fullname(), "scan/pp:zg30");
-  EXPECT_EQ(program->path(), dir.path("scan") + "//exp/stan/nmr/lists/pp/zg30");
+  EXPECT_EQ(program->path(), dir / "scan" + "//exp/stan/nmr/lists/pp/zg30");
   EXPECT_FALSE(program->is_modified());
   EXPECT_EQ(static_cast<test_kinds::FakePpg&>(*program).source, "-");
   auto table = lib.GetSequence("scan/pp:table.json");
@@ -74,24 +74,24 @@ TEST_F(ObjectsTest, SequencesFromDirectoryFiles) {
 }
 
 TEST_F(ObjectsTest, OversizedDirectoryFileIsNotRead) {
-  const std::string big = dir.path("scan/huge");
+  const std::string big = dir / "scan/huge";
   writeFile(big, "d1\n");
   fs::resize_file(big, library_files::kMaxObjectFileBytes + 1);
   QuietLog quiet;
-  ASSERT_TRUE(lib.AddSequenceDir(dir.path("scan"), "scan", false));
+  ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", false));
   EXPECT_EQ(lib.GetSequence("scan/huge"), nullptr);
   EXPECT_EQ(lib.GetPulse("scan/huge"), nullptr);
 }
 
 TEST_F(ObjectsTest, PulsesFromRecordsAndFiles) {
-  writeFile(dir.path("scan/exp/stan/nmr/lists/wave/gauss"), "##TITLE=gauss");
-  writeFile(dir.path("scan/shapelib/both"), "1 shapelib");
-  writeFile(dir.path("scan/both"), "1 top");
-  writeFile(dir.path("scan/shapelib/second/inner"), "x");  // a directory first
-  writeFile(dir.path("scan/second"), "2 top");
-  writeFile(dir.path("scan/junk"), "not a shape");
+  writeFile(dir / "scan/exp/stan/nmr/lists/wave/gauss", "##TITLE=gauss");
+  writeFile(dir / "scan/shapelib/both", "1 shapelib");
+  writeFile(dir / "scan/both", "1 top");
+  writeFile(dir / "scan/shapelib/second/inner", "x");  // a directory first
+  writeFile(dir / "scan/second", "2 top");
+  writeFile(dir / "scan/junk", "not a shape");
   QuietLog quiet;
-  ASSERT_TRUE(lib.AddSequenceDir(dir.path("scan"), "scan", false));
+  ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", false));
   auto fromRecord = lib.GetPulse("Standard/p90");
   ASSERT_NE(fromRecord, nullptr);
   EXPECT_EQ(fromRecord->fullname(), "Standard/p90");
@@ -224,9 +224,9 @@ TEST_F(LibraryTest, CloneTargetsAndRefusals) {
 
 // Once the copy went to "<owner>_user", which never exists, or held no content.
 TEST_F(ObjectsTest, CloneFromDirectoryOwnerCopiesTheFileIntoUser) {
-  writeFile(dir.path("vnmr/prog"), "d1");
+  writeFile(dir / "vnmr/prog", "d1");
   QuietLog quiet;
-  ASSERT_TRUE(lib.AddSequenceDir(dir.path("vnmr"), "vnmr", false));
+  ASSERT_TRUE(lib.AddSequenceDir(dir / "vnmr", "vnmr", false));
   std::string target = "copy";
   ASSERT_TRUE(lib.CloneObject("vnmr/prog", target));
   EXPECT_EQ(target, "User/copy");
@@ -252,12 +252,12 @@ TEST_F(LibraryTest, DeleteObjectErasesRecordsAndWriteableDirectoryFiles) {
   EXPECT_FALSE(lib.DeleteObject("User/Mine"));
   EXPECT_FALSE(lib.DeleteObject("Standard/COSY"));
 
-  writeFile(dir.path("rw/file"), "x");
-  ASSERT_TRUE(lib.AddSequenceDir(dir.path("rw"), "rw", true));
+  writeFile(dir / "rw/file", "x");
+  ASSERT_TRUE(lib.AddSequenceDir(dir / "rw", "rw", true));
   EXPECT_FALSE(lib.DeleteObject("rw/file"));  // no record yet
   lib.GetObjectJson("rw/file");
   EXPECT_TRUE(lib.DeleteObject("rw/file"));
-  EXPECT_FALSE(fs::exists(dir.path("rw/file")));
+  EXPECT_FALSE(fs::exists(dir / "rw/file"));
   EXPECT_FALSE(lib.DeleteObject("rw/file"));  // its record stays, the file is gone
 }
 

@@ -35,15 +35,15 @@ TEST_F(LibraryTest, TextOfUnknownOwnersAndKinds) {
 }
 
 TEST_F(LibraryTest, DirectoryFileTextWithoutPreprocessing) {
-  writeFile(dir.path("scan/prog"), "d1\nzg\n");
+  writeFile(dir / "scan/prog", "d1\nzg\n");
   QuietLog quiet;
-  ASSERT_TRUE(lib.AddSequenceDir(dir.path("scan"), "scan", false));
+  ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", false));
   EXPECT_EQ(lib.GetObjectText("scan/prog", false), "d1\nzg\n");
   try {
     lib.GetObjectText("scan/missing", false);
     FAIL() << "no exception";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "GetObjectText: unable to open '" + dir.path("scan") + "/missing'");
+    EXPECT_EQ(std::string(e.what()), "GetObjectText: unable to open '" + dir / "scan" + "/missing'");
   }
 }
 
@@ -56,10 +56,10 @@ class PreprocessTest : public LibraryTest {
 };
 
 TEST_F(PreprocessTest, MacrosVanishAndIncludesResolveFromTheParentOfUser) {
-  writeFile(dir.path("tree/common.incl"), "#define D1 d1\n");
-  writeFile(dir.path("tree/user/prog"), "#include \"common.incl\"\nD1 F1PH(ph1, ph2) F0(x) F2QF(a)\n");
+  writeFile(dir / "tree/common.incl", "#define D1 d1\n");
+  writeFile(dir / "tree/user/prog", "#include \"common.incl\"\nD1 F1PH(ph1, ph2) F0(x) F2QF(a)\n");
   QuietLog quiet;
-  ASSERT_TRUE(lib.AddSequenceDir(dir.path("tree/user"), "mine", false));
+  ASSERT_TRUE(lib.AddSequenceDir(dir / "tree/user", "mine", false));
   const std::string text = lib.GetObjectText("mine/prog", true);
   EXPECT_NE(text.find("d1"), std::string::npos) << text;
   EXPECT_EQ(text.find("F1PH"), std::string::npos) << text;
@@ -68,20 +68,20 @@ TEST_F(PreprocessTest, MacrosVanishAndIncludesResolveFromTheParentOfUser) {
 }
 
 TEST_F(PreprocessTest, FileNamesAreNeverShellText) {
-  const std::string marker = dir.path("marker");
+  const std::string marker = dir / "marker";
   const std::string hostile = "x'; touch " + marker + "; echo '";
-  writeFile(dir.path("scan/") + hostile, "zg\n");
+  writeFile(dir / "scan/" + hostile, "zg\n");
   QuietLog quiet;
-  ASSERT_TRUE(lib.AddSequenceDir(dir.path("scan"), "scan", false));
+  ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", false));
   lib.GetObjectJson("scan/" + hostile);
   EXPECT_NE(lib.GetObjectText("scan/" + hostile, true).find("zg"), std::string::npos);
   EXPECT_FALSE(fs::exists(marker));
 }
 
 TEST_F(PreprocessTest, FailureOfThePreprocessorIsReported) {
-  writeFile(dir.path("scan/prog"), "#include \"nowhere.incl\"\nzg\n");
+  writeFile(dir / "scan/prog", "#include \"nowhere.incl\"\nzg\n");
   QuietLog quiet;
-  ASSERT_TRUE(lib.AddSequenceDir(dir.path("scan"), "scan", false));
+  ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", false));
   EXPECT_THROW(lib.GetObjectText("scan/prog", true), std::runtime_error);
   EXPECT_THROW(lib.GetObjectText("scan/missing", true), std::runtime_error);
 }

@@ -49,12 +49,12 @@ class PreprocessorBoundsTest : public LibraryTest {
   void SetUp() override {
     LibraryTest::SetUp();
     QV_REQUIRE_CPP();
-    fs::create_directories(dir.path("prog"));
-    writeFile(dir.path("secret.incl"), "#define SECRET hunter2\n");
+    fs::create_directories(dir / "prog");
+    writeFile(dir / "secret.incl", "#define SECRET hunter2\n");
   }
   void TearDown() override {
     // cpp and cc1 carry the program's folder in their arguments.
-    EXPECT_EQ(joined(processesMentioning(dir.path("prog"))), "") << "left running";
+    EXPECT_EQ(joined(processesMentioning(dir / "prog")), "") << "left running";
     LibraryTest::TearDown();
   }
 
@@ -64,7 +64,7 @@ class PreprocessorBoundsTest : public LibraryTest {
     boundedchild::Limits limits;
     limits.address_space_bytes = size_t(1) << 30;
     limits.watchdog = testsupport::HangGuard(std::chrono::seconds(5));
-    const std::string folder = dir.path("prog");
+    const std::string folder = dir / "prog";
     return boundedchild::RunInChild(
         [&] {
           const PreprocessedProgram result = preprocessProgram(text, "zg", folder, size_t(1) << 20);
@@ -77,10 +77,10 @@ class PreprocessorBoundsTest : public LibraryTest {
 };
 
 TEST_F(PreprocessorBoundsTest, IncludesOutsideTheProgramsFoldersAreRefusedWithTheirPlace) {
-  writeFile(dir.path("prog/inside.incl"), "#define INSIDE 1\n");
-  writeFile(dir.path("prog/nested.incl"), "\n#include \"../secret.incl\"\n");
-  ASSERT_EQ(::symlink(dir.path("secret.incl").c_str(), dir.path("prog/link.incl").c_str()), 0);
-  ASSERT_EQ(::mkfifo(dir.path("prog/fifo.incl").c_str(), 0600), 0);
+  writeFile(dir / "prog/inside.incl", "#define INSIDE 1\n");
+  writeFile(dir / "prog/nested.incl", "\n#include \"../secret.incl\"\n");
+  ASSERT_EQ(::symlink((dir / "secret.incl").c_str(), (dir / "prog/link.incl").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir / "prog/fifo.incl").c_str(), 0600), 0);
   const std::string outside = ", which lies outside the program's folder and its include folders";
   struct Case {
     std::string text;
@@ -96,8 +96,8 @@ TEST_F(PreprocessorBoundsTest, IncludesOutsideTheProgramsFoldersAreRefusedWithTh
        "nested.incl line 2: includes \"../secret.incl\"" + outside},
       {"%:include \\\n\"../secret.incl\"\n", "line 1: includes \"../secret.incl\"" + outside},
       // A name that only a macro spells is caught in what cpp entered.
-      {"#define NAME \"" + dir.path("secret.incl") + "\"\nzg\n#include NAME\nSECRET\n",
-       "line 3: includes \"" + dir.path("secret.incl") + "\"" + outside},
+      {"#define NAME \"" + dir / "secret.incl" + "\"\nzg\n#include NAME\nSECRET\n",
+       "line 3: includes \"" + dir / "secret.incl" + "\"" + outside},
       {"#include \"fifo.incl\"\n", "line 1: includes \"fifo.incl\", which is not a file"},
   };
   for (const Case& c : cases) {
@@ -124,8 +124,8 @@ TEST_F(PreprocessorBoundsTest, IncludesNamedByMacrosAreStoppedByTheLimits) {
 }
 
 TEST_F(PreprocessorBoundsTest, IncludesInsideTheFoldersStillWork) {
-  writeFile(dir.path("prog/sub/a.incl"), "#include \"b.incl\"\n");
-  writeFile(dir.path("prog/sub/b.incl"), "#define D1 d1\n");
+  writeFile(dir / "prog/sub/a.incl", "#include \"b.incl\"\n");
+  writeFile(dir / "prog/sub/b.incl", "#define D1 d1\n");
   const boundedchild::Outcome outcome =
       preprocessInChild("#include \"sub/a.incl\"\n#include <sub/../sub/b.incl>\nD1\n");
   EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
@@ -146,9 +146,9 @@ TEST_F(PreprocessorBoundsTest, MacrosThatExpandWithoutEndAreStopped) {
 }
 
 TEST_F(PreprocessorBoundsTest, DirectoryOwnerTextsStayInsideTheirFolders) {
-  writeFile(dir.path("prog/user/pp"), "#include \"../../secret.incl\"\nSECRET\n");
+  writeFile(dir / "prog/user/pp", "#include \"../../secret.incl\"\nSECRET\n");
   QuietLog quiet;
-  ASSERT_TRUE(lib.AddSequenceDir(dir.path("prog/user"), "mine", false));
+  ASSERT_TRUE(lib.AddSequenceDir(dir / "prog/user", "mine", false));
   try {
     lib.GetObjectText("mine/pp", true);
     FAIL() << "no exception";
@@ -162,9 +162,9 @@ TEST_F(PreprocessorBoundsTest, DirectoryOwnerTextsStayInsideTheirFolders) {
 // "-o zg" from the program's folder: the include folder is that folder, not
 // an empty argument that swallows the next one.
 TEST_F(PreprocessorBoundsTest, ARelativeFileNameFindsItsIncludes) {
-  writeFile(dir.path("prog/Local.incl"), "#define SETTLE 10u\n");
-  writeFile(dir.path("prog/zg"), "#include <Local.incl>\n;zg\n1 ze\n  SETTLE\n  30m mc #0 to 1 F0(zd)\n");
-  const std::string folder = dir.path("prog");
+  writeFile(dir / "prog/Local.incl", "#define SETTLE 10u\n");
+  writeFile(dir / "prog/zg", "#include <Local.incl>\n;zg\n1 ze\n  SETTLE\n  30m mc #0 to 1 F0(zd)\n");
+  const std::string folder = dir / "prog";
   const boundedchild::Outcome outcome = boundedchild::RunInChild([&] {
     if (::chdir(folder.c_str()) != 0) return 3;
     test_kinds::registerFakeKinds();

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "foundation/TempDir.h"
+#include "support/FileText.h"
+#include "support/HangGuard.h"
+#include "support/TempDir.h"
 
 #include "platform/Audio.h"
 #include "platform/AudioMixer.h"
@@ -110,20 +112,29 @@ class DiskAudio : public ::testing::Test {
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_AUDIODRIVER");
   }
-  // Lets the device play `ms`, closes it and returns what it wrote.
-  std::vector<int16_t> PlayedAfter(int ms) {
-    SDL_Delay(uint32_t(ms));
-    endAudio();
-    std::ifstream in(output_, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // What the device has written so far.
+  std::vector<int16_t> Played() const {
+    const std::string bytes = testsupport::ReadAll(output_);
     std::vector<int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
   }
+  // Lets the device play until what it wrote is `enough`, closes it and returns all it wrote.
+  std::vector<int16_t> PlayedUntil(const std::function<bool(const std::vector<int16_t>&)>& enough) {
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return enough(Played()); },
+                                       testsupport::HangGuard(std::chrono::milliseconds(600))))
+        << "the device never wrote enough";
+    endAudio();
+    return Played();
+  }
 
-  TempDir dir_;
+  testsupport::TempDir dir_;
   std::string output_ = dir_ / "played.raw";
 };
+
+// One buffer of the device (initAudio asks for 4096 samples): mixed past the end of
+// a sound, it shows what follows the sound.
+constexpr size_t kBufferSamples = 4096;
 
 // The beep's samples as the WAV file holds them (16-bit mono, 44100 Hz, as the device).
 std::vector<int16_t> BeepSamples() {
@@ -138,11 +149,15 @@ std::vector<int16_t> BeepSamples() {
 }
 
 TEST_F(DiskAudio, RequestsBeforeTheMixerStartsAreNotPlayedLater) {
+  const size_t beep = BeepSamples().size();
+  ASSERT_GT(beep, 100u);
   playSound(QV_SOURCE_DIR "/x/resources/sound/menu_click_beep.wav", 64);
   playMusic(QV_SOURCE_DIR "/x/resources/sound/menu_click_beep.wav", 64);
   initAudio();
-  const std::vector<int16_t> played = PlayedAfter(300);
-  ASSERT_FALSE(played.empty()) << "the device wrote nothing";
+  // Room for a queued beep from the first sample on, and a buffer more.
+  const std::vector<int16_t> played =
+      PlayedUntil([beep](const std::vector<int16_t>& so_far) { return so_far.size() >= beep + kBufferSamples; });
+  ASSERT_GE(played.size(), beep + kBufferSamples) << "the device wrote too little";
   EXPECT_TRUE(std::all_of(played.begin(), played.end(), [](int16_t s) { return s == 0; }))
       << "a request made without a mixer was queued";
 }
@@ -153,17 +168,25 @@ TEST_F(DiskAudio, TheBeepIsMixedOnceAtItsVolumeAndAMissingFileAddsNothing) {
   initAudio();
   playSound(QV_SOURCE_DIR "/x/resources/sound/menu_click_beep.wav", 64);
   playSound("/no/such.wav", 64);
-  const std::vector<int16_t> played = PlayedAfter(600);
 
   // Volume 64 of 128 halves each sample, as SDL scales: (sample * 64) / 128.
   std::vector<int16_t> expected;
   for (int16_t s : beep) expected.push_back(int16_t(s * 64 / SDL_MIX_MAXVOLUME));
   const auto heard = std::find_if(expected.begin(), expected.end(), [](int16_t s) { return s != 0; });
   ASSERT_NE(heard, expected.end());
-  const auto start = std::find_if(played.begin(), played.end(), [](int16_t s) { return s != 0; });
+  const size_t length = size_t(expected.end() - heard);
+  const auto first_sound = [](const std::vector<int16_t>& samples) {
+    return std::find_if(samples.begin(), samples.end(), [](int16_t s) { return s != 0; });
+  };
+  // The whole beep from its first sound, and a buffer after it.
+  const std::vector<int16_t> played = PlayedUntil([&](const std::vector<int16_t>& so_far) {
+    const auto start = first_sound(so_far);
+    return start != so_far.end() && size_t(so_far.end() - start) >= length + kBufferSamples;
+  });
+
+  const auto start = first_sound(played);
   ASSERT_NE(start, played.end()) << "the beep was not played";
   const size_t at = size_t(start - played.begin());
-  const size_t length = size_t(expected.end() - heard);
   ASSERT_GE(played.size() - at, length) << "the beep was cut short";
   EXPECT_TRUE(std::equal(heard, expected.end(), start)) << "the mixed beep differs from the file at half volume";
   EXPECT_TRUE(std::all_of(start + std::ptrdiff_t(length), played.end(), [](int16_t s) { return s == 0; }))

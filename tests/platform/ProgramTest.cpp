@@ -2,19 +2,18 @@
 // folder, so no test touches the user's files.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "support/Display.h"
+#include "support/FileText.h"
+#include "support/TempDir.h"
 #include "dialogs/dlg_process.h"
 
 namespace {
@@ -23,24 +22,12 @@ namespace fs = std::filesystem;
 
 fs::path ProgramPath() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / "quorvane"; }
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(ProgramPath())) GTEST_SKIP() << "the program is not built: " << ProgramPath();
-    root_ = fs::temp_directory_path() / ("qv_program_" + std::to_string(getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(home());
     fs::create_directories(prefs());
-  }
-  void TearDown() override {
-    if (!root_.empty()) fs::remove_all(root_);
   }
   fs::path home() const { return root_ / "home"; }
   fs::path prefs() const { return root_ / "prefs"; }
@@ -59,7 +46,8 @@ class Program : public ::testing::Test {
     return dialogs::RunProcess(argv);
   }
 
-  fs::path root_;
+  testsupport::TempDir dir_;
+  const fs::path root_ = dir_.path();
 };
 
 TEST_F(Program, EveryEarlyExitEndsWithStatusOneAndItsMessage) {
@@ -119,11 +107,11 @@ TEST_F(ProgramWithDisplay, AScriptedQuitSavesPreferencesAndTheUserLibrary) {
   EXPECT_EQ(run.output.find("Unknown sequence type"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("Unable to read sequence"), std::string::npos) << run.output;
 
-  const auto saved_prefs = nlohmann::json::parse(ReadText(prefs() / "prefs.json"));
+  const auto saved_prefs = nlohmann::json::parse(testsupport::ReadAll(prefs() / "prefs.json"));
   if (run.output.find("trying again w/o msaa") != std::string::npos) {
     EXPECT_EQ(saved_prefs["Default"]["MSAA"]["value"], 1) << "the fall-back is remembered";
   }
-  const auto library = nlohmann::json::parse(ReadText(prefs() / "sequences.json"));
+  const auto library = nlohmann::json::parse(testsupport::ReadAll(prefs() / "sequences.json"));
   ASSERT_EQ(library.size(), 1u);
   EXPECT_EQ(library[0]["name"], "Default");
   EXPECT_EQ(library[0]["project"]["Sequence"], "Standard/PulDel100msec") << "the default sequence was loaded";
@@ -132,12 +120,12 @@ TEST_F(ProgramWithDisplay, AScriptedQuitSavesPreferencesAndTheUserLibrary) {
 TEST_F(ProgramWithDisplay, NosaveWritesNothingAndSizeKeepsToFourEntries) {
   std::ofstream(prefs() / "prefs.json")
       << R"({"Default":{"MainWindow":{"value":[5],"edit":false}},"active_schema":"Default","version":16})";
-  const auto before = ReadText(prefs() / "prefs.json");
+  const auto before = testsupport::ReadAll(prefs() / "prefs.json");
   const auto run =
       Run({"-v", "-p", prefs().string(), "--noaudio", "--nosave", "--size", "800x600", "-a", R"({"action":"quit"})"});
   EXPECT_EQ(run.exit_status, 0) << run.output;
   EXPECT_NE(run.output.find("MainWindow WxH @ x,y = 800x600 @ 0,0"), std::string::npos) << run.output;
-  EXPECT_EQ(ReadText(prefs() / "prefs.json"), before);
+  EXPECT_EQ(testsupport::ReadAll(prefs() / "prefs.json"), before);
   EXPECT_FALSE(fs::exists(prefs() / "sequences.json"));
 }
 
@@ -147,7 +135,7 @@ TEST_F(ProgramWithDisplay, AFirstStartKeepsTheDpiOfTheCommandLine) {
   ASSERT_TRUE(run.started);
   EXPECT_EQ(run.exit_status, 0) << run.output;
   EXPECT_NE(run.output.find("DPI: 144"), std::string::npos) << run.output;
-  const auto saved = nlohmann::json::parse(ReadText(prefs() / "prefs.json"))["Default"];
+  const auto saved = nlohmann::json::parse(testsupport::ReadAll(prefs() / "prefs.json"))["Default"];
   EXPECT_EQ(saved["DPI"]["value"], 144);
   EXPECT_GE(saved["DefaultDPI"]["value"].get<int>(), 1) << "the platform's DPI is still recorded";
 }
@@ -155,7 +143,8 @@ TEST_F(ProgramWithDisplay, AFirstStartKeepsTheDpiOfTheCommandLine) {
 // The files of the command line go through File > Import: its name prompt
 // (answered here with its Ok button), then an imported workspace is opened.
 TEST_F(ProgramWithDisplay, ObjectFilesAreImportedAndAWorkspaceOpened) {
-  const auto shipped = nlohmann::json::parse(ReadText(fs::path(QV_SOURCE_DIR) / "x/resources/sequences.json"));
+  const auto shipped =
+      nlohmann::json::parse(testsupport::ReadAll(fs::path(QV_SOURCE_DIR) / "x/resources/sequences.json"));
   nlohmann::json workspace, sequence;
   for (const auto& record : shipped) {
     if (record.value("name", "") == "Workspace-1Spin-Echo") workspace = record;
@@ -172,12 +161,12 @@ TEST_F(ProgramWithDisplay, ObjectFilesAreImportedAndAWorkspaceOpened) {
                         R"({"action":"show"})", "-a", ok, "-a", ok, "-a", R"({"action":"quit"})"});
   ASSERT_TRUE(run.started);
   EXPECT_EQ(run.exit_status, 0) << run.output;
-  const auto library = nlohmann::json::parse(ReadText(prefs() / "sequences.json"));
+  const auto library = nlohmann::json::parse(testsupport::ReadAll(prefs() / "sequences.json"));
   std::vector<std::string> names;
   for (const auto& record : library) names.push_back(record.value("name", ""));
   EXPECT_NE(std::find(names.begin(), names.end(), "Echo From File"), names.end()) << library.dump();
   EXPECT_NE(std::find(names.begin(), names.end(), "Delay From File"), names.end()) << library.dump();
-  const auto saved_prefs = nlohmann::json::parse(ReadText(prefs() / "prefs.json"));
+  const auto saved_prefs = nlohmann::json::parse(testsupport::ReadAll(prefs() / "prefs.json"));
   EXPECT_EQ(saved_prefs["Default"]["Project"]["value"], "User/Echo From File") << "the workspace was opened";
 }
 

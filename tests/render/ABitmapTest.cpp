@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 
 #include "GLTestContext.h"
+#include "support/TempDir.h"
 #include "render/ABitmap.h"
 
 namespace {
@@ -122,7 +123,8 @@ TEST(ABitmapTest, GreyscalePngLoadsAsOpaqueGreyTopRowFirst) {
   QV_REQUIRE_GL();
   // 2 × 2 grey image: top row 10, 20; bottom row 30, 40.
   const unsigned char grey[4] = {10, 20, 30, 40};
-  const std::string path = testing::TempDir() + "render_grey.png";
+  const testsupport::TempDir dir;
+  const std::string path = dir / "render_grey.png";
   ASSERT_NE(stbi_write_png(path.c_str(), 2, 2, 1, grey, 2), 0);
   ABitmap bitmap(path);  // absolute paths are used unchanged
   ASSERT_TRUE(bitmap.hasTexture());
@@ -136,7 +138,6 @@ TEST(ABitmapTest, GreyscalePngLoadsAsOpaqueGreyTopRowFirst) {
     EXPECT_EQ(t[i * 4 + 2], expected[i]);
     EXPECT_EQ(t[i * 4 + 3], 255);
   }
-  std::remove(path.c_str());
   EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,7 +99,6 @@ class DropBatchTest : public ::testing::Test {
 // Batched or one by one, the pass draws the same picture with the same meshes.
 TEST_F(DropBatchTest, InstancedPassKeepsThePicture) {
   constexpr int kWidth = 960, kHeight = 600;
-  std::filesystem::create_directories("drops");
   gltest::OffscreenTarget target(kWidth, kHeight);
   for (const float distance : {0.6f, 1.0f, 2.5f}) {
     SCOPED_TRACE(distance);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -167,7 +166,6 @@ TEST_P(DropDetailRenderTest, CoarseMeshesKeepThePicture) {
   const View views[] = {{"near", 1.0f, 34, 100000, 500}, {"far", 2.5f, 18, 15000, 100}};
   const int type = GetParam();
   constexpr int kWidth = 1280, kHeight = 800;
-  std::filesystem::create_directories("drops");
   gltest::OffscreenTarget target(kWidth, kHeight);
   for (View const& view : views) {
     SCOPED_TRACE(view.name);

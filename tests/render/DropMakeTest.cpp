@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "support/TempDir.h"
 #include "DropTestScene.h"
 #include "foundation/Preferences.h"
 #include "render/MakeDroplet.h"
@@ -165,13 +166,14 @@ TEST_F(DropMakeGLTest, RankAboveThreeEndsInTheFallBacksException) {
 
 TEST_F(DropMakeGLTest, ProgramThatCannotBeBuiltFallsBack) {
   // A resource root holding the droplets' fragment stage but not "DropS.glsl".
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / "drops_partial_root";
+  const testsupport::TempDir dir;
+  const std::filesystem::path root = dir.path();
   std::filesystem::create_directories(root / "x/resources/shaders");
   std::filesystem::copy_file(std::string(QV_SOURCE_DIR) + "/x/resources/shaders/Shader0.glsl",
                              root / "x/resources/shaders/Shader0.glsl",
                              std::filesystem::copy_options::overwrite_existing);
   const std::string saved_root = tb::TBSystem::GetRoot();
-  tb::TBSystem::SetRoot(root.string() + "/");
+  tb::TBSystem::SetRoot(dir.path());
   g_prefs.SetValue("DropType", 2, false);
   std::shared_ptr<Drop> drop;
   {
@@ -179,7 +181,6 @@ TEST_F(DropMakeGLTest, ProgramThatCannotBeBuiltFallsBack) {
     drop = MakeDroplet(50, {2, 0});
   }
   tb::TBSystem::SetRoot(saved_root);
-  std::filesystem::remove_all(root);
   EXPECT_STREQ(drop->type_name(), "DropVertex");
   EXPECT_EQ(g_prefs.GetInt("DropType", 1, true), 1);
 }

@@ -3,7 +3,6 @@
 // size of the main window's view, written under the build folder and compared with
 // its reference.
 #include <cmath>
-#include <filesystem>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -74,7 +73,6 @@ TEST_P(DropMapRenderTest, PictureShowsDropletsOnTheSpins) {
       const FieldImage image = FieldImage::read(field);
       const std::string name = "dropmap/layout" + std::to_string(layout) + "_sep" + std::to_string(separation) + "_" +
                                std::to_string(dpi) + "dpi";
-      testsupport::SavePng(name + ".png", image.picture());
       EXPECT_GT(image.litCount(), width * height / 80);
       EXPECT_MATCHES_REFERENCE(image.picture(), name);
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <complex>
-#include <filesystem>
 
 #include "DropTestScene.h"
 #include "render/ABitmap.h"
@@ -35,7 +34,6 @@ class DropRenderTest : public ::testing::TestWithParam<int> {
 
 TEST_P(DropRenderTest, WritesOnePicturePerRank) {
   const int type = GetParam();
-  std::filesystem::create_directories("drops");
   gltest::OffscreenTarget target(320, 320);
   for (auto const& picture : kPictures) {
     auto drop = makeDrop(type, picture.ranks);

@@ -2,6 +2,8 @@
 // Renders droplets off screen for the droplet tests: one renderer by its "DropType"
 // number, an orthographic camera, pixels read back and optionally saved as PNG.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <string>
@@ -48,8 +50,14 @@ inline void render(gltest::OffscreenTarget& target, SceneMatrices const& scene,
   target.read();
 }
 
-// Saves the target top row first under the working directory (the build folder).
+// Pictures for people to look at, top row first, written under "drops/" of the folder
+// QV_PICTURE_DIR names when a run asks for them; never into the build or source tree.
 inline void savePng(gltest::OffscreenTarget const& target, std::string const& name) {
+  const char* asked = std::getenv("QV_PICTURE_DIR");
+  if (!asked || !*asked) return;
+  const std::filesystem::path folder = std::filesystem::path(asked) / "drops";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
   std::vector<unsigned char> rows(static_cast<size_t>(target.width() * target.height() * 3));
   for (int y = 0; y < target.height(); ++y)
     for (int x = 0; x < target.width(); ++x) {
@@ -59,7 +67,7 @@ inline void savePng(gltest::OffscreenTarget const& target, std::string const& na
       out[1] = p.g;
       out[2] = p.b;
     }
-  stbi_write_png(("drops/" + name + ".png").c_str(), target.width(), target.height(), 3, rows.data(),
+  stbi_write_png((folder / (name + ".png")).c_str(), target.width(), target.height(), 3, rows.data(),
                  target.width() * 3);
 }
 

@@ -19,6 +19,7 @@
 #include "library/ImportOffer.h"
 #include "library/ObjectLibrary.h"
 #include "sequence/SequenceTable.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ class ImportKindTest : public ::testing::Test {
     saved_level = g_debug_level;
     g_debug_level = static_cast<DebugLevel>(-1);
   }
-  void TearDown() override {
-    g_debug_level = saved_level;
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
+  void TearDown() override { g_debug_level = saved_level; }
 
   // The refusal's text, or "" when the text is offered (then in offer).
   std::string refusal(const std::string& text) {
@@ -61,7 +58,8 @@ class ImportKindTest : public ::testing::Test {
   ObjectLibrary library;
   ImportOffer offer;
   DebugLevel saved_level = WARN;
-  fs::path dir = fs::temp_directory_path() / ("qv-import-kind-" + std::to_string(::getpid()));
+  testsupport::TempDir temp;
+  fs::path dir = temp.path();
 };
 
 // The kind comes from the content before any reader runs: shapes that say

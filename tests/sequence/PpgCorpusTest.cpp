@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
-#include "foundation/TempDir.h"
+#include "support/TempDir.h"
 #include "CorpusDir.h"
 #include "PpgParserSupport.h"
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
+#include "support/FileText.h"
 #include "support/OutsideTools.h"
 
 namespace {
@@ -27,13 +27,6 @@ std::vector<std::string> corpusPrograms() {
     if (entry.is_regular_file() && entry.path().extension() != ".incl") names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
@@ -67,7 +60,7 @@ TEST(PpgCorpus, RawProgramsFailAtTheirFirstPreprocessorLine) {
   const auto names = corpusPrograms();
   ASSERT_GE(names.size(), 14u);
   for (const std::string& name : names) {
-    const std::string text = readText(kCorpus + name);
+    const std::string text = testsupport::ReadAll(kCorpus + name);
     Bseq seq;
     Simulation sim(1);
     const std::string outcome = compileOutcome(seq, sim, text, name);
@@ -108,8 +101,8 @@ class PreprocessedCorpus : public ::testing::Test {
     QV_SKIP_WITHOUT_CORPUS();
     QV_REQUIRE_CPP();
     for (const auto& [name, text] : kStandIns) writeText(dir / name, text);
-    writeText(dir / "Avance.incl", readText(kCorpus + "Avance.incl"));
-    for (const std::string& name : corpusPrograms()) writeText(dir / name, readText(kCorpus + name));
+    writeText(dir / "Avance.incl", testsupport::ReadAll(kCorpus + "Avance.incl"));
+    for (const std::string& name : corpusPrograms()) writeText(dir / name, testsupport::ReadAll(kCorpus + name));
     QuietLog quiet;
     ASSERT_TRUE(lib.AddSequenceDir(dir.path(), "corpus", false));
   }
@@ -118,7 +111,7 @@ class PreprocessedCorpus : public ::testing::Test {
     return lib.GetObjectText("corpus/" + name, true);
   }
 
-  TempDir dir;
+  testsupport::TempDir dir;
   ObjectLibrary lib;
 };
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "PpgTestSupport.h"
-#include "foundation/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ TEST_F(ExprFixture, ListsAndListProperties) {
 }
 
 TEST_F(ExprFixture, ListFilesStayInsideTheListsDirectory) {
-  TempDir dir;
+  testsupport::TempDir dir;
   const std::filesystem::path root(dir.path());
   const auto lists = root / "exp" / "lists";
   std::filesystem::create_directories(lists / "vd");

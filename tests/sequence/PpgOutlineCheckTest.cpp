@@ -13,6 +13,7 @@
 #include "foundation/debugx.h"
 #include "library/ObjectLibraryThing.h"
 #include "library/Sequence.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -82,14 +83,12 @@ TEST(PpgOutlineCheck, AnswersAsTheFullParseDoesForRealPrograms) {
   QV_SKIP_WITHOUT_CORPUS();
   QuietParse quiet;
   for (const auto& entry : std::filesystem::directory_iterator(corpus_test::corpusDir() + "/pulseprograms")) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = testsupport::ReadAll(entry.path());
     // Raw, they stop at their first include; without the lines a preprocessor
     // would handle, they run on into the grammar.
-    expectCheckMatchesParse(text.str(), entry.path().filename());
+    expectCheckMatchesParse(text, entry.path().filename());
     std::string body;
-    std::istringstream lines(text.str());
+    std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
       if (line.rfind('#', 0) != 0) body += line + "\n";
     expectCheckMatchesParse(body, entry.path().filename().string() + " without preprocessor lines");

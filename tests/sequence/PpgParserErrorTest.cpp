@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "PpgParserSupport.h"
-#include "foundation/TempDir.h"
+#include "support/TempDir.h"
 #include "foundation/debugx.h"
 
 namespace {
@@ -166,7 +166,7 @@ TEST(PpgParserErrors, FailingProgramsLeaveNoPartialTreeBehind) {
 }
 
 TEST(PpgParserErrors, AScannerReadFailureEndsTheParseWithItsOwnError) {
-  TempDir dir;
+  testsupport::TempDir dir;
   Bseq seq;
   // A directory opens but cannot be read.
   try {
@@ -182,7 +182,7 @@ TEST(PpgParserErrors, AScannerReadFailureEndsTheParseWithItsOwnError) {
 }
 
 TEST(PpgParserErrors, AStringOpenAtTheEndOfAFileFailsLocated) {
-  TempDir dir;
+  testsupport::TempDir dir;
   const std::string path = dir / "prog";
   std::ofstream(path) << "p1\nprint \"abc";
   Bseq seq;

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "PpgTestSupport.h"
-#include "foundation/TempDir.h"
+#include "support/TempDir.h"
 #include "library/Sequence.h"
 
 namespace {
@@ -112,7 +112,7 @@ TEST(PpgSequenceTest, ParseFailuresAreLocatedAndLeaveTheSequenceUnfinished) {
 }
 
 TEST(PpgSequenceTest, ProgramFiles) {
-  TempDir dir;
+  testsupport::TempDir dir;
   const std::string path = dir / "prog";
   std::ofstream(path) << "p1\nexit\n";
   Bseq seq(path);

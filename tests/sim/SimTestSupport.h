@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <Eigen/Dense>
 #include <cmath>
@@ -106,9 +107,6 @@ inline void ensureTestLibrary() {
     Library() {
       Sequence::registerKind(ObjectLibraryThing::OBJ_TABLE,
                              [](const json& record) { return std::make_unique<ScriptedSequence>(record); });
-      std::string pattern = (std::filesystem::temp_directory_path() / "qvsim-XXXXXX").string();
-      if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-      dir = pattern;
       const json twoSpins = {
           {"Channels", {1, 2}}, {"Nuclei", {"n1", "n2"}}, {"Offsets (Hz)", {7, 8}}, {"Initial State", "I2x"}};
       const json standard = json::array({
@@ -135,16 +133,12 @@ inline void ensureTestLibrary() {
            {"Spin System",
             {{"Channels", {1}}, {"Nuclei", {"n1", "n1"}}, {"Offsets (Hz)", {4, 5}}, {"Sequence", "Standard/CycleA"}}}},
       });
-      std::ofstream(dir + "/standard.json") << standard.dump(2);
-      std::ofstream(dir + "/user.json") << "[]";
-      g_library.AddLibraryFile(dir + "/standard.json", "Standard", false);
-      g_library.AddLibraryFile(dir + "/user.json", "User", true);
+      std::ofstream(dir / "standard.json") << standard.dump(2);
+      std::ofstream(dir / "user.json") << "[]";
+      g_library.AddLibraryFile(dir / "standard.json", "Standard", false);
+      g_library.AddLibraryFile(dir / "user.json", "User", true);
     }
-    ~Library() {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir, ignored);
-    }
-    std::string dir;
+    testsupport::TempDir dir;
   };
   static Library library;
 }

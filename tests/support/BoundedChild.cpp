@@ -14,7 +14,6 @@
 #include <exception>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 namespace boundedchild {
 namespace {
@@ -39,19 +38,16 @@ class OutputFile {
 
   int fd() const { return fd_; }
 
-  std::string Read(size_t limit) const {
-    std::string text;
-    if (fd_ < 0) return text;
+  // Appends to `text` what was written after its end, up to `limit` in all.
+  void ReadOn(std::string& text, size_t limit) const {
+    if (fd_ < 0) return;
     char buffer[1 << 16];
-    off_t offset = 0;
     while (text.size() < limit) {
-      const ssize_t got = pread(fd_, buffer, sizeof buffer, offset);
+      const ssize_t got = pread(fd_, buffer, sizeof buffer, off_t(text.size()));
       if (got <= 0) break;
       text.append(buffer, size_t(got));
-      offset += got;
     }
     if (text.size() > limit) text.resize(limit);
-    return text;
   }
 
  private:
@@ -85,7 +81,7 @@ void EnterLimits(const Limits& limits, int output_fd, size_t inherited) {
   SetLimit(RLIMIT_CORE, 0);
 }
 
-Outcome Supervise(pid_t pid, const Limits& limits, const OutputFile& output) {
+Outcome Supervise(pid_t pid, const Limits& limits, const OutputFile& output, const QuitWhen& quit_when = {}) {
   using Clock = std::chrono::steady_clock;
   Outcome outcome;
   const auto start = Clock::now();
@@ -95,19 +91,22 @@ Outcome Supervise(pid_t pid, const Limits& limits, const OutputFile& output) {
     outcome.output = std::string("fork failed: ") + std::strerror(errno);
     return outcome;
   }
-  auto pause = std::chrono::milliseconds(1);
-  while (true) {
-    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) break;
-    if (Clock::now() - start > limits.watchdog) {
-      kill(pid, SIGKILL);
-      wait4(pid, &status, 0, &usage);
-      outcome.timed_out = true;
-      break;
-    }
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+  bool quit_asked = false;
+  const bool ended = testsupport::WaitUntil(
+      [&] {
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid || (done < 0 && errno != EINTR)) return true;
+        if (quit_when && !quit_asked) {
+          output.ReadOn(outcome.output, limits.file_bytes);
+          if (quit_when(outcome.output)) quit_asked = kill(pid, SIGTERM) == 0;
+        }
+        return false;
+      },
+      limits.watchdog);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    wait4(pid, &status, 0, &usage);
+    outcome.timed_out = true;
   }
   outcome.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
   outcome.peak_rss_kb = usage.ru_maxrss;
@@ -117,7 +116,7 @@ Outcome Supervise(pid_t pid, const Limits& limits, const OutputFile& output) {
   } else if (WIFSIGNALED(status)) {
     outcome.signal = WTERMSIG(status);
   }
-  outcome.output = output.Read(limits.file_bytes);
+  output.ReadOn(outcome.output, limits.file_bytes);
   return outcome;
 }
 
@@ -163,9 +162,10 @@ Outcome RunInChild(const std::function<int()>& body, const Limits& limits) {
   return Supervise(pid, limits, output);
 }
 
-Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits) { return RunProgramInChild(run, limits, {}); }
+namespace {
 
-Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits, const std::function<void(pid_t)>& started) {
+Outcome RunSupervised(const ProgramRun& run, const Limits& limits, const std::function<void(pid_t)>& started,
+                      const QuitWhen& quit_when) {
   const OutputFile output;
   std::vector<std::string> owned = run.argv;
   std::vector<char*> argv;
@@ -182,7 +182,19 @@ Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits, const std
     _exit(kExecFailedStatus);
   }
   if (started) started(pid);
-  return Supervise(pid, limits, output);
+  return Supervise(pid, limits, output, quit_when);
+}
+
+}  // namespace
+
+Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits) { return RunSupervised(run, limits, {}, {}); }
+
+Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits, const std::function<void(pid_t)>& started) {
+  return RunSupervised(run, limits, started, {});
+}
+
+Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits, const QuitWhen& quit_when) {
+  return RunSupervised(run, limits, {}, quit_when);
 }
 
 }  // namespace boundedchild

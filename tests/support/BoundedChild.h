@@ -1,6 +1,7 @@
 // Runs a piece of work, or a whole program, in a forked child under an address-space
 // limit and a watchdog, so that a test can show that hostile input stays bounded in
-// memory and time without taking the test program down with it.
+// memory and time without taking the test program down with it. The one way the tests
+// run a program.
 #pragma once
 #include <sys/types.h>
 
@@ -58,5 +59,10 @@ Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits = {});
 // it is forked (-1 when it could not be), for a test that signals the program
 // while it runs.
 Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits, const std::function<void(pid_t)>& started);
+// The same; `quit_when` is asked with the output so far while the program runs, and
+// once it answers true the program is asked to quit (SIGTERM, as a desktop asks) and
+// the run waits for it to end.
+using QuitWhen = std::function<bool(const std::string& output)>;
+Outcome RunProgramInChild(const ProgramRun& run, const Limits& limits, const QuitWhen& quit_when);
 
 }  // namespace boundedchild

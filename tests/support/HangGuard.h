@@ -6,6 +6,7 @@
 #pragma once
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 // GCC names AddressSanitizer with a macro, clang only through __has_feature. The
 // project builds both sanitizers together (QV_SANITIZE), so one answers for both.
@@ -32,6 +33,21 @@ inline constexpr int kSanitizerSlowdown = kUnderSanitizer ? 4 : 1;
 // ten times that, never under a minute, and the sanitizers' slowdown on top.
 constexpr std::chrono::milliseconds HangGuard(std::chrono::milliseconds normal) {
   return std::max(normal * 10, std::chrono::milliseconds(60'000)) * kSanitizerSlowdown;
+}
+
+// Waits for an outcome (a file, an event, a count, a child's end) by asking `done`
+// again, soon at first and then every 20 ms; `limit` only catches a hang. True once it
+// holds, false when the limit passed first.
+template <typename Done>
+bool WaitUntil(Done&& done, std::chrono::milliseconds limit) {
+  const auto start = std::chrono::steady_clock::now();
+  auto pause = std::chrono::milliseconds(1);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() - start > limit) return done();
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 }  // namespace testsupport

@@ -10,7 +10,7 @@
 #include "foundation/AppPaths.h"
 #include "foundation/LoggedErrors.h"
 #include "foundation/Preferences.h"
-#include "foundation/TempDir.h"
+#include "support/TempDir.h"
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
 #include "render/AFont.h"
@@ -29,7 +29,7 @@ struct InstallFolder {
     std::filesystem::create_directories(dir / "x/resources");
     std::ofstream(dir / "x/resources/prefs.json") << R"({"version": 16, "active_schema": "Default", "Default": {}})";
   }
-  TempDir dir;
+  testsupport::TempDir dir;
 };
 
 // The simulation's settings as the program found them before its first test, for

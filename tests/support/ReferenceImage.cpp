@@ -17,6 +17,27 @@ Update UpdateRequested() {
   return std::string(update) == "all" ? Update::DIFFERING : Update::FAILING;
 }
 
+// The folder a test chose for the failures it makes on purpose; empty when none.
+std::string& ChosenFailureFolder() {
+  static std::string folder;
+  return folder;
+}
+
+// Made on the first failure and kept, so that its pictures can be looked at.
+const std::string& KeptFailureFolder() {
+  static const std::string folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qv-reference-failures-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? pattern : std::filesystem::temp_directory_path().string();
+  }();
+  return folder;
+}
+
+std::string FailureFolder() {
+  if (!ChosenFailureFolder().empty()) return ChosenFailureFolder();
+  if (const char* asked = std::getenv("QV_REFERENCE_FAILURES"); asked && *asked) return asked;
+  return KeptFailureFolder();
+}
+
 std::function<std::string()>& UnexpectedErrorsProbe() {
   static std::function<std::string()> probe;
   return probe;
@@ -160,8 +181,14 @@ std::string ReferencePath(const std::string& name) {
 }
 
 std::string FailurePath(const std::string& name, const std::string& suffix) {
-  return (std::filesystem::absolute("reference-failures") / (name + suffix + ".png")).string();
+  return (std::filesystem::absolute(FailureFolder()) / (name + suffix + ".png")).string();
 }
+
+FailuresWrittenTo::FailuresWrittenTo(const std::string& folder) : previous_(ChosenFailureFolder()) {
+  ChosenFailureFolder() = folder;
+}
+
+FailuresWrittenTo::~FailuresWrittenTo() { ChosenFailureFolder() = previous_; }
 
 void SetUnexpectedErrorsProbe(std::function<std::string()> probe) { UnexpectedErrorsProbe() = std::move(probe); }
 

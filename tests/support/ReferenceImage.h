@@ -8,7 +8,10 @@
 // Tolerance. A picture also fails when the test logged an ERROR it did not expect
 // (a missing font must never become a reference).
 // On failure the actual picture and a diff (differing pixels red over a dimmed copy,
-// failing tiles framed) are written under reference-failures/ in the build folder.
+// failing tiles framed) are written, and named in the failure message, under the
+// folder QV_REFERENCE_FAILURES names (a report the run asks for), else under a
+// temporary folder of the test program's own that stays after it ends: never into
+// the build or source tree.
 // QV_UPDATE_REFERENCES=1 writes the actual picture as the reference where it fails;
 // QV_UPDATE_REFERENCES=all wherever it differs at all (outside the ignored parts).
 // QV_REFERENCE_REPORT=<file> appends how far each picture is from its reference.
@@ -48,6 +51,19 @@ struct Tolerance {
 // Where the references live and where failures are written (absolute paths).
 std::string ReferencePath(const std::string& name);
 std::string FailurePath(const std::string& name, const std::string& suffix);
+
+// For a test that makes comparisons fail on purpose: while it lives, their pictures
+// go to `folder` (the test's own temporary folder) and nowhere else.
+class FailuresWrittenTo {
+ public:
+  explicit FailuresWrittenTo(const std::string& folder);
+  ~FailuresWrittenTo();
+  FailuresWrittenTo(const FailuresWrittenTo&) = delete;
+  FailuresWrittenTo& operator=(const FailuresWrittenTo&) = delete;
+
+ private:
+  std::string previous_;
+};
 
 // The program's log, as the comparison sees it: what ERROR records the running test
 // logged that it did not announce (empty when none). Programs that log set it once.

@@ -11,6 +11,7 @@
 
 #include "support/BoundedChild.h"
 #include "support/OutsideTools.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -18,22 +19,13 @@ namespace fs = std::filesystem;
 
 class CorpusReport : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qv_corpus_report-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
-  }
   void Write(const std::string& name, const std::string& text) const {
     std::ofstream(folder_ / name, std::ios::binary) << text;
   }
   boundedchild::Outcome Report() const {
-    return boundedchild::RunProgramInChild({{QV_CORPUS_REPORT_PATH, folder_.string()}, folder_.string(), {}});
+    return boundedchild::RunProgramInChild({{QV_CORPUS_REPORT_PATH, folder_.path()}, folder_.path(), {}});
   }
-  fs::path folder_;
+  testsupport::TempDir folder_;
 };
 
 // The line of the report that names the file.

@@ -15,6 +15,7 @@
 #include <vector>
 #include <string>
 
+#include "support/TempDir.h"
 #include "support/GLToolkit.h"
 #include "support/HiddenGLContext.h"
 #include "support/OffscreenTarget.h"
@@ -123,7 +124,7 @@ std::vector<Shot> EveryShot() {
 }  // namespace
 
 TEST_P(DefaultCameraRender, ShowsEveryActorAboveTheStrip) {
-  std::filesystem::create_directories("defaultcamera");
+  const testsupport::TempDir dir;
   const Shot shot = GetParam();
   // No camera saved by an earlier window: each layout opens at its own default.
   for (const char* saved : {"View", "Lookat", "World"}) g_prefs.DeletePref(saved);
@@ -147,10 +148,11 @@ TEST_P(DefaultCameraRender, ShowsEveryActorAboveTheStrip) {
   auto* frame = dynamic_cast<MainFrame*>(FindMainFrame(app.GetRoot()));
   ASSERT_NE(frame, nullptr);
   ExpectEveryActorAboveTheStrip(*frame);
-  const std::string png = "defaultcamera/layout" + std::to_string(shot.layout) + "-separation" +
-                          std::to_string(shot.separation) + "-" + std::to_string(shot.dpi) + "dpi.png";
+  const std::string name = "defaultcamera/layout" + std::to_string(shot.layout) + "-separation" +
+                           std::to_string(shot.separation) + "-" + std::to_string(shot.dpi) + "dpi";
+  const std::string png = dir / "shot.png";
   ASSERT_TRUE(app.snapshot(png));
-  EXPECT_PNG_MATCHES_REFERENCE(png, png.substr(0, png.size() - 4));
+  EXPECT_PNG_MATCHES_REFERENCE(png, name);
   app.ShutDown();
 }
 

@@ -16,8 +16,8 @@
 #include "support/OffscreenTarget.h"
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
-#include "app/ProgramRunner.h"
-#include "foundation/TempDir.h"
+#include "app/BuiltProgram.h"
+#include "support/TempDir.h"
 #include "app/main/MainFrame.h"
 #include "app/windows/SequenceExplWindow.h"
 #include "library/ObjectLibrary.h"
@@ -539,7 +539,7 @@ TEST_F(MainFrameKeysTest, DroppedFilesAreEachImportedOrRefusedWithTheirName) {
 }
 
 // Control+8 over the real skin and fonts: the toolkit's debug settings, one
-// labelled check box each; the image is left in the working directory.
+// labelled check box each.
 TEST(MainFrameKeysRender, DebugSettingsWindowListsTheToolkitSettings) {
   QV_REQUIRE_GL();
   testsupport::GLToolkit toolkit(96);
@@ -570,7 +570,8 @@ TEST(MainFrameKeysRender, DebugSettingsWindowListsTheToolkitSettings) {
       app.GetRoot()->InvokeProcess();
       app.RenderFrame();
     }
-    ASSERT_TRUE(app.snapshot("DebugSettingsWindow.png"));
+    const testsupport::TempDir dir;
+    ASSERT_TRUE(app.snapshot(dir / "DebugSettingsWindow.png"));
     const tb::TBRect r = window->GetRect();
     EXPECT_GT(r.w, 100);
     EXPECT_GT(r.h, 6 * 12) << "six rows";
@@ -585,7 +586,7 @@ TEST(MainFrameKeysRender, DebugSettingsWindowListsTheToolkitSettings) {
 // "quit" command goes on to the root, which ends the program.
 TEST(MainFrameKeysProgram, KeysChooseTheLayoutAndQuitEndsTheProgram) {
   QV_REQUIRE_DISPLAY();
-  TempDir dir;
+  testsupport::TempDir dir;
   const std::string prefs = dir / "prefs";
   std::filesystem::create_directories(prefs);
   const std::string shot = dir / "chain.png";
@@ -599,8 +600,9 @@ TEST(MainFrameKeysProgram, KeysChooseTheLayoutAndQuitEndsTheProgram) {
       "-a",        apptest::SavePngAction(shot),
       "-a",        R"({"action":"event","EventStr":"e:SHORTCUT,r:quit,id:MainFrame"})",
   };
-  const apptest::ProgramResult run = apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
-  EXPECT_EQ(run.exit_code, 0) << run.log;
+  const boundedchild::Outcome run =
+      boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_PNG_MATCHES_REFERENCE(shot, "mainframe/keys-chain");
   std::ifstream saved(prefs + "/prefs.json");
   const nlohmann::json stored = nlohmann::json::parse(saved, nullptr, false);

@@ -17,9 +17,9 @@
 #include "support/ReferenceImage.h"
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
-#include "app/ProgramRunner.h"
+#include "app/BuiltProgram.h"
 #include "app/main/MainFrame.h"
-#include "foundation/TempDir.h"
+#include "support/TempDir.h"
 #include "library/ObjectLibrary.h"
 #include "sequence/SequenceTable.h"
 #include "sim/Simulation.h"
@@ -59,7 +59,7 @@ class InTempFolder {
   InTempFolder& operator=(const InTempFolder&) = delete;
 
  private:
-  TempDir folder_;
+  testsupport::TempDir folder_;
   std::filesystem::path previous_;
 };
 
@@ -206,32 +206,34 @@ class MovieProgram : public ::testing::Test {
     std::filesystem::create_directories(movie_dir);
   }
   // The program runs in the movie folder, where the images land; once the last
-  // one is there it is asked to quit.
-  apptest::ProgramResult RunMovie() {
+  // one is there (written whole: a picture appears by a rename) it is asked to quit,
+  // which it does after the step that wrote it and reported the movie.
+  boundedchild::Outcome RunMovie() {
     const std::vector<std::string> args{
         "-p", prefs, "--noaudio", "--size", "640x400", "-v", "-a", R"({"action":"MainFrame","Project":"User/Default"})",
         // The movie command comes as a choice of the View menu.
         "-a", R"({"action":"event","EventStr":"e:CLICK,id:menu_view"})", "-a",
         R"({"action":"event","EventStr":"e:CLICK,id:menu_view_popup,r:menu_make_movie"})", "-a",
         R"({"action":"event","EventStr":"e:KDOWN,id:menu_view_popup,sk:14"})"};  // Escape
-    apptest::RunOptions options;
-    options.hang_guard = testsupport::HangGuard(std::chrono::seconds(9));
-    options.workdir = movie_dir;
+    boundedchild::ProgramRun run = apptest::BuiltProgram(args);
+    run.workdir = movie_dir;
     const std::string last = movie_dir + "/" + FrameName(MainFrame::kMovieFrames);
-    options.quit_when = [this, last] { return last_file_written = std::filesystem::exists(last); };
-    return apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt", options);
+    boundedchild::Limits limits = apptest::kProgramLimits;
+    limits.watchdog = testsupport::HangGuard(std::chrono::seconds(9));
+    return boundedchild::RunProgramInChild(
+        run, limits, [this, last](const std::string&) { return last_file_written = std::filesystem::exists(last); });
   }
 
-  TempDir dir;
+  testsupport::TempDir dir;
   std::string prefs = dir / "prefs";
   std::string movie_dir = dir / "movie";
   bool last_file_written = false;
 };
 
 TEST_F(MovieProgram, WritesTwoHundredDistinctImagesOfTheWindowAndReportsTheFolder) {
-  const apptest::ProgramResult run = RunMovie();
-  ASSERT_TRUE(last_file_written) << run.log;
-  EXPECT_EQ(run.exit_code, 0) << run.log;
+  const boundedchild::Outcome run = RunMovie();
+  ASSERT_TRUE(last_file_written) << run.output;
+  EXPECT_EQ(run.exit_code, 0) << run.output;
 
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(movie_dir))
@@ -259,13 +261,13 @@ TEST_F(MovieProgram, WritesTwoHundredDistinctImagesOfTheWindowAndReportsTheFolde
   EXPECT_PNG_MATCHES_REFERENCE(movie_dir + "/" + FrameName(1), "movie/first");
   EXPECT_PNG_MATCHES_REFERENCE(movie_dir + "/" + FrameName(100), "movie/middle");
 
-  EXPECT_EQ(run.log.find("png write failed"), std::string::npos) << run.log;
+  EXPECT_EQ(run.output.find("png write failed"), std::string::npos) << run.output;
   const std::string finished = "Movie Finished! Frames saved in " + std::filesystem::canonical(movie_dir).string();
-  const size_t at = run.log.find(finished);
-  ASSERT_NE(at, std::string::npos) << run.log;
-  const size_t line_start = run.log.rfind('\n', at) + 1;
-  EXPECT_EQ(run.log.compare(line_start, 7, "\033[mMSG:"), 0)
-      << "reported as: " << run.log.substr(line_start, at - line_start);
+  const size_t at = run.output.find(finished);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const size_t line_start = run.output.rfind('\n', at) + 1;
+  EXPECT_EQ(run.output.compare(line_start, 7, "\033[mMSG:"), 0)
+      << "reported as: " << run.output.substr(line_start, at - line_start);
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "support/Display.h"
+#include "support/FileText.h"
 #include "support/ReferenceImage.h"
-#include "foundation/TempDir.h"
-#include "app/ProgramRunner.h"
+#include "support/TempDir.h"
+#include "app/BuiltProgram.h"
 #include "tb/tb_id.h"
 
 #ifdef QV_PROGRAM_PATH
@@ -29,13 +29,14 @@ class MainFrameProgram : public ::testing::Test {
       args.push_back("-a");
       args.push_back(action);
     }
-    const apptest::ProgramResult run = apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
-    EXPECT_EQ(run.exit_code, 0) << run.log;
-    return run.log;
+    const boundedchild::Outcome run =
+        boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    return run.output;
   }
   std::string SavePng(const std::string& path) { return apptest::SavePngAction(path); }
 
-  TempDir dir;
+  testsupport::TempDir dir;
   std::string prefs = dir / "prefs";
 };
 
@@ -47,10 +48,7 @@ TEST_F(MainFrameProgram, DefaultStartShowsTheMainWindowWithTheDefaultSequence) {
   EXPECT_EQ(log.find("unable to load mainframe.tb.txt"), std::string::npos) << log;
   EXPECT_NE(log.find("SetVizLayout "), std::string::npos) << log;
   EXPECT_PNG_MATCHES_REFERENCE(shot, "mainframe/default-start");
-  std::ifstream saved(prefs + "/prefs.json");
-  std::ostringstream text;
-  text << saved.rdbuf();
-  EXPECT_NE(text.str().find("User/Default"), std::string::npos);
+  EXPECT_NE(testsupport::ReadAll(prefs + "/prefs.json").find("User/Default"), std::string::npos);
 }
 
 // Without a workspace to load, the main window's own first build on empty
@@ -89,12 +87,9 @@ const LayoutWorkspace kLayoutWorkspaces[] = {
 class MainFrameLayout : public MainFrameProgram, public ::testing::WithParamInterface<LayoutWorkspace> {};
 
 // The droplet layout in every separation the View menu offers, with the details and
-// the group labels shown, written to the build folder and compared with the references.
+// the group labels shown, compared with the references.
 TEST_P(MainFrameLayout, DrawsInEachSeparation) {
   const LayoutWorkspace& workspace = GetParam();
-  const std::filesystem::path folder =
-      std::filesystem::path(QV_PROGRAM_PATH).parent_path().parent_path() / "png" / "mainframe";
-  std::filesystem::create_directories(folder);
   const char* separations[] = {"Separation::NONE", "Separation::PLANE",   "Separation::ABS_P", "Separation::P",
                                "Separation::J",    "Separation::J_ABS_P", "Separation::J_P"};
   std::ofstream(prefs + "/prefs.json")
@@ -108,8 +103,7 @@ TEST_P(MainFrameLayout, DrawsInEachSeparation) {
     actions.push_back(event + R"(e:CLICK,id:menu_view"})");
     actions.push_back(event + "e:CLICK,id:menu_view_popup,ri:" + separations[mode] + "\"}");
     actions.push_back(event + R"(e:CMENU,id:frame-cols"})");
-    shots.push_back(folder / (std::string(workspace.tag) + "-separation" + std::to_string(mode) + ".png"));
-    std::filesystem::remove(shots.back());
+    shots.push_back(dir / (std::string(workspace.tag) + "-separation" + std::to_string(mode) + ".png"));
     actions.push_back(SavePng(shots.back()));
   }
   actions.push_back(R"({"action":"quit"})");
@@ -129,9 +123,6 @@ INSTANTIATE_TEST_SUITE_P(Workspaces, MainFrameLayout, ::testing::ValuesIn(kLayou
 
 // The same scenes with the interface at 96 and 192 DPI, compared with the references.
 TEST_F(MainFrameProgram, LayoutsDrawAtNormalAndDoubleDpi) {
-  const std::filesystem::path folder =
-      std::filesystem::path(QV_PROGRAM_PATH).parent_path().parent_path() / "png" / "mainframe";
-  std::filesystem::create_directories(folder);
   for (const int dpi : {96, 192}) {
     for (const char* workspace : {"Workspace-1Spin-Echo", "Workspace-3Triangle"}) {
       SCOPED_TRACE(testing::Message() << workspace << " at " << dpi);
@@ -141,8 +132,7 @@ TEST_F(MainFrameProgram, LayoutsDrawAtNormalAndDoubleDpi) {
           << R"({"Default":{"Show Details":{"edit":true,"value":true},)"
           << R"("DefaultDPI":{"edit":true,"value":96},)"
           << R"("DPI":{"edit":false,"value":)" << dpi << R"(}},"active_schema":"Default","version":16})";
-      const std::string shot = folder / (std::string(workspace) + "-dpi" + std::to_string(dpi) + ".png");
-      std::filesystem::remove(shot);
+      const std::string shot = dir / (std::string(workspace) + "-dpi" + std::to_string(dpi) + ".png");
       const std::string log = Run({std::string(R"({"action":"MainFrame","Project":"Standard/)") + workspace + "\"}",
                                    R"({"action":"time","time":0.02})", SavePng(shot), R"({"action":"quit"})"});
       EXPECT_NE(log.find("dpi: " + std::to_string(dpi)), std::string::npos) << log;

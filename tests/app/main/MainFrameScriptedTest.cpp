@@ -15,9 +15,9 @@
 #include "support/ReferenceImage.h"
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
-#include "app/ProgramRunner.h"
+#include "app/BuiltProgram.h"
 #include "app/main/MainFrame.h"
-#include "foundation/TempDir.h"
+#include "support/TempDir.h"
 #include "library/ObjectLibrary.h"
 #include "sequence/SequenceTable.h"
 #include "sim/Simulation.h"
@@ -292,14 +292,6 @@ std::string Wait() { return Event("e:CMENU,id:frame-cols"); }
 std::string Time(double seconds) { return json{{"action", "time"}, {"time", seconds}}.dump(); }
 std::string Start(const std::string& project) { return json{{"action", "MainFrame"}, {"Project", project}}.dump(); }
 
-// Pictures for people to look at stay in the build folder.
-std::filesystem::path PictureFolder() {
-  const std::filesystem::path folder =
-      std::filesystem::path(QV_PROGRAM_PATH).parent_path().parent_path() / "png" / "mainframe";
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
 json ReadJson(const std::filesystem::path& path) {
   std::ifstream in(path);
   return json::parse(in, nullptr, false);
@@ -321,9 +313,10 @@ class ScriptedMainFrame : public ::testing::Test {
       args.push_back("-a");
       args.push_back(action);
     }
-    const apptest::ProgramResult run = apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
-    EXPECT_EQ(run.exit_code, 0) << run.log;
-    return run.log;
+    const boundedchild::Outcome run =
+        boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    return run.output;
   }
   // The workspace "User/Default" as the program stored it on quitting.
   json SavedWorkspace() const {
@@ -342,7 +335,7 @@ class ScriptedMainFrame : public ::testing::Test {
   }
   static size_t Spins(const json& workspace) { return workspace.at("Spin System").at("Labels").size(); }
 
-  TempDir dir;
+  testsupport::TempDir dir;
   std::string prefs = dir / "prefs";
 };
 
@@ -362,8 +355,7 @@ TEST_F(ScriptedMainFrame, EachGroupsSequenceChosenFromTheMenusLoadsWithItsLayout
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.sequence);
-    const std::string picture = PictureFolder() / row.picture;
-    std::filesystem::remove(picture);
+    const std::string picture = dir / row.picture;
     std::vector<std::string> actions{Start("User/Default")};
     for (const std::vector<std::string>& choice :
          {Choose("menu_spin_system", row.layout_entry), Choose("menu_pulse_sequence", row.sequence)})
@@ -435,7 +427,7 @@ TEST_F(ScriptedMainFrame, TheLayoutFollowsTheSpinCountOfWhatIsLoaded) {
                            {"Offsets (Hz)", {3.0}},
                            {"Channels", {1}},
                            {"Couplings (Hz)", json::array()}}}};
-  const std::string picture = PictureFolder() / "start-1spin.png";
+  const std::string picture = dir / "start-1spin.png";
   std::string log = Run({one_spin.dump(), apptest::SavePngAction(picture)});
   EXPECT_NE(log.find("SetVizLayout 1"), std::string::npos) << log;
   EXPECT_EQ(log.find("setNumSpins(1 -> 3)"), std::string::npos) << log;
@@ -449,7 +441,7 @@ TEST_F(ScriptedMainFrame, TheLayoutFollowsTheSpinCountOfWhatIsLoaded) {
     if (object.value("name", "") == "2Spin-JEvolution") two_spin = object;
   ASSERT_FALSE(two_spin.is_null());
   log = Run({Start("User/Default"), json{{"action", "sequence_obj"}, {"Sequence Obj", two_spin}}.dump(),
-             apptest::SavePngAction(PictureFolder() / "sequence-object-2spin.png")});
+             apptest::SavePngAction(dir / "sequence-object-2spin.png")});
   EXPECT_NE(log.find("SetVizLayout 2"), std::string::npos) << log;
   EXPECT_EQ(Spins(SavedWorkspace()), 2u);
   EXPECT_EQ(SavedLayout(), 2);

@@ -17,7 +17,7 @@
 #include "support/ReferenceImage.h"
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
-#include "app/ProgramRunner.h"
+#include "app/BuiltProgram.h"
 #include "CorpusDir.h"
 #include "app/main/MainFrame.h"
 #include "app/windows/GetNameWindow.h"
@@ -25,7 +25,7 @@
 #include "support/OutsideTools.h"
 #include "foundation/cxx_utils.h"
 #include "library/ObjectLibrary.h"
-#include "foundation/TempDir.h"
+#include "support/TempDir.h"
 #include "library/Sequence.h"
 #include "platform/Registration.h"
 #include "sim/Simulation.h"
@@ -794,16 +794,17 @@ class WorkspaceProgram : public ::testing::Test {
     }
     args.push_back("-a");
     args.push_back(R"({"action":"quit"})");
-    const apptest::ProgramResult run = apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
-    EXPECT_EQ(run.exit_code, 0) << run.log;
-    return run.log;
+    const boundedchild::Outcome run =
+        boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    return run.output;
   }
   static std::vector<std::string> FileMenu(const char* entry) {
     return {"e:CLICK,id:menu_file", std::string("e:CLICK,id:menu_file_popup,ri:") + entry};
   }
   static json Project(const std::string& path) { return json::parse(ReadAll(path)).at("project"); }
 
-  TempDir dir;
+  testsupport::TempDir dir;
   std::string prefs = dir / "prefs";
 
  private:

@@ -12,7 +12,7 @@
 #include "support/ReferenceImage.h"
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
-#include "app/ProgramRunner.h"
+#include "app/BuiltProgram.h"
 #include "app/main/MainFrame.h"
 #include "app/main/MenuItems.h"
 #include "jcampdx/ShapedPulse.h"
@@ -178,14 +178,11 @@ TEST_F(SampleWorkspaces, TheFileMenuListsEachUnderItsLayoutAndTheWindowKeepsItsS
 // The main window with each sample, part way into its sequence.
 TEST(SampleWorkspacesProgram, TheProgramShowsEachSample) {
   QV_REQUIRE_DISPLAY();
-  const std::filesystem::path out = std::filesystem::absolute("sample_workspaces");
-  std::filesystem::create_directories(out);
   for (const Sample& sample : kSamples) {
     SCOPED_TRACE(sample.name);
-    TempDir dir;
+    testsupport::TempDir dir;
     std::filesystem::create_directories(dir / "prefs");
-    const std::string shot = (out / (std::string(sample.name) + ".png")).string();
-    std::filesystem::remove(shot);
+    const std::string shot = dir / (std::string(sample.name) + ".png");
     std::vector<std::string> args{"-p", dir / "prefs", "--noaudio", "--size", "1280x800", "-v"};
     for (const std::string& action : {R"({"action":"MainFrame","Project":")" + FullName(sample) + "\"}",
                                       R"({"action":"time","time":)" + std::to_string(sample.shot_time) + "}",
@@ -193,9 +190,10 @@ TEST(SampleWorkspacesProgram, TheProgramShowsEachSample) {
       args.push_back("-a");
       args.push_back(action);
     }
-    const apptest::ProgramResult run = apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
-    EXPECT_EQ(run.exit_code, 0) << run.log;
-    EXPECT_EQ(run.log.find("Unable to load project"), std::string::npos) << run.log;
+    const boundedchild::Outcome run =
+        boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.output.find("Unable to load project"), std::string::npos) << run.output;
     EXPECT_PNG_MATCHES_REFERENCE(shot, std::string("samples/") + sample.name);
   }
 }

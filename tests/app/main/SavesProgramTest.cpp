@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "support/FileText.h"
-#include "app/ProgramRunner.h"
-#include "foundation/TempDir.h"
+#include "app/BuiltProgram.h"
+#include "support/TempDir.h"
 #include "support/Display.h"
 
 #ifdef QV_PROGRAM_PATH
@@ -32,32 +32,30 @@ class SavesProgram : public ::testing::Test {
   void SetUp() override {
     QV_REQUIRE_DISPLAY();
     std::filesystem::create_directories(prefs);
-    std::filesystem::create_directories(pictures);
   }
   void TearDown() override {
     unsetenv("QV_DIALOGS_SCRIPT");
     unsetenv("QV_DIALOGS_LOG");
   }
-  apptest::ProgramResult Run(const std::vector<std::string>& actions) {
+  boundedchild::Outcome Run(const std::vector<std::string>& actions) {
     std::vector<std::string> args{"-p", prefs, "--noaudio", "--size", "1024x700"};
     for (const std::string& action : actions) {
       args.push_back("-a");
       args.push_back(action);
     }
-    return apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
+    return boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
   }
-  // Pictures of the questions, left in the build folder for people to look at.
-  std::string Shot(const std::string& name) { return apptest::SavePngAction(pictures / name); }
+  // Pictures of the questions, for people to look at when a run goes wrong.
+  std::string Shot(const std::string& name) { return apptest::SavePngAction(dir / name); }
 
-  TempDir dir;
+  testsupport::TempDir dir;
   std::string prefs = dir / "prefs";
-  std::filesystem::path pictures = std::filesystem::path(QV_PROGRAM_PATH).parent_path().parent_path() / "png" / "saves";
 };
 
 TEST_F(SavesProgram, AChangedShippedWorkspaceIsSavedUnderUserWhenTheUserSaysSoAtQuit) {
   const std::string changed_spins =
       R"js({"Channels":[1],"Nuclei":["n1"],"Offsets (Hz)":[25.0],"Labels":["I1"],"Initial State":"I1z"})js";
-  const apptest::ProgramResult run = Run({
+  const boundedchild::Outcome run = Run({
       R"({"action":"MainFrame","Project":"Standard/Workspace-1Spin-Echo"})",
       R"({"action":"show","Spin System":)" + changed_spins + "}",
       EventAction("e:SHORTCUT,ri:quit,id:MainFrame"),
@@ -68,9 +66,9 @@ TEST_F(SavesProgram, AChangedShippedWorkspaceIsSavedUnderUserWhenTheUserSaysSoAt
       R"({"action":"time","time":0})",  // runs only when the program failed to quit
       R"({"action":"quit"})",
   });
-  ASSERT_EQ(run.exit_code, 0) << run.log;
-  EXPECT_EQ(run.log.find("Unable to save project"), std::string::npos) << run.log;
-  EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.output.find("Unable to save project"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << run.output;
 
   const nlohmann::json library = nlohmann::json::parse(ReadAll(prefs + "/sequences.json"));
   const nlohmann::json* saved = nullptr;
@@ -89,7 +87,7 @@ TEST_F(SavesProgram, AnExportOntoAReadOnlyFileIsShownAsAnErrorAndKeepsTheFile) {
   std::ofstream(dir / "answers.txt") << target << "\n";
   setenv("QV_DIALOGS_SCRIPT", (dir / "answers.txt").c_str(), 1);
   setenv("QV_DIALOGS_LOG", (dir / "asked.txt").c_str(), 1);
-  const apptest::ProgramResult run = Run({
+  const boundedchild::Outcome run = Run({
       R"({"action":"MainFrame","Project":"User/Default"})",
       R"({"action":"show"})",
       EventAction("e:CLICK,id:menu_file"),
@@ -97,10 +95,10 @@ TEST_F(SavesProgram, AnExportOntoAReadOnlyFileIsShownAsAnErrorAndKeepsTheFile) {
       Shot("export-refused.png"),
       R"({"action":"quit"})",
   });
-  ASSERT_EQ(run.exit_code, 0) << run.log;
-  EXPECT_NE(run.log.find("Unable to export project 'User/Default' to file '" + target + "': the file is read-only"),
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("Unable to export project 'User/Default' to file '" + target + "': the file is read-only"),
             std::string::npos)
-      << run.log;
+      << run.output;
   EXPECT_EQ(ReadAll(dir / "asked.txt"), "save\tExport Workspace\n");
   EXPECT_EQ(ReadAll(target), "an earlier export");
 }
@@ -108,7 +106,7 @@ TEST_F(SavesProgram, AnExportOntoAReadOnlyFileIsShownAsAnErrorAndKeepsTheFile) {
 // The desktop user learns that the save at quit failed, and chooses.
 TEST_F(SavesProgram, AFailedSaveAtQuitIsShownWithAChoice) {
   std::filesystem::create_directories(prefs + "/prefs.json/in the way");
-  const apptest::ProgramResult run = Run({
+  const boundedchild::Outcome run = Run({
       R"({"action":"MainFrame","Project":"User/Default"})",
       R"({"action":"show"})",
       EventAction("e:SHORTCUT,ri:quit,id:MainFrame"),
@@ -118,23 +116,23 @@ TEST_F(SavesProgram, AFailedSaveAtQuitIsShownWithAChoice) {
       EventAction("e:CLICK,id:TBMessageWindow.no"),
       R"({"action":"quit"})",
   });
-  ASSERT_EQ(run.exit_code, 0) << run.log;
+  ASSERT_EQ(run.exit_code, 0) << run.output;
   const std::string failure = "Unable to save preferences to '" + prefs + "/prefs.json'";
-  const size_t first = run.log.find(failure);
-  EXPECT_NE(first, std::string::npos) << run.log;
-  EXPECT_EQ(run.log.find(failure, first + 1), std::string::npos) << "saved again after Quit Without Saving\n"
-                                                                 << run.log;
-  EXPECT_TRUE(std::filesystem::exists(pictures / "quit-unsaved.png"));
+  const size_t first = run.output.find(failure);
+  EXPECT_NE(first, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(failure, first + 1), std::string::npos) << "saved again after Quit Without Saving\n"
+                                                                    << run.output;
+  EXPECT_TRUE(std::filesystem::exists(dir / "quit-unsaved.png"));
 }
 
 // Nobody is there to ask after a scripted quit: the exit status tells that a save
 // at the end failed.
 TEST_F(SavesProgram, AFailedSaveAfterAScriptedQuitEndsWithStatusOne) {
   std::filesystem::create_directories(prefs + "/prefs.json/in the way");
-  const apptest::ProgramResult run =
-      Run({R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"quit"})"});
-  EXPECT_EQ(run.exit_code, 1) << run.log;
-  EXPECT_NE(run.log.find("Unable to save preferences to '" + prefs + "/prefs.json'"), std::string::npos) << run.log;
+  const boundedchild::Outcome run = Run({R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"quit"})"});
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_NE(run.output.find("Unable to save preferences to '" + prefs + "/prefs.json'"), std::string::npos)
+      << run.output;
 }
 
 // A user's workspace reopens as it was saved: at the next start, and in fresh
@@ -146,7 +144,7 @@ class WorkspaceReopens : public SavesProgram {
     return {EventAction("e:CLICK,id:" + menu), EventAction("e:CLICK,id:" + menu + "_popup,ri:" + entry),
             EventAction("e:CMENU,id:frame-cols")};
   }
-  apptest::ProgramResult RunIn(const std::string& folder, const std::vector<std::vector<std::string>>& steps) {
+  boundedchild::Outcome RunIn(const std::string& folder, const std::vector<std::vector<std::string>>& steps) {
     std::vector<std::string> args{"-p", folder, "--noaudio", "--size", "1024x700", "-v"};
     for (const std::vector<std::string>& step : steps) {
       for (const std::string& action : step) {
@@ -154,7 +152,7 @@ class WorkspaceReopens : public SavesProgram {
         args.push_back(action);
       }
     }
-    return apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
+    return boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
   }
   // The initial state of "User/MyINEPT" as stored in the library of `folder`.
   static std::string StoredInitialState(const std::string& folder) {
@@ -178,15 +176,15 @@ TEST_F(WorkspaceReopens, AfterARestartAndAfterExportAndImport) {
   std::vector<std::string> name_typed;
   for (const char letter : std::string("MyINEPT"))
     name_typed.push_back(EventAction(std::string("e:KDOWN,id:GetNameWindow.edit,k:") + letter));
-  apptest::ProgramResult run = RunIn(prefs, {{R"({"action":"MainFrame","Project":"User/Default"})"},
-                                             Choose("menu_spin_system", "2-Spin"),
-                                             Choose("menu_pulse_sequence", "Standard/2Spin-INEPT"),
-                                             Choose("menu_initial_state", "I1x"),
-                                             Choose("menu_file", "New Workspace..."),
-                                             name_typed,
-                                             {EventAction("e:CLICK,id:GetNameWindow.ok"), R"({"action":"quit"})"}});
-  ASSERT_EQ(run.exit_code, 0) << run.log;
-  ASSERT_EQ(StoredInitialState(prefs), "I1x") << run.log;
+  boundedchild::Outcome run = RunIn(prefs, {{R"({"action":"MainFrame","Project":"User/Default"})"},
+                                            Choose("menu_spin_system", "2-Spin"),
+                                            Choose("menu_pulse_sequence", "Standard/2Spin-INEPT"),
+                                            Choose("menu_initial_state", "I1x"),
+                                            Choose("menu_file", "New Workspace..."),
+                                            name_typed,
+                                            {EventAction("e:CLICK,id:GetNameWindow.ok"), R"({"action":"quit"})"}});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  ASSERT_EQ(StoredInitialState(prefs), "I1x") << run.output;
 
   // Started again: a start without a script opens the workspace that the
   // preference "Project" names, as the first action here does.
@@ -195,9 +193,9 @@ TEST_F(WorkspaceReopens, AfterARestartAndAfterExportAndImport) {
   EXPECT_EQ(project, "User/MyINEPT");
   run = RunIn(prefs, {{nlohmann::json{{"action", "MainFrame"}, {"Project", project}}.dump(), R"({"action":"show"})",
                        R"({"action":"quit"})"}});
-  ASSERT_EQ(run.exit_code, 0) << run.log;
-  EXPECT_EQ(LastInitialState(run.log), "I1x") << run.log;
-  EXPECT_EQ(StoredInitialState(prefs), "I1x") << run.log;
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(LastInitialState(run.output), "I1x") << run.output;
+  EXPECT_EQ(StoredInitialState(prefs), "I1x") << run.output;
 
   const std::string exported = dir / "MyINEPT.qvw";
   std::ofstream(dir / "answers.txt") << exported << "\n";
@@ -205,8 +203,8 @@ TEST_F(WorkspaceReopens, AfterARestartAndAfterExportAndImport) {
   run = RunIn(prefs, {{R"({"action":"MainFrame","Project":"User/MyINEPT"})"},
                       Choose("menu_file", "Export Workspace..."),
                       {R"({"action":"quit"})"}});
-  ASSERT_EQ(run.exit_code, 0) << run.log;
-  ASSERT_TRUE(std::filesystem::exists(exported)) << run.log;
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  ASSERT_TRUE(std::filesystem::exists(exported)) << run.output;
 
   const std::string fresh = dir / "fresh";
   std::filesystem::create_directories(fresh);
@@ -215,10 +213,10 @@ TEST_F(WorkspaceReopens, AfterARestartAndAfterExportAndImport) {
                       {EventAction("e:CLICK,id:GetNameWindow.ok")},
                       Choose("menu_file", "User/MyINEPT"),
                       {R"({"action":"quit"})"}});
-  ASSERT_EQ(run.exit_code, 0) << run.log;
-  EXPECT_NE(run.log.find("loading project 'User/MyINEPT'"), std::string::npos) << run.log;
-  EXPECT_EQ(LastInitialState(run.log), "I1x") << run.log;
-  EXPECT_EQ(StoredInitialState(fresh), "I1x") << run.log;
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("loading project 'User/MyINEPT'"), std::string::npos) << run.output;
+  EXPECT_EQ(LastInitialState(run.output), "I1x") << run.output;
+  EXPECT_EQ(StoredInitialState(fresh), "I1x") << run.output;
 }
 
 }  // namespace

@@ -14,14 +14,13 @@
 #include <future>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/ProgramRunner.h"
+#include "app/BuiltProgram.h"
 #include "foundation/DetachedProcess.h"
-#include "foundation/TempDir.h"
+#include "support/TempDir.h"
 #include "support/BoundedChild.h"
 #include "support/Display.h"
 #include "support/FileText.h"
@@ -123,11 +122,12 @@ class AbruptEnd : public ::testing::Test {
       return boundedchild::RunProgramInChild(run, kLimits, [&started](pid_t pid) { started.set_value(pid); });
     });
     const pid_t pid = started.get_future().get();
-    const auto start = std::chrono::steady_clock::now();
-    while (!std::filesystem::exists(shot) && std::chrono::steady_clock::now() - start < kHangGuard &&
-           program.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout) {}
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the picture written whole
-    if (pid > 0 && program.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) end(pid);
+    const auto running = [&program] {
+      return program.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
+    };
+    // The picture appears by a rename, whole, once the change is drawn.
+    testsupport::WaitUntil([&] { return std::filesystem::exists(shot) || !running(); }, kHangGuard);
+    if (pid > 0 && running()) end(pid);
     return program.get();
   }
 
@@ -155,7 +155,7 @@ class AbruptEnd : public ::testing::Test {
                                                    testsupport::HangGuard(std::chrono::seconds(10))};
 
   OwnXServer server;
-  TempDir dir;
+  testsupport::TempDir dir;
   std::string prefs = dir / "prefs";
   std::string shot = dir / "changed.png";
 };

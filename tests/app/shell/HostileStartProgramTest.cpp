@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/ProgramRunner.h"
-#include "foundation/TempDir.h"
+#include "app/BuiltProgram.h"
+#include "support/TempDir.h"
 #include "support/BoundedChild.h"
 #include "support/Display.h"
 
@@ -62,7 +62,7 @@ class HostileStart : public ::testing::Test {
     EXPECT_NE(run.output.find("Snapshot! saved in " + shot), std::string::npos) << name << "\n" << run.output;
   }
 
-  TempDir dir;
+  testsupport::TempDir dir;
   std::string prefs = dir / "prefs";
 };
 
@@ -186,7 +186,7 @@ TEST_F(HostileStart, AWorkspaceWithHostilePrefsCannotBrickTheNextStart) {
   ExpectBoundedAndAnswering(first, first_shot, "first start");
   EXPECT_NE(first.output.find("WARN"), std::string::npos) << first.output;
 
-  const std::string second_shot = std::filesystem::absolute("hostile_prefs_restart.png");
+  const std::string second_shot = dir / "restart.png";
   const boundedchild::Outcome second = Run({"-a", R"({"action":"MainFrame"})"}, second_shot);
   ExpectBoundedAndAnswering(second, second_shot, "restart");
   EXPECT_NE(second.output.find("\"MainWindow\" [0, 0, 100000, 100000] does not fit the displays"), std::string::npos)

@@ -12,6 +12,7 @@
 #include "support/HiddenGLContext.h"
 #include "support/OffscreenTarget.h"
 #include "app/AppTestSupport.h"
+#include "support/FileText.h"
 
 using apptest::LogCapture;
 
@@ -100,10 +101,7 @@ TEST_F(RenderTest, AFailedWriteLeavesWhatWasThereBeforeWhole) {
     EXPECT_FALSE(app.snapshot(target));
     EXPECT_TRUE(log.Logged("ERROR:png write failed: '" + target + "': ")) << log.Text();
   }
-  std::ifstream kept(readonly);
-  std::stringstream text;
-  text << kept.rdbuf();
-  EXPECT_EQ(text.str(), "an earlier picture");
+  EXPECT_EQ(testsupport::ReadAll(readonly), "an earlier picture");
   EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   EXPECT_TRUE(std::filesystem::is_empty(folder));

@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "support/Display.h"
-#include "app/ProgramRunner.h"
-#include "foundation/TempDir.h"
+#include "app/BuiltProgram.h"
+#include "support/TempDir.h"
 #include "render/PhaseColor.h"
 #include "tb/tb_color.h"
 
@@ -44,7 +44,7 @@ size_t PixelsInTopQuarter(const std::string& png, const tb::TBColor& colour) {
 
 TEST(FramePanelProgram, EveryScanOfAPhaseCycleShowsItsReceiverPhaseDisc) {
   QV_REQUIRE_DISPLAY();
-  TempDir dir;
+  testsupport::TempDir dir;
   const std::string prefs = dir / "prefs";
   std::filesystem::create_directories(prefs);
   const nlohmann::json sequence = LibraryRecord("ppgseqs.json", "PulseAcquire");
@@ -68,11 +68,12 @@ TEST(FramePanelProgram, EveryScanOfAPhaseCycleShowsItsReceiverPhaseDisc) {
                                       apptest::SavePngAction(shot),
                                       "-a",
                                       R"({"action":"quit"})"};
-  const apptest::ProgramResult run = apptest::RunProgram(QV_PROGRAM_PATH, args, dir / "log.txt");
-  ASSERT_EQ(run.exit_code, 0) << run.log;
+  const boundedchild::Outcome run =
+      boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
+  ASSERT_EQ(run.exit_code, 0) << run.output;
   // Four scans at the receiver phase 0 (not applied by default): four discs of a
   // few hundred pixels each, in the phase colour of 0 at full brightness.
-  EXPECT_GT(PixelsInTopQuarter(shot, tb::TBColor::FromPacked(getPhaseColor(0.0, 1.0))), 4u * 300u) << run.log;
+  EXPECT_GT(PixelsInTopQuarter(shot, tb::TBColor::FromPacked(getPhaseColor(0.0, 1.0))), 4u * 300u) << run.output;
 }
 
 }  // namespace

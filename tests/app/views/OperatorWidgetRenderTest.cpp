@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "support/TempDir.h"
 #include "support/GLToolkit.h"
 #include "support/HiddenGLContext.h"
 #include "support/OffscreenTarget.h"
@@ -63,12 +64,13 @@ class OperatorViewRender : public ::testing::TestWithParam<int> {
       g_sim.reset_changed();
       app.RenderFrame();
     }
-    const std::string file = name + "-" + std::to_string(GetParam()) + "dpi.png";
+    const std::string file = dir / (name + ".png");
     ASSERT_TRUE(app.snapshot(file));
-    EXPECT_PNG_MATCHES_REFERENCE(file, "opview/" + file.substr(0, file.size() - 4));
+    EXPECT_PNG_MATCHES_REFERENCE(file, "opview/" + name + "-" + std::to_string(GetParam()) + "dpi");
   }
 
   std::unique_ptr<testsupport::GLToolkit> toolkit;
+  testsupport::TempDir dir;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <unsupported/Eigen/KroneckerProduct>
 
+#include "support/TempDir.h"
 #include "support/HiddenGLContext.h"
 #include "support/OffscreenTarget.h"
 #include "support/ReferenceImage.h"
@@ -139,14 +140,16 @@ TEST_P(SeqViewsRender, DiagramListAndBarsForOneTwoAndThreeSpins) {
         app.GetRoot()->InvokeProcess();
         app.RenderFrame();
       }
-      const std::string name = "seqviews_" + std::to_string(spins) + "spin_" + std::to_string(dpi) + ".png";
-      ASSERT_TRUE(app.snapshot(name));
+      const std::string name = "seqviews_" + std::to_string(spins) + "spin_" + std::to_string(dpi);
+      const testsupport::TempDir dir;
+      const std::string png = dir / (name + ".png");
+      ASSERT_TRUE(app.snapshot(png));
       int w = 0, h = 0, n = 0;
-      unsigned char* pixels = stbi_load(name.c_str(), &w, &h, &n, 4);
+      unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
       ASSERT_NE(pixels, nullptr);
       EXPECT_EQ(w, width);
       stbi_image_free(pixels);
-      EXPECT_PNG_MATCHES_REFERENCE(name, "seqviews/" + name.substr(0, name.size() - 4));
+      EXPECT_PNG_MATCHES_REFERENCE(png, "seqviews/" + name);
       delete page;
     }
     g_sim.setSequence(std::shared_ptr<Sequence>(), false);

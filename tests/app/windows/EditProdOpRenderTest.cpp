@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "support/HiddenGLContext.h"
 #include "support/OffscreenTarget.h"
 #include "support/ReferenceImage.h"
@@ -128,9 +129,11 @@ void RenderEditor(int dpi, const std::string& png, OpenEditor open,
       app.GetRoot()->InvokeProcess();
       app.RenderFrame();
     }
-    ASSERT_TRUE(app.snapshot(png.c_str()));
-    EXPECT_PNG_MATCHES_REFERENCE(png, "operator_editors/" + png.substr(0, png.size() - 4));
-    if (check) check(editor, png);
+    const testsupport::TempDir dir;
+    const std::string shot = dir / png;
+    ASSERT_TRUE(app.snapshot(shot));
+    EXPECT_PNG_MATCHES_REFERENCE(shot, "operator_editors/" + png.substr(0, png.size() - 4));
+    if (check) check(editor, shot);
     tb::TBAnimationManager::AbortAllAnimations();
     editor->Die();
     app.GetRoot()->InvokeProcess();

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "support/TempDir.h"
 #include "support/HiddenGLContext.h"
 #include "support/OffscreenTarget.h"
 #include "support/ReferenceImage.h"
@@ -38,15 +39,17 @@ TEST(GetNameWindowRender, ThePromptIsDrawnCentredOverItsDimmer) {
       app.GetRoot()->InvokeProcess();
       app.RenderFrame();
     }
-    ASSERT_TRUE(app.snapshot("GetNameWindow.png"));
+    const testsupport::TempDir dir;
+    const std::string png = dir / "GetNameWindow.png";
+    ASSERT_TRUE(app.snapshot(png));
 
     int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load("GetNameWindow.png", &w, &h, &n, 4);
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
     ASSERT_NE(pixels, nullptr);
     const tb::TBRect r = prompt->GetRect();
     EXPECT_EQ(r.x, (480 - r.w) / 2);
     stbi_image_free(pixels);
-    EXPECT_PNG_MATCHES_REFERENCE("GetNameWindow.png", "toolwindows/GetNameWindow");
+    EXPECT_PNG_MATCHES_REFERENCE(png, "toolwindows/GetNameWindow");
     app.ShutDown();
   }
 }

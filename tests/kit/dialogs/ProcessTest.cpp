@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "dialogs/dlg_process.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -20,14 +21,12 @@ TEST(RunProcess, CapturesOutputAndExitStatus) {
 }
 
 TEST(RunProcess, ArgumentsNeverReachAShell) {
-  const auto dir = std::filesystem::temp_directory_path() / ("dlg_process_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const auto marker = dir / "made";
+  const testsupport::TempDir dir;
+  const std::filesystem::path marker = dir / "made";
   const std::string hostile = "$(touch " + marker.string() + "); `touch " + marker.string() + "`";
   const auto echo = dialogs::RunProcess({"printf", "%s", hostile});
   EXPECT_EQ(echo.output, hostile);
   EXPECT_FALSE(std::filesystem::exists(marker));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(RunProcess, MissingProgramIsNotStarted) {

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "dialogs/dialogs.h"
+#include "support/FileText.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -17,30 +19,22 @@ namespace fs = std::filesystem;
 class ScriptedDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("dlg_script_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
     log_ = dir_ / "asked.log";
     setenv("QV_DIALOGS_LOG", log_.c_str(), 1);
   }
   void TearDown() override {
     unsetenv("QV_DIALOGS_SCRIPT");
     unsetenv("QV_DIALOGS_LOG");
-    fs::remove_all(dir_);
   }
   void Answers(const std::string& lines) {
     const fs::path script = dir_ / "answers.txt";
     std::ofstream(script) << lines;
     setenv("QV_DIALOGS_SCRIPT", script.c_str(), 1);
   }
-  std::string Asked() const {
-    std::ifstream in(log_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Asked() const { return testsupport::ReadAll(log_); }
 
-  fs::path dir_;
+  testsupport::TempDir temp_;
+  fs::path dir_ = temp_.path();
   fs::path log_;
 };
 
@@ -102,10 +96,8 @@ TEST_F(ScriptedDialogs, AHelperAnswerWithALineBreakIsRefusedNotCut) {
     unsetenv("DISPLAY");
   EXPECT_EQ(saved, std::nullopt);
   EXPECT_EQ(opened, "/tmp/plain.json");
-  std::ifstream in(asked);
-  std::stringstream calls;
-  calls << in.rdbuf();
-  EXPECT_EQ(calls.str(), "--file-selection\n--error\n--file-selection\n") << "the refusal is shown to the user";
+  EXPECT_EQ(testsupport::ReadAll(asked), "--file-selection\n--error\n--file-selection\n")
+      << "the refusal is shown to the user";
 }
 
 TEST(ParseColor, AcceptsTheHelperFormsOnly) {

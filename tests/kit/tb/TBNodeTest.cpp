@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/TempDir.h"
 #include "tb_node.h"
 #include "tb_system.h"
 
@@ -180,7 +181,8 @@ TEST(TBNode, MalformedInputGivesClearErrors) {
 }
 
 TEST(TBNode, ReadFileIsRootRelative) {
-  const std::string dir = ::testing::TempDir();
+  const testsupport::TempDir folder;
+  const std::string dir = folder.path();
   TBSystem::SetRoot(dir);
   {
     std::ofstream out(dir + "/tbnode_test.tb.txt");
@@ -197,6 +199,5 @@ TEST(TBNode, ReadFileIsRootRelative) {
   EXPECT_EQ(missing.GetReadError(), "Unable to read \"no/such/file.tb.txt\"");
   TBNode directory;
   EXPECT_FALSE(directory.ReadFile(dir.c_str()));
-  std::remove((dir + "/tbnode_test.tb.txt").c_str());
   TBSystem::SetRoot("");
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TBImageTestFiles.h"
+#include "support/TempDir.h"
 #include "testing/tb_test_support.h"
 #include "tb_dimension.h"
 #include "tb_language.h"
@@ -191,7 +192,8 @@ TEST(TBWidgetsReader, AutofocusTextLookupAndBadInput) {
 TEST(TBWidgetsReader, LoadsLayoutFilesFromTheRoot) {
   tbtest::ToolkitEnvironment env;
   RegisterTestFactories();
-  const std::string dir = ::testing::TempDir();
+  const testsupport::TempDir folder;
+  const std::string dir = folder.path();
   TBSystem::SetRoot(dir);
   std::ofstream(dir + "/reader_test.tb.txt") << "TestLabel: id:fromfile, text:Imag. Part\n";
   TBWidget root;

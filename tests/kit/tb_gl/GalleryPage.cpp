@@ -1,7 +1,5 @@
 #include "GalleryPage.h"
 
-#include <filesystem>
-
 #include "GLTestWindow.h"
 #include "support/ReferenceImage.h"
 #include "tb_core.h"
@@ -49,7 +47,6 @@ void GalleryPageTest::WritePage(const std::string& name, int width, int height, 
   renderer->EndPaint();
   target.Read();
   const std::string page = "gallery/" + name + "_" + std::to_string(Dpi());
-  EXPECT_TRUE(testsupport::SavePng(page + ".png", target.Picture())) << "cannot write " << page << ".png";
   EXPECT_MATCHES_REFERENCE(target.Picture(), page);
 }
 

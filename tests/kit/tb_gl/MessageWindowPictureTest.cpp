@@ -81,7 +81,6 @@ TEST_F(MessageWindowPicture, ALongMessageWrapsInsideTheWindow) {
   picture.Read();
 
   const std::string name = "messages/long_message_wraps";
-  ASSERT_TRUE(testsupport::SavePng(name + ".png", picture.Picture()));
   EXPECT_MATCHES_REFERENCE(picture.Picture(), name);
 }
 

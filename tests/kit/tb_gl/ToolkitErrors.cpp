@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/ReferenceImage.h"
+#include "support/TempDir.h"
 #include "tb_debug.h"
 
 namespace {
@@ -53,6 +54,8 @@ TEST(GalleryPictures, AreNotJudgedAfterAToolkitError) {
   ASSERT_TRUE(page.has_value());
   ASSERT_TRUE(testsupport::MatchesReference(*page, kPage));
   tb::TBDebugOut("TBWidgetsReader: unknown widget \"Nothing\"\n", tb::TBDebugLevel::Error);
+  const testsupport::TempDir failures;
+  const testsupport::FailuresWrittenTo failed_on_purpose(failures.path());
   const ::testing::AssertionResult judged = testsupport::MatchesReference(*page, kPage);
   EXPECT_FALSE(judged);
   EXPECT_NE(std::string(judged.message()).find("unknown widget \"Nothing\""), std::string::npos) << judged.message();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -246,7 +245,6 @@ TEST_P(WidgetGalleryTest, WritesEveryWidgetInEveryState) {
   target.Read();
 
   const std::string name = "gallery/widgets_" + std::to_string(dpi);
-  ASSERT_TRUE(testsupport::SavePng(name + ".png", target.Picture()));
   EXPECT_MATCHES_REFERENCE(target.Picture(), name);
 }
 
@@ -348,7 +346,6 @@ TEST_P(WidgetGalleryTest, WritesWindowsMadeFromLayoutTexts) {
   target.Read();
 
   const std::string name = "gallery/windows_" + std::to_string(dpi);
-  ASSERT_TRUE(testsupport::SavePng(name + ".png", target.Picture()));
   EXPECT_MATCHES_REFERENCE(target.Picture(), name);
 }
 
