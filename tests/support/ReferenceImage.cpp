@@ -195,28 +195,29 @@ void SetUnexpectedErrorsProbe(std::function<std::string()> probe) { UnexpectedEr
 ::testing::AssertionResult MatchesReference(const Image& actual, const std::string& name, Tolerance tolerance) {
   if (actual.width <= 0 || actual.height <= 0) return ::testing::AssertionFailure() << name << ": empty picture";
   const std::string reference_path = ReferencePath(name);
-  const std::string actual_path = FailurePath(name, ".actual");
+  // Named only on a failure: naming it makes the kept failure folder.
+  const auto actual_path = [&name] { return FailurePath(name, ".actual"); };
   if (const auto& probe = UnexpectedErrorsProbe(); probe) {
     if (const std::string errors = probe(); !errors.empty()) {
-      SavePng(actual_path, actual);
+      SavePng(actual_path(), actual);
       return ::testing::AssertionFailure() << name << ": the test logged an ERROR it did not expect, so its picture "
-                                           << actual_path << " is not judged (nor written as a reference):\n"
+                                           << actual_path() << " is not judged (nor written as a reference):\n"
                                            << errors;
     }
   }
   const std::optional<Image> reference = LoadPng(reference_path);
   if (!reference) {
     if (UpdateRequested() != Update::NONE) return Written(actual, reference_path);
-    SavePng(actual_path, actual);
+    SavePng(actual_path(), actual);
     return ::testing::AssertionFailure() << "no reference picture " << reference_path << "; the actual one is "
-                                         << actual_path << "; " << HowToCreate(name);
+                                         << actual_path() << "; " << HowToCreate(name);
   }
   if (reference->width != actual.width || reference->height != actual.height) {
     if (UpdateRequested() != Update::NONE) return Written(actual, reference_path);
-    SavePng(actual_path, actual);
+    SavePng(actual_path(), actual);
     return ::testing::AssertionFailure() << name << ": the picture is " << actual.width << "x" << actual.height
                                          << ", the reference " << reference->width << "x" << reference->height
-                                         << "; the actual one is " << actual_path;
+                                         << "; the actual one is " << actual_path();
   }
   const std::vector<uint8_t> differing = DifferingPixels(actual, *reference, tolerance);
   const TileVerdict verdict = JudgeTiles(differing, actual.width, actual.height, tolerance);
@@ -226,7 +227,8 @@ void SetUnexpectedErrorsProbe(std::function<std::string()> probe) { UnexpectedEr
   if (verdict.failing.empty()) return ::testing::AssertionSuccess();
   if (UpdateRequested() == Update::FAILING) return Written(actual, reference_path);
   const std::string diff_path = FailurePath(name, ".diff");
-  SavePng(actual_path, actual);
+  const std::string actual_failure = actual_path();
+  SavePng(actual_failure, actual);
   SavePng(diff_path, DiffImage(actual, differing, tolerance, verdict.failing));
   const Region& worst = verdict.worst_tile;
   return ::testing::AssertionFailure() << name << ": " << verdict.failing.size() << " tiles of " << tolerance.tile
@@ -235,7 +237,8 @@ void SetUnexpectedErrorsProbe(std::function<std::string()> probe) { UnexpectedEr
                                        << " (the worst, at " << worst.x << "," << worst.y << ", holds " << verdict.worst
                                        << "; " << verdict.differing << " in all; the largest difference is "
                                        << distance.largest << ")\n  reference " << reference_path << "\n  actual    "
-                                       << actual_path << "\n  diff      " << diff_path << "\n  " << HowToCreate(name);
+                                       << actual_failure << "\n  diff      " << diff_path << "\n  "
+                                       << HowToCreate(name);
 }
 
 ::testing::AssertionResult PngMatchesReference(const std::string& png, const std::string& name, Tolerance tolerance) {
