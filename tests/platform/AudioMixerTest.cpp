@@ -116,7 +116,8 @@ class DiskAudio : public ::testing::Test {
   std::vector<int16_t> Played() const {
     const std::string bytes = testsupport::ReadAll(output_);
     std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    // Before the device's first buffer there is nothing, and an empty vector's data may be null.
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
   }
   // Lets the device play until what it wrote is `enough`, closes it and returns all it wrote.
