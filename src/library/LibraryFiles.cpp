@@ -81,6 +81,13 @@ std::string LibraryFileText::take() {
   return _output->take();
 }
 
+size_t compactTextBytes(const nlohmann::json& value) {
+  auto output = std::make_shared<LibraryFileText::Output>(false);
+  LibraryFileText::Serializer counted(output);
+  counted.serializer.dump(value, false, false, 0);
+  return output->count();
+}
+
 SavedLayout layoutWithin(size_t limit, const std::function<void(LibraryFileText&)>& addRecords) {
   LibraryFileText indented(LibraryFileText::Mode::Measure);
   addRecords(indented);

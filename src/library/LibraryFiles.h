@@ -45,6 +45,7 @@ class LibraryFileText {
   std::string take();
 
  private:
+  friend size_t compactTextBytes(const nlohmann::json& value);
   // What follows the last record.
   std::string_view closing() const;
   class Output;
@@ -54,6 +55,10 @@ class LibraryFileText {
   Layout _layout;
   size_t _records = 0;
 };
+
+// The length of value's JSON text without indentation, as a save would write it,
+// counted without building it.
+size_t compactTextBytes(const nlohmann::json& value);
 
 // The layout a save writes and the length of its text: indented when that fits
 // within limit, else without indentation, whose length may still pass it. The
