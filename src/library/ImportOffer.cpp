@@ -241,7 +241,7 @@ ImportOffer offerImportText(const ObjectLibrary& library, const std::string& tex
   ImportOffer offer = offerByKind(library, text, file_name, include_dir);
   // Refused now, before the name is asked for, rather than at a save that cannot write it.
   const std::string too_big =
-      library.ImportSizeRefusal(std::string(kImportOwner) + "/" + offer.proposed_name, offer.record);
+      library.ImportSizeRefusal(std::string(kImportOwner) + "/" + offer.proposed_name, offer.record, &offer.measured);
   if (!too_big.empty()) refuse(too_big);
   const std::string too_many = ObjectLibrary::ImportPrefsRefusal(offer.record);
   if (!too_many.empty()) refuse(too_many);

@@ -6,14 +6,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "library/ObjectLibrary.h"
 #include "library/ObjectLibraryThing.h"
-
-class ObjectLibrary;
 
 struct ImportOffer {
   ObjectLibraryThing::ObjectType kind = ObjectLibraryThing::OBJ_NONE;
   json record;                // the library record the import stores
   std::string proposed_name;  // what the name prompt proposes
+  // The library measured with the record, for the import to take over.
+  ObjectLibrary::ImportMeasure measured;
 };
 
 // Why a file cannot be imported, in words for the user.

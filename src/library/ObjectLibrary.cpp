@@ -19,7 +19,10 @@ ObjectLibrary::Contents ObjectLibrary::TakeContents() const {
   return contents;
 }
 
-void ObjectLibrary::RestoreContents(const Contents& contents) { _owners = contents.owners_; }
+void ObjectLibrary::RestoreContents(const Contents& contents) {
+  _owners = contents.owners_;
+  ++_edits;
+}
 
 namespace {
 
@@ -83,6 +86,7 @@ const ObjectLibrary::seq_source* ObjectLibrary::findOwner(const std::string& own
 }
 
 ObjectLibrary::seq_source* ObjectLibrary::findOwner(const std::string& owner) {
+  ++_edits;
   auto it = _owners.find(owner);
   return it == _owners.end() ? nullptr : &it.value();
 }
@@ -166,6 +170,7 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
   QVLOG(INFO, "Loaded '", path, "' nobj=", kept.size(), " owner='", owner, "'\n");
   source.objects = std::move(kept);
   _owners.insert({owner, std::move(source)});
+  ++_edits;
   return true;
 }
 
@@ -345,7 +350,8 @@ json& ObjectLibrary::GetObjectJson(const std::string& fullname, bool create) {
 const json& ObjectLibrary::GetObjectJson(const std::string& fullname) const {
   std::string objname;
   const std::string owner = SplitOwnerName(fullname, objname);
-  seq_source* source = const_cast<ObjectLibrary*>(this)->findOwner(owner);
+  // Only a directory owner's stub is added here, which no library file holds.
+  seq_source* source = const_cast<seq_source*>(findOwner(owner));
   if (!source) throw std::runtime_error("no such owner '" + owner + "'");
   const auto found = findRecord(source->objects, objname);
   if (found != source->objects.end()) return *found;

@@ -2,6 +2,7 @@
 // The object library: named owners (JSON library files and scanned directories)
 // holding library records, with lookup, listings, create/clone/delete, saving,
 // import and object text. One global instance, g_library.
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -73,7 +74,10 @@ class ObjectLibrary {
   bool WriteWriteableOwners() const;
   std::vector<std::string> GetOwners() const;
   // The largest library file that is read and written (tests use small ones).
-  void SetMaxLibraryFileBytes(size_t bytes) { _max_file_bytes = bytes; }
+  void SetMaxLibraryFileBytes(size_t bytes) {
+    _max_file_bytes = bytes;
+    ++_edits;
+  }
   size_t MaxLibraryFileBytes() const { return _max_file_bytes; }
   OwnerType GetOwnerType(const std::string& name) const;
   bool IsOwnerWriteable(const std::string& name) const;
@@ -123,13 +127,25 @@ class ObjectLibrary {
   bool GetSequenceSpinSystem(const std::string& name, json& spinSystem) const;
   bool SetSequenceSpinSystem(const std::string& name, const json& spinSystem);
 
+  // What a size check of an import found to fit: the owner, the longest name it
+  // allowed for, and the library's edit count then. Measuring a library takes as
+  // long as writing it, so an import the offer measured is not measured again.
+  struct ImportMeasure {
+    std::string owner;
+    size_t name_length = 0;
+    uint64_t edits = 0;
+  };
+
   // Importing files opened or dropped by the user: 0 done, -1 no name,
-  // -2 invalid or existing name, -3 anything else.
+  // -2 invalid or existing name, -3 anything else. A record measured (by
+  // ImportSizeRefusal) into the library as it still is skips its size check.
   int ImportObject(const std::string& text, std::string& name);
-  int ImportObject(const json& record, std::string& name);
+  int ImportObject(const json& record, std::string& name, const ImportMeasure* measured = nullptr);
   // Why importing record under fullname would make its owner's library file
-  // larger than a save writes, in words for the user; empty when it fits.
-  std::string ImportSizeRefusal(const std::string& fullname, const json& record) const;
+  // larger than a save writes, in words for the user; empty when it fits, and
+  // then what was measured goes to measured when given.
+  std::string ImportSizeRefusal(const std::string& fullname, const json& record,
+                                ImportMeasure* measured = nullptr) const;
   // Why the workspace record (or one it embeds) would set more preferences, or
   // larger ones, than a workspace may, in words for the user; empty when it may.
   static std::string ImportPrefsRefusal(const json& record);
@@ -171,7 +187,10 @@ class ObjectLibrary {
       const char* unknownWarning) const;
   // Takes the record by value: what it holds is moved into the library, so that
   // a record parsed from a file is not held twice.
-  int importRecord(json record, std::string& name, int depth, std::vector<std::string>& created);
+  int importRecord(json record, std::string& name, int depth, std::vector<std::string>& created,
+                   const ImportMeasure* measured = nullptr);
+  // Whether measured still holds for importing under fullname.
+  bool stillFits(const ImportMeasure& measured, const std::string& fullname) const;
   bool writeOwnerFile(const std::string& owner, const seq_source& source) const;
   // Every record the owner's file holds: those kept at load and those it refused, in that order.
   static void addRecordsOf(const seq_source& source, library_files::LibraryFileText& file);
@@ -184,6 +203,9 @@ class ObjectLibrary {
   mutable OwnerTable _owners;
   PulseHooks _pulse_hooks;
   size_t _max_file_bytes = library_files::kMaxLibraryFileBytes;
+  // Counts every writable access to an owner, every owner added and every bound
+  // set: a measure taken at one count holds while it stays.
+  uint64_t _edits = 0;
 };
 
 class ObjectLibrary::Contents {

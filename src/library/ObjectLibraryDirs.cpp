@@ -67,6 +67,7 @@ bool ObjectLibrary::AddSequenceDir(const std::string& path, const std::string& o
   source.writeable = writeable;
   source.objects = json::array();
   _owners.insert({owner, std::move(source)});
+  ++_edits;
   return true;
 }
 

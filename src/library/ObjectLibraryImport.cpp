@@ -45,7 +45,8 @@ std::string longestName(const json& record, const std::string& name) {
 
 }  // namespace
 
-std::string ObjectLibrary::ImportSizeRefusal(const std::string& fullname, const json& record) const {
+std::string ObjectLibrary::ImportSizeRefusal(const std::string& fullname, const json& record,
+                                             ImportMeasure* measured) const {
   std::string objname;
   const std::string owner = SplitOwnerName(fullname, objname);
   const seq_source* source = findOwner(owner);
@@ -69,7 +70,10 @@ std::string ObjectLibrary::ImportSizeRefusal(const std::string& fullname, const 
         for (const json* next = &record; next && level <= kMaxImportNesting; next = embeddedSequence(*next), ++level)
           file.add(*next);
       }).bytes;
-  if (bytes <= _max_file_bytes) return {};
+  if (bytes <= _max_file_bytes) {
+    if (measured) *measured = {owner, objname.size(), _edits};
+    return {};
+  }
   return "the library '" + owner + "' would take " + std::to_string(bytes) + " bytes with it, more than the " +
          std::to_string(_max_file_bytes) +
          " a library file may hold; delete objects you no longer need, or import a smaller file";
@@ -139,12 +143,20 @@ void ObjectLibrary::CheckPulseRecord(const json& record) const {
   if (!_pulse_hooks.from_record(record)) throw std::runtime_error("the record does not read as a pulse");
 }
 
-int ObjectLibrary::ImportObject(const json& record, std::string& name) {
+int ObjectLibrary::ImportObject(const json& record, std::string& name, const ImportMeasure* measured) {
   std::vector<std::string> created;
-  return importRecord(record, name, 0, created);
+  return importRecord(record, name, 0, created, measured);
 }
 
-int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::vector<std::string>& created) {
+bool ObjectLibrary::stillFits(const ImportMeasure& measured, const std::string& fullname) const {
+  std::string objname;
+  const std::string owner = SplitOwnerName(fullname, objname);
+  // A longer name could only add bytes the measure did not count.
+  return measured.edits == _edits && measured.owner == owner && objname.size() <= measured.name_length;
+}
+
+int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::vector<std::string>& created,
+                                const ImportMeasure* measured) {
   const size_t created_before = created.size();
   try {
     if (name.empty() && record.is_object() && record.contains(NAME_KEY)) name = record[NAME_KEY].get<std::string>();
@@ -164,7 +176,9 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
     // Refused before anything is stored: a library that no save can write would
     // lose every later edit.
     if (depth == 0) {
-      for (const std::string& refusal : {ImportSizeRefusal(name, record), ImportPrefsRefusal(record)}) {
+      const bool measured_already = measured && stillFits(*measured, name);
+      for (const std::string& refusal :
+           {measured_already ? std::string() : ImportSizeRefusal(name, record), ImportPrefsRefusal(record)}) {
         if (refusal.empty()) continue;
         QVLOG(ERROR, "Unable to import '", Capped(name), "': ", refusal, "\n");
         return -3;

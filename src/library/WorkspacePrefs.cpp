@@ -6,7 +6,7 @@ namespace workspace_prefs {
 
 std::string excess(const nlohmann::json& project) {
   if (!project.is_object()) return {};
-  const auto prefs = project.find(kPrefsKey);
+  const auto prefs = project.find(PREFS_KEY);
   if (prefs == project.end() || !prefs->is_object()) return {};
   if (prefs->size() > kMaxMembers)
     return "\"Prefs\" hold " + std::to_string(prefs->size()) + " preferences, more than the " +

@@ -7,9 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+// The project record's member holding the preferences a workspace sets.
+inline constexpr char PREFS_KEY[] = "Prefs";
+
 namespace workspace_prefs {
 
-inline constexpr char kPrefsKey[] = "Prefs";
 inline constexpr size_t kMaxMembers = 1000;
 inline constexpr size_t kMaxTextBytes = size_t(1) << 20;
 

@@ -168,7 +168,7 @@ bool AppBackendSDL2::DetachApplication() {
   tb::TBAnimationManager::AbortAllAnimations();
   if (!_app) return true;
   dialogs::ClearInWindowHost();
-  const bool saved = _app->OnWillEnterBackground();
+  const bool saved = _app->OnWillEnterBackground() == SaveOutcome::Saved;
   // Saved: a display lost from here on, while the application goes, only ends the program.
   _display_loss.reset();
   _app->OnBackendDetached();

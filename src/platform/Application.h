@@ -5,6 +5,13 @@
 #include "platform/AppBackend.h"
 #include "platform/AppRootWidget.h"
 
+// What asking an application to save its state did.
+enum class SaveOutcome {
+  Saved,
+  Failed,    // some of it could not be written
+  Deferred,  // asked off the main thread: the next step on the main thread saves
+};
+
 class Application {
  public:
   Application(int width, int height);
@@ -17,8 +24,7 @@ class Application {
   virtual void OnBackendDetached();
   virtual void OnResized(int width, int height);
   // Saves the application's state; the backend calls it before it detaches.
-  // False when some of it could not be written.
-  virtual bool OnWillEnterBackground() = 0;
+  virtual SaveOutcome OnWillEnterBackground() = 0;
   virtual bool Init(int argc, char** argv);
   virtual void ShutDown();
   // One application step before a frame is drawn.

@@ -26,7 +26,8 @@ namespace jcampdx {
 class Ldrset;
 }
 
-// Member keys of the spin-system description and of the project record.
+// Member keys of the spin-system description and of the project record (its
+// "Prefs" key, PREFS_KEY, is in library/WorkspacePrefs.h).
 inline constexpr char CHANNELS_KEY[] = "Channels";
 inline constexpr char NUCLEI_KEY[] = "Nuclei";
 inline constexpr char LABELS_KEY[] = "Labels";
@@ -36,7 +37,6 @@ inline constexpr char INITIALRHO_KEY[] = "Initial State";
 inline constexpr char SEQUENCE_KEY[] = "Sequence";
 inline constexpr char SEQUENCEOBJ_KEY[] = "Sequence Obj";
 inline constexpr char TICK_KEY[] = "Tick";
-inline constexpr char PREFS_KEY[] = "Prefs";
 
 class Simulation final : public PrefWatcher, public SimulationEntities {
  public:

@@ -1,5 +1,8 @@
 // An import that would grow its owner's library file past what a save writes is
 // refused before anything is stored; one that is taken can always be saved.
+#include <functional>
+#include <vector>
+
 #include "library/FakeSequenceKinds.h"
 #include "library/ImportOffer.h"
 #include "library/LibraryFixture.h"
@@ -115,6 +118,35 @@ TEST_F(ImportSizeBoundTest, AnOfferOverTheBoundIsRefused) {
         << why;
   }
   expectUnchanged();
+}
+
+// Measuring takes as long as writing the library: the import takes over the
+// offer's measure while it holds, shown here by handing it a record that a new
+// measure would refuse.
+TEST_F(ImportSizeBoundTest, AnOfferedImportIsMeasuredOnceWhileTheLibraryStaysAsItWas) {
+  lib.SetMaxLibraryFileBytes(saved_.size() + 300);
+  struct Case {
+    const char* what;
+    std::function<void()> between;
+    std::string name;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", [] {}, "Small", 0},
+      {"a record created since", [this] { ASSERT_TRUE(lib.CreateObject("User/Other", ObjectLibraryThing::OBJ_PPG)); },
+       "Small", -3},
+      {"a longer name", [] {}, "SmallAndLonger", -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto contents = lib.TakeContents();
+    QuietLog quiet;
+    const ImportOffer offer = offerImportText(lib, program("Small", 10).dump(), "small.json", dir.path());
+    c.between();
+    std::string name = c.name;
+    EXPECT_EQ(lib.ImportObject(program("Big", 400), name, &offer.measured), c.result);
+    lib.RestoreContents(contents);
+  }
 }
 
 }  // namespace

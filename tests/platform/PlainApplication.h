@@ -5,5 +5,5 @@
 class PlainApplication : public Application {
  public:
   PlainApplication() : Application(0, 0) {}
-  bool OnWillEnterBackground() override { return true; }
+  SaveOutcome OnWillEnterBackground() override { return SaveOutcome::Saved; }
 };

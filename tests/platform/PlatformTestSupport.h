@@ -30,9 +30,9 @@ class CountingApplication : public Application {
         processes(counts_->processes),
         frames(counts_->frames) {}
 
-  bool OnWillEnterBackground() override {
+  SaveOutcome OnWillEnterBackground() override {
     ++saves;
-    return saves_succeed;
+    return saves_succeed ? SaveOutcome::Saved : SaveOutcome::Failed;
   }
   void ShutDown() override {
     ++shutdowns;

@@ -24,8 +24,16 @@ constexpr char kForbiddenNameChars[] = "/\\|;:\"'*?<>";
 
 tb::TBWidget* PromptEdit(tb::TBWidget& prompt) { return prompt.GetWidgetByID(tb::TBID("GetNameWindow.edit")); }
 
-// The import prompt's data when the imported object is to be opened if it is a workspace.
-constexpr int kOpenImportedWorkspace = 1;
+// What the import prompt carries besides the record (its value): whether a
+// workspace it imports is opened, and what the offer measured.
+class PendingImport : public tb::TBTypedObject {
+ public:
+  TBOBJECT_SUBCLASS(PendingImport, tb::TBTypedObject);
+  PendingImport(bool open_workspace, ObjectLibrary::ImportMeasure measured)
+      : open_workspace(open_workspace), measured(std::move(measured)) {}
+  const bool open_workspace;
+  const ObjectLibrary::ImportMeasure measured;
+};
 
 GetNameWindow* NewPrompt(tb::TBWidget* owner, const char* text) {
   auto* prompt = new GetNameWindow(owner, text);
@@ -194,7 +202,8 @@ void MainFrame::HandleImportFile(const std::string& path, bool open_workspace) {
   GetNameWindow* prompt = NewPrompt(this, "Import Object Name");
   // The prompt carries the library record to import, whatever the file held.
   prompt->SetValue(tb::TBValue(dump_json(offer.record).c_str()));
-  prompt->data.SetInt(open_workspace ? kOpenImportedWorkspace : 0);
+  prompt->data.SetObject(new PendingImport(open_workspace, std::move(offer.measured)),
+                         tb::TBValue::SET_TAKE_OWNERSHIP);
   if (tb::TBWidget* edit = PromptEdit(*prompt)) edit->SetText(offer.proposed_name.c_str());
 }
 
@@ -215,11 +224,11 @@ void MainFrame::AnswerImport(const tb::TBWidgetEvent& ev) {
       try {
         record = json::parse(stored ? stored : "");
       } catch (const std::exception&) {}
-      switch (g_library.ImportObject(record, name)) {
+      const auto* pending = tb::TBSafeCast<PendingImport>(ev.target->data.GetObject());
+      switch (g_library.ImportObject(record, name, pending ? &pending->measured : nullptr)) {
         case 0:
           rebuildProjectMenu();
-          if (ev.target->data.GetInt() == kOpenImportedWorkspace &&
-              g_library.GetObjectType(name) == ObjectLibraryThing::OBJ_PROJECT)
+          if (pending && pending->open_workspace && g_library.GetObjectType(name) == ObjectLibraryThing::OBJ_PROJECT)
             TryLoadProject(name, false);
           break;
         case -1:

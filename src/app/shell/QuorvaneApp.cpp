@@ -48,10 +48,10 @@ bool QuorvaneApp::Init(int argc, char** argv) {
   return true;
 }
 
-bool QuorvaneApp::OnWillEnterBackground() {
-  if (std::this_thread::get_id() == main_thread_) return SaveState();
+SaveOutcome QuorvaneApp::OnWillEnterBackground() {
+  if (std::this_thread::get_id() == main_thread_) return SaveState() ? SaveOutcome::Saved : SaveOutcome::Failed;
   save_pending_ = true;  // the toolkit, the simulation and the store are main-thread only
-  return true;
+  return SaveOutcome::Deferred;
 }
 
 bool QuorvaneApp::SaveState() {

@@ -26,7 +26,7 @@ class QuorvaneApp : public Application, public PrefWatcher {
   void OnBackendAttached(AppBackend* backend, int width, int height) override;
   // Saves main-window state, project, preferences and library objects. Off
   // the main thread the saves are deferred to the next step on the main thread.
-  bool OnWillEnterBackground() override;
+  SaveOutcome OnWillEnterBackground() override;
   // The arguments after the program name are files to import (and open, when
   // they are workspaces) once the main window stands.
   bool Init(int argc, char** argv) override;

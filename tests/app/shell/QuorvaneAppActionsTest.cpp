@@ -263,7 +263,9 @@ TEST_F(Actions, BackgroundSavesFromAnotherThreadRunOnTheMainThread) {
   RunAll({R"({"action":"MainFrame"})"});
   auto* frame = app.GetRoot()->GetWidgetByIDAndType<FakeMainFrame>(tb::TBID("MainFrame"));
   ASSERT_NE(frame, nullptr);
-  std::thread([this] { app.OnWillEnterBackground(); }).join();
+  SaveOutcome outcome = SaveOutcome::Saved;
+  std::thread([this, &outcome] { outcome = app.OnWillEnterBackground(); }).join();
+  EXPECT_EQ(outcome, SaveOutcome::Deferred);
   EXPECT_EQ(frame->saves, 0);
   Step();
   EXPECT_EQ(frame->saves, 1);
