@@ -202,8 +202,7 @@ void MainFrame::HandleImportFile(const std::string& path, bool open_workspace) {
   GetNameWindow* prompt = NewPrompt(this, "Import Object Name");
   // The prompt carries the library record to import, whatever the file held.
   prompt->SetValue(tb::TBValue(dump_json(offer.record).c_str()));
-  prompt->data.SetObject(new PendingImport(open_workspace, std::move(offer.measured)),
-                         tb::TBValue::SET_TAKE_OWNERSHIP);
+  prompt->data.SetObject(new PendingImport(open_workspace, std::move(offer.measured)), tb::TBValue::SET_TAKE_OWNERSHIP);
   if (tb::TBWidget* edit = PromptEdit(*prompt)) edit->SetText(offer.proposed_name.c_str());
 }
 
