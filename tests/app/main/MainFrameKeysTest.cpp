@@ -366,7 +366,7 @@ TEST_F(MainFrameKeysTest, KeysBesideAModalWindowNeverReachTheMainWindow) {
     ASSERT_NE(tb::TBWidget::focused_widget, nullptr);
     ASSERT_FALSE(modal->IsAncestorOf(tb::TBWidget::focused_widget));
 
-    tbtest::TypeText(*root, "4]rRb");
+    tbtest::TypeText(*root, "4]rbR");  // "b" would load a sequence with its own initial state
     EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), int(DropMapRuRU::LAYOUT_3TRIANGLE)) << "\"4\"";
     EXPECT_EQ(g_sim.getTick(), 0u) << "\"]\"";
     EXPECT_EQ(frame->GetRepeat(), repeat) << "\"r\"";
