@@ -19,6 +19,7 @@
 #include "tb/tb_debug.h"
 #include "tb/tb_system.h"
 #include "tb/tb_widget_listener.h"
+#include "tb/tb_window.h"
 
 namespace {
 
@@ -49,6 +50,20 @@ bool PassesThroughAtOnce(tb::EVENT_TYPE type) {
   }
 }
 
+// A modal window (the name prompt, a question, the colour picker) stands over a dimmer.
+bool ModalWindowOpen(const tb::TBWidget* root) {
+  for (const tb::TBWidget* child = root ? root->GetFirstChild() : nullptr; child; child = child->GetNext())
+    if (child->IsOfType<tb::TBDimmer>() && !child->GetIsDying()) return true;
+  return false;
+}
+
+// In a window of its own (a tool window, a message box), not in the main window itself.
+bool InAnotherWindow(const tb::TBWidget* widget, const tb::TBWidget* main_window) {
+  for (; widget && widget != main_window; widget = widget->GetParent())
+    if (widget->IsOfType<tb::TBWindow>()) return true;
+  return widget != main_window;
+}
+
 void NegatePreference(const char* name, bool notify) {
   g_prefs.SetValue(name, !g_prefs.GetBool(name, false, true), notify);
 }
@@ -58,6 +73,11 @@ void NegatePreference(const char* name, bool notify) {
 bool MainFrame::OnEvent(const tb::TBWidgetEvent& ev) {
   if (PassesThroughAtOnce(ev.type)) return false;
   if (ev.type == tb::EVENT_TYPE_WHEEL && (ev.modifierkeys & tb::TB_CTRL) == tb::TB_MODIFIER_NONE) return false;
+  // Behind a modal question nothing may change what its answer acts on: keys the
+  // windows beside it leave (an error box, a tool window) stop here.
+  if ((ev.type == tb::EVENT_TYPE_KEY_DOWN || ev.type == tb::EVENT_TYPE_SHORTCUT) && InAnotherWindow(ev.target, this) &&
+      ModalWindowOpen(GetParentRoot()))
+    return true;
 
   tb::TBWidgetSafePointer self(this);
   bool handled = true;

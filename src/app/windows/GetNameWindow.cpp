@@ -26,6 +26,9 @@ GetNameWindow::GetNameWindow(tb::TBWidget* target, const char* prompt)
 
 bool GetNameWindow::OnEvent(const tb::TBWidgetEvent& ev) {
   if (ev.type == tb::EVENT_TYPE_SHORTCUT) return true;
+  // A click on the prompt's own background (around its content) names no button,
+  // yet would reach the owner as a click on the prompt, which it takes for an answer.
+  if (ev.type == tb::EVENT_TYPE_CLICK && ev.target == this && ev.ref_id == tb::TBID()) return true;
   // Enter in the entry field, which leaves it to its window, presses Ok.
   const bool enter = ev.type == tb::EVENT_TYPE_KEY_DOWN && ev.special_key == tb::TB_KEY_ENTER &&
                      ev.modifierkeys == tb::TB_MODIFIER_NONE;

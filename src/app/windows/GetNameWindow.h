@@ -13,6 +13,7 @@ class GetNameWindow : public Window {
   GetNameWindow(tb::TBWidget* target, const char* prompt);
 
   // Consumes every shortcut, so none reaches the owner while the prompt is
-  // open; Enter that the entry field leaves unhandled presses Ok.
+  // open; Enter that the entry field leaves unhandled presses Ok; a click on
+  // the prompt's blank area does nothing.
   bool OnEvent(const tb::TBWidgetEvent& ev) override;
 };

@@ -297,6 +297,103 @@ TEST_F(MainFrameKeysTest, KeysInAReadOnlyToolWindowTextReachTheMainWindow) {
   }
 }
 
+// Behind a modal window (the "Not saved" question at quit, the import's name
+// prompt) nothing may change: keys typed into an error box or a tool window
+// beside it stop before the main window, and the error box still answers its
+// own Escape. With the modal window gone, the tool window's keys reach the main
+// window again.
+TEST_F(MainFrameKeysTest, KeysBesideAModalWindowNeverReachTheMainWindow) {
+  enum class Modal { kNotSaved, kImportPrompt };
+  enum class TypedIn { kErrorBox, kAboutText };
+  struct Case {
+    const char* name;
+    Modal modal;
+    TypedIn typed_in;
+  };
+  const Case cases[] = {{"error box beside the question", Modal::kNotSaved, TypedIn::kErrorBox},
+                        {"About text beside the question", Modal::kNotSaved, TypedIn::kAboutText},
+                        {"About text beside the name prompt", Modal::kImportPrompt, TypedIn::kAboutText}};
+  const testsupport::TempDir dir;
+  const std::string program = dir / "beside.ppg";
+  std::ofstream(program, std::ios::binary) << "1 ze\n  p1\n  d1\nexit\n";
+  Build();
+  frame->TryLoadProject("Standard/Workspace-3Triangle", true);
+  ASSERT_TRUE(g_sim.getSequence());
+  tb::TBWidget* root = app.GetRoot();
+  const auto drain_messages = [this, root] {
+    Step();
+    std::string message;
+    DebugLevel level = MSG;
+    while (GetNextErrorMsg(message, level)) {}
+    for (tb::TBWidget* w = root->GetFirstChild(); w; w = w->GetNext())
+      if (w->GetID() == tb::TBID("error-win")) w->Die();
+    Step();
+  };
+  const auto open_about_text = [this] {
+    frame->OpenWindow(tb::TBID("InfoWindow"), false);
+    tb::TBWidget* about = frame->GetWidgetByID(tb::TBID("InfoWindow"));
+    return about ? about->GetWidgetByIDAndType<tb::TBEditField>(tb::TBID("info")) : nullptr;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drain_messages();
+    g_prefs.SetValue("Current Layout", int(DropMapRuRU::LAYOUT_3TRIANGLE), false);
+    g_sim.setTick(0);
+    const std::shared_ptr<Sequence> sequence = g_sim.getSequence();
+    const std::string initial_state = g_sim.getRhoInitialExpr();
+    const bool repeat = frame->GetRepeat();
+
+    tb::TBWidget* modal = nullptr;
+    if (c.modal == Modal::kNotSaved) {
+      frame->AskAfterFailedSave();
+      modal = root->GetWidgetByID(tb::TBID("confirm-quit-unsaved"));
+    } else {
+      frame->HandleImportFile(program);
+      modal = root->GetWidgetByID(tb::TBID("Import Object Name"));
+    }
+    ASSERT_NE(modal, nullptr);
+    tb::TBWidgetSafePointer error_box;
+    if (c.typed_in == TypedIn::kErrorBox) {
+      QVLOG(ERROR, "Unable to save preferences\n");
+      Step();
+      error_box.Set(root->GetWidgetByID(tb::TBID("error-win")));
+      ASSERT_NE(error_box.Get(), nullptr);
+    } else {
+      tb::TBWidget* text = open_about_text();
+      ASSERT_NE(text, nullptr);
+      text->SetFocus(tb::WIDGET_FOCUS_REASON_POINTER);
+    }
+    ASSERT_NE(tb::TBWidget::focused_widget, nullptr);
+    ASSERT_FALSE(modal->IsAncestorOf(tb::TBWidget::focused_widget));
+
+    tbtest::TypeText(*root, "4]rbR");  // "b" would load a sequence with its own initial state
+    EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), int(DropMapRuRU::LAYOUT_3TRIANGLE)) << "\"4\"";
+    EXPECT_EQ(g_sim.getTick(), 0u) << "\"]\"";
+    EXPECT_EQ(frame->GetRepeat(), repeat) << "\"r\"";
+    EXPECT_EQ(g_sim.getRhoInitialExpr(), initial_state) << "\"R\"";
+    EXPECT_EQ(g_sim.getSequence().get(), sequence.get()) << "\"b\"";
+    // A shipped sequence saved would ask for a name.
+    tb::TBWidgetEvent save(tb::EVENT_TYPE_SHORTCUT);
+    save.ref_id = tb::TBID("save");
+    tb::TBWidget::focused_widget->InvokeEvent(save);
+    EXPECT_EQ(root->GetWidgetByID(tb::TBID("get-saveas-name")), nullptr) << "\"save\"";
+
+    if (error_box.Get()) {
+      tbtest::PressKey(*root, 0, tb::TB_KEY_ESC);
+      EXPECT_TRUE(!error_box.Get() || error_box.Get()->GetIsDying()) << "Escape left the error box open";
+    }
+    modal->Die();
+    Step();
+  }
+
+  // No modal window: a key typed into the About text reaches the main window.
+  tb::TBWidget* text = open_about_text();
+  ASSERT_NE(text, nullptr);
+  text->SetFocus(tb::WIDGET_FOCUS_REASON_POINTER);
+  tbtest::TypeText(*root, "4");
+  EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), int(DropMapRuRU::LAYOUT_3CHAIN));
+}
+
 TEST_F(MainFrameKeysTest, KeysOutsideTheTablesGoOnAndAreLogged) {
   Build();
   apptest::ScopedLogLevel info(INFO);

@@ -160,6 +160,41 @@ class WorkspaceTest : public apptest::AppTest {
   apptest::SimulationKeeper keeper_;
 };
 
+// A click with the pointer on the name prompt's blank area, 28 px below Ok,
+// leaves the prompt open with its text; Ok then makes the workspace or the import.
+TEST_F(WorkspaceTest, AClickOnTheNamePromptsBlankAreaLeavesItOpen) {
+  const std::string program = dir / "clicked.ppg";
+  WriteFile(program, "1 ze\n  p1\n  d1\nexit\n");
+  struct Case {
+    const char* prompt;
+    std::function<void()> open;
+    const char* typed;
+  };
+  const Case cases[] = {{"New Workspace Name", [this] { ChooseFile("New Workspace..."); }, "Clicked Beside"},
+                        {"Import Object Name", [&] { Drop({program}); }, "Clicked Import"}};
+  tb::TBWidget& root = *app.GetRoot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    c.open();
+    tb::TBWidget* prompt = Window(c.prompt);
+    ASSERT_NE(prompt, nullptr);
+    prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->SetText(c.typed);
+    tb::TBWidget* ok = prompt->GetWidgetByID(tb::TBID("GetNameWindow.ok"));
+    int x = ok->GetRect().w / 2, y = ok->GetRect().h + 28;
+    ok->ConvertToRoot(x, y);
+    root.InvokePointerMove(x, y, tb::TB_MODIFIER_NONE, false);
+    root.InvokePointerDown(x, y, 1, tb::TB_MODIFIER_NONE, false);
+    root.InvokePointerUp(x, y, 1, tb::TB_MODIFIER_NONE, false);
+    Step();
+    ASSERT_EQ(Window(c.prompt), prompt) << "the click closed the prompt";
+    EXPECT_EQ(Field(prompt), c.typed);
+    tbtest::ClickWidget(*ok);
+    Step();
+    EXPECT_EQ(Window(c.prompt), nullptr);
+    EXPECT_NE(g_library.GetObjectType(std::string("User/") + c.typed), ObjectLibraryThing::OBJ_NONE);
+  }
+}
+
 TEST_F(WorkspaceTest, NewWorkspacePromptNames) {
   struct Case {
     const char* typed;

@@ -4,6 +4,7 @@
 #include "app/windows/GetNameWindow.h"
 #include "tb/tb_button.h"
 #include "tb/tb_editfield.h"
+#include "testing/tb_test_support.h"
 
 namespace {
 
@@ -126,4 +127,39 @@ TEST_F(GetNameWindowTest, KeysTheEntryLeavesNeverReachTheOwner) {
   tbtest::PressKey(root, 'm', tb::TB_KEY_UNDEFINED, tb::TB_CTRL);
   EXPECT_EQ(owner->keys, 0);
   EXPECT_FALSE(Gone(prompt));
+}
+
+// Clicks where the pointer is, so that the toolkit finds the widget under it: on
+// the prompt's blank area (around its content, below the buttons) nothing
+// happens, and Ok then hands the text on.
+TEST_F(GetNameWindowTest, AClickOnTheBlankAreaLeavesThePromptOpen) {
+  struct Spot {
+    const char* where;
+    int dx, dy;  // from the bottom centre of Ok
+  };
+  const Spot spots[] = {{"below Ok", 0, 28}, {"right of Ok", 30, -3}, {"below Cancel", -40, 28}};
+  tb::TBWidget& root = *app.GetRoot();
+  tb::TBWidgetSafePointer prompt(new GetNameWindow(owner, "New Workspace Name"));
+  tb::TBWidget* edit = prompt.Get()->GetWidgetByID(tb::TBID("GetNameWindow.edit"));
+  tb::TBWidget* ok = prompt.Get()->GetWidgetByID(tb::TBID("GetNameWindow.ok"));
+  edit->SetText("Lab 3");
+  for (const Spot& spot : spots) {
+    SCOPED_TRACE(spot.where);
+    int x = ok->GetRect().w / 2 + spot.dx, y = ok->GetRect().h + spot.dy;
+    ok->ConvertToRoot(x, y);
+    tb::TBWidget* hit = root.GetWidgetAt(x, y);
+    ASSERT_TRUE(hit && prompt.Get()->IsAncestorOf(hit) && !hit->IsOfType<tb::TBButton>() &&
+                !hit->IsOfType<tb::TBEditField>())
+        << "not on the blank area";
+    root.InvokePointerMove(x, y, tb::TB_MODIFIER_NONE, false);
+    root.InvokePointerDown(x, y, 1, tb::TB_MODIFIER_NONE, false);
+    root.InvokePointerUp(x, y, 1, tb::TB_MODIFIER_NONE, false);
+    ASSERT_FALSE(Gone(prompt));
+    EXPECT_STREQ(edit->GetText().CStr(), "Lab 3");
+  }
+  EXPECT_TRUE(owner->clicks.empty());
+  tbtest::ClickWidget(*ok);
+  EXPECT_EQ(owner->clicks, std::vector<uint32_t>{uint32_t(tb::TBID("GetNameWindow.ok"))});
+  EXPECT_EQ(owner->accepted, "Lab 3");
+  EXPECT_TRUE(Gone(prompt));
 }
