@@ -41,7 +41,7 @@ class ProgramRun : public ::testing::Test {
       args.push_back("-a");
       args.push_back(action);
     }
-    return boundedchild::RunProgramInChild(apptest::BuiltProgram(args), limits);
+    return boundedchild::RunProgramInChild(apptest::BuiltProgram(dir, args), limits);
   }
   std::string SavePng(const std::string& name) {
     return R"({"action":"savepng","filename":")" + (dir / name) + R"("})";

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "support/FileText.h"
 #include "support/Image.h"
 #include "support/ReferenceImage.h"
 #include "support/TempDir.h"
@@ -112,5 +114,33 @@ const Alteration kAlterations[] = {
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, ReferenceJudgement, ::testing::ValuesIn(kAlterations),
                          [](const ::testing::TestParamInfo<Alteration>& info) { return std::string(info.param.name); });
+
+// A failing comparison names the pictures it wrote for a person to look at, and says
+// of one it could not write that it was not written: never a path to nothing.
+TEST(ReferenceFailurePictures, OnlyThoseWrittenAreNamed) {
+  if (const char* update = std::getenv("QV_UPDATE_REFERENCES"); update && *update && std::string(update) != "0")
+    GTEST_SKIP() << "pictures are being written, not judged";
+  std::optional<Image> altered = testsupport::LoadPng(testsupport::ReferencePath(kTwoSpins));
+  ASSERT_TRUE(altered.has_value());
+  ASSERT_GT(Veil(*altered, {560, 420, 320, 200}, 13), 0);
+  const testsupport::TempDir temp;
+  ASSERT_TRUE(testsupport::WriteAll(temp / "a file", "not a folder"));
+  struct Case {
+    std::string folder;
+    bool written;
+  };
+  for (const Case& c : {Case{temp / "failures", true}, Case{temp / "a file/failures", false}}) {
+    const testsupport::FailuresWrittenTo failures(c.folder);
+    const ::testing::AssertionResult judged = testsupport::MatchesReference(*altered, kTwoSpins);
+    ASSERT_FALSE(judged);
+    const std::string message = judged.message();
+    for (const char* suffix : {".actual.png", ".diff.png"}) {
+      const std::string picture = c.folder + "/" + kTwoSpins + suffix;
+      EXPECT_EQ(std::filesystem::exists(picture), c.written) << picture;
+      const std::string named = c.written ? picture : "(not written: cannot write " + picture + ")";
+      EXPECT_NE(message.find(named), std::string::npos) << named << "\n" << message;
+    }
+  }
+}
 
 }  // namespace

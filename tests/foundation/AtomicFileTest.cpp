@@ -10,7 +10,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -21,8 +20,7 @@
 namespace {
 
 using testsupport::ReadAll;
-
-void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using testsupport::WriteAll;
 
 // Names in dir that a replace would have left behind.
 int TemporariesIn(const std::string& dir) {

@@ -3,15 +3,15 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 
+#include "support/FileText.h"
 #include "support/TempDir.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 
 namespace {
 
-void write_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using testsupport::WriteAll;
 
 // Runs the call with stdout captured and returns what the log printed.
 template <typename F>
@@ -29,8 +29,8 @@ class FileUtilsTest : public ::testing::Test {
 };
 
 TEST_F(FileUtilsTest, ReadFileStringWholeEmptyAndMissing) {
-  write_file(dir / "a.txt", "line1\r\n\tline2\n");
-  write_file(dir / "empty", "");
+  WriteAll(dir / "a.txt", "line1\r\n\tline2\n");
+  WriteAll(dir / "empty", "");
   std::string text = "old";
   EXPECT_TRUE(readFileString(dir / "a.txt", text));
   EXPECT_EQ(text, "line1\r\n\tline2\n");
@@ -44,7 +44,7 @@ TEST_F(FileUtilsTest, ReadFileStringWholeEmptyAndMissing) {
 }
 
 TEST_F(FileUtilsTest, ReadFileBytesKeepsWhitespaceAndReplaces) {
-  write_file(dir / "b", std::string(" \t\r\n\0x", 6));
+  WriteAll(dir / "b", std::string(" \t\r\n\0x", 6));
   std::vector<char> bytes{'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z'};
   ASSERT_TRUE(readFileBytes(dir / "b", bytes));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(" \t\r\n\0x", 6));
@@ -90,7 +90,7 @@ TEST_F(FileUtilsTest, SpecialFilesAreRefusedWithoutBlocking) {
 }
 
 TEST_F(FileUtilsTest, FileTypeTests) {
-  write_file(dir / "f", "x");
+  WriteAll(dir / "f", "x");
   ASSERT_EQ(::symlink(dir.path().c_str(), (dir / "link").c_str()), 0);
   ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str()), 0);
   EXPECT_TRUE(is_regular_file(dir / "f"));
@@ -104,9 +104,9 @@ TEST_F(FileUtilsTest, FileTypeTests) {
 }
 
 TEST_F(FileUtilsTest, GlobSortedWithoutDotFiles) {
-  write_file(dir / "b.json", "");
-  write_file(dir / "a.json", "");
-  write_file(dir / ".hidden", "");
+  WriteAll(dir / "b.json", "");
+  WriteAll(dir / "a.json", "");
+  WriteAll(dir / ".hidden", "");
   EXPECT_EQ(cxx_glob(dir / "*"), (std::vector<std::string>{dir / "a.json", dir / "b.json"}));
   EXPECT_TRUE(cxx_glob(dir / "*.none").empty());
   EXPECT_EQ(cxx_glob(dir / ".h*"), (std::vector<std::string>{dir / ".hidden"}));
@@ -146,7 +146,7 @@ TEST_F(FileUtilsTest, MkpathCreatesParentsAndRejectsFiles) {
   EXPECT_TRUE(mkpath(dir / "x/y"));
   EXPECT_TRUE(mkpath(dir / "p/q/"));  // trailing "/" as the per-user path has
   EXPECT_TRUE(is_directory(dir / "p/q"));
-  write_file(dir / "plain", "x");
+  WriteAll(dir / "plain", "x");
   EXPECT_FALSE(mkpath(dir / "plain"));
   EXPECT_FALSE(mkpath(dir / "plain/sub"));
   EXPECT_FALSE(mkpath(""));

@@ -136,8 +136,8 @@ TEST_P(PrefsVersionTest, AcceptsOnlyUnsignedUpTo16) {
     // The rejected file survives the next save under another name.
     EXPECT_TRUE(kept_aside());
     EXPECT_TRUE(prefs.SaveUserPrefs());
-    EXPECT_EQ(read_text(user_path() + ".bad"), user_text);
-    EXPECT_EQ(json::parse(read_text(user_path())), doc());
+    EXPECT_EQ(ReadAll(user_path() + ".bad"), user_text);
+    EXPECT_EQ(json::parse(ReadAll(user_path())), doc());
   }
 }
 
@@ -160,7 +160,7 @@ TEST_F(PrefsFilesTest, UnparsableUserFileIsKeptAside) {
     EXPECT_FALSE(prefs.LoadUserPrefs());
     EXPECT_TRUE(log.HasMessage("Loading prefs file '" + user_path() + "' failed."));
   }
-  EXPECT_EQ(read_text(user_path() + ".bad"), "{ not json");
+  EXPECT_EQ(ReadAll(user_path() + ".bad"), "{ not json");
   std::string message;
   DebugLevel level;
   ASSERT_TRUE(GetNextErrorMsg(message, level));
@@ -195,7 +195,7 @@ TEST_F(PrefsFilesTest, ASaveNestedBeyondWhatAStartReadsIsRefused) {
   LogCapture log;
   EXPECT_FALSE(prefs.SaveUserPrefs());
   EXPECT_TRUE(log.Contains("Unable to save preferences to '" + user_path() + "': they nest deeper than 256 levels"));
-  EXPECT_EQ(read_text(user_path()), R"({"version": 16})");
+  EXPECT_EQ(ReadAll(user_path()), R"({"version": 16})");
   prefs.DeletePref("deep");
 }
 
@@ -217,7 +217,7 @@ TEST_F(PrefsFilesTest, AUserFileOverTheBoundIsKeptAside) {
   }
   EXPECT_EQ(doc(), before);
   EXPECT_FALSE(is_regular_file(user_path()));
-  EXPECT_EQ(read_text(user_path() + ".bad").size(), Preferences::USER_FILE_MAX_BYTES + 1);
+  EXPECT_EQ(ReadAll(user_path() + ".bad").size(), Preferences::USER_FILE_MAX_BYTES + 1);
   std::string message;
   DebugLevel level;
   ASSERT_TRUE(GetNextErrorMsg(message, level));
@@ -242,10 +242,10 @@ TEST_F(PrefsFilesTest, ASaveOverTheBoundIsRefused) {
     EXPECT_TRUE(log.Contains("Unable to save preferences to '" + user_path() + "': they would take "));
     EXPECT_TRUE(log.Contains(" bytes, more than the 16777216 a preference file may hold; the file is kept as it was"));
   }
-  EXPECT_EQ(read_text(user_path()), R"({"version": 16})");
+  EXPECT_EQ(ReadAll(user_path()), R"({"version": 16})");
   prefs.DeletePref("flood");
   EXPECT_TRUE(prefs.SaveUserPrefs());
-  EXPECT_EQ(json::parse(read_text(user_path())), doc());
+  EXPECT_EQ(json::parse(ReadAll(user_path())), doc());
 }
 
 // The second rejected file once replaced the first one kept.
@@ -256,9 +256,9 @@ TEST_F(PrefsFilesTest, EveryRejectedFileIsKeptUnderItsOwnName) {
     write_user(text);
     EXPECT_FALSE(prefs.LoadUserPrefs());
   }
-  EXPECT_EQ(read_text(user_path() + ".bad"), rejected[0]);
-  EXPECT_EQ(read_text(user_path() + ".bad-1"), rejected[1]);
-  EXPECT_EQ(read_text(user_path() + ".bad-2"), rejected[2]);
+  EXPECT_EQ(ReadAll(user_path() + ".bad"), rejected[0]);
+  EXPECT_EQ(ReadAll(user_path() + ".bad-1"), rejected[1]);
+  EXPECT_EQ(ReadAll(user_path() + ".bad-2"), rejected[2]);
   drain_user_messages();
 }
 
@@ -273,13 +273,13 @@ TEST_F(PrefsFilesTest, SaveKeepsTheFileModeAndWritesThroughALink) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 
   const std::string target = dir / "elsewhere.json";
-  write_text(target, "{}");
+  WriteAll(target, "{}");
   ::unlink(user_path().c_str());
   ASSERT_EQ(::symlink(target.c_str(), user_path().c_str()), 0);
   ASSERT_TRUE(prefs.SaveUserPrefs());
   ASSERT_EQ(::lstat(user_path().c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(json::parse(read_text(target)), doc());
+  EXPECT_EQ(json::parse(ReadAll(target)), doc());
 }
 
 TEST_F(PrefsFilesTest, UserEntriesAreCompletedAndReplaceWhole) {
@@ -348,7 +348,7 @@ TEST_F(PrefsFilesTest, SaveWritesSortedTwoBlankIndentWithoutFinalNewline) {
   const uint64_t saves = g_debug_events()["SaveUserPrefs"];
   ASSERT_TRUE(prefs.SaveUserPrefs());
   EXPECT_EQ(g_debug_events()["SaveUserPrefs"], saves + 1);
-  EXPECT_EQ(read_text(user_path()),
+  EXPECT_EQ(ReadAll(user_path()),
             "{\n  \"Default\": {\n    \"Zeta\": {\n      \"edit\": false,\n      \"value\": \"é\"\n    }\n  },\n"
             "  \"active_schema\": \"Default\",\n  \"version\": 16\n}");
 }
@@ -389,8 +389,8 @@ TEST_F(PrefsFilesTest, RejectedFileThatCannotMoveIsNeverOverwritten) {
   prefs.ResetToDefaultPrefs();
   write_user(R"({"version": 99})");
   // Every name aside is taken: the move aside fails.
-  write_text(user_path() + ".bad", "");
-  for (int i = 1; i < 1000; ++i) write_text(user_path() + ".bad-" + std::to_string(i), "");
+  WriteAll(user_path() + ".bad", "");
+  for (int i = 1; i < 1000; ++i) WriteAll(user_path() + ".bad-" + std::to_string(i), "");
   {
     LogCapture log;
     EXPECT_FALSE(prefs.LoadUserPrefs());
@@ -399,7 +399,7 @@ TEST_F(PrefsFilesTest, RejectedFileThatCannotMoveIsNeverOverwritten) {
   LogCapture log;
   EXPECT_FALSE(prefs.SaveUserPrefs());
   EXPECT_TRUE(log.Contains("ERROR:"));
-  EXPECT_EQ(read_text(user_path()), R"({"version": 99})");
+  EXPECT_EQ(ReadAll(user_path()), R"({"version": 99})");
 }
 
 }  // namespace

@@ -5,24 +5,17 @@
 
 #include "support/LogCapture.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/FileText.h"
 #include "support/TempDir.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
 
-inline void write_text(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string read_text(const std::string& path) {
-  std::string text;
-  readFileString(path, text);
-  return text;
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 using LogCapture = testsupport::LogCapture;
 
@@ -52,10 +45,10 @@ class PrefsTest : public ::testing::Test {
     while (GetNextErrorMsg(message, level)) {}
   }
 
-  void write_builtin(const std::string& text) { write_text(builtin_path(), text); }
+  void write_builtin(const std::string& text) { WriteAll(builtin_path(), text); }
   std::string builtin_path() const { return dir / "x/resources/prefs.json"; }
   std::string user_path() const { return dir / "user/prefs.json"; }
-  void write_user(const std::string& text) { write_text(user_path(), text); }
+  void write_user(const std::string& text) { WriteAll(user_path(), text); }
 
   const json& doc() const { return prefs.Document(); }
   const json& schema(const std::string& name) const { return doc().at(name); }

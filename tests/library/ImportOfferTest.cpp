@@ -10,7 +10,7 @@ namespace {
 
 using library_test::LibraryTest;
 using library_test::QuietLog;
-using library_test::writeFile;
+using testsupport::WriteAll;
 
 class ImportOfferTest : public LibraryTest {
  protected:
@@ -153,7 +153,7 @@ TEST_F(ImportOfferTest, FilesAreRefusedByWhatTheyAreBeforeTheyAreRead) {
   const std::string big = dir / "big.ppg";
   {
     // Sparse: the size is there, its bytes are never written.
-    writeFile(big, "");
+    WriteAll(big, "");
     ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(library_files::kMaxObjectFileBytes + 1)), 0);
   }
   EXPECT_EQ(fileRefusal(big), "the file is 16.0 MB, more than the 16 MB an imported file may hold");
@@ -163,7 +163,7 @@ TEST_F(ImportOfferTest, FilesAreRefusedByWhatTheyAreBeforeTheyAreRead) {
   EXPECT_EQ(fileRefusal(fifo), "it is not a regular file");
   EXPECT_EQ(fileRefusal(dir / "missing"), "it cannot be read (No such file or directory)");
 
-  writeFile(dir / "echo.json", R"({"table":[]})");
+  WriteAll(dir / "echo.json", R"({"table":[]})");
   ASSERT_EQ(fileRefusal(dir / "echo.json"), "");
   EXPECT_EQ(offer.proposed_name, "echo.json");
   EXPECT_EQ(offer.kind, ObjectLibraryThing::OBJ_TABLE);
@@ -173,8 +173,8 @@ TEST_F(ImportOfferTest, FilesAreRefusedByWhatTheyAreBeforeTheyAreRead) {
 // a missing one is named with its line.
 TEST_F(ImportOfferTest, ProgramsArePreprocessedWithTheirOwnFolder) {
   QV_REQUIRE_CPP();
-  writeFile(dir / "prog/Local.incl", "#define SETTLE 10u\n");
-  writeFile(dir / "prog/zg", "#include <Local.incl>\n;zg\n1 ze\n  SETTLE\n  30m mc #0 to 1 F0(zd)\n");
+  WriteAll(dir / "prog/Local.incl", "#define SETTLE 10u\n");
+  WriteAll(dir / "prog/zg", "#include <Local.incl>\n;zg\n1 ze\n  SETTLE\n  30m mc #0 to 1 F0(zd)\n");
   ASSERT_EQ(fileRefusal(dir / "prog/zg"), "");
   EXPECT_EQ(offer.kind, ObjectLibraryThing::OBJ_PPG);
   EXPECT_EQ(offer.proposed_name, "zg");
@@ -185,7 +185,7 @@ TEST_F(ImportOfferTest, ProgramsArePreprocessedWithTheirOwnFolder) {
   EXPECT_NE(program.find("# 2 \"zg\""), std::string::npos) << program;
   EXPECT_EQ(program.find("<stdin>"), std::string::npos) << program;
 
-  writeFile(dir / "prog/cosy", ";cosy\n\n#include <Grad.incl>\n1 ze\n");
+  WriteAll(dir / "prog/cosy", ";cosy\n\n#include <Grad.incl>\n1 ze\n");
   EXPECT_EQ(fileRefusal(dir / "prog/cosy"),
             "it was taken for a pulse program (line 3 reads as a statement), but it could not be preprocessed: line 3: "
             "Grad.incl: No such file or directory");

@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "foundation/debugx.h"
@@ -57,11 +56,6 @@ class ShapedPulse : public ObjectLibraryThing {
 
 namespace library_test {
 
-inline void writeFile(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 // Captures the log at the given level and empties the user queue at the end.
 // Take the text before asserting: failure messages go to the captured stream too.
 class LogCapture : public testsupport::LogCapture {
@@ -95,14 +89,14 @@ class QuietLog {
 class LibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    writeFile(standardPath(), R"([
+    testsupport::WriteAll(standardPath(), R"([
       {"name":"COSY","type":2,"table":[],"groups":["2-Spin"],"desc":"cosy","menu_path":["Seq","COSY"]},
       {"name":"p90","pulse":{"data":"##TITLE=p90"}},
       {"name":"Demo","project":{"Sequence":"Standard/COSY"}},
       {"name":"zg","ppg":["d1","go"],"groups":["1-Spin","User"]},
       {"name":"qasm","openqasm":"OPENQASM 2.0;"}
     ])");
-    writeFile(userPath(), R"([{"name":"Mine","type":2,"table":[],"groups":["User"]}])");
+    testsupport::WriteAll(userPath(), R"([{"name":"Mine","type":2,"table":[],"groups":["User"]}])");
     QuietLog quiet;
     lib.RegisterPulseClass<ShapedPulse>();
     lib.AddLibraryFile(standardPath(), "Standard", false);

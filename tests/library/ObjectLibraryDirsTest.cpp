@@ -7,7 +7,7 @@ namespace {
 using library_test::LibraryTest;
 using library_test::LogCapture;
 using library_test::QuietLog;
-using library_test::writeFile;
+using testsupport::WriteAll;
 
 using Names = std::vector<std::string>;
 
@@ -51,13 +51,13 @@ TEST(DirectoryOwners, RegistrationNormalisesAndCreatesThePath) {
 
 TEST(DirectoryOwners, SearchPathsMapColonsAndTakeTheFirstRegularFile) {
   testsupport::TempDir dir;
-  writeFile(dir / "d/exp/stan/nmr/lists/pp/demo", "x");
-  writeFile(dir / "d/exp/stan/nmr/lists/wave/g1", "x");
-  writeFile(dir / "d/shapelib/g1", "x");
-  writeFile(dir / "d/g1", "x");
-  writeFile(dir / "d/shapelib/g2/inner", "x");  // g2 is a directory there
-  writeFile(dir / "d/g2", "x");
-  writeFile(dir / "d/a:b", "x");
+  WriteAll(dir / "d/exp/stan/nmr/lists/pp/demo", "x");
+  WriteAll(dir / "d/exp/stan/nmr/lists/wave/g1", "x");
+  WriteAll(dir / "d/shapelib/g1", "x");
+  WriteAll(dir / "d/g1", "x");
+  WriteAll(dir / "d/shapelib/g2/inner", "x");  // g2 is a directory there
+  WriteAll(dir / "d/g2", "x");
+  WriteAll(dir / "d/a:b", "x");
   ObjectLibrary lib;
   QuietLog quiet;
   lib.AddSequenceDir(dir / "d", "own", false);
@@ -87,16 +87,16 @@ TEST(DirectoryOwners, SearchPathsMapColonsAndTakeTheFirstRegularFile) {
 
 TEST(DirectoryOwners, ListingsFollowTheNamingScheme) {
   testsupport::TempDir dir;
-  writeFile(dir / "d/exp/stan/nmr/lists/pp/zg", "x");
-  writeFile(dir / "d/exp/stan/nmr/lists/pp/cosy", "x");
-  writeFile(dir / "d/exp/stan/nmr/lists/pp/backup~", "x");
-  writeFile(dir / "d/exp/stan/nmr/lists/pp/.hidden", "x");
-  writeFile(dir / "d/exp/stan/nmr/lists/pp/sub/deep", "x");
-  writeFile(dir / "d/exp/stan/nmr/lists/pp.user/mine", "x");
-  writeFile(dir / "d/exp/stan/nmr/lists/ppfile", "x");
-  writeFile(dir / "d/exp/stan/nmr/lists/wave/gauss", "x");
-  writeFile(dir / "d/shapelib/sinc", "x");
-  writeFile(dir / "d/top", "x");
+  WriteAll(dir / "d/exp/stan/nmr/lists/pp/zg", "x");
+  WriteAll(dir / "d/exp/stan/nmr/lists/pp/cosy", "x");
+  WriteAll(dir / "d/exp/stan/nmr/lists/pp/backup~", "x");
+  WriteAll(dir / "d/exp/stan/nmr/lists/pp/.hidden", "x");
+  WriteAll(dir / "d/exp/stan/nmr/lists/pp/sub/deep", "x");
+  WriteAll(dir / "d/exp/stan/nmr/lists/pp.user/mine", "x");
+  WriteAll(dir / "d/exp/stan/nmr/lists/ppfile", "x");
+  WriteAll(dir / "d/exp/stan/nmr/lists/wave/gauss", "x");
+  WriteAll(dir / "d/shapelib/sinc", "x");
+  WriteAll(dir / "d/top", "x");
   ASSERT_EQ(::symlink((dir / "d/top").c_str(), (dir / "d/link").c_str()), 0);
   ASSERT_EQ(::symlink((dir / "d/none").c_str(), (dir / "d/dangling").c_str()), 0);
   ObjectLibrary lib;
@@ -110,10 +110,10 @@ TEST(DirectoryOwners, ListingsFollowTheNamingScheme) {
 
 TEST(DirectoryOwners, ListingsFallBackToTheTopLevel) {
   testsupport::TempDir dir;
-  writeFile(dir / "flat/one", "x");
-  writeFile(dir / "flat/two", "x");
-  writeFile(dir / "flat/exp/stan/nmr/lists/pp/.only-hidden", "x");
-  writeFile(dir / "tilde~/file", "x");
+  WriteAll(dir / "flat/one", "x");
+  WriteAll(dir / "flat/two", "x");
+  WriteAll(dir / "flat/exp/stan/nmr/lists/pp/.only-hidden", "x");
+  WriteAll(dir / "tilde~/file", "x");
   ObjectLibrary lib;
   QuietLog quiet;
   lib.AddSequenceDir(dir / "flat", "flat", false);

@@ -6,12 +6,12 @@ namespace {
 
 using library_test::LogCapture;
 using library_test::QuietLog;
-using library_test::writeFile;
 using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 TEST(ObjectLibraryFiles, LoaderKeepsValidRecordsTypesThemAndWarnsInOrder) {
   testsupport::TempDir dir;
-  writeFile(dir / "lib.json", R"([
+  WriteAll(dir / "lib.json", R"([
     {"name":"a","type":2.5,"table":[]},
     {"name":"b","groups":"G","table":[]},
     "just text",
@@ -61,8 +61,8 @@ TEST(ObjectLibraryFiles, OwnersAreRefusedTwiceOrWithoutName) {
 
 TEST(ObjectLibraryFiles, SaveWritesOnlyWriteableLibraryFilesInLibraryFormat) {
   testsupport::TempDir dir;
-  writeFile(dir / "std.json", R"([{"name":"s","table":[]}])");
-  writeFile(dir / "user.json", R"([{"table":[],"name":"u","desc":"caf\u00e9"}])");
+  WriteAll(dir / "std.json", R"([{"name":"s","table":[]}])");
+  WriteAll(dir / "user.json", R"([{"table":[],"name":"u","desc":"caf\u00e9"}])");
   ObjectLibrary lib;
   QuietLog quiet;
   lib.AddLibraryFile(dir / "std.json", "Standard", false);
@@ -134,7 +134,7 @@ TEST(ObjectLibraryFiles, SaveWritesIndentedWhatFitsAndCompactWhatFitsOnlySo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bound);
     // Written by a script, without indentation.
-    writeFile((dir / "user.json"), records.dump());
+    WriteAll((dir / "user.json"), records.dump());
     ObjectLibrary lib;
     QuietLog quiet;
     lib.AddLibraryFile((dir / "user.json"), "User", true);
@@ -164,7 +164,7 @@ TEST(ObjectLibraryFiles, ACompactLibraryTooLargeOnceIndentedSavesAfterAnEdit) {
   json records = json::array({{{"name", "Notes"}, {"type", 2}, {"table", json::array()}},
                               {{"name", "Deep"}, {"type", 2}, {"table", std::move(zeros)}}});
   records[0]["desc"] = std::string(size_t(29) << 20, 'n');
-  writeFile((dir / "user.json"), records.dump());
+  WriteAll((dir / "user.json"), records.dump());
   const size_t bound = library_files::kMaxLibraryFileBytes;
   {
     library_files::LibraryFileText measured(library_files::LibraryFileText::Mode::Measure);
@@ -210,7 +210,7 @@ TEST(ObjectLibraryFiles, MissingUserFileIsCreatedAsEmptyArray) {
 TEST(ObjectLibraryFiles, InvalidRecordsAreWrittenBackUnchanged) {
   testsupport::TempDir dir;
   const json bad = {{"name", "b"}, {"groups", "G"}, {"table", json::array()}};
-  writeFile(dir / "user.json", json::array({bad, {{"name", "ok"}, {"ppg", "zg"}}, 17}).dump());
+  WriteAll(dir / "user.json", json::array({bad, {{"name", "ok"}, {"ppg", "zg"}}, 17}).dump());
   ObjectLibrary lib;
   QuietLog quiet;
   lib.AddLibraryFile(dir / "user.json", "User", true);
@@ -226,7 +226,7 @@ TEST(ObjectLibraryFiles, InvalidRecordsAreWrittenBackUnchanged) {
 TEST(ObjectLibraryFiles, UnreadableUserFileIsMovedAsideNotOverwritten) {
   for (const std::string broken : {"[{\"name\": \"half", "{\"name\":\"an object\"}", ""}) {
     testsupport::TempDir dir;
-    writeFile(dir / "user.json", broken);
+    WriteAll(dir / "user.json", broken);
     ObjectLibrary lib;
     LogCapture log;
     lib.AddLibraryFile(dir / "user.json", "User", true);
@@ -242,7 +242,7 @@ TEST(ObjectLibraryFiles, UnreadableUserFileIsMovedAsideNotOverwritten) {
 
 TEST(ObjectLibraryFiles, ReadOnlyBrokenFileIsLeftWhereItIs) {
   testsupport::TempDir dir;
-  writeFile(dir / "std.json", "not json");
+  WriteAll(dir / "std.json", "not json");
   ObjectLibrary lib;
   QuietLog quiet;
   EXPECT_TRUE(lib.AddLibraryFile(dir / "std.json", "Standard", false));
@@ -252,13 +252,13 @@ TEST(ObjectLibraryFiles, ReadOnlyBrokenFileIsLeftWhereItIs) {
 
 TEST(ObjectLibraryFiles, FailedSaveReportsAndKeepsWhatIsOnDisk) {
   testsupport::TempDir dir;
-  writeFile(dir / "user.json", R"([{"name":"u","table":[]}])");
+  WriteAll(dir / "user.json", R"([{"name":"u","table":[]}])");
   ObjectLibrary lib;
   QuietLog quiet;
   lib.AddLibraryFile(dir / "user.json", "User", true);
   // Something else now stands where the file was: the rename over it must fail.
   fs::remove(dir / "user.json");
-  writeFile(dir / "user.json/keep", "precious");
+  WriteAll(dir / "user.json/keep", "precious");
   LogCapture log(ERROR);
   const bool saved = lib.WriteWriteableOwners();
   log.Text();
@@ -271,7 +271,7 @@ TEST(ObjectLibraryFiles, FailedSaveReportsAndKeepsWhatIsOnDisk) {
 
 TEST(ObjectLibraryFiles, SaveThroughASymbolicLinkKeepsTheLink) {
   testsupport::TempDir dir;
-  writeFile(dir / "real/user.json", R"([{"name":"u","table":[]}])");
+  WriteAll(dir / "real/user.json", R"([{"name":"u","table":[]}])");
   fs::create_symlink(dir / "real/user.json", dir / "user.json");
   ObjectLibrary lib;
   QuietLog quiet;
@@ -312,7 +312,7 @@ TEST(ObjectLibraryFiles, InvalidUtf8NeverBreaksASave) {
 
 TEST(ObjectLibraryFiles, DeepJsonIsRefused) {
   testsupport::TempDir dir;
-  writeFile(dir / "deep.json", std::string(100000, '[') + std::string(100000, ']'));
+  WriteAll(dir / "deep.json", std::string(100000, '[') + std::string(100000, ']'));
   ObjectLibrary lib;
   LogCapture log;
   const bool added = lib.AddLibraryFile(dir / "deep.json", "Deep", false);

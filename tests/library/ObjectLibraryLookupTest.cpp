@@ -5,7 +5,7 @@ namespace {
 using library_test::LibraryTest;
 using library_test::LogCapture;
 using library_test::QuietLog;
-using library_test::writeFile;
+using testsupport::WriteAll;
 
 TEST(ObjectLibraryNames, SplitOwnerNameAtFirstSlash) {
   const struct {
@@ -111,7 +111,7 @@ TEST_F(LibraryTest, DescriptionsAndWriteability) {
 }
 
 TEST_F(LibraryTest, ReadLookupBacksDirectoryFilesWithStubs) {
-  writeFile(dir / "scan/prog", "d1\n");
+  WriteAll(dir / "scan/prog", "d1\n");
   QuietLog quiet;
   ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", false));
   LogCapture first(WARN);
@@ -129,9 +129,9 @@ TEST_F(LibraryTest, ReadLookupBacksDirectoryFilesWithStubs) {
 }
 
 TEST_F(LibraryTest, DirectoryOwnerNamesCannotLeaveTheDirectory) {
-  writeFile(dir / "secret", "outside");
-  writeFile(dir / "scan/inside", "d1\n");
-  writeFile(dir / "scan/shapelib/ok", "1 2 3\n");
+  WriteAll(dir / "secret", "outside");
+  WriteAll(dir / "scan/inside", "d1\n");
+  WriteAll(dir / "scan/shapelib/ok", "1 2 3\n");
   QuietLog quiet;
   ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", true));
   const std::string escapes[] = {"../secret",

@@ -6,7 +6,7 @@ namespace {
 using library_test::LibraryTest;
 using library_test::LogCapture;
 using library_test::QuietLog;
-using library_test::writeFile;
+using testsupport::WriteAll;
 
 class ObjectsTest : public LibraryTest {
  protected:
@@ -49,9 +49,9 @@ TEST_F(ObjectsTest, SequenceFailuresAnswerEmpty) {
 }
 
 TEST_F(ObjectsTest, SequencesFromDirectoryFiles) {
-  writeFile(dir / "scan/exp/stan/nmr/lists/pp/zg30", "d1\nzg\n");
-  writeFile(dir / "scan/exp/stan/nmr/lists/pp/table.json", R"({"name":"T","table":[]})");
-  writeFile(dir / "scan/exp/stan/nmr/lists/pp/broken", "d1 {\n");
+  WriteAll(dir / "scan/exp/stan/nmr/lists/pp/zg30", "d1\nzg\n");
+  WriteAll(dir / "scan/exp/stan/nmr/lists/pp/table.json", R"({"name":"T","table":[]})");
+  WriteAll(dir / "scan/exp/stan/nmr/lists/pp/broken", "d1 {\n");
   QuietLog quiet;
   ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", false));
   auto program = lib.GetSequence("scan/pp:zg30");
@@ -75,7 +75,7 @@ TEST_F(ObjectsTest, SequencesFromDirectoryFiles) {
 
 TEST_F(ObjectsTest, OversizedDirectoryFileIsNotRead) {
   const std::string big = dir / "scan/huge";
-  writeFile(big, "d1\n");
+  WriteAll(big, "d1\n");
   fs::resize_file(big, library_files::kMaxObjectFileBytes + 1);
   QuietLog quiet;
   ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", false));
@@ -84,12 +84,12 @@ TEST_F(ObjectsTest, OversizedDirectoryFileIsNotRead) {
 }
 
 TEST_F(ObjectsTest, PulsesFromRecordsAndFiles) {
-  writeFile(dir / "scan/exp/stan/nmr/lists/wave/gauss", "##TITLE=gauss");
-  writeFile(dir / "scan/shapelib/both", "1 shapelib");
-  writeFile(dir / "scan/both", "1 top");
-  writeFile(dir / "scan/shapelib/second/inner", "x");  // a directory first
-  writeFile(dir / "scan/second", "2 top");
-  writeFile(dir / "scan/junk", "not a shape");
+  WriteAll(dir / "scan/exp/stan/nmr/lists/wave/gauss", "##TITLE=gauss");
+  WriteAll(dir / "scan/shapelib/both", "1 shapelib");
+  WriteAll(dir / "scan/both", "1 top");
+  WriteAll(dir / "scan/shapelib/second/inner", "x");  // a directory first
+  WriteAll(dir / "scan/second", "2 top");
+  WriteAll(dir / "scan/junk", "not a shape");
   QuietLog quiet;
   ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", false));
   auto fromRecord = lib.GetPulse("Standard/p90");
@@ -224,7 +224,7 @@ TEST_F(LibraryTest, CloneTargetsAndRefusals) {
 
 // Once the copy went to "<owner>_user", which never exists, or held no content.
 TEST_F(ObjectsTest, CloneFromDirectoryOwnerCopiesTheFileIntoUser) {
-  writeFile(dir / "vnmr/prog", "d1");
+  WriteAll(dir / "vnmr/prog", "d1");
   QuietLog quiet;
   ASSERT_TRUE(lib.AddSequenceDir(dir / "vnmr", "vnmr", false));
   std::string target = "copy";
@@ -252,7 +252,7 @@ TEST_F(LibraryTest, DeleteObjectErasesRecordsAndWriteableDirectoryFiles) {
   EXPECT_FALSE(lib.DeleteObject("User/Mine"));
   EXPECT_FALSE(lib.DeleteObject("Standard/COSY"));
 
-  writeFile(dir / "rw/file", "x");
+  WriteAll(dir / "rw/file", "x");
   ASSERT_TRUE(lib.AddSequenceDir(dir / "rw", "rw", true));
   EXPECT_FALSE(lib.DeleteObject("rw/file"));  // no record yet
   lib.GetObjectJson("rw/file");

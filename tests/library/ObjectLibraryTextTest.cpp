@@ -7,7 +7,7 @@ namespace {
 using library_test::LibraryTest;
 using library_test::LogCapture;
 using library_test::QuietLog;
-using library_test::writeFile;
+using testsupport::WriteAll;
 
 TEST_F(LibraryTest, RecordTextsByKind) {
   QuietLog quiet;
@@ -35,7 +35,7 @@ TEST_F(LibraryTest, TextOfUnknownOwnersAndKinds) {
 }
 
 TEST_F(LibraryTest, DirectoryFileTextWithoutPreprocessing) {
-  writeFile(dir / "scan/prog", "d1\nzg\n");
+  WriteAll(dir / "scan/prog", "d1\nzg\n");
   QuietLog quiet;
   ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", false));
   EXPECT_EQ(lib.GetObjectText("scan/prog", false), "d1\nzg\n");
@@ -56,8 +56,8 @@ class PreprocessTest : public LibraryTest {
 };
 
 TEST_F(PreprocessTest, MacrosVanishAndIncludesResolveFromTheParentOfUser) {
-  writeFile(dir / "tree/common.incl", "#define D1 d1\n");
-  writeFile(dir / "tree/user/prog", "#include \"common.incl\"\nD1 F1PH(ph1, ph2) F0(x) F2QF(a)\n");
+  WriteAll(dir / "tree/common.incl", "#define D1 d1\n");
+  WriteAll(dir / "tree/user/prog", "#include \"common.incl\"\nD1 F1PH(ph1, ph2) F0(x) F2QF(a)\n");
   QuietLog quiet;
   ASSERT_TRUE(lib.AddSequenceDir(dir / "tree/user", "mine", false));
   const std::string text = lib.GetObjectText("mine/prog", true);
@@ -70,7 +70,7 @@ TEST_F(PreprocessTest, MacrosVanishAndIncludesResolveFromTheParentOfUser) {
 TEST_F(PreprocessTest, FileNamesAreNeverShellText) {
   const std::string marker = dir / "marker";
   const std::string hostile = "x'; touch " + marker + "; echo '";
-  writeFile(dir / "scan/" + hostile, "zg\n");
+  WriteAll(dir / "scan/" + hostile, "zg\n");
   QuietLog quiet;
   ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", false));
   lib.GetObjectJson("scan/" + hostile);
@@ -79,7 +79,7 @@ TEST_F(PreprocessTest, FileNamesAreNeverShellText) {
 }
 
 TEST_F(PreprocessTest, FailureOfThePreprocessorIsReported) {
-  writeFile(dir / "scan/prog", "#include \"nowhere.incl\"\nzg\n");
+  WriteAll(dir / "scan/prog", "#include \"nowhere.incl\"\nzg\n");
   QuietLog quiet;
   ASSERT_TRUE(lib.AddSequenceDir(dir / "scan", "scan", false));
   EXPECT_THROW(lib.GetObjectText("scan/prog", true), std::runtime_error);

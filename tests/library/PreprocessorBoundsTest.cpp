@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <thread>
 
 #include "foundation/ProcessRunner.h"
 #include "library/FakeSequenceKinds.h"
@@ -20,7 +20,7 @@ namespace {
 
 using library_test::LibraryTest;
 using library_test::QuietLog;
-using library_test::writeFile;
+using testsupport::WriteAll;
 
 // Processes whose command line mentions text (a test's own folder, say).
 std::vector<std::string> processesMentioning(const std::string& text) {
@@ -50,7 +50,7 @@ class PreprocessorBoundsTest : public LibraryTest {
     LibraryTest::SetUp();
     QV_REQUIRE_CPP();
     fs::create_directories(dir / "prog");
-    writeFile(dir / "secret.incl", "#define SECRET hunter2\n");
+    WriteAll(dir / "secret.incl", "#define SECRET hunter2\n");
   }
   void TearDown() override {
     // cpp and cc1 carry the program's folder in their arguments.
@@ -77,8 +77,8 @@ class PreprocessorBoundsTest : public LibraryTest {
 };
 
 TEST_F(PreprocessorBoundsTest, IncludesOutsideTheProgramsFoldersAreRefusedWithTheirPlace) {
-  writeFile(dir / "prog/inside.incl", "#define INSIDE 1\n");
-  writeFile(dir / "prog/nested.incl", "\n#include \"../secret.incl\"\n");
+  WriteAll(dir / "prog/inside.incl", "#define INSIDE 1\n");
+  WriteAll(dir / "prog/nested.incl", "\n#include \"../secret.incl\"\n");
   ASSERT_EQ(::symlink((dir / "secret.incl").c_str(), (dir / "prog/link.incl").c_str()), 0);
   ASSERT_EQ(::mkfifo((dir / "prog/fifo.incl").c_str(), 0600), 0);
   const std::string outside = ", which lies outside the program's folder and its include folders";
@@ -124,8 +124,8 @@ TEST_F(PreprocessorBoundsTest, IncludesNamedByMacrosAreStoppedByTheLimits) {
 }
 
 TEST_F(PreprocessorBoundsTest, IncludesInsideTheFoldersStillWork) {
-  writeFile(dir / "prog/sub/a.incl", "#include \"b.incl\"\n");
-  writeFile(dir / "prog/sub/b.incl", "#define D1 d1\n");
+  WriteAll(dir / "prog/sub/a.incl", "#include \"b.incl\"\n");
+  WriteAll(dir / "prog/sub/b.incl", "#define D1 d1\n");
   const boundedchild::Outcome outcome =
       preprocessInChild("#include \"sub/a.incl\"\n#include <sub/../sub/b.incl>\nD1\n");
   EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
@@ -146,7 +146,7 @@ TEST_F(PreprocessorBoundsTest, MacrosThatExpandWithoutEndAreStopped) {
 }
 
 TEST_F(PreprocessorBoundsTest, DirectoryOwnerTextsStayInsideTheirFolders) {
-  writeFile(dir / "prog/user/pp", "#include \"../../secret.incl\"\nSECRET\n");
+  WriteAll(dir / "prog/user/pp", "#include \"../../secret.incl\"\nSECRET\n");
   QuietLog quiet;
   ASSERT_TRUE(lib.AddSequenceDir(dir / "prog/user", "mine", false));
   try {
@@ -162,8 +162,8 @@ TEST_F(PreprocessorBoundsTest, DirectoryOwnerTextsStayInsideTheirFolders) {
 // "-o zg" from the program's folder: the include folder is that folder, not
 // an empty argument that swallows the next one.
 TEST_F(PreprocessorBoundsTest, ARelativeFileNameFindsItsIncludes) {
-  writeFile(dir / "prog/Local.incl", "#define SETTLE 10u\n");
-  writeFile(dir / "prog/zg", "#include <Local.incl>\n;zg\n1 ze\n  SETTLE\n  30m mc #0 to 1 F0(zd)\n");
+  WriteAll(dir / "prog/Local.incl", "#define SETTLE 10u\n");
+  WriteAll(dir / "prog/zg", "#include <Local.incl>\n;zg\n1 ze\n  SETTLE\n  30m mc #0 to 1 F0(zd)\n");
   const std::string folder = dir / "prog";
   const boundedchild::Outcome outcome = boundedchild::RunInChild([&] {
     if (::chdir(folder.c_str()) != 0) return 3;
@@ -207,11 +207,12 @@ TEST(ProcessRunnerLimits, TimeAddressSpaceAndWorkingDirectory) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, guard) << "waited for the sleeps";
   // A killed orphan leaves the process table when it has died, a moment after the kill.
   std::string left;
-  for (const auto killed = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - killed < guard;) {
-    left = joined(processesMentioning(tag + " "));
-    if (left.empty()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  testsupport::WaitUntil(
+      [&] {
+        left = joined(processesMentioning(tag + " "));
+        return left.empty();
+      },
+      guard);
   EXPECT_EQ(left, "");
 
   options.address_space_bytes = size_t(256) << 20;

@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 
 #include "platform/PlatformServices.h"
+#include "support/FileText.h"
 #include "support/HangGuard.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -45,13 +42,13 @@ TEST(OpenUrl, OnlyPlainWebAddressesReachTheOpener) {
 // Local addresses reach the opener only for existing HTML pages, with their
 // escapes decoded before the file is looked at.
 TEST(OpenUrl, LocalAddressesOnlyForExistingHtmlPages) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("help pages " + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "faq.html") << "<html></html>";
-  std::ofstream(dir / "notes.txt") << "text";
-  const std::string base = "file://" + dir.string();
+  const testsupport::TempDir temp;
+  const std::string dir = temp / "help pages";
+  testsupport::WriteAll(dir + "/faq.html", "<html></html>");
+  testsupport::WriteAll(dir + "/notes.txt", "text");
+  const std::string base = "file://" + dir;
   std::string encoded_base = "file://";
-  for (const char c : dir.string()) encoded_base += c == ' ' ? std::string("%20") : std::string(1, c);
+  for (const char c : dir) encoded_base += c == ' ' ? std::string("%20") : std::string(1, c);
   struct Case {
     std::string url;
     bool openable;
@@ -62,26 +59,18 @@ TEST(OpenUrl, LocalAddressesOnlyForExistingHtmlPages) {
       {encoded_base + "/faq%2", false},   {encoded_base + "/faq%00.html", false},  {"file://relative/faq.html", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsOpenableUrl(c.url.c_str()), c.openable) << c.url;
-  std::filesystem::remove_all(dir);
 }
 
 // The panels through the scripted dialogs.
 class FilePanels : public ::testing::Test {
  protected:
-  void SetUp() override {
-    script_ =
-        std::filesystem::temp_directory_path() /
-        ("panels_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
-  void TearDown() override {
-    unsetenv("QV_DIALOGS_SCRIPT");
-    std::filesystem::remove(script_);
-  }
+  void TearDown() override { unsetenv("QV_DIALOGS_SCRIPT"); }
   void Answers(const std::string& lines) {
-    std::ofstream(script_) << lines;
+    testsupport::WriteAll(script_, lines);
     setenv("QV_DIALOGS_SCRIPT", script_.c_str(), 1);
   }
-  std::filesystem::path script_;
+  testsupport::TempDir dir_;
+  std::string script_ = dir_ / "answers";
 };
 
 TEST_F(FilePanels, AChosenPathOrNone) {
@@ -112,35 +101,31 @@ TEST_F(FilePanels, APathTooLongForTheBufferIsRefusedNotCut) {
 class FakeOpener : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A folder of each test's own: an opener of an earlier test may still be writing into its folder.
-    static int tests_run = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("opener_" + std::to_string(getpid()) + "_" + std::to_string(++tests_run));
-    std::filesystem::create_directories(dir_);
-    const auto opener = dir_ / "xdg-open";
-    std::ofstream(opener)
-        << "#!/bin/sh\nd=\"$(dirname \"$0\")\"\no=$(readlink /proc/$$/fd/1)\necho \"$o\" > \"$d/stdout\"\n"
-           "printf '%s' \"$1\" > \"$d/asked.part\" && mv \"$d/asked.part\" \"$d/asked\"\n"
-           "eval \"$FAKE_OPENER_BODY\"\n";
+    const std::string opener = dir_ / "xdg-open";
+    testsupport::WriteAll(
+        opener,
+        "#!/bin/sh\nd=\"$(dirname \"$0\")\"\no=$(readlink /proc/$$/fd/1)\necho \"$o\" > \"$d/stdout\"\n"
+        "printf '%s' \"$1\" > \"$d/asked.part\" && mv \"$d/asked.part\" \"$d/asked\"\n"
+        "eval \"$FAKE_OPENER_BODY\"\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
+    setenv("PATH", (dir_.path() + ":" + old_path_).c_str(), 1);
   }
   void TearDown() override {
     setenv("PATH", old_path_.c_str(), 1);
     unsetenv("FAKE_OPENER_BODY");
-    std::filesystem::remove_all(dir_);
   }
-  // The opener runs on after OpenUrl returned: wait for what it writes.
+  // The opener runs on after OpenUrl returned: wait for what it writes. "asked"
+  // appears by a rename, whole, after "stdout" was written.
   std::string WrittenByOpener(const char* name) const {
-    const auto start = std::chrono::steady_clock::now();
-    while (!std::filesystem::exists(dir_ / name) &&
-           std::chrono::steady_clock::now() - start < testsupport::HangGuard(std::chrono::milliseconds(500)))
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(dir_ / name);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    const std::string path = dir_ / name;
+    testsupport::WaitUntil([&path] { return std::filesystem::exists(path); },
+                           testsupport::HangGuard(std::chrono::milliseconds(500)));
+    return testsupport::ReadAll(path);
   }
-  std::filesystem::path dir_;
+  // The opener of each test writes into the test's own folder; the folder's removal
+  // outlasts a file the opener makes meanwhile.
+  testsupport::TempDir dir_;
   std::string old_path_;
 };
 
@@ -159,23 +144,20 @@ TEST_F(FakeOpener, ReturnsOnceTheOpenerRunsNotWhenItEnds) {
   const auto guard = testsupport::HangGuard(std::chrono::seconds(1));
   const std::string sleep = "sleep " + std::to_string(guard.count() / 1000);
   setenv("FAKE_OPENER_BODY", (sleep + " & " + sleep + "; touch \"$d/finished\"").c_str(), 1);
-  const auto before = std::chrono::steady_clock::now();
   EXPECT_EQ(OpenUrl("https://example.org/help.html"), 1);
-  const auto waited = std::chrono::steady_clock::now() - before;
-  EXPECT_LT(waited, guard);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "finished"));
+  // What it writes at its start, before the test's folder goes.
+  EXPECT_EQ(WrittenByOpener("asked"), "https://example.org/help.html");
 }
 
 TEST(OpenUrlWithoutOpener, SaysSo) {
   const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  const auto empty = std::filesystem::temp_directory_path() / ("no_opener_" + std::to_string(getpid()));
-  std::filesystem::create_directories(empty);
-  setenv("PATH", empty.c_str(), 1);
+  const testsupport::TempDir empty;
+  setenv("PATH", empty.path().c_str(), 1);
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(OpenUrl("https://example.org/help.html"), 0);
   const std::string log = ::testing::internal::GetCapturedStdout();
   setenv("PATH", old_path.c_str(), 1);
-  std::filesystem::remove_all(empty);
   EXPECT_NE(log.find("no program to open web pages was found (xdg-open is not installed)"), std::string::npos) << log;
 }
 

@@ -3,51 +3,62 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "support/BoundedChild.h"
 #include "support/Display.h"
 #include "support/FileText.h"
+#include "support/HangGuard.h"
 #include "support/TempDir.h"
-#include "dialogs/dlg_process.h"
+
+#ifdef QV_PROGRAM_PATH
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ProgramPath() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / "quorvane"; }
+constexpr const char* kDebugLevelVariable = "QUORVANE_DEBUG_LEVEL";
 
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(ProgramPath())) GTEST_SKIP() << "the program is not built: " << ProgramPath();
     fs::create_directories(home());
     fs::create_directories(prefs());
+    // The program reads its log level from there: the level of whoever runs the tests must not reach it.
+    if (const char* level = std::getenv(kDebugLevelVariable)) outer_debug_level_ = level;
+    unsetenv(kDebugLevelVariable);
+  }
+  void TearDown() override {
+    if (outer_debug_level_) setenv(kDebugLevelVariable, outer_debug_level_->c_str(), 1);
   }
   fs::path home() const { return root_ / "home"; }
   fs::path prefs() const { return root_ / "prefs"; }
 
-  dialogs::ProcessResult Run(const std::vector<std::string>& args, const std::string& debug_level = "",
-                             const std::vector<std::string>& environment = {}) {
-    std::vector<std::string> argv{"env"};
-    if (debug_level.empty())
-      argv.insert(argv.end(), {"-u", "QUORVANE_DEBUG_LEVEL"});
-    else
-      argv.push_back("QUORVANE_DEBUG_LEVEL=" + debug_level);
-    argv.push_back("HOME=" + home().string());
-    argv.insert(argv.end(), environment.begin(), environment.end());
-    argv.push_back(ProgramPath().string());
-    argv.insert(argv.end(), args.begin(), args.end());
-    return dialogs::RunProcess(argv);
+  // The built program with `args`, HOME the test's own folder; `debug_level` empty: none.
+  boundedchild::Outcome Run(const std::vector<std::string>& args, const std::string& debug_level = "",
+                            const std::vector<std::string>& environment = {}) {
+    boundedchild::ProgramRun run{{QV_PROGRAM_PATH}, "", environment};
+    run.argv.insert(run.argv.end(), args.begin(), args.end());
+    run.env.push_back("HOME=" + home().string());
+    if (!debug_level.empty()) run.env.push_back(std::string(kDebugLevelVariable) + "=" + debug_level);
+    // The GL driver maps far more address space than it touches; a run takes a few seconds.
+    return boundedchild::RunProgramInChild(
+        run, {size_t(8) << 30, size_t(64) << 20, testsupport::HangGuard(std::chrono::seconds(6))});
   }
 
   testsupport::TempDir dir_;
   const fs::path root_ = dir_.path();
+
+ private:
+  std::optional<std::string> outer_debug_level_;
 };
 
 TEST_F(Program, EveryEarlyExitEndsWithStatusOneAndItsMessage) {
@@ -76,8 +87,7 @@ TEST_F(Program, EveryEarlyExitEndsWithStatusOneAndItsMessage) {
     const auto run = Run(c.args);
     std::string joined;
     for (const auto& arg : c.args) joined += arg + " ";
-    ASSERT_TRUE(run.started) << joined;
-    EXPECT_EQ(run.exit_status, 1) << joined;
+    EXPECT_TRUE(run.ExitedWith(1)) << joined << ": " << run.Describe();
     for (const std::string& piece : c.expected)
       EXPECT_NE(run.output.find(piece), std::string::npos) << joined << "\nmissing: " << piece << "\n" << run.output;
   }
@@ -101,8 +111,7 @@ class ProgramWithDisplay : public Program {
 TEST_F(ProgramWithDisplay, AScriptedQuitSavesPreferencesAndTheUserLibrary) {
   const auto run = Run({"-v", "-p", prefs().string(), "--noaudio", "-a",
                         R"({"action":"MainFrame","Project":"User/Default"})", "-a", R"({"action":"quit"})"});
-  ASSERT_TRUE(run.started);
-  EXPECT_EQ(run.exit_status, 0) << run.output;
+  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe() << "\n" << run.output;
   EXPECT_NE(run.output.find("sdl window flag: 0x"), std::string::npos) << "the window was made";
   EXPECT_EQ(run.output.find("Unknown sequence type"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("Unable to read sequence"), std::string::npos) << run.output;
@@ -118,12 +127,13 @@ TEST_F(ProgramWithDisplay, AScriptedQuitSavesPreferencesAndTheUserLibrary) {
 }
 
 TEST_F(ProgramWithDisplay, NosaveWritesNothingAndSizeKeepsToFourEntries) {
-  std::ofstream(prefs() / "prefs.json")
-      << R"({"Default":{"MainWindow":{"value":[5],"edit":false}},"active_schema":"Default","version":16})";
+  testsupport::WriteAll(
+      prefs() / "prefs.json",
+      R"({"Default":{"MainWindow":{"value":[5],"edit":false}},"active_schema":"Default","version":16})");
   const auto before = testsupport::ReadAll(prefs() / "prefs.json");
   const auto run =
       Run({"-v", "-p", prefs().string(), "--noaudio", "--nosave", "--size", "800x600", "-a", R"({"action":"quit"})"});
-  EXPECT_EQ(run.exit_status, 0) << run.output;
+  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe() << "\n" << run.output;
   EXPECT_NE(run.output.find("MainWindow WxH @ x,y = 800x600 @ 0,0"), std::string::npos) << run.output;
   EXPECT_EQ(testsupport::ReadAll(prefs() / "prefs.json"), before);
   EXPECT_FALSE(fs::exists(prefs() / "sequences.json"));
@@ -132,8 +142,7 @@ TEST_F(ProgramWithDisplay, NosaveWritesNothingAndSizeKeepsToFourEntries) {
 // The platform's DPI is only the reference ("DefaultDPI") when a first start asks for its own.
 TEST_F(ProgramWithDisplay, AFirstStartKeepsTheDpiOfTheCommandLine) {
   const auto run = Run({"-v", "-p", prefs().string(), "--noaudio", "--dpi", "144", "-a", R"({"action":"quit"})"});
-  ASSERT_TRUE(run.started);
-  EXPECT_EQ(run.exit_status, 0) << run.output;
+  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe() << "\n" << run.output;
   EXPECT_NE(run.output.find("DPI: 144"), std::string::npos) << run.output;
   const auto saved = nlohmann::json::parse(testsupport::ReadAll(prefs() / "prefs.json"))["Default"];
   EXPECT_EQ(saved["DPI"]["value"], 144);
@@ -153,14 +162,13 @@ TEST_F(ProgramWithDisplay, ObjectFilesAreImportedAndAWorkspaceOpened) {
   ASSERT_TRUE(workspace.is_object() && sequence.is_object());
   workspace["name"] = "Echo From File";
   sequence["name"] = "Delay From File";
-  std::ofstream(root_ / "echo.qvw") << workspace.dump();
-  std::ofstream(root_ / "delay.json") << sequence.dump();
+  testsupport::WriteAll(root_ / "echo.qvw", workspace.dump());
+  testsupport::WriteAll(root_ / "delay.json", sequence.dump());
   const std::string ok = R"({"action":"event","EventStr":"e:CLICK,id:GetNameWindow.ok"})";
   const auto run = Run({"-p", prefs().string(), "--noaudio", (root_ / "delay.json").string(), "-o",
                         (root_ / "echo.qvw").string(), "-a", R"({"action":"MainFrame","Project":"User/Default"})", "-a",
                         R"({"action":"show"})", "-a", ok, "-a", ok, "-a", R"({"action":"quit"})"});
-  ASSERT_TRUE(run.started);
-  EXPECT_EQ(run.exit_status, 0) << run.output;
+  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe() << "\n" << run.output;
   const auto library = nlohmann::json::parse(testsupport::ReadAll(prefs() / "sequences.json"));
   std::vector<std::string> names;
   for (const auto& record : library) names.push_back(record.value("name", ""));
@@ -170,9 +178,8 @@ TEST_F(ProgramWithDisplay, ObjectFilesAreImportedAndAWorkspaceOpened) {
   EXPECT_EQ(saved_prefs["Default"]["Project"]["value"], "User/Echo From File") << "the workspace was opened";
 }
 
-TEST(ProgramHelp, ShowsTheDirFormThatWorks) {
-  if (!fs::exists(ProgramPath())) GTEST_SKIP() << "the program is not built";
-  const auto run = dialogs::RunProcess({ProgramPath().string(), "--help"});
+TEST_F(Program, HelpShowsTheDirFormThatWorks) {
+  const auto run = Run({"--help"});
   EXPECT_NE(run.output.find("-D OWNER -D /ABSOLUTE/DIR"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("OWNER DIR "), std::string::npos) << run.output;
 }
@@ -180,8 +187,10 @@ TEST(ProgramHelp, ShowsTheDirFormThatWorks) {
 TEST_F(ProgramWithDisplay, WithoutASoundDeviceTheProgramRunsSilent) {
   const auto run =
       Run({"-p", prefs().string(), "--nosave", "-a", R"({"action":"quit"})"}, "", {"SDL_AUDIODRIVER=no-such-driver"});
-  EXPECT_EQ(run.exit_status, 0) << run.output;
+  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe() << "\n" << run.output;
   EXPECT_NE(run.output.find("Audio unavailable, running silent"), std::string::npos) << run.output;
 }
 
 }  // namespace
+
+#endif

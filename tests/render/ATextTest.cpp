@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <gtest/gtest-spi.h>
+
 #include <algorithm>
+#include <span>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -8,6 +11,8 @@
 #include "render/AFont.h"
 #include "render/AText.h"
 #include "render/ResourcePath.h"
+#include "support/TempDir.h"
+#include "tb/tb_system.h"
 
 namespace {
 
@@ -15,7 +20,15 @@ constexpr float kScale = 1.0f / 192.0f;
 
 AFont* labelFont() { return AFont::getFont(resource_path("x/resources/font/Roboto.ttf"), 12); }
 
-std::vector<BasicVertex>& vertices(AText& text) { return text.buffers()[0]->as<BasicVertices>().vertices(); }
+// The corners of the text's quads; none, with a failure that says why, when it made no
+// buffers (its font is missing), so that the checks fail instead of crashing.
+std::span<const BasicVertex> vertices(AText& text) {
+  if (text.buffers().empty()) {
+    ADD_FAILURE() << "the text has no vertex buffer: is its font missing?";
+    return {};
+  }
+  return text.buffers()[0]->as<BasicVertices>().vertices();
+}
 
 TEST(ATextTest, DefaultFontIsRobotoAtFourteenAndShared) {
   QV_REQUIRE_GL();
@@ -76,6 +89,18 @@ TEST(ATextTest, SpaceMovesTheNextWordByItsAdvance) {
   EXPECT_TRUE(testsupport::DrainGLErrors());
 }
 
+// Without its font a label has no quads: the checks here then fail with a message
+// rather than crash the test program.
+TEST(ATextTest, WithoutTheFontTheChecksFailInsteadOfCrashing) {
+  QV_REQUIRE_GL();
+  const testsupport::TempDir no_fonts;
+  tb::TBSystem::SetRoot(no_fonts.path());  // every test starts again with the source tree's
+  gltest::LogCapture log;
+  AText label("X", glm::vec3(0), labelFont());
+  EXPECT_NONFATAL_FAILURE(vertices(label), "has no vertex buffer: is its font missing?");
+  EXPECT_TRUE(log.Has("ERROR", "AFont FT_New_Face")) << log.Text();
+}
+
 TEST(ATextTest, MalformedAndMissingCharacters) {
   QV_REQUIRE_GL();
   AFont* font = labelFont();
@@ -134,7 +159,8 @@ TEST(ATextTest, LabelsFollowTheAtlasWhenItGrows) {
   };
   for (Case const& c : {Case{&early, 0, 'A'}, Case{&early, 1, 'g'}, Case{&large, 0, 'T'}, Case{&large, 1, 'h'}}) {
     const AFont::CharInfo info = font.getCharInfo(c.code);
-    auto const& quad = vertices(*c.label);
+    const std::span<const BasicVertex> quad = vertices(*c.label);
+    ASSERT_GT(quad.size(), 4 * c.quad + 2) << unsigned(c.code);
     EXPECT_EQ(quad[4 * c.quad].texCoord, glm::vec2(info.rect.x, info.rect.y)) << unsigned(c.code);
     EXPECT_EQ(quad[4 * c.quad + 2].texCoord, glm::vec2(info.rect.x + info.rect.w, info.rect.y + info.rect.h))
         << unsigned(c.code);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "support/TempDir.h"
@@ -28,8 +27,6 @@ std::vector<std::string> corpusPrograms() {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 struct QuietLog {
   DebugLevel saved = g_debug_level;
@@ -100,9 +97,10 @@ class PreprocessedCorpus : public ::testing::Test {
   void SetUp() override {
     QV_SKIP_WITHOUT_CORPUS();
     QV_REQUIRE_CPP();
-    for (const auto& [name, text] : kStandIns) writeText(dir / name, text);
-    writeText(dir / "Avance.incl", testsupport::ReadAll(kCorpus + "Avance.incl"));
-    for (const std::string& name : corpusPrograms()) writeText(dir / name, testsupport::ReadAll(kCorpus + name));
+    for (const auto& [name, text] : kStandIns) testsupport::WriteAll(dir / name, text);
+    testsupport::WriteAll(dir / "Avance.incl", testsupport::ReadAll(kCorpus + "Avance.incl"));
+    for (const std::string& name : corpusPrograms())
+      testsupport::WriteAll(dir / name, testsupport::ReadAll(kCorpus + name));
     QuietLog quiet;
     ASSERT_TRUE(lib.AddSequenceDir(dir.path(), "corpus", false));
   }

@@ -88,14 +88,18 @@ Outcome Supervise(pid_t pid, const Limits& limits, const OutputFile& output, con
   int status = 0;
   rusage usage{};
   if (pid < 0) {
-    outcome.output = std::string("fork failed: ") + std::strerror(errno);
+    outcome.run_error = std::string("fork failed: ") + std::strerror(errno);
     return outcome;
   }
   bool quit_asked = false;
   const bool ended = testsupport::WaitUntil(
       [&] {
         const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-        if (done == pid || (done < 0 && errno != EINTR)) return true;
+        if (done == pid) return true;
+        if (done < 0 && errno != EINTR) {
+          outcome.run_error = std::string("waiting for the child failed: ") + std::strerror(errno);
+          return true;
+        }
         if (quit_when && !quit_asked) {
           output.ReadOn(outcome.output, limits.file_bytes);
           if (quit_when(outcome.output)) quit_asked = kill(pid, SIGTERM) == 0;
@@ -110,10 +114,12 @@ Outcome Supervise(pid_t pid, const Limits& limits, const OutputFile& output, con
   }
   outcome.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
   outcome.peak_rss_kb = usage.ru_maxrss;
-  if (WIFEXITED(status)) {
+  // Without a wait that succeeded the status was never filled in.
+  const bool status_known = outcome.run_error.empty();
+  if (status_known && WIFEXITED(status)) {
     outcome.exited = true;
     outcome.exit_code = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
+  } else if (status_known && WIFSIGNALED(status)) {
     outcome.signal = WTERMSIG(status);
   }
   output.ReadOn(outcome.output, limits.file_bytes);
@@ -124,7 +130,9 @@ Outcome Supervise(pid_t pid, const Limits& limits, const OutputFile& output, con
 
 std::string Outcome::Describe() const {
   std::ostringstream text;
-  if (timed_out)
+  if (!run_error.empty())
+    text << run_error;
+  else if (timed_out)
     text << "killed by the watchdog";
   else if (exited)
     text << "exit " << exit_code;

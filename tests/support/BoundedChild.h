@@ -30,6 +30,7 @@ struct Outcome {
   int exit_code = -1;
   int signal = 0;          // the signal that ended it, 0 when it exited
   bool timed_out = false;  // the watchdog killed it
+  std::string run_error;   // why it could not be started or waited for; how it ended is then unknown
   long peak_rss_kb = 0;    // the child's peak resident size
   std::chrono::milliseconds elapsed{0};
   std::string output;  // what it wrote to stdout and stderr (at most `file_bytes`)

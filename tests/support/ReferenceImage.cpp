@@ -23,11 +23,12 @@ std::string& ChosenFailureFolder() {
   return folder;
 }
 
-// Made on the first failure and kept, so that its pictures can be looked at.
+// Made on the first failure and kept, so that its pictures can be looked at; empty
+// when it could not be made (the bare temporary folder is shared with everyone).
 const std::string& KeptFailureFolder() {
   static const std::string folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "qv-reference-failures-XXXXXX").string();
-    return ::mkdtemp(pattern.data()) ? pattern : std::filesystem::temp_directory_path().string();
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
   }();
   return folder;
 }
@@ -167,6 +168,15 @@ std::string HowToCreate(const std::string& name) {
          ReferencePath(name);
 }
 
+// Writes a failure picture; the message names it only when it was written.
+std::string SavedFailurePicture(const Image& picture, const std::string& name, const std::string& suffix) {
+  const std::string folder = FailureFolder();
+  if (folder.empty()) return "(not written: no folder for failure pictures could be made)";
+  const std::string path = (std::filesystem::absolute(folder) / (name + suffix + ".png")).string();
+  if (!SavePng(path, picture)) return "(not written: cannot write " + path + ")";
+  return path;
+}
+
 ::testing::AssertionResult Written(const Image& actual, const std::string& reference_path) {
   if (!SavePng(reference_path, actual))
     return ::testing::AssertionFailure() << "cannot write the reference " << reference_path;
@@ -180,10 +190,6 @@ std::string ReferencePath(const std::string& name) {
   return std::string(QV_SOURCE_DIR) + "/tests/reference/" + name + ".png";
 }
 
-std::string FailurePath(const std::string& name, const std::string& suffix) {
-  return (std::filesystem::absolute(FailureFolder()) / (name + suffix + ".png")).string();
-}
-
 FailuresWrittenTo::FailuresWrittenTo(const std::string& folder) : previous_(ChosenFailureFolder()) {
   ChosenFailureFolder() = folder;
 }
@@ -195,29 +201,26 @@ void SetUnexpectedErrorsProbe(std::function<std::string()> probe) { UnexpectedEr
 ::testing::AssertionResult MatchesReference(const Image& actual, const std::string& name, Tolerance tolerance) {
   if (actual.width <= 0 || actual.height <= 0) return ::testing::AssertionFailure() << name << ": empty picture";
   const std::string reference_path = ReferencePath(name);
-  // Named only on a failure: naming it makes the kept failure folder.
-  const auto actual_path = [&name] { return FailurePath(name, ".actual"); };
+  // Written only on a failure: naming its folder makes the kept failure folder.
+  const auto saved_actual = [&] { return SavedFailurePicture(actual, name, ".actual"); };
   if (const auto& probe = UnexpectedErrorsProbe(); probe) {
     if (const std::string errors = probe(); !errors.empty()) {
-      SavePng(actual_path(), actual);
       return ::testing::AssertionFailure() << name << ": the test logged an ERROR it did not expect, so its picture "
-                                           << actual_path() << " is not judged (nor written as a reference):\n"
+                                           << saved_actual() << " is not judged (nor written as a reference):\n"
                                            << errors;
     }
   }
   const std::optional<Image> reference = LoadPng(reference_path);
   if (!reference) {
     if (UpdateRequested() != Update::NONE) return Written(actual, reference_path);
-    SavePng(actual_path(), actual);
     return ::testing::AssertionFailure() << "no reference picture " << reference_path << "; the actual one is "
-                                         << actual_path() << "; " << HowToCreate(name);
+                                         << saved_actual() << "; " << HowToCreate(name);
   }
   if (reference->width != actual.width || reference->height != actual.height) {
     if (UpdateRequested() != Update::NONE) return Written(actual, reference_path);
-    SavePng(actual_path(), actual);
     return ::testing::AssertionFailure() << name << ": the picture is " << actual.width << "x" << actual.height
                                          << ", the reference " << reference->width << "x" << reference->height
-                                         << "; the actual one is " << actual_path();
+                                         << "; the actual one is " << saved_actual();
   }
   const std::vector<uint8_t> differing = DifferingPixels(actual, *reference, tolerance);
   const TileVerdict verdict = JudgeTiles(differing, actual.width, actual.height, tolerance);
@@ -226,10 +229,9 @@ void SetUnexpectedErrorsProbe(std::function<std::string()> probe) { UnexpectedEr
   if (UpdateRequested() == Update::DIFFERING && distance.pixels > 0) return Written(actual, reference_path);
   if (verdict.failing.empty()) return ::testing::AssertionSuccess();
   if (UpdateRequested() == Update::FAILING) return Written(actual, reference_path);
-  const std::string diff_path = FailurePath(name, ".diff");
-  const std::string actual_failure = actual_path();
-  SavePng(actual_failure, actual);
-  SavePng(diff_path, DiffImage(actual, differing, tolerance, verdict.failing));
+  const std::string actual_failure = saved_actual();
+  const std::string diff_path =
+      SavedFailurePicture(DiffImage(actual, differing, tolerance, verdict.failing), name, ".diff");
   const Region& worst = verdict.worst_tile;
   return ::testing::AssertionFailure() << name << ": " << verdict.failing.size() << " tiles of " << tolerance.tile
                                        << " pixels hold more than " << tolerance.per_tile

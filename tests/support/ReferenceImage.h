@@ -8,7 +8,8 @@
 // Tolerance. A picture also fails when the test logged an ERROR it did not expect
 // (a missing font must never become a reference).
 // On failure the actual picture and a diff (differing pixels red over a dimmed copy,
-// failing tiles framed) are written, and named in the failure message, under the
+// failing tiles framed) are written, and named in the failure message (or said not
+// to be written, when they could not be), under the
 // folder QV_REFERENCE_FAILURES names (a report the run asks for), else under a
 // temporary folder of the test program's own that stays after it ends: never into
 // the build or source tree.
@@ -48,9 +49,8 @@ struct Tolerance {
 ::testing::AssertionResult PngMatchesReference(const std::string& png, const std::string& name,
                                                Tolerance tolerance = {});
 
-// Where the references live and where failures are written (absolute paths).
+// Where the references live (an absolute path).
 std::string ReferencePath(const std::string& name);
-std::string FailurePath(const std::string& name, const std::string& suffix);
 
 // For a test that makes comparisons fail on purpose: while it lives, their pictures
 // go to `folder` (the test's own temporary folder) and nowhere else.

@@ -2,10 +2,14 @@
 // all it holds (also when a test made it read-only) when it goes out of scope. A test
 // writes only here, never into the build or source tree.
 #pragma once
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+
+#include "support/HangGuard.h"
 
 namespace testsupport {
 
@@ -16,10 +20,19 @@ class TempDir {
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder from " + pattern);
     path_ = pattern + "/";
   }
+  // Never throws: a detached child of the test (a stand-in opener) may still be
+  // writing here, and a file it makes while the folder is being removed leaves a
+  // folder "not empty"; the removal is then tried again, within the hang guard.
   ~TempDir() {
     std::error_code ignored;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
+    WaitUntil(
+        [this] {
+          std::error_code error;
+          std::filesystem::remove_all(path_, error);
+          return error != std::errc::directory_not_empty;
+        },
+        HangGuard(std::chrono::seconds(1)));
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -299,16 +299,17 @@ TEST_F(MainFrameCommandsTest, AHelpPageOpensWithoutHoldingUpTheFrames) {
   const std::filesystem::path opener_dir = dir / "opener";
   // It sleeps as long as the hang guard: frames that waited for it would take that long.
   const auto guard = testsupport::HangGuard(std::chrono::seconds(1));
-  StandInOpener opener(
-      opener_dir,
-      ("sleep " + std::to_string(guard.count() / 1000) + "\ntouch \"$(dirname \"$0\")/finished\"\n").c_str());
+  StandInOpener opener(opener_dir, ("d=\"$(dirname \"$0\")\"\ntouch \"$d/started\"\nsleep " +
+                                    std::to_string(guard.count() / 1000) + "\ntouch \"$d/finished\"\n")
+                                       .c_str());
   const uint32_t frames_before = app.Frames().Total();
-  const auto before = std::chrono::steady_clock::now();
   EXPECT_TRUE(Choose("menu_help_popup", tb::TBID("help_faq")));
   Steps(5);
-  EXPECT_LT(std::chrono::steady_clock::now() - before, guard);
   EXPECT_GE(app.Frames().Total(), frames_before + 5);
   EXPECT_FALSE(std::filesystem::exists(opener_dir / "finished")) << "the opener is still asleep";
+  // What it writes at its start, before the test's folder goes.
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return std::filesystem::exists(opener_dir / "started"); },
+                                     testsupport::HangGuard(std::chrono::milliseconds(500))));
 }
 
 TEST_F(MainFrameCommandsTest, NoOpenerIsToldInTheWindow) {

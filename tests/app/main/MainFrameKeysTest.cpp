@@ -687,19 +687,12 @@ TEST(MainFrameKeysProgram, KeysChooseTheLayoutAndQuitEndsTheProgram) {
   const std::string prefs = dir / "prefs";
   std::filesystem::create_directories(prefs);
   const std::string shot = dir / "chain.png";
-  const std::vector<std::string> args{
-      "-p",        prefs,
-      "--noaudio", "--size",
-      "1280x800",  "-v",
-      "-a",        R"({"action":"MainFrame","Project":"User/Default"})",
-      "-a",        R"({"action":"event","EventStr":"e:KDOWN,k:52,id:MainFrame"})",
-      "-a",        R"({"action":"event","EventStr":"e:KDOWN,k:110,id:MainFrame"})",
-      "-a",        apptest::SavePngAction(shot),
-      "-a",        R"({"action":"event","EventStr":"e:SHORTCUT,r:quit,id:MainFrame"})",
-  };
-  const boundedchild::Outcome run =
-      boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
-  EXPECT_EQ(run.exit_code, 0) << run.output;
+  apptest::RunScriptedProgram(
+      dir, prefs,
+      {R"({"action":"MainFrame","Project":"User/Default"})",
+       R"({"action":"event","EventStr":"e:KDOWN,k:52,id:MainFrame"})",
+       R"({"action":"event","EventStr":"e:KDOWN,k:110,id:MainFrame"})", apptest::SavePngAction(shot),
+       R"({"action":"event","EventStr":"e:SHORTCUT,r:quit,id:MainFrame"})"});
   EXPECT_PNG_MATCHES_REFERENCE(shot, "mainframe/keys-chain");
   std::ifstream saved(prefs + "/prefs.json");
   const nlohmann::json stored = nlohmann::json::parse(saved, nullptr, false);

@@ -215,7 +215,7 @@ class MovieProgram : public ::testing::Test {
         "-a", R"({"action":"event","EventStr":"e:CLICK,id:menu_view"})", "-a",
         R"({"action":"event","EventStr":"e:CLICK,id:menu_view_popup,r:menu_make_movie"})", "-a",
         R"({"action":"event","EventStr":"e:KDOWN,id:menu_view_popup,sk:14"})"};  // Escape
-    boundedchild::ProgramRun run = apptest::BuiltProgram(args);
+    boundedchild::ProgramRun run = apptest::BuiltProgram(dir, args);
     run.workdir = movie_dir;
     const std::string last = movie_dir + "/" + FrameName(MainFrame::kMovieFrames);
     boundedchild::Limits limits = apptest::kProgramLimits;

@@ -24,15 +24,7 @@ class MainFrameProgram : public ::testing::Test {
     std::filesystem::create_directories(prefs);
   }
   std::string Run(const std::vector<std::string>& actions) {
-    std::vector<std::string> args{"-p", prefs, "--noaudio", "--size", "1280x800", "-v"};
-    for (const std::string& action : actions) {
-      args.push_back("-a");
-      args.push_back(action);
-    }
-    const boundedchild::Outcome run =
-        boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
-    EXPECT_EQ(run.exit_code, 0) << run.output;
-    return run.output;
+    return apptest::RunScriptedProgram(dir, prefs, actions).output;
   }
   std::string SavePng(const std::string& path) { return apptest::SavePngAction(path); }
 

@@ -308,15 +308,7 @@ class ScriptedMainFrame : public ::testing::Test {
     std::filesystem::remove_all(prefs);
     std::filesystem::create_directories(prefs);
     actions.push_back(R"({"action":"quit"})");
-    std::vector<std::string> args{"-p", prefs, "--noaudio", "--size", "1280x800", "-v"};
-    for (const std::string& action : actions) {
-      args.push_back("-a");
-      args.push_back(action);
-    }
-    const boundedchild::Outcome run =
-        boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
-    EXPECT_EQ(run.exit_code, 0) << run.output;
-    return run.output;
+    return apptest::RunScriptedProgram(dir, prefs, actions).output;
   }
   // The workspace "User/Default" as the program stored it on quitting.
   json SavedWorkspace() const {

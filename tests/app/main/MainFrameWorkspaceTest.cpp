@@ -70,7 +70,7 @@ constexpr char kShape[] =
     "100.0, 0.0\n"
     "##END=\n";
 
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using testsupport::WriteAll;
 
 class WorkspaceTest : public apptest::AppTest {
  protected:
@@ -79,7 +79,7 @@ class WorkspaceTest : public apptest::AppTest {
     tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
     RegisterProgramKinds();
     apptest::AddOwnerOnce(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
-    WriteFile(dir / "user-sequences.json", "[]");
+    WriteAll(dir / "user-sequences.json", "[]");
     apptest::AddOwnerOnce(dir / "user-sequences.json", "User", true);
     // The user's library is shared by the tests of this program: each starts empty.
     for (const auto& list :
@@ -100,7 +100,7 @@ class WorkspaceTest : public apptest::AppTest {
   }
 
   // The answers of the file panels, in order ("cancel" cancels).
-  void ScriptDialogs(const std::string& lines) { WriteFile(dir / "dialogs.txt", lines); }
+  void ScriptDialogs(const std::string& lines) { WriteAll(dir / "dialogs.txt", lines); }
   // A choice in the File menu, as the pop-up menu reports it.
   bool ChooseFile(const char* entry) {
     tb::TBWidget popup;
@@ -347,14 +347,14 @@ TEST_F(WorkspaceTest, FailedExportsSayWhere) {
 TEST_F(WorkspaceTest, AFailedExportLeavesThePreviousFileWhole) {
   const std::string previous = R"({"name":"Earlier","type":1,"project":{}})";
   const std::string readonly = dir / "readonly.qvw";
-  WriteFile(readonly, previous);
+  WriteAll(readonly, previous);
   ASSERT_EQ(::chmod(readonly.c_str(), 0444), 0);
   const std::string fifo = dir / "fifo.qvw";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   const std::string folder = dir / "folder.qvw";
   std::filesystem::create_directory(folder);
   const std::string limited = dir / "limited.qvw";
-  WriteFile(limited, previous);
+  WriteAll(limited, previous);
   ScriptDialogs(readonly + "\n" + fifo + "\n" + folder + "\n" + limited + "\n");
   for (const std::string& target : {readonly, fifo, folder}) {
     SCOPED_TRACE(target);
@@ -399,7 +399,7 @@ TEST_F(WorkspaceTest, AFailedExportLeavesThePreviousFileWhole) {
 
 TEST_F(WorkspaceTest, ImportNames) {
   const std::string file = dir / "echo.json";
-  WriteFile(file, R"({"table":[],"name":"Proposed"})");
+  WriteAll(file, R"({"table":[],"name":"Proposed"})");
   struct Case {
     const char* typed;
     const char* logged;
@@ -440,8 +440,8 @@ TEST_F(WorkspaceTest, ImportNames) {
 TEST_F(WorkspaceTest, DroppedPulseProgramAndShapeAreImportedAndUsable) {
   const std::string program = dir / "onepulse";
   const std::string shape = dir / "rect.shape";
-  WriteFile(program, kPulseProgram);
-  WriteFile(shape, kShape);
+  WriteAll(program, kPulseProgram);
+  WriteAll(shape, kShape);
   Drop({program, dir / "missing", shape});
   const std::vector<tb::TBWidget*> prompts = Windows("Import Object Name");
   ASSERT_EQ(prompts.size(), 2u);
@@ -470,7 +470,7 @@ TEST_F(WorkspaceTest, AnOpenedWorkspaceKeepsUnknownMembersAndRepairsItsPrefs) {
   record["project"]["Extra"] = json::array({1, 2});
   record["project"]["Prefs"] = {{"Current Layout", {{"rows", 2}}}, {"NoSuchPref", "kept"}};
   const std::string path = dir / "later.qvw";
-  WriteFile(path, record.dump());
+  WriteAll(path, record.dump());
   frame->ImportAndOpen(path);
   tb::TBWidget* prompt = Window("Import Object Name");
   ASSERT_NE(prompt, nullptr);
@@ -529,7 +529,7 @@ TEST_F(WorkspaceTest, DroppedFilesOfOtherKindsAreRefused) {
   const json before = g_library.GetObjectJson("User/Default");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    WriteFile(dir / c.file, c.text);
+    WriteAll(dir / c.file, c.text);
     apptest::LogCapture log;
     Drop({dir / c.file});
     EXPECT_TRUE(Windows("Import Object Name").empty());
@@ -558,7 +558,7 @@ TEST_F(WorkspaceTest, RefusalsQuotingTheFileStayShort) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    WriteFile(dir / c.file, c.text);
+    WriteAll(dir / c.file, c.text);
     apptest::LogCapture log;
     Drop({dir / c.file});
     EXPECT_TRUE(Windows("Import Object Name").empty());
@@ -569,7 +569,7 @@ TEST_F(WorkspaceTest, RefusalsQuotingTheFileStayShort) {
   }
 
   // A proposed name the prompt refuses.
-  WriteFile(dir / "long-name.json", json{{"table", json::array()}, {"name", "a:" + huge}}.dump());
+  WriteAll(dir / "long-name.json", json{{"table", json::array()}, {"name", "a:" + huge}}.dump());
   Drop({dir / "long-name.json"});
   const std::vector<tb::TBWidget*> prompts = Windows("Import Object Name");
   ASSERT_EQ(prompts.size(), 1u);
@@ -584,7 +584,7 @@ TEST_F(WorkspaceTest, RefusalsQuotingTheFileStayShort) {
 // A file over the import limit is refused by its size: no prompt, and no read.
 TEST_F(WorkspaceTest, OversizedFilesAreRefusedBeforeTheNamePrompt) {
   const std::string big = dir / "huge.ppg";
-  WriteFile(big, "");
+  WriteAll(big, "");
   std::filesystem::resize_file(big, (size_t(16) << 20) + 1);  // sparse: nothing to read
   apptest::LogCapture log;
   Drop({big});
@@ -676,13 +676,13 @@ TEST_F(WorkspaceTest, ImportsStayWithinAMemoryBudget) {
       {"largest.RF", WriteLargestVarianShape, size_t(64) << 20, nullptr},
       {"huge.txt",
        [](const std::string& path) {
-         WriteFile(path, "");
+         WriteAll(path, "");
          std::filesystem::resize_file(path, size_t(100) << 20);  // sparse: nothing to read
        },
        size_t(32) << 20, "ERROR:Unable to import 'huge.txt': the file is 100.0 MB"},
   };
   const std::string next = dir / "onepulse";
-  WriteFile(next, kPulseProgram);
+  WriteAll(next, kPulseProgram);
   for (const Case& c : cases) {
     const std::string path = dir / c.file;
     c.write(path);
@@ -814,25 +814,13 @@ class WorkspaceProgram : public ::testing::Test {
   std::string Run(const std::string& workspace, const std::vector<std::string>& events, const std::string& answers,
                   const std::string& png = {}) {
     const std::string script = dir / ("dialogs" + std::to_string(++runs_) + ".txt");
-    WriteFile(script, answers);
+    WriteAll(script, answers);
     setenv("QV_DIALOGS_SCRIPT", script.c_str(), 1);
-    std::vector<std::string> args{
-        "-p",       prefs, "--noaudio", "--size",
-        "1280x800", "-v",  "-a",        R"({"action":"MainFrame","Project":")" + workspace + R"("})"};
-    for (const std::string& event : events) {
-      args.push_back("-a");
-      args.push_back(R"({"action":"event","EventStr":")" + event + R"("})");
-    }
-    if (!png.empty()) {
-      args.push_back("-a");
-      args.push_back(apptest::SavePngAction(png));
-    }
-    args.push_back("-a");
-    args.push_back(R"({"action":"quit"})");
-    const boundedchild::Outcome run =
-        boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
-    EXPECT_EQ(run.exit_code, 0) << run.output;
-    return run.output;
+    std::vector<std::string> actions{R"({"action":"MainFrame","Project":")" + workspace + R"("})"};
+    for (const std::string& event : events) actions.push_back(R"({"action":"event","EventStr":")" + event + R"("})");
+    if (!png.empty()) actions.push_back(apptest::SavePngAction(png));
+    actions.push_back(R"({"action":"quit"})");
+    return apptest::RunScriptedProgram(dir, prefs, actions).output;
   }
   static std::vector<std::string> FileMenu(const char* entry) {
     return {"e:CLICK,id:menu_file", std::string("e:CLICK,id:menu_file_popup,ri:") + entry};

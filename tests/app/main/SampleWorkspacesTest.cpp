@@ -183,16 +183,11 @@ TEST(SampleWorkspacesProgram, TheProgramShowsEachSample) {
     testsupport::TempDir dir;
     std::filesystem::create_directories(dir / "prefs");
     const std::string shot = dir / (std::string(sample.name) + ".png");
-    std::vector<std::string> args{"-p", dir / "prefs", "--noaudio", "--size", "1280x800", "-v"};
-    for (const std::string& action : {R"({"action":"MainFrame","Project":")" + FullName(sample) + "\"}",
-                                      R"({"action":"time","time":)" + std::to_string(sample.shot_time) + "}",
-                                      apptest::SavePngAction(shot), std::string(R"({"action":"quit"})")}) {
-      args.push_back("-a");
-      args.push_back(action);
-    }
     const boundedchild::Outcome run =
-        boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
-    EXPECT_EQ(run.exit_code, 0) << run.output;
+        apptest::RunScriptedProgram(dir, dir / "prefs",
+                                    {R"({"action":"MainFrame","Project":")" + FullName(sample) + "\"}",
+                                     R"({"action":"time","time":)" + std::to_string(sample.shot_time) + "}",
+                                     apptest::SavePngAction(shot), R"({"action":"quit"})"});
     EXPECT_EQ(run.output.find("Unable to load project"), std::string::npos) << run.output;
     EXPECT_PNG_MATCHES_REFERENCE(shot, std::string("samples/") + sample.name);
   }

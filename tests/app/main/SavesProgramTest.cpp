@@ -43,7 +43,7 @@ class SavesProgram : public ::testing::Test {
       args.push_back("-a");
       args.push_back(action);
     }
-    return boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
+    return boundedchild::RunProgramInChild(apptest::BuiltProgram(dir, args), apptest::kProgramLimits);
   }
   // Pictures of the questions, for people to look at when a run goes wrong.
   std::string Shot(const std::string& name) { return apptest::SavePngAction(dir / name); }
@@ -152,7 +152,7 @@ class WorkspaceReopens : public SavesProgram {
         args.push_back(action);
       }
     }
-    return boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
+    return boundedchild::RunProgramInChild(apptest::BuiltProgram(dir, args), apptest::kProgramLimits);
   }
   // The initial state of "User/MyINEPT" as stored in the library of `folder`.
   static std::string StoredInitialState(const std::string& folder) {

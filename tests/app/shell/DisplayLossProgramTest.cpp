@@ -98,8 +98,8 @@ class AbruptEnd : public ::testing::Test {
   }
 
   boundedchild::ProgramRun Run(const std::vector<std::vector<std::string>>& steps) const {
-    boundedchild::ProgramRun run{
-        {QV_PROGRAM_PATH, "-p", prefs, "--noaudio", "--size", "1024x700"}, "", {"DISPLAY=" + server.Display()}};
+    boundedchild::ProgramRun run = apptest::BuiltProgram(dir, {"-p", prefs, "--noaudio", "--size", "1024x700"});
+    run.env.push_back("DISPLAY=" + server.Display());
     for (const std::vector<std::string>& step : steps) {
       for (const std::string& action : step) {
         run.argv.push_back("-a");

@@ -3,12 +3,13 @@
 // still run.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
-#include <thread>
 
 #include "app/AppTestSupport.h"
 #include "foundation/BoundedText.h"
 #include "support/BoundedChild.h"
+#include "support/HangGuard.h"
 
 using apptest::AppTest;
 using apptest::LogCapture;
@@ -20,6 +21,7 @@ using apptest::LongestLine;
 constexpr int kNoShow = 2;
 constexpr int kLongLine = 3;
 constexpr int kMissingLine = 4;
+constexpr int kMostSteps = 40;
 
 std::string Nested(const std::string& open, const std::string& close, int depth, const std::string& inner = "1") {
   std::string text;
@@ -36,10 +38,16 @@ class HostileActions : public AppTest {
     LogCapture log;
     app.AddAction(action);
     app.AddAction(R"({"action":"show"})");
-    for (int steps = 0; steps < 40 && !app.PendingActions().empty(); ++steps) {
-      Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Each action takes a step or a few: one that is never done shows as a missing "show".
+    int steps = 0;
+    testsupport::WaitUntil(
+        [&] {
+          if (app.PendingActions().empty() || steps == kMostSteps) return true;
+          Step();
+          ++steps;
+          return false;
+        },
+        testsupport::HangGuard(std::chrono::seconds(1)));
     const std::string& text = log.Text();
     std::fputs(text.substr(0, 4096).c_str(), stderr);
     if (backend.Count(AppBackend::EVENT_SHOW_WINDOW) != 1) return kNoShow;
@@ -109,13 +117,14 @@ TEST_F(HostileActions, AnActionWaitingForAFrameThatNeverComesTimesOut) {
   for (const char* action : {R"({"action":"savepng","filename":"never.png"})",
                              R"({"action":"event","EventStr":"e:CLICK,id:nothing"})", R"({"action":"show"})"})
     app.AddAction(action);
-  const auto start = std::chrono::steady_clock::now();
-  while (!app.PendingActions().empty() &&
-         std::chrono::steady_clock::now() - start < testsupport::HangGuard(std::chrono::milliseconds(500))) {
-    Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  EXPECT_TRUE(app.PendingActions().empty());
+  // The actions give up by the clock, so the steps go on until they have.
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] {
+        if (app.PendingActions().empty()) return true;
+        Step();
+        return false;
+      },
+      testsupport::HangGuard(std::chrono::milliseconds(500))));
   EXPECT_EQ(log.CountOf("timed out"), 2) << log.Text();
   EXPECT_TRUE(log.Logged("ERROR:action timed out waiting for a frame: {\"action\":\"savepng\"")) << log.Text();
   EXPECT_TRUE(log.Logged("ERROR:action timed out waiting for a frame: {\"EventStr\":")) << log.Text();

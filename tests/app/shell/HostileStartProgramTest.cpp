@@ -46,13 +46,12 @@ class HostileStart : public ::testing::Test {
 
   // Runs the program with `args`, then a snapshot and quit.
   boundedchild::Outcome Run(std::vector<std::string> args, const std::string& shot) {
-    std::vector<std::string> argv{QV_PROGRAM_PATH, "-p", prefs, "--noaudio"};
-    argv.insert(argv.end(), args.begin(), args.end());
+    args.insert(args.begin(), {"-p", prefs, "--noaudio"});
     for (const std::string& action : {apptest::SavePngAction(shot), std::string(R"({"action":"quit"})")}) {
-      argv.push_back("-a");
-      argv.push_back(action);
+      args.push_back("-a");
+      args.push_back(action);
     }
-    return boundedchild::RunProgramInChild({argv, "", {}}, kLimits);
+    return boundedchild::RunProgramInChild(apptest::BuiltProgram(dir, args), kLimits);
   }
 
   void ExpectBoundedAndAnswering(const boundedchild::Outcome& run, const std::string& shot, const std::string& name) {
@@ -160,7 +159,7 @@ TEST_F(HostileStart, DeepOrHugeJsonIsRefusedWhereItEnters) {
   // A "-s" value is refused before the program starts.
   const std::string deep_setting = R"({"name":"x","value":)" + Nested(60000) + "}";
   const boundedchild::Outcome refused = boundedchild::RunProgramInChild(
-      {{QV_PROGRAM_PATH, "-p", prefs, "--noaudio", "-s", deep_setting}, "", {}}, kLimits);
+      apptest::BuiltProgram(dir, {"-p", prefs, "--noaudio", "-s", deep_setting}), kLimits);
   EXPECT_TRUE(refused.ExitedWith(1)) << refused.Describe() << "\n" << refused.output.substr(0, 4000);
   EXPECT_NE(refused.output.find("JSON nested deeper than 64 levels at line 1, column 84"), std::string::npos)
       << refused.output.substr(0, 4000);

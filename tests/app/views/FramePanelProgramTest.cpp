@@ -53,24 +53,11 @@ TEST(FramePanelProgram, EveryScanOfAPhaseCycleShowsItsReceiverPhaseDisc) {
       {"action", "MainFrame"}, {"Project", "User/Default"}, {"Spin System", sequence.at("Spin System")}};
   const nlohmann::json load = {{"action", "sequence_obj"}, {"Sequence Obj", sequence}};
   const std::string shot = dir / "panels.png";
-  const std::vector<std::string> args{"-p",
-                                      prefs,
-                                      "--noaudio",
-                                      "--size",
-                                      "1280x800",
-                                      "-a",
-                                      main_frame.dump(),
-                                      "-a",
-                                      load.dump(),
-                                      "-a",
-                                      R"({"action":"time","time":0.005})",
-                                      "-a",
-                                      apptest::SavePngAction(shot),
-                                      "-a",
-                                      R"({"action":"quit"})"};
   const boundedchild::Outcome run =
-      boundedchild::RunProgramInChild(apptest::BuiltProgram(args), apptest::kProgramLimits);
-  ASSERT_EQ(run.exit_code, 0) << run.output;
+      apptest::RunScriptedProgram(dir, prefs,
+                                  {main_frame.dump(), load.dump(), R"({"action":"time","time":0.005})",
+                                   apptest::SavePngAction(shot), R"({"action":"quit"})"});
+  if (!run.ExitedWith(0)) return;  // the run said why
   // Four scans at the receiver phase 0 (not applied by default): four discs of a
   // few hundred pixels each, in the phase colour of 0 at full brightness.
   EXPECT_GT(PixelsInTopQuarter(shot, tb::TBColor::FromPacked(getPhaseColor(0.0, 1.0))), 4u * 300u) << run.output;
