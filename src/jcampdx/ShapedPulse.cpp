@@ -29,9 +29,9 @@ void ShapedPulse::clear() {
   _format = SHAPE_COMPLEX;
   _datatype.clear();
   _exmode.clear();
-  _timebw = 1.0;
-  _rotdeg = 90.0;
-  _integral = 1.0;
+  _timebw = kClearedTimeBw;
+  _rotdeg = kClearedRotDeg;
+  _integral = kClearedIntegral;
   _data.resize(0);
 }
 

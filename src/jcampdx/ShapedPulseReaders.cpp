@@ -120,12 +120,13 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
     points[static_cast<Eigen::Index>(i)] = {point.real() / 100.0, point.imag()};
   }
 
-  // The numbers as clear() leaves them when a record is missing or refused by its getter.
+  // A record that is missing or refused by its getter leaves the number clear()
+  // gives, but the integral starts at 0: validate then estimates it from the points.
   struct Number {
     const char* label;
     double value;
   };
-  Number numbers[] = {{"$SHAPE_BWFAC", 1.0}, {"$SHAPE_TOTROT", 90.0}, {"$SHAPE_INTEGFAC", 0.0}};
+  Number numbers[] = {{"$SHAPE_BWFAC", kClearedTimeBw}, {"$SHAPE_TOTROT", kClearedRotDeg}, {"$SHAPE_INTEGFAC", 0.0}};
   for (Number& number : numbers) {
     try {
       number.value = set.getDouble(number.label, 0);
