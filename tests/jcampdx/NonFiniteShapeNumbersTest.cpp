@@ -3,17 +3,15 @@
 // line of the number, and an import of them stores nothing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "foundation/debugx.h"
 #include "jcampdx/ShapedPulse.h"
 #include "library/ObjectLibrary.h"
+#include "support/FileText.h"
+#include "support/LogCapture.h"
+#include "support/ScopedLogLevel.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -55,15 +53,32 @@ std::vector<NonFiniteCase> nonFiniteCases() {
   };
 }
 
+// A library whose user part lives in its own file, as a first start leaves it.
+class NonFiniteShapeNumbersTest : public ::testing::Test {
+ protected:
+  NonFiniteShapeNumbersTest() {
+    std::ofstream(user, std::ios::binary) << kUserLibrary;
+    library.RegisterPulseClass<ShapedPulse>();
+    const testsupport::LogCapture quiet;
+    library.AddLibraryFile(user, "User", true);
+  }
+
+  static constexpr const char* kUserLibrary = R"([{"name":"Mine","type":3,"ppg":["go"]}])";
+  const testsupport::TempDir folder;
+  const std::string user = folder / "sequences.json";
+  ObjectLibrary library;
+  const testsupport::ScopedLogLevel level{WARN};
+};
+
 }  // namespace
 
-TEST(NonFiniteShapeNumbersTest, AreRefusedNamingTheirLine) {
+TEST_F(NonFiniteShapeNumbersTest, AreRefusedNamingTheirLine) {
   for (const NonFiniteCase& c : nonFiniteCases()) {
     SCOPED_TRACE(c.text.substr(0, 200));
     ShapedPulse pulse;
-    testing::internal::CaptureStdout();
+    testsupport::LogCapture log;
     const bool read = pulse.readString(c.text, "shape");
-    testing::internal::GetCapturedStdout();
+    log.Text();
     EXPECT_FALSE(read);
     EXPECT_EQ(pulse.readError(), c.error);
   }
@@ -71,32 +86,16 @@ TEST(NonFiniteShapeNumbersTest, AreRefusedNamingTheirLine) {
 
 // The same texts opened or dropped for import: refused with the reader's reason,
 // and the user's library holds no pulse afterwards.
-TEST(NonFiniteShapeNumbersTest, AnImportOfThemStoresNothing) {
-  const testsupport::TempDir folder;
-  const std::string user = folder / "sequences.json";
-  const std::string before = R"([{"name":"Mine","type":3,"ppg":["go"]}])";
-  std::ofstream(user, std::ios::binary) << before;
-  ObjectLibrary library;
-  library.RegisterPulseClass<ShapedPulse>();
-  const DebugLevel saved = g_debug_level;
-  g_debug_level = WARN;
-  testing::internal::CaptureStdout();
-  library.AddLibraryFile(user, "User", true);
+TEST_F(NonFiniteShapeNumbersTest, AnImportOfThemStoresNothing) {
   for (const NonFiniteCase& c : nonFiniteCases()) {
-    std::string name = "User/shape";
-    const int result = library.ImportObject(c.text, name);
-    const std::string log = testing::internal::GetCapturedStdout();
     SCOPED_TRACE(c.text.substr(0, 200));
+    std::string name = "User/shape";
+    testsupport::LogCapture log;
+    const int result = library.ImportObject(c.text, name);
+    EXPECT_TRUE(log.Contains("Pulse import failed for 'User/shape': " + c.error)) << log.Text();
     EXPECT_EQ(result, -3);
-    EXPECT_NE(log.find("Pulse import failed for 'User/shape': " + c.error), std::string::npos) << log;
     EXPECT_EQ(library.GetObjectType("User/shape"), 0);
     EXPECT_TRUE(library.GetOwnerPulses("User").empty());
-    testing::internal::CaptureStdout();
   }
-  testing::internal::GetCapturedStdout();
-  g_debug_level = saved;
-  std::ifstream in(user, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), before);
+  EXPECT_EQ(testsupport::ReadAll(user), kUserLibrary);
 }
