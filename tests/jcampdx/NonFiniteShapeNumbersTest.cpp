@@ -1,13 +1,16 @@
 // Shape texts holding a number that is not finite ("nan", "inf") or that is past
 // the range of a double ("1e520") are refused where they are read, naming the
-// line of the number, and an import of them stores nothing.
+// line of the number, and an import of them stores nothing; finite amplitudes
+// whose sum is past that range still give a pulse of finite numbers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "jcampdx/ShapedPulse.h"
+#include "library/ImportOffer.h"
 #include "library/ObjectLibrary.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"
@@ -53,6 +56,14 @@ std::vector<NonFiniteCase> nonFiniteCases() {
   };
 }
 
+// Amplitudes each within range whose plain sum is not: an RF row repeated 1100
+// times, and 110 JCAMP-DX points, both without an integral factor to take.
+std::vector<std::string> overflowingSums() {
+  std::string jcamp = "##TITLE= s\n##JCAMP-DX= 5.00\n##DATA TYPE= Shape Data\n##XYPOINTS=(XY..XY)\n";
+  for (int point = 0; point < 110; ++point) jcamp += "1.7e308, 0\n";
+  return {"# INTEGRAL 0\n0 1.7e308 1100\n", jcamp + "##END=\n"};
+}
+
 // A library whose user part lives in its own file, as a first start leaves it.
 class NonFiniteShapeNumbersTest : public ::testing::Test {
  protected:
@@ -69,6 +80,15 @@ class NonFiniteShapeNumbersTest : public ::testing::Test {
   ObjectLibrary library;
   const testsupport::ScopedLogLevel level{WARN};
 };
+
+bool allFinite(const json& numbers) {
+  if (numbers.is_array()) {
+    for (const json& number : numbers)
+      if (!allFinite(number)) return false;
+    return true;
+  }
+  return numbers.is_number() && std::isfinite(numbers.get<double>());
+}
 
 }  // namespace
 
@@ -98,4 +118,30 @@ TEST_F(NonFiniteShapeNumbersTest, AnImportOfThemStoresNothing) {
     EXPECT_TRUE(library.GetOwnerPulses("User").empty());
   }
   EXPECT_EQ(testsupport::ReadAll(user), kUserLibrary);
+}
+
+// The mean amplitude that estimates the integral must not overflow: the import
+// offers and stores only finite numbers, and the stored pulse reads back with
+// its integral and amplitudes scaled to full range.
+TEST_F(NonFiniteShapeNumbersTest, AmplitudesWhoseSumOverflowsGiveFiniteNumbers) {
+  for (const std::string& text : overflowingSums()) {
+    SCOPED_TRACE(text.substr(0, 100));
+    testsupport::LogCapture log;
+    ImportOffer offer;
+    ASSERT_NO_THROW(offer = offerImportText(library, text, "big", ""));
+    std::string name = "User/big";
+    const int stored = library.ImportObject(offer.record, name);
+    log.Text();
+    ASSERT_EQ(stored, 0);
+    const json& record = library.GetObjectJson(name).at("pulse");
+    for (const char* key : {"timebw", "rotdeg", "integral", "amp", "phs"})
+      EXPECT_TRUE(allFinite(record.at(key))) << key << ": " << record.at(key).dump().substr(0, 100);
+
+    ShapedPulse pulse;
+    pulse.from_json(json::parse(library.GetObjectJson(name).dump()));
+    EXPECT_NEAR(1.0 / pulse.getRelHz(), 1.0, 1e-12);
+    for (Eigen::Index i = 0; i < pulse.data().size(); ++i) ASSERT_DOUBLE_EQ(pulse.data()[i].real(), 1.0);
+    EXPECT_NE(library.GetPulse(name), nullptr);
+    library.DeleteObject(name);
+  }
 }

@@ -90,6 +90,29 @@ TEST(ShapedPulseTest, ValidateEstimatesMissingIntegral) {
   EXPECT_EQ(integralOf(zero), 1.0);
 }
 
+// Amplitudes within range whose plain sum is not still give the mean the integral
+// is estimated from, and scale to full range, every number finite.
+TEST(ShapedPulseTest, ValidateEstimatesTheIntegralOfAmplitudesWhoseSumOverflows) {
+  const struct {
+    const char* rows;
+    double integral;
+    double first;
+  } cases[] = {
+      {"0 1.7e308 1100\n", 1.0, 1.0},
+      {"0 1.7976931348623157e308 5000\n", 1.0, 1.0},
+      {"0 1.7e308 1000\n0 0 1000\n", 0.5, 1.0},
+      {"0 -1.7e308 1000\n90 1.7e308 1\n", 1.0, -1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    ShapedPulse pulse;
+    logOf([&] { ASSERT_TRUE(pulse.readStringVarian(std::string("# INTEGRAL 0\n") + c.rows, "")); });
+    EXPECT_NEAR(integralOf(pulse), c.integral, 1e-12);
+    EXPECT_NEAR(pulse.data()[0].real(), c.first, 1e-12);
+    EXPECT_TRUE(pulse.data().allFinite());
+  }
+}
+
 TEST(ShapedPulseTest, ValidateMessagesAndRescaling) {
   const DebugLevel saved = g_debug_level;
   g_debug_level = WARN;
