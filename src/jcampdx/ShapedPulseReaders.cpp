@@ -9,7 +9,6 @@
 #include <exception>
 #include <filesystem>
 #include <locale.h>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -195,16 +194,15 @@ bool scanNumber(const char*& p, double& value) {
   return true;
 }
 
-// The first of the numbers that stand at p whose value is not finite ("nan",
-// "inf", "1e520"), or nothing.
-std::optional<std::string> firstNonFiniteNumber(const char* p) {
-  double value = 0.0;
+// The text of the number at `index` (from 0) of those that stand at p, to name
+// one that was read; scanned again only for a message.
+std::string numberTextAt(const char* p, int index) {
+  double ignored = 0.0;
+  for (int skipped = 0; skipped < index; ++skipped) scanNumber(p, ignored);
   while (isScanSpace(*p)) ++p;
-  for (const char* start = p; scanNumber(p, value); start = p) {
-    while (isScanSpace(*start)) ++start;
-    if (!std::isfinite(value)) return std::string(start, p);
-  }
-  return std::nullopt;
+  const char* start = p;
+  scanNumber(p, ignored);
+  return std::string(start, p);
 }
 
 // " # %s": optional blanks, "#", optional blanks and a name.
@@ -224,11 +222,12 @@ int scanNumbers(const char*& p, double (&numbers)[3]) {
   return count;
 }
 
-// What may follow a row's numbers without a word of warning: more numbers (a
-// gate column) and a "#" comment.
+// What may follow a row's numbers without a word of warning: more finite numbers
+// (a gate column) and a "#" comment.
 bool isQuietTail(const char* p) {
-  double ignored = 0.0;
-  while (scanNumber(p, ignored)) {}
+  double number = 0.0;
+  while (scanNumber(p, number))
+    if (!std::isfinite(number)) return false;
   while (isScanSpace(*p)) ++p;
   return *p == '\0' || *p == '#';
 }
@@ -311,7 +310,7 @@ bool ShapedPulse::readStringVarian(const std::string& text,
         const bool integral = numeric_name == "INTEGRAL";
         if ((width || integral) && !std::isfinite(number)) {
           keepPoints();
-          return refuseVarian(line_number, jcampdx::nonFiniteNumberReason(*firstNonFiniteNumber(number_start)));
+          return refuseVarian(line_number, jcampdx::nonFiniteNumberReason(numberTextAt(number_start, 0)));
         }
         if (width)
           _timebw = number;
@@ -344,18 +343,21 @@ bool ShapedPulse::readStringVarian(const std::string& text,
     // Data line " %lf %lf %lf": phase, amplitude 0..1023, repeat count; what follows is ignored.
     const char* row = line.c_str();
     double numbers[3] = {0.0, 0.0, 1.0};
-    if (scanNumbers(row, numbers) < 2) {
+    const int read = scanNumbers(row, numbers);
+    if (read < 2) {
       // A row of stars or blanks is layout; a line with words or a lone number may be a fault.
       if (hasAlphanumeric(line)) noteVarian(line_number, "not a row of phase, amplitude and count, skipped", line);
       QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");
       continue;
     }
-    // Every number of a row must be finite, the gate column's too.
-    if (const auto bad = firstNonFiniteNumber(line.c_str())) {
-      keepPoints();
-      return refuseVarian(line_number, jcampdx::nonFiniteNumberReason(*bad));
-    }
-    // Words after the numbers are ignored; the line is kept among the read's warnings.
+    // The numbers the row uses must be finite; a column after them is never read.
+    for (int k = 0; k < read; ++k)
+      if (!std::isfinite(numbers[k])) {
+        keepPoints();
+        return refuseVarian(line_number, jcampdx::nonFiniteNumberReason(numberTextAt(line.c_str(), k)));
+      }
+    // Words or a number that is not finite after the numbers are ignored; the line is
+    // kept among the read's warnings.
     if (!isQuietTail(row)) noteVarian(line_number, "text after the numbers ignored", line);
     const double phase = numbers[0];
     const double amplitude = numbers[1];

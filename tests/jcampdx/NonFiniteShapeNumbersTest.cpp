@@ -28,8 +28,8 @@ struct NonFiniteCase {
   std::string error;
 };
 
-// Every number a shape read takes: Varian RF phase, amplitude, count and the
-// columns after them, its width and integral parameters; JCAMP-DX points in
+// Every number a shape read takes: Varian RF phase, amplitude and count, its
+// width and integral parameters; JCAMP-DX points in
 // AFFN and ASDF tables, the factors that scale them and the $SHAPE_ numbers.
 std::vector<NonFiniteCase> nonFiniteCases() {
   return {
@@ -37,7 +37,6 @@ std::vector<NonFiniteCase> nonFiniteCases() {
       {"0 1023 1\nnan 1023 1\n", "Line:2 error: number not finite: 'nan'"},
       {"0 1023\r\n\r\n0 -inf 2\n", "Line:2 error: number not finite: '-inf'"},
       {"0 1023 INF\n", "Line:1 error: number not finite: 'INF'"},
-      {"0 1023 1 nan\n", "Line:1 error: number not finite: 'nan'"},
       {"# EXCITEWIDTH 1e999\n0 1023\n", "Line:1 error: number out of range: '1e999'"},
       {"# TYPE selective\n# INTEGRAL=nan\n0 1023\n", "Line:2 error: number not finite: 'nan'"},
       {jcampShape("##XYPOINTS=(XY..XY)\n100, 0\n1e400, 0\n"),
