@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/BoundedText.h"
 #include "jcampdx/ParserJcampDx.h"
 
 namespace jcampdx::internal {
@@ -138,6 +139,7 @@ struct ParserJcampDx::AsdfTable {
     if (kind == VL_XYXY) return values.size() % 2 == 0 ? xfactor : yfactor;
     return values.empty() ? 1.0 : yfactor;
   }
+  const char* nextFactorName() const { return kind == VL_XYXY && values.size() % 2 == 0 ? "XFACTOR" : "YFACTOR"; }
 
   bool numberValue(double& value) const {
     if (has_lead) {
@@ -240,7 +242,7 @@ inline void ParserJcampDx::asdf_end_token(AsdfTable& t) {
   if (t.dif && !t.values.empty()) value += t.values.back();
   // A sum of DIF steps or a factor may carry a value past the range of a double.
   if (!std::isfinite(value * t.nextFactor())) {
-    asdf_fail(t, jcampdx::nonFiniteNumberReason(t.numberText()));
+    asdf_out_of_range(t, value, t.dif);
     return;
   }
   if (t.values.size() + _points_read >= kMaxDataPoints) {
@@ -263,12 +265,25 @@ void ParserJcampDx::asdf_repeat(AsdfTable& t) {
   for (uint64_t k = 1; k < count; ++k) {
     const double value = t.last_token_dif ? t.values.back() + t.last_token : t.last_token;
     if (!std::isfinite(value * t.nextFactor())) {
-      asdf_fail(t, jcampdx::nonFiniteNumberReason(t.numberText()));
+      asdf_out_of_range(t, value, t.last_token_dif);
       return;
     }
     t.values.push_back(value);
   }
   t.last_value_at = t.token_at;
+}
+
+// A value past the range of a double names its digits; one that only its factor
+// carries past the range names the factor too, and the value itself where it is a
+// sum of DIF steps rather than the number as written.
+void ParserJcampDx::asdf_out_of_range(AsdfTable& t, double value, bool summed) {
+  if (!std::isfinite(value)) {
+    asdf_fail(t, jcampdx::nonFiniteNumberReason(t.numberText()));
+    return;
+  }
+  const std::string shown = summed ? number_text(value) : bounded_text::Capped(t.numberText(), 64);
+  asdf_fail(t, "value times " + std::string(t.nextFactorName()) + " out of range: '" + shown + "' times " +
+                   number_text(t.nextFactor()));
 }
 
 void ParserJcampDx::asdf_fail(AsdfTable& t, const std::string& message) {

@@ -52,7 +52,8 @@ class ShapedPulse : public ObjectLibraryThing {
   bool readStringVarian(const std::string& text, const std::string& name);
 
   // Why the last read refused its text, located as "Line:N ..." where a line
-  // holds the fault; empty after a read that succeeded.
+  // holds the fault (the line an editor shows, blank ones counted); empty after
+  // a read that succeeded.
   const std::string& readError() const { return _read_error; }
   // What the last read skipped or read only in part, each located as
   // "Line:N... warn: ..."; the log has them too.

@@ -22,6 +22,33 @@
 #include "jcampdx/ParserJcampDx.h"
 #include "jcampdx/ShapedPulse.h"
 
+namespace {
+
+bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+// The line, as an editor counts it, of the first record under `label` (compared
+// by its normalised form); 0 when the text has none. Only a refusal asks.
+int recordLine(std::string_view text, const std::string& label) {
+  const std::string key = jcampdx::Label::normalise(label);
+  int line = 1;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    size_t end = begin;
+    while (end < text.size() && !isLineBreak(text[end])) ++end;
+    std::string_view content = text.substr(begin, end - begin);
+    while (!content.empty() && (content.front() == ' ' || content.front() == '\t')) content.remove_prefix(1);
+    const size_t equals = content.find('=');
+    if (content.substr(0, 2) == "##" && equals != std::string_view::npos &&
+        jcampdx::Label::normalise(std::string(content.substr(2, equals - 2))) == key)
+      return line;
+    begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    ++line;
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool ShapedPulse::readFile(const std::string& path) {
   // A device, a directory or a huge file is no shape file; never read it into memory.
   std::error_code error;
@@ -133,8 +160,10 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
     // The reader has named a number text that is not finite where it stands; what
     // is left is a word, which reads as no number and would be stored as null.
     if (!std::isfinite(number.value)) {
-      QVLOG(WARN, "jcamp pulse '", name, "': ", number.label, " is not a finite number\n");
-      _read_error = std::string(number.label) + " is not a finite number";
+      const int line = recordLine(text, number.label);
+      _read_error = (line > 0 ? "Line:" + std::to_string(line) + " error: " : std::string()) + number.label +
+                    " is not a finite number";
+      QVLOG(WARN, "jcamp pulse '", name, "': ", _read_error, "\n");
       return false;
     }
   }
@@ -172,8 +201,6 @@ locale_t cLocale() {
 
 // White space as scanf sees it in the C locale, without a call per character.
 bool isScanSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 
 // One "%s" field: skips white space, then takes the run of non-white characters.
 bool scanWord(const char*& p, std::string& word) {
@@ -232,6 +259,14 @@ bool isQuietTail(const char* p) {
   return *p == '\0' || *p == '#';
 }
 
+// Steps over one line break at position: CR LF is one, as is a lone CR or LF.
+bool skipLineBreak(const std::string& text, size_t& position) {
+  if (position >= text.size() || !isLineBreak(text[position])) return false;
+  const bool pair = text[position] == '\r' && position + 1 < text.size() && text[position + 1] == '\n';
+  position += pair ? 2 : 1;
+  return true;
+}
+
 bool hasAlphanumeric(const std::string& line) {
   return std::any_of(line.begin(), line.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
@@ -266,23 +301,27 @@ bool ShapedPulse::readStringVarian(const std::string& text,
   if (refuseConflictMarkers(text)) return false;
   clear();
   size_t position = 0;
-  int line_number = 0;  // a run of line breaks ends one line: blank lines are not counted
+  // The program's own messages name the line an editor shows; the log line for a
+  // too-long line counts lines as runs of line breaks end them, blank lines not counted.
+  int next_editor_line = 1;
+  int lines_seen = 0;
   std::vector<std::complex<double>> points;
   std::string line;  // one buffer for every line: most are longer than a short string holds
   auto keepPoints = [this, &points]() {
     _data = Eigen::Map<const Points>(points.data(), static_cast<Eigen::Index>(points.size()));
   };
   do {
-    ++line_number;
+    ++lines_seen;
+    const int line_number = next_editor_line;
     // Scanned here: find_first_of looks each character up in the set of breaks.
     size_t end = position;
     while (end < text.size() && !isLineBreak(text[end])) ++end;
     line.assign(text, position, end - position);
     position = end;
-    while (position < text.size() && isLineBreak(text[position])) ++position;
+    while (skipLineBreak(text, position)) ++next_editor_line;
 
     if (line.size() > kMaxVarianLine) {
-      QVLOG(WARN, "Varian pulse file has too long lines (", line.size(), ",", line_number, "), parse fail.\n");
+      QVLOG(WARN, "Varian pulse file has too long lines (", line.size(), ",", lines_seen, "), parse fail.\n");
       _read_error = "Line:" + std::to_string(line_number) + " error: line longer than " +
                     std::to_string(kMaxVarianLine) + " bytes (" + std::to_string(line.size()) + ")";
       keepPoints();

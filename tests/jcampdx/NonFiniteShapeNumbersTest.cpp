@@ -29,13 +29,15 @@ struct NonFiniteCase {
 };
 
 // Every number a shape read takes: Varian RF phase, amplitude and count, its
-// width and integral parameters; JCAMP-DX points in
-// AFFN and ASDF tables, the factors that scale them and the $SHAPE_ numbers.
+// width and integral parameters; JCAMP-DX points in AFFN and ASDF tables, the
+// factors that scale them and the $SHAPE_ numbers. Lines are counted as an
+// editor counts them, blank ones too.
 std::vector<NonFiniteCase> nonFiniteCases() {
   return {
       {"0\t1e520\n0 1\n0 1\n", "Line:1 error: number out of range: '1e520'"},
       {"0 1023 1\nnan 1023 1\n", "Line:2 error: number not finite: 'nan'"},
-      {"0 1023\r\n\r\n0 -inf 2\n", "Line:2 error: number not finite: '-inf'"},
+      {"0 1023\r\n\r\n0 -inf 2\n", "Line:3 error: number not finite: '-inf'"},
+      {"# INTEGRAL 0.4\n\n\n\n0 100 1\n0 nan 1\n", "Line:6 error: number not finite: 'nan'"},
       {"0 1023 INF\n", "Line:1 error: number not finite: 'INF'"},
       {"# EXCITEWIDTH 1e999\n0 1023\n", "Line:1 error: number out of range: '1e999'"},
       {"# TYPE selective\n# INTEGRAL=nan\n0 1023\n", "Line:2 error: number not finite: 'nan'"},
@@ -48,8 +50,20 @@ std::vector<NonFiniteCase> nonFiniteCases() {
        "Line:6:16^91 error: cp='n'(110) number not finite: 'nan'"},
       {jcampShape("##$SHAPE_INTEGFAC= <-Infinity>\n##XYPOINTS=(XY..XY)\n100, 0\n"),
        "Line:6:19^94 error: cp='<'(60) number not finite: '-Infinity'"},
+      {jcampShape("##$SHAPE_INTEGFAC= abc\n##XYPOINTS=(XY..XY)\n100, 0\n"),
+       "Line:6 error: $SHAPE_INTEGFAC is not a finite number"},
+      {jcampShape("##XYPOINTS=(XY..XY)\n100, 0\n\n##$SHAPE_BWFAC= wide\n"),
+       "Line:9 error: $SHAPE_BWFAC is not a finite number"},
+      {jcampShape("##$SHAPE_EXMODE= Excitation\r\n##$SHAPE TOTROT= ninety\r\n##XYPOINTS=(XY..XY)\n100, 0\n"),
+       "Line:7 error: $SHAPE_TOTROT is not a finite number"},
       {jcampShape("##YFACTOR= 1E+300\n##XYDATA=(X++(Y..Y))\n0 1E+10\n"),
-       "Line:8:2^116 error: cp='1'(49) number out of range: '1E+10'"},
+       "Line:8:2^116 error: cp='1'(49) value times YFACTOR out of range: '1E+10' times 1e+300"},
+      {jcampShape("##XFACTOR= 1E+300\n##XYDATA=(XY..XY)\n1E+10, 0\n"),
+       "Line:8:0^111 error: cp='1'(49) value times XFACTOR out of range: '1E+10' times 1e+300"},
+      {jcampShape("##YFACTOR= 1E+300\n##XYDATA=(X++(Y..Y))\n0 1.7E+8J0000000\n"),
+       "Line:8:8^122 error: cp='J'(74) value times YFACTOR out of range: '180000000' times 1e+300"},
+      {jcampShape("##YFACTOR= 1E+300\n##XYDATA=(X++(Y..Y))\n0 1.78E+8J000000T\n"),
+       "Line:8:16^130 error: cp='T'(84) value times YFACTOR out of range: '180000000' times 1e+300"},
       {jcampShape("##XYDATA=(X++(Y..Y))\n0 1.7E+308J" + std::string(308, '0') + "\n"),
        "Line:7:10^106 error: cp='J'(74) number out of range: '1" + std::string(63, '0') + "...'"},
   };

@@ -409,28 +409,30 @@ TEST(VarianReaderTest, LineLengthLimit) {
   const std::string log =
       logOf([&] { EXPECT_FALSE(pulse.readStringVarian("0 1023\r\n\r\n\n" + ok_line + " \n", "")); });
   EXPECT_NE(log.find("Varian pulse file has too long lines (81,2), parse fail."), std::string::npos) << log;
-  EXPECT_EQ(pulse.readError(), "Line:2 error: line longer than 80 bytes (81)");
+  EXPECT_EQ(pulse.readError(), "Line:4 error: line longer than 80 bytes (81)");
 }
 
-// A run of line breaks (CR LF, blank lines) ends one line, so the lines that
-// messages name do not count blank ones; a text that begins with a break has an
-// empty first line.
-TEST(VarianReaderTest, LineNumbersDoNotCountBlankLines) {
+// The log line for a too-long line counts a run of line breaks (CR LF, blank
+// lines) as one line end, so it does not count blank lines; a text that begins
+// with a break has an empty first line. Every message of the program's own names
+// the line an editor shows: CR LF, a lone CR and a lone LF each end one line.
+TEST(VarianReaderTest, MessagesNameEditorLinesTheTooLongLogCountsRuns) {
   const std::string too_long = "0 1023 1" + std::string(73, ' ');
   const struct {
     std::string text;
+    int logged;
     int line;
   } refused[] = {
-      {"0 1023\r\n\r\n" + too_long + "\r\n", 2},
-      {"0 1023\n\n\n\n" + too_long, 2},
-      {"0 1023\r\r\n\r" + too_long, 2},
-      {"\r\n\r\n0 1023\r\n" + too_long, 3},
-      {"# TYPE sel\r\n\r\n# R 2\r\n\r\n\r\n0 1023\r\n" + too_long, 4},
+      {"0 1023\r\n\r\n" + too_long + "\r\n", 2, 3},
+      {"0 1023\n\n\n\n" + too_long, 2, 5},
+      {"0 1023\r\r\n\r" + too_long, 2, 4},
+      {"\r\n\r\n0 1023\r\n" + too_long, 3, 4},
+      {"# TYPE sel\r\n\r\n# R 2\r\n\r\n\r\n0 1023\r\n" + too_long, 4, 7},
   };
   for (const auto& c : refused) {
     ShapedPulse pulse;
     const std::string log = logOf([&] { EXPECT_FALSE(pulse.readStringVarian(c.text, "")); });
-    const std::string at = "(81," + std::to_string(c.line) + "), parse fail.";
+    const std::string at = "(81," + std::to_string(c.logged) + "), parse fail.";
     EXPECT_NE(log.find(at), std::string::npos) << testing::PrintToString(c.text) << log;
     EXPECT_EQ(pulse.readError(), "Line:" + std::to_string(c.line) + " error: line longer than 80 bytes (81)");
   }
@@ -439,8 +441,9 @@ TEST(VarianReaderTest, LineNumbersDoNotCountBlankLines) {
     const char* warning;
   } warned[] = {
       {"0 1023\r\n\r\nwords here\r\n0 511.5\r\n",
-       "Line:2 warn: not a row of phase, amplitude and count, skipped: 'words here'"},
-      {"\n0 1023\n\n\n0 1023 1 end\n", "Line:3 warn: text after the numbers ignored: '0 1023 1 end'"},
+       "Line:3 warn: not a row of phase, amplitude and count, skipped: 'words here'"},
+      {"\n0 1023\n\n\n0 1023 1 end\n", "Line:5 warn: text after the numbers ignored: '0 1023 1 end'"},
+      {"0 1023\r\r0 1023 1 end\r", "Line:3 warn: text after the numbers ignored: '0 1023 1 end'"},
   };
   for (const auto& c : warned) {
     ShapedPulse pulse;
