@@ -139,12 +139,18 @@ TEST_F(NonFiniteShapeNumbersTest, AnImportOfThemStoresNothing) {
 TEST_F(NonFiniteShapeNumbersTest, AmplitudesWhoseSumOverflowsGiveFiniteNumbers) {
   for (const std::string& text : overflowingSums()) {
     SCOPED_TRACE(text.substr(0, 100));
-    testsupport::LogCapture log;
-    ImportOffer offer;
-    ASSERT_NO_THROW(offer = offerImportText(library, text, "big", ""));
     std::string name = "User/big";
-    const int stored = library.ImportObject(offer.record, name);
-    log.Text();
+    std::string refused;
+    int stored = -1;
+    {
+      const testsupport::LogCapture quiet;
+      try {
+        stored = library.ImportObject(offerImportText(library, text, "big", "").record, name);
+      } catch (const ImportRefused& e) {
+        refused = e.what();
+      }
+    }
+    ASSERT_EQ(refused, "");
     ASSERT_EQ(stored, 0);
     const json& record = library.GetObjectJson(name).at("pulse");
     for (const char* key : {"timebw", "rotdeg", "integral", "amp", "phs"})
