@@ -97,7 +97,6 @@ class ParserJcampDx final : public Parser {
   void asdf_end_token(AsdfTable& t);
   void asdf_repeat(AsdfTable& t);
   void asdf_fail(AsdfTable& t, const std::string& message);
-  void asdf_out_of_range(AsdfTable& t, double value, bool summed);
   void asdf_separator(Ldrset& set, AsdfTable& t, const Position& where, bool newline);
   void asdf_check_y(AsdfTable& t, double check);
 

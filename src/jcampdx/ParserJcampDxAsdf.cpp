@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/BoundedText.h"
 #include "jcampdx/ParserJcampDx.h"
 
 namespace jcampdx::internal {
@@ -242,7 +241,7 @@ inline void ParserJcampDx::asdf_end_token(AsdfTable& t) {
   if (t.dif && !t.values.empty()) value += t.values.back();
   // A sum of DIF steps or a factor may carry a value past the range of a double.
   if (!std::isfinite(value * t.nextFactor())) {
-    asdf_out_of_range(t, value, t.dif);
+    asdf_fail(t, jcampdx::scaledNumberReason(t.numberText(), value, t.dif, t.nextFactorName(), t.nextFactor()));
     return;
   }
   if (t.values.size() + _points_read >= kMaxDataPoints) {
@@ -265,25 +264,13 @@ void ParserJcampDx::asdf_repeat(AsdfTable& t) {
   for (uint64_t k = 1; k < count; ++k) {
     const double value = t.last_token_dif ? t.values.back() + t.last_token : t.last_token;
     if (!std::isfinite(value * t.nextFactor())) {
-      asdf_out_of_range(t, value, t.last_token_dif);
+      asdf_fail(
+          t, jcampdx::scaledNumberReason(t.numberText(), value, t.last_token_dif, t.nextFactorName(), t.nextFactor()));
       return;
     }
     t.values.push_back(value);
   }
   t.last_value_at = t.token_at;
-}
-
-// A value past the range of a double names its digits; one that only its factor
-// carries past the range names the factor too, and the value itself where it is a
-// sum of DIF steps rather than the number as written.
-void ParserJcampDx::asdf_out_of_range(AsdfTable& t, double value, bool summed) {
-  if (!std::isfinite(value)) {
-    asdf_fail(t, jcampdx::nonFiniteNumberReason(t.numberText()));
-    return;
-  }
-  const std::string shown = summed ? number_text(value) : bounded_text::Capped(t.numberText(), 64);
-  asdf_fail(t, "value times " + std::string(t.nextFactorName()) + " out of range: '" + shown + "' times " +
-                   number_text(t.nextFactor()));
 }
 
 void ParserJcampDx::asdf_fail(AsdfTable& t, const std::string& message) {
