@@ -138,6 +138,7 @@ struct ParserJcampDx::AsdfTable {
     if (kind == VL_XYXY) return values.size() % 2 == 0 ? xfactor : yfactor;
     return values.empty() ? 1.0 : yfactor;
   }
+  const char* nextFactorName() const { return kind == VL_XYXY && values.size() % 2 == 0 ? "XFACTOR" : "YFACTOR"; }
 
   bool numberValue(double& value) const {
     if (has_lead) {
@@ -240,7 +241,7 @@ inline void ParserJcampDx::asdf_end_token(AsdfTable& t) {
   if (t.dif && !t.values.empty()) value += t.values.back();
   // A sum of DIF steps or a factor may carry a value past the range of a double.
   if (!std::isfinite(value * t.nextFactor())) {
-    asdf_fail(t, jcampdx::nonFiniteNumberReason(t.numberText()));
+    asdf_fail(t, jcampdx::scaledNumberReason(t.numberText(), value, t.dif, t.nextFactorName(), t.nextFactor()));
     return;
   }
   if (t.values.size() + _points_read >= kMaxDataPoints) {
@@ -263,7 +264,8 @@ void ParserJcampDx::asdf_repeat(AsdfTable& t) {
   for (uint64_t k = 1; k < count; ++k) {
     const double value = t.last_token_dif ? t.values.back() + t.last_token : t.last_token;
     if (!std::isfinite(value * t.nextFactor())) {
-      asdf_fail(t, jcampdx::nonFiniteNumberReason(t.numberText()));
+      asdf_fail(
+          t, jcampdx::scaledNumberReason(t.numberText(), value, t.last_token_dif, t.nextFactorName(), t.nextFactor()));
       return;
     }
     t.values.push_back(value);

@@ -1,6 +1,7 @@
 // ShapedPulse content: clearing, validation, point formats and the JSON record.
 #include "jcampdx/ShapedPulse.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/debugx.h"
@@ -29,17 +30,39 @@ void ShapedPulse::clear() {
   _format = SHAPE_COMPLEX;
   _datatype.clear();
   _exmode.clear();
-  _timebw = 1.0;
-  _rotdeg = 90.0;
-  _integral = 1.0;
+  _timebw = kClearedTimeBw;
+  _rotdeg = kClearedRotDeg;
+  _integral = kClearedIntegral;
   _data.resize(0);
 }
 
+namespace {
+
+// Mean of the amplitudes' magnitudes. The plain sum, whose results the stored
+// libraries hold, unless it overflows: then the magnitudes are summed scaled down
+// by a power of two, which is exact, so any finite amplitudes give a finite mean.
+double meanMagnitude(const ShapedPulse::Points& data) {
+  const double count = static_cast<double>(data.size());
+  double sum = 0.0;
+  for (Eigen::Index i = 0; i < data.size(); ++i) sum += std::abs(data[i].real());
+  if (std::isfinite(sum)) return sum / count;
+  const int shift = std::ilogb(count) + 1;  // 2^shift > count: the scaled sum stays below half the range
+  double scaled = 0.0;
+  double largest = 0.0;
+  for (Eigen::Index i = 0; i < data.size(); ++i) {
+    const double magnitude = std::abs(data[i].real());
+    scaled += std::ldexp(magnitude, -shift);
+    largest = std::max(largest, magnitude);
+  }
+  // Rounding may not carry the mean past the largest magnitude, nor past the range.
+  return std::min(std::ldexp(scaled / count, shift), largest);
+}
+
+}  // namespace
+
 bool ShapedPulse::validate() {
   if (_data.size() == 0) return false;
-  double mean = 0.0;
-  for (Eigen::Index i = 0; i < _data.size(); ++i) mean += std::abs(_data[i].real());
-  const double bound = mean / static_cast<double>(_data.size()) + 0.01;
+  const double bound = meanMagnitude(_data) + 0.01;
   if (_integral > bound) QVLOG(WARN, "Odd Integral=", _integral, " Est Bound= ", bound, "\n");
   if (_integral == 0.0) {
     QVLOG(WARN, "Invalid JCAMP pulse, missing valid $SHAPE_INTEGFAC, using estimate.\n");

@@ -28,6 +28,10 @@ class ShapedPulse : public ObjectLibraryThing {
   static constexpr uintmax_t kMaxShapeFileBytes = uintmax_t{16} << 20;
   // Longest line of a Varian RF text, without its line break.
   static constexpr size_t kMaxVarianLine = 80;
+  // What clear() leaves, and so what a shape file's missing records give.
+  static constexpr double kClearedTimeBw = 1.0;
+  static constexpr double kClearedRotDeg = 90.0;
+  static constexpr double kClearedIntegral = 1.0;
 
   ShapedPulse();
   ShapedPulse(ShapedPulse&& other) noexcept;
@@ -48,7 +52,8 @@ class ShapedPulse : public ObjectLibraryThing {
   bool readStringVarian(const std::string& text, const std::string& name);
 
   // Why the last read refused its text, located as "Line:N ..." where a line
-  // holds the fault; empty after a read that succeeded.
+  // holds the fault (the line an editor shows, blank ones counted); empty after
+  // a read that succeeded.
   const std::string& readError() const { return _read_error; }
   // What the last read skipped or read only in part, each located as
   // "Line:N... warn: ..."; the log has them too.
@@ -69,9 +74,9 @@ class ShapedPulse : public ObjectLibraryThing {
   shape_format _format = SHAPE_COMPLEX;
   std::string _datatype;
   std::string _exmode;
-  double _timebw = 1.0;
-  double _rotdeg = 90.0;
-  double _integral = 1.0;
+  double _timebw = kClearedTimeBw;
+  double _rotdeg = kClearedRotDeg;
+  double _integral = kClearedIntegral;
   Points _data;
   std::string _read_error;
   std::vector<std::string> _read_warnings;

@@ -9,7 +9,6 @@
 #include <exception>
 #include <filesystem>
 #include <locale.h>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +21,33 @@
 #include "jcampdx/Ldrset.h"
 #include "jcampdx/ParserJcampDx.h"
 #include "jcampdx/ShapedPulse.h"
+
+namespace {
+
+bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+// The line, as an editor counts it, of the first record under `label` (compared
+// by its normalised form); 0 when the text has none. Only a refusal asks.
+int recordLine(std::string_view text, const std::string& label) {
+  const std::string key = jcampdx::Label::normalise(label);
+  int line = 1;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    size_t end = begin;
+    while (end < text.size() && !isLineBreak(text[end])) ++end;
+    std::string_view content = text.substr(begin, end - begin);
+    while (!content.empty() && (content.front() == ' ' || content.front() == '\t')) content.remove_prefix(1);
+    const size_t equals = content.find('=');
+    if (content.substr(0, 2) == "##" && equals != std::string_view::npos &&
+        jcampdx::Label::normalise(std::string(content.substr(2, equals - 2))) == key)
+      return line;
+    begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    ++line;
+  }
+  return 0;
+}
+
+}  // namespace
 
 bool ShapedPulse::readFile(const std::string& path) {
   // A device, a directory or a huge file is no shape file; never read it into memory.
@@ -120,12 +146,13 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
     points[static_cast<Eigen::Index>(i)] = {point.real() / 100.0, point.imag()};
   }
 
-  // The numbers as clear() leaves them when a record is missing or refused by its getter.
+  // A record that is missing or refused by its getter leaves the number clear()
+  // gives, but the integral starts at 0: validate then estimates it from the points.
   struct Number {
     const char* label;
     double value;
   };
-  Number numbers[] = {{"$SHAPE_BWFAC", 1.0}, {"$SHAPE_TOTROT", 90.0}, {"$SHAPE_INTEGFAC", 0.0}};
+  Number numbers[] = {{"$SHAPE_BWFAC", kClearedTimeBw}, {"$SHAPE_TOTROT", kClearedRotDeg}, {"$SHAPE_INTEGFAC", 0.0}};
   for (Number& number : numbers) {
     try {
       number.value = set.getDouble(number.label, 0);
@@ -133,8 +160,10 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
     // The reader has named a number text that is not finite where it stands; what
     // is left is a word, which reads as no number and would be stored as null.
     if (!std::isfinite(number.value)) {
-      QVLOG(WARN, "jcamp pulse '", name, "': ", number.label, " is not a finite number\n");
-      _read_error = std::string(number.label) + " is not a finite number";
+      const int line = recordLine(text, number.label);
+      _read_error = (line > 0 ? "Line:" + std::to_string(line) + " error: " : std::string()) + number.label +
+                    " is not a finite number";
+      QVLOG(WARN, "jcamp pulse '", name, "': ", _read_error, "\n");
       return false;
     }
   }
@@ -173,8 +202,6 @@ locale_t cLocale() {
 // White space as scanf sees it in the C locale, without a call per character.
 bool isScanSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
-
 // One "%s" field: skips white space, then takes the run of non-white characters.
 bool scanWord(const char*& p, std::string& word) {
   while (isScanSpace(*p)) ++p;
@@ -194,16 +221,15 @@ bool scanNumber(const char*& p, double& value) {
   return true;
 }
 
-// The first of the numbers that stand at p whose value is not finite ("nan",
-// "inf", "1e520"), or nothing.
-std::optional<std::string> firstNonFiniteNumber(const char* p) {
-  double value = 0.0;
+// The text of the number at `index` (from 0) of those that stand at p, to name
+// one that was read; scanned again only for a message.
+std::string numberTextAt(const char* p, int index) {
+  double ignored = 0.0;
+  for (int skipped = 0; skipped < index; ++skipped) scanNumber(p, ignored);
   while (isScanSpace(*p)) ++p;
-  for (const char* start = p; scanNumber(p, value); start = p) {
-    while (isScanSpace(*start)) ++start;
-    if (!std::isfinite(value)) return std::string(start, p);
-  }
-  return std::nullopt;
+  const char* start = p;
+  scanNumber(p, ignored);
+  return std::string(start, p);
 }
 
 // " # %s": optional blanks, "#", optional blanks and a name.
@@ -223,13 +249,22 @@ int scanNumbers(const char*& p, double (&numbers)[3]) {
   return count;
 }
 
-// What may follow a row's numbers without a word of warning: more numbers (a
-// gate column) and a "#" comment.
+// What may follow a row's numbers without a word of warning: more finite numbers
+// (a gate column) and a "#" comment.
 bool isQuietTail(const char* p) {
-  double ignored = 0.0;
-  while (scanNumber(p, ignored)) {}
+  double number = 0.0;
+  while (scanNumber(p, number))
+    if (!std::isfinite(number)) return false;
   while (isScanSpace(*p)) ++p;
   return *p == '\0' || *p == '#';
+}
+
+// Steps over one line break at position: CR LF is one, as is a lone CR or LF.
+bool skipLineBreak(const std::string& text, size_t& position) {
+  if (position >= text.size() || !isLineBreak(text[position])) return false;
+  const bool pair = text[position] == '\r' && position + 1 < text.size() && text[position + 1] == '\n';
+  position += pair ? 2 : 1;
+  return true;
 }
 
 bool hasAlphanumeric(const std::string& line) {
@@ -266,23 +301,27 @@ bool ShapedPulse::readStringVarian(const std::string& text,
   if (refuseConflictMarkers(text)) return false;
   clear();
   size_t position = 0;
-  int line_number = 0;  // a run of line breaks ends one line: blank lines are not counted
+  // The program's own messages name the line an editor shows; the log line for a
+  // too-long line counts lines as runs of line breaks end them, blank lines not counted.
+  int next_editor_line = 1;
+  int lines_seen = 0;
   std::vector<std::complex<double>> points;
   std::string line;  // one buffer for every line: most are longer than a short string holds
   auto keepPoints = [this, &points]() {
     _data = Eigen::Map<const Points>(points.data(), static_cast<Eigen::Index>(points.size()));
   };
   do {
-    ++line_number;
+    ++lines_seen;
+    const int line_number = next_editor_line;
     // Scanned here: find_first_of looks each character up in the set of breaks.
     size_t end = position;
     while (end < text.size() && !isLineBreak(text[end])) ++end;
     line.assign(text, position, end - position);
     position = end;
-    while (position < text.size() && isLineBreak(text[position])) ++position;
+    while (skipLineBreak(text, position)) ++next_editor_line;
 
     if (line.size() > kMaxVarianLine) {
-      QVLOG(WARN, "Varian pulse file has too long lines (", line.size(), ",", line_number, "), parse fail.\n");
+      QVLOG(WARN, "Varian pulse file has too long lines (", line.size(), ",", lines_seen, "), parse fail.\n");
       _read_error = "Line:" + std::to_string(line_number) + " error: line longer than " +
                     std::to_string(kMaxVarianLine) + " bytes (" + std::to_string(line.size()) + ")";
       keepPoints();
@@ -310,7 +349,7 @@ bool ShapedPulse::readStringVarian(const std::string& text,
         const bool integral = numeric_name == "INTEGRAL";
         if ((width || integral) && !std::isfinite(number)) {
           keepPoints();
-          return refuseVarian(line_number, jcampdx::nonFiniteNumberReason(*firstNonFiniteNumber(number_start)));
+          return refuseVarian(line_number, jcampdx::nonFiniteNumberReason(numberTextAt(number_start, 0)));
         }
         if (width)
           _timebw = number;
@@ -343,18 +382,21 @@ bool ShapedPulse::readStringVarian(const std::string& text,
     // Data line " %lf %lf %lf": phase, amplitude 0..1023, repeat count; what follows is ignored.
     const char* row = line.c_str();
     double numbers[3] = {0.0, 0.0, 1.0};
-    if (scanNumbers(row, numbers) < 2) {
+    const int read = scanNumbers(row, numbers);
+    if (read < 2) {
       // A row of stars or blanks is layout; a line with words or a lone number may be a fault.
       if (hasAlphanumeric(line)) noteVarian(line_number, "not a row of phase, amplitude and count, skipped", line);
       QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");
       continue;
     }
-    // Every number of a row must be finite, the gate column's too.
-    if (const auto bad = firstNonFiniteNumber(line.c_str())) {
-      keepPoints();
-      return refuseVarian(line_number, jcampdx::nonFiniteNumberReason(*bad));
-    }
-    // Words after the numbers are ignored; the line is kept among the read's warnings.
+    // The numbers the row uses must be finite; a column after them is never read.
+    for (int k = 0; k < read; ++k)
+      if (!std::isfinite(numbers[k])) {
+        keepPoints();
+        return refuseVarian(line_number, jcampdx::nonFiniteNumberReason(numberTextAt(line.c_str(), k)));
+      }
+    // Words or a number that is not finite after the numbers are ignored; the line is
+    // kept among the read's warnings.
     if (!isQuietTail(row)) noteVarian(line_number, "text after the numbers ignored", line);
     const double phase = numbers[0];
     const double amplitude = numbers[1];

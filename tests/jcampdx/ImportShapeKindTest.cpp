@@ -86,6 +86,22 @@ TEST_F(ImportShapeKindTest, RefusalsKeepTheReadersLocatedReason) {
        {"neither a pulse shape nor a spectrum", "no DATA TYPE and no $SHAPE_ records"}},
       {"##TITLE= p\n##DATA TYPE= Parameter Values\n##$SHAPE_EXMODE= Excitation\n##END=\n",
        {"it was taken for a JCAMP-DX pulse shape ($SHAPE_ records on line 3), but it does not read as one"}},
+      // The offer and the reader count lines alike, blank ones too.
+      {"# INTEGRAL 0.4\n\n\n\n0 100 1\n0 nan 1\n",
+       {"it was taken for a Varian RF shape (2 of its 2 lines that are no \"#\" comment are rows of numbers, the "
+        "first on line 5), but it does not read as one: Line:6 error: number not finite: 'nan'"}},
+      {"##TITLE= p\n##DATA TYPE= Shape Data\n\n##$SHAPE_INTEGFAC= abc\n##XYPOINTS=(XY..XY)\n100, 0\n##END=\n",
+       {"it was taken for a JCAMP-DX pulse shape ($SHAPE_ records on line 4), but it does not read as one: Line:4 "
+        "error: $SHAPE_INTEGFAC is not a finite number"}},
+      // Lines before "##TITLE=" are lines of the file: the reader's location counts them too.
+      {"\r\n\r\n##TITLE= p\n##DATA TYPE= Shape Data\n##$SHAPE_INTEGFAC= abc\n##XYPOINTS=(XY..XY)\n100, 0\n##END=\n",
+       {"($SHAPE_ records on line 5), but it does not read as one: Line:5 error: $SHAPE_INTEGFAC is not a finite "
+        "number"}},
+      {"\n\n##TITLE= p\n##DATA TYPE= Shape Data\n##XYPOINTS=(XY..XY)\n100, 0\n50\n##END=\n",
+       {"(DATA TYPE= Shape Data on line 4), but it does not read as one: Line:7:0^64 error: cp='5'(53) unpaired "
+        "value in (XY..XY) table: 50"}},
+      {"  ##TITLE= p\n##DATA TYPE= Shape Data\n##XYPOINTS=(XY..XY)\n100, 0\n50\n##END=\n",
+       {"but it does not read as one: Line:5:0^64 error"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <regex>
 
 #include "CorpusDir.h"
 #include "JcampTestUtil.h"
 #include "foundation/cxx_utils.h"
 #include "jcampdx/ShapedPulse.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -24,6 +27,23 @@ std::vector<double> loadY(const std::string& relative) {
   jcampdx::ParserJcampDx parser;
   EXPECT_TRUE(parser.loadFile(set, corpus(relative))) << relative;
   return set.getYdata();
+}
+
+// FNV-1a over the bits of every number a read pulse stores: its format, the
+// time-bandwidth product, rotation, integral and every point.
+uint64_t pulseBits(ShapedPulse& pulse) {
+  json record;
+  pulse.to_json(record);
+  const json& payload = record["pulse"];
+  uint64_t hash = 14695981039346656037ull;
+  auto mix = [&hash](double value) {
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    for (int shift = 0; shift < 64; shift += 8) hash = (hash ^ ((bits >> shift) & 0xff)) * 1099511628211ull;
+  };
+  for (const char* key : {"format", "timebw", "rotdeg", "integral"}) mix(payload[key].get<double>());
+  for (const char* key : {"amp", "phs"})
+    for (const json& value : payload[key]) mix(value.get<double>());
+  return hash;
 }
 
 }  // namespace
@@ -201,4 +221,38 @@ TEST(JcampCorpusTest, VarianFilesReadAsPulses) {
   ShapedPulse wurst;
   ASSERT_TRUE(wurst.readFile(corpus("rf/wurstIR.RF")));
   EXPECT_DOUBLE_EQ(wurst.getRelHz(), 1.0);  // INTEGRAL -1
+}
+
+// The real shapes read to the same bits as they always did: the integral each
+// estimates, the scaling and every point stay as the stored libraries hold them.
+TEST(JcampCorpusTest, RealShapesReadToTheSameBits) {
+  QV_SKIP_WITHOUT_CORPUS();
+  struct Case {
+    const char* path;
+    uint64_t bits;
+  };
+  const Case cases[] = {
+      {"shapes/Crp60,1,20.1", 6026419657555440466ull},
+      {"shapes/Rect100.1", 14441978707045340883ull},
+      {"shapes/rect100.10", 4516499538249340522ull},
+      {"shapes/OPERA-20", 16859802402136529829ull},
+      {"shapes/wumix.wv", 7150453305348898542ull},
+      {"shapes/TanhTan_AHP1", 11830470791311495503ull},
+      {"shapes/bibop_20kHz_10pc_pulse235_prosol.bruker", 17529086797633202327ull},
+      {"shapes/seedlessUR180x_44kHzBW_12.5kHzRF_600us.bruk", 3893192492833179955ull},
+      {"rf/hard.RF", 287266256960422699ull},
+      {"rf/eburp1.RF", 7462980779381446132ull},
+      {"rf/bip125us.RF", 8476014048219057815ull},
+      {"rf/wurstIR.RF", 14399573572046300598ull},
+      {"rf/gauss.RF", 14919758632987580432ull},
+      {"rf/sinc.RF", 402498225490239490ull},
+  };
+  for (const Case& c : cases) {
+    ShapedPulse pulse;
+    testsupport::LogCapture log;
+    const bool read = pulse.readFile(corpus(c.path));
+    log.Text();
+    ASSERT_TRUE(read) << c.path;
+    EXPECT_EQ(pulseBits(pulse), c.bits) << c.path;
+  }
 }

@@ -99,6 +99,12 @@ TEST(ShapeRefusalTest, OddRfLinesAreReadOrSkippedWithLocatedWarnings) {
         "Line:3 warn: not a row of phase, amplitude and count, skipped: 'phase amplitude count'"}},
       // A negative amplitude is a point like any other; the gate column and a "#" tail say nothing.
       {"# VERSION 1\n#\n****\n  90.0 1023.0 2.0\t1 # on\n180 -512 1\n", 3, {}},
+      // Only phase, amplitude and count are read: what follows them is never a number of the pulse.
+      {"0 1023 1\n0 1023 1 inf\n", 2, {"Line:2 warn: text after the numbers ignored: '0 1023 1 inf'"}},
+      {"0 1023 1 nan 1e999\n90 1023\t2\t-inf\n",
+       3,
+       {"Line:1 warn: text after the numbers ignored: '0 1023 1 nan 1e999'",
+        "Line:2 warn: text after the numbers ignored: '90 1023\t2\t-inf'"}},
   };
   for (const Case& c : cases) {
     ShapedPulse pulse;

@@ -90,6 +90,29 @@ TEST(ShapedPulseTest, ValidateEstimatesMissingIntegral) {
   EXPECT_EQ(integralOf(zero), 1.0);
 }
 
+// Amplitudes within range whose plain sum is not still give the mean the integral
+// is estimated from, and scale to full range, every number finite.
+TEST(ShapedPulseTest, ValidateEstimatesTheIntegralOfAmplitudesWhoseSumOverflows) {
+  const struct {
+    const char* rows;
+    double integral;
+    double first;
+  } cases[] = {
+      {"0 1.7e308 1100\n", 1.0, 1.0},
+      {"0 1.7976931348623157e308 5000\n", 1.0, 1.0},
+      {"0 1.7e308 1000\n0 0 1000\n", 0.5, 1.0},
+      {"0 -1.7e308 1000\n90 1.7e308 1\n", 1.0, -1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    ShapedPulse pulse;
+    logOf([&] { ASSERT_TRUE(pulse.readStringVarian(std::string("# INTEGRAL 0\n") + c.rows, "")); });
+    EXPECT_NEAR(integralOf(pulse), c.integral, 1e-12);
+    EXPECT_NEAR(pulse.data()[0].real(), c.first, 1e-12);
+    EXPECT_TRUE(pulse.data().allFinite());
+  }
+}
+
 TEST(ShapedPulseTest, ValidateMessagesAndRescaling) {
   const DebugLevel saved = g_debug_level;
   g_debug_level = WARN;
@@ -386,28 +409,30 @@ TEST(VarianReaderTest, LineLengthLimit) {
   const std::string log =
       logOf([&] { EXPECT_FALSE(pulse.readStringVarian("0 1023\r\n\r\n\n" + ok_line + " \n", "")); });
   EXPECT_NE(log.find("Varian pulse file has too long lines (81,2), parse fail."), std::string::npos) << log;
-  EXPECT_EQ(pulse.readError(), "Line:2 error: line longer than 80 bytes (81)");
+  EXPECT_EQ(pulse.readError(), "Line:4 error: line longer than 80 bytes (81)");
 }
 
-// A run of line breaks (CR LF, blank lines) ends one line, so the lines that
-// messages name do not count blank ones; a text that begins with a break has an
-// empty first line.
-TEST(VarianReaderTest, LineNumbersDoNotCountBlankLines) {
+// The log line for a too-long line counts a run of line breaks (CR LF, blank
+// lines) as one line end, so it does not count blank lines; a text that begins
+// with a break has an empty first line. Every message of the program's own names
+// the line an editor shows: CR LF, a lone CR and a lone LF each end one line.
+TEST(VarianReaderTest, MessagesNameEditorLinesTheTooLongLogCountsRuns) {
   const std::string too_long = "0 1023 1" + std::string(73, ' ');
   const struct {
     std::string text;
+    int logged;
     int line;
   } refused[] = {
-      {"0 1023\r\n\r\n" + too_long + "\r\n", 2},
-      {"0 1023\n\n\n\n" + too_long, 2},
-      {"0 1023\r\r\n\r" + too_long, 2},
-      {"\r\n\r\n0 1023\r\n" + too_long, 3},
-      {"# TYPE sel\r\n\r\n# R 2\r\n\r\n\r\n0 1023\r\n" + too_long, 4},
+      {"0 1023\r\n\r\n" + too_long + "\r\n", 2, 3},
+      {"0 1023\n\n\n\n" + too_long, 2, 5},
+      {"0 1023\r\r\n\r" + too_long, 2, 4},
+      {"\r\n\r\n0 1023\r\n" + too_long, 3, 4},
+      {"# TYPE sel\r\n\r\n# R 2\r\n\r\n\r\n0 1023\r\n" + too_long, 4, 7},
   };
   for (const auto& c : refused) {
     ShapedPulse pulse;
     const std::string log = logOf([&] { EXPECT_FALSE(pulse.readStringVarian(c.text, "")); });
-    const std::string at = "(81," + std::to_string(c.line) + "), parse fail.";
+    const std::string at = "(81," + std::to_string(c.logged) + "), parse fail.";
     EXPECT_NE(log.find(at), std::string::npos) << testing::PrintToString(c.text) << log;
     EXPECT_EQ(pulse.readError(), "Line:" + std::to_string(c.line) + " error: line longer than 80 bytes (81)");
   }
@@ -416,8 +441,9 @@ TEST(VarianReaderTest, LineNumbersDoNotCountBlankLines) {
     const char* warning;
   } warned[] = {
       {"0 1023\r\n\r\nwords here\r\n0 511.5\r\n",
-       "Line:2 warn: not a row of phase, amplitude and count, skipped: 'words here'"},
-      {"\n0 1023\n\n\n0 1023 1 end\n", "Line:3 warn: text after the numbers ignored: '0 1023 1 end'"},
+       "Line:3 warn: not a row of phase, amplitude and count, skipped: 'words here'"},
+      {"\n0 1023\n\n\n0 1023 1 end\n", "Line:5 warn: text after the numbers ignored: '0 1023 1 end'"},
+      {"0 1023\r\r0 1023 1 end\r", "Line:3 warn: text after the numbers ignored: '0 1023 1 end'"},
   };
   for (const auto& c : warned) {
     ShapedPulse pulse;
