@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,7 +80,7 @@ std::vector<std::string> overflowingSums() {
 class NonFiniteShapeNumbersTest : public ::testing::Test {
  protected:
   NonFiniteShapeNumbersTest() {
-    std::ofstream(user, std::ios::binary) << kUserLibrary;
+    testsupport::WriteAll(user, kUserLibrary);
     library.RegisterPulseClass<ShapedPulse>();
     const testsupport::LogCapture quiet;
     library.AddLibraryFile(user, "User", true);

@@ -164,7 +164,7 @@ class WorkspaceTest : public apptest::AppTest {
 // leaves the prompt open with its text; Ok then makes the workspace or the import.
 TEST_F(WorkspaceTest, AClickOnTheNamePromptsBlankAreaLeavesItOpen) {
   const std::string program = dir / "clicked.ppg";
-  WriteFile(program, "1 ze\n  p1\n  d1\nexit\n");
+  WriteAll(program, "1 ze\n  p1\n  d1\nexit\n");
   struct Case {
     const char* prompt;
     std::function<void()> open;
