@@ -44,9 +44,15 @@ void Sequence::set_name(const std::string& name) {
 bool Sequence::compile_nothrow(Simulation& sim) {
   clear_errors();
   _failure.clear();
+  _out_of_memory = false;
   try {
     compile(sim);
     return true;
+  } catch (const std::bad_alloc&) {
+    _out_of_memory = true;
+    _failure = "Not enough memory to compile the sequence.\n";
+    add_error(_failure);
+    return false;
   } catch (const std::exception& e) {
     _failure = e.what();
     add_error(e.what());

@@ -30,6 +30,8 @@ class Sequence : public ObjectLibraryThing {
   // Why the last compile_nothrow failed, located where the sequence knows the
   // place; empty after one that succeeded.
   const std::string& failure() const { return _failure; }
+  // Whether the last compile_nothrow failed because memory ran out.
+  bool ran_out_of_memory() const { return _out_of_memory; }
   // Why the sequence's text did not parse; empty when it did (or has no text).
   virtual std::string parse_failure() const { return {}; }
   virtual std::set<std::string> dependent_vars() const = 0;
@@ -80,6 +82,7 @@ class Sequence : public ObjectLibraryThing {
   bool _modified = false;
   std::vector<std::string> _errors;
   std::string _failure;
+  bool _out_of_memory = false;
   std::string _path;
   json _spin_system;
 };

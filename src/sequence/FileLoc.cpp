@@ -1,5 +1,7 @@
 #include "sequence/FileLoc.h"
 
+#include <new>
+
 #include <ostream>
 #include <sstream>
 
@@ -38,8 +40,19 @@ Loc_Error::Loc_Error(const FileLoc& loc, std::string text)
 
 // The wrapped text comes first so that a chain of wrappers still starts with the
 // innermost, most precise message; the caret goes to this error's own location.
+namespace {
+
+// Running out of memory is no fault of the program text: it passes on as itself, so
+// that the compile's caller can give back what the compile took.
+std::string locatedMessage(const FileLoc& loc, const std::exception& wrapped) {
+  if (dynamic_cast<const std::bad_alloc*>(&wrapped)) throw std::bad_alloc();
+  return std::string(wrapped.what()) + " (" + loc.str() + loc.origin() + ")";
+}
+
+}  // namespace
+
 Loc_Error::Loc_Error(const FileLoc& loc, const std::exception& wrapped)
-    : location(loc), message(std::string(wrapped.what()) + " (" + loc.str() + loc.origin() + ")") {}
+    : location(loc), message(locatedMessage(loc, wrapped)) {}
 
 std::ostream& operator<<(std::ostream& os, const Loc_Error& err) { return os << err.what() << "\n from " << err.loc(); }
 

@@ -118,7 +118,10 @@ class TableCompiler {
     labelChannels();
     _pl = _vars.getDouble("$PL", 1);
     if (!(_pl > 0)) throw std::runtime_error(fmt("Pulse amplitude must be positive (it is %g Hz).\n", _pl));
-    for (const json& slot : _doc.at("table")) emitSlot(slot);
+    for (const json& slot : _doc.at("table")) {
+      ++_slot;
+      emitSlot(slot);
+    }
     _tl.finalize();
   }
 
@@ -255,6 +258,9 @@ class TableCompiler {
       _tl.addEvent(P, x, 0, "");
       if (!zaxis) _tl.addEvent(P, y, 0, "");
     }
+    const std::string pulse = (shape.empty() ? "the pulse " + key : "the shaped pulse '" + shape + "' (" + key + ")") +
+                              " of time slot " + std::to_string(_slot);
+    _tl.notePulse(_tl.chanTime(x), T, pulse);
     const double N = static_cast<double>(points.size());
     uint64_t E = 0;
     for (size_t i = 0; i < points.size(); ++i) {
@@ -262,6 +268,8 @@ class TableCompiler {
           static_cast<uint64_t>((static_cast<double>(i) + 1) / N * static_cast<double>(T) - static_cast<double>(E));
       E += t;
       const std::complex<double> v = c * points[i];
+      if (!std::isfinite(v.real()) || !std::isfinite(v.imag()))
+        throw std::runtime_error("The amplitude of " + pulse + " is not a finite number.\n");
       _tl.addEvent(t, x, v.real(), "");
       if (!zaxis) _tl.addEvent(t, y, v.imag(), "");
     }
@@ -277,6 +285,7 @@ class TableCompiler {
   std::map<std::string, Channel> _user;
   std::map<Channel, std::string> _labels;
   double _pl = 0;
+  size_t _slot = 0;  // the time slot being written, counted from 1
 };
 
 }  // namespace

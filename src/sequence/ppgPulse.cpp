@@ -131,8 +131,10 @@ int32_t PulseNode::compile(Bseq& seq, Timeline& tl) const {
 
     const double phi = phase() ? phase()->value(seq) * kDegToRad : 0.0;
     std::vector<std::complex<double>> points{1.0};
+    std::string pulse = "the pulse";
     if (shape()) {
       const std::string name = shape()->String(seq);
+      pulse = "the shaped pulse '" + name + "'";
       const std::shared_ptr<ShapedPulse> pulse = g_library.GetPulse(name);
       if (!pulse) throw Loc_Error(loc(), "Unable to find shaped pulse '" + name + "'");
       pulse->setDataFormat(ShapedPulse::SHAPE_COMPLEX);
@@ -152,6 +154,8 @@ int32_t PulseNode::compile(Bseq& seq, Timeline& tl) const {
       const double seg = std::trunc(end - done);
       done += seg;
       const std::complex<double> z = (points[i] * amp) * rotation;
+      if (!std::isfinite(z.real()) || !std::isfinite(z.imag()))
+        throw Loc_Error(loc(), "the amplitude of " + pulse + " is not a finite number");
       tl.addEvent(static_cast<uint64_t>(seg), ch, z.real(), label);
       if (rfx) tl.addEvent(static_cast<uint64_t>(seg), ych, z.imag(), label);
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <unsupported/Eigen/MatrixFunctions>
 
 #include "sim/Timeline.h"
@@ -69,7 +70,25 @@ struct PropagationInputs {
   bool idealPulses;
 };
 
+// The propagation over the period that starts at `tick` (absolute) gave numbers that
+// are not finite: a Hamiltonian too large for the exponential, or values that are
+// not numbers.
+struct NonFinitePropagation : std::runtime_error {
+  explicit NonFinitePropagation(uint64_t start_tick);
+  uint64_t tick;
+};
+
 // Fills `cache` (emptied first) with one entry per period of every frame. A filter
 // channel that is active with a non-zero value needs a mask in `controls`;
-// otherwise std::out_of_range is raised with the entries built so far kept.
+// otherwise std::out_of_range is raised with the entries built so far kept. A
+// propagator that is not finite raises NonFinitePropagation, likewise.
 void buildTimeCache(const PropagationInputs& in, TimeCache& cache);
+
+// How many entries buildTimeCache makes of the timeline, counted without building.
+size_t countTimeCachePeriods(const Timeline& timeline);
+
+// The memory one cache entry of n x n operators takes, once all its matrices are formed.
+size_t timeCacheEntryBytes(Eigen::Index n);
+
+// What the propagation cache may take of memory.
+inline constexpr size_t kTimeCacheBytes = size_t(2) << 30;

@@ -48,6 +48,7 @@ Simulation::Simulation(const Simulation& other) : PrefWatcher(other), Simulation
   _couplings = other._couplings;
   _strong = other._strong;
   _labels = other._labels;
+  _timecache_bytes = other._timecache_bytes;
   setNumSpins(other._nspins);
 }
 

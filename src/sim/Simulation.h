@@ -117,6 +117,12 @@ class Simulation final : public PrefWatcher, public SimulationEntities {
   uint64_t getNextPeriodTick(uint64_t tick) const;
   uint64_t getPrevPeriodTick(uint64_t tick) const;
   const TimeCache& timecache() const { return _timecache; }
+  // The most periods the propagation cache may hold: what the memory set aside for
+  // it takes of entries of this spin system's size. A longer sequence is stopped
+  // with a message, and a compile stops once a channel would hold more.
+  size_t maxTimeCachePeriods() const;
+  // The memory set aside for the cache (kTimeCacheBytes unless a test lowers it).
+  void setTimeCacheBytes(size_t bytes);
 
   // ---- System variables for the sequence compilers ----
   void exportSystemVars(jcampdx::Ldrset& vars) const;
@@ -144,6 +150,10 @@ class Simulation final : public PrefWatcher, public SimulationEntities {
  private:
   MatrixXcd zeroMatrix() const;
   MatrixXcd frameQuery(int frame, bool propagator) const;
+  // Reports why the sequence is not propagated and leaves the cache empty, so
+  // every state query answers the initial state until something changes.
+  void stopPropagation(const std::string& why) const;
+  std::string notFiniteMessage(uint64_t tick) const;
   static std::string couplingName(unsigned a, unsigned b);
   static bool isCouplingPair(unsigned a, unsigned b);
   bool controlExprMentions(const std::string& name) const;
@@ -169,6 +179,8 @@ class Simulation final : public PrefWatcher, public SimulationEntities {
   mutable std::map<Channel, std::string> _Hu_expr;
   mutable std::map<Channel, MatrixXcd> _Hu;
   mutable TimeCache _timecache;
+  size_t _timecache_bytes = kTimeCacheBytes;
+  mutable size_t _propagation_stops = 0;
   mutable uint64_t _curtick = 0;
   mutable std::vector<MatrixXcd> _rho_cache;
   mutable std::vector<MatrixXcd> _acq_cache;

@@ -27,15 +27,64 @@ void Simulation::update_timecache() const {
   // whole propagation once, with one message, rather than fail every state query.
   for (const Channel ch : _timeline.activeChannels()) {
     if (!CH_isQF(ch) || controls.count(ch) || (_timeline.chanMin(ch) == 0 && _timeline.chanMax(ch) == 0)) continue;
-    QVLOG(ERROR, "Coherence filter ", chname(ch), " needs more spins than the ", _nspins,
-          " of this spin system; the sequence is not propagated.\n");
-    mark_updated(TIMECACHE);
-    mark_dirty(RHOCACHE);
+    stopPropagation(
+        fmt("Coherence filter %s needs more spins than the %u of this spin system; the sequence is not "
+            "propagated.\n",
+            chname(ch).c_str(), _nspins));
     return;
   }
-  buildTimeCache({_timeline, _rho0, _Hfree, controls, ideal}, _timecache);
+  // Bounded before anything is built: the memory would otherwise run out with
+  // the user's work unsaved.
+  const size_t periods = countTimeCachePeriods(_timeline);
+  if (periods > maxTimeCachePeriods()) {
+    stopPropagation(
+        fmt("The sequence has %zu periods to propagate, more than the %zu that fit in the memory "
+            "set aside for them; the sequence is not propagated.\n",
+            periods, maxTimeCachePeriods()));
+    return;
+  }
+  try {
+    buildTimeCache({_timeline, _rho0, _Hfree, controls, ideal}, _timecache);
+  } catch (const NonFinitePropagation& stop) {
+    stopPropagation(notFiniteMessage(stop.tick));
+    return;
+  } catch (const std::bad_alloc&) {
+    stopPropagation(
+        fmt("Not enough memory to propagate the sequence's %zu periods; the sequence is not "
+            "propagated.\n",
+            periods));
+    return;
+  }
   QVLOG(INFO2, fmt("rebuilt cache: %d, maxFrameTicks:%ld\n", static_cast<int>(_timecache.size()),
                    static_cast<long>(_timeline.maxFrameTicks())));
+  mark_updated(TIMECACHE);
+  mark_dirty(RHOCACHE);
+}
+
+size_t Simulation::maxTimeCachePeriods() const {
+  // From the spin count, not the initial state, which the compile may not have brought up to date.
+  return _timecache_bytes / timeCacheEntryBytes(Eigen::Index(1) << _nspins);
+}
+
+void Simulation::setTimeCacheBytes(size_t bytes) {
+  _timecache_bytes = bytes;
+  mark_updated(SEQUENCE);  // the compile's own bound follows
+}
+
+std::string Simulation::notFiniteMessage(uint64_t tick) const {
+  const size_t frame = _timeline.frameAt(tick);
+  const double seconds = static_cast<double>(tick - _timeline.frameStart(frame)) * 1e-9;
+  const std::string pulse = _timeline.pulseAt(tick);
+  std::string where = fmt("at %.9g s", seconds);
+  if (_timeline.numFrames() > 1) where += fmt(" of frame %zu", frame);
+  return "The state " + (pulse.empty() ? std::string() : "under " + pulse + " ") + where +
+         " is not a finite number; the sequence is not propagated.\n";
+}
+
+void Simulation::stopPropagation(const std::string& why) const {
+  ++_propagation_stops;
+  QVLOG(ERROR, why);
+  TimeCache().swap(_timecache);  // frees what a failed build took
   mark_updated(TIMECACHE);
   mark_dirty(RHOCACHE);
 }
@@ -60,14 +109,20 @@ Simulation::MatrixXcd Simulation::getRhoAt(uint64_t tick) const {
   const auto entry = lookup_cache(tick);
   if (entry == _timecache.end()) return _rho0;
   const RhoHam& period = entry->second;
-  return arrow(period.rho(), period.H, static_cast<double>(tick - entry->first) * 1e-9);
+  MatrixXcd rho = arrow(period.rho(), period.H, static_cast<double>(tick - entry->first) * 1e-9);
+  if (rho.allFinite()) return rho;
+  stopPropagation(notFiniteMessage(entry->first));
+  return _rho0;
 }
 
 Simulation::MatrixXcd Simulation::getUAt(uint64_t tick) const {
   const auto entry = lookup_cache(tick);
   if (entry == _timecache.end()) return MatrixXcd::Identity(_rho0.rows(), _rho0.rows());
   const RhoHam& period = entry->second;
-  return makeU(period.H, static_cast<double>(tick - entry->first) * 1e-9) * period.U;
+  MatrixXcd U = makeU(period.H, static_cast<double>(tick - entry->first) * 1e-9) * period.U;
+  if (U.allFinite()) return U;
+  stopPropagation(notFiniteMessage(entry->first));
+  return MatrixXcd::Identity(_rho0.rows(), _rho0.rows());
 }
 
 Simulation::MatrixXcd Simulation::frameQuery(int frame, bool propagator) const {
@@ -92,9 +147,14 @@ void Simulation::update_rho_cache() const {
   const bool applyRxPhase = g_prefs.GetBool("Apply RX Phase", false, true);
   const size_t frames = _timeline.numFrames();
   if (_rho_cache.size() != frames) _rho_cache.resize(frames);
-  for (size_t f = 0; f < frames; ++f) {
-    _rho_cache[f] = getRhoAt(_timeline.frameStart(f) + _curtick);
-    if (applyRxPhase) _rho_cache[f] *= _timeline.framePhase(f);
+  // A state that is not finite stops the propagation; then every frame shows the initial state.
+  const size_t stopsBefore = _propagation_stops;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t f = 0; f < frames; ++f) {
+      _rho_cache[f] = getRhoAt(_timeline.frameStart(f) + _curtick);
+      if (applyRxPhase) _rho_cache[f] *= _timeline.framePhase(f);
+    }
+    if (_propagation_stops == stopsBefore) break;
   }
   mark_updated(RHOCACHE);
   const uint32_t acqs = _timeline.numAcqs();

@@ -59,13 +59,15 @@ void Simulation::update_timeline() const {
   const uint64_t oldMax = maxTick();
   const double fraction = oldMax ? static_cast<double>(_curtick) / static_cast<double>(oldMax) : 0.0;
   _timeline.clear();
+  _timeline.setPeriodLimit(maxTimeCachePeriods());
   if (_seq) {
     _compiling = true;
     struct Reset {
       bool& flag;
       ~Reset() { flag = false; }
     } reset{_compiling};
-    _seq->compile_nothrow(const_cast<Simulation&>(*this));
+    // What a compile took before memory ran out is given back, or nothing else could run.
+    if (!_seq->compile_nothrow(const_cast<Simulation&>(*this)) && _seq->ran_out_of_memory()) _timeline.clear();
   }
   if (fraction != 0) {
     _curtick = static_cast<uint64_t>(fraction * static_cast<double>(maxTick()));

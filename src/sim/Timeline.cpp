@@ -33,6 +33,7 @@ void Timeline::clear() {
   _frame_phase.assign(1, std::complex<double>(1, 0));
   _frame_acq.assign(1, 0);
   _acq_frames.clear();
+  _pulse_notes.clear();
   _valid = false;
 }
 
@@ -77,10 +78,12 @@ void Timeline::addEvent(uint64_t ticks, Channel ch, double value, std::string la
   auto& periods = _time[ch];
   if (periods.empty()) periods.emplace_back(end, 0.0);
   period event(ticks, snapToInteger(value), std::move(label));
-  if (periods.back().ticks != 0)
+  if (periods.back().ticks != 0) {
+    requireRoomFor(ch, periods.size() + 1);
     periods.push_back(std::move(event));
-  else
+  } else {
     periods.back() = std::move(event);
+  }
   end += ticks;
 }
 
@@ -121,6 +124,19 @@ void Timeline::delay(std::set<Channel> chans, uint64_t ticks, std::string label)
       _time[ch].emplace_back(end, 0.0, label);
     }
   }
+}
+
+void Timeline::requireRoomFor(Channel ch, size_t periods) const {
+  // One more than the limit: a channel's list ends with an idle entry of no length.
+  if (periods - 1 <= _period_limit) return;
+  throw std::length_error(
+      fmt("The sequence needs more than %zu periods on channel %s: more than its propagation "
+          "can hold in memory.",
+          _period_limit, getChannelLabel(ch).c_str()));
+}
+
+void Timeline::notePulse(uint64_t start, uint64_t ticks, std::string what) {
+  _pulse_notes.push_back({start, ticks, std::move(what)});
 }
 
 void Timeline::finishFrame(std::complex<double> phase, unsigned acq) {

@@ -3,6 +3,7 @@
 // from tick 0, the frames (one scan each) with receiver phases, and acquisitions
 // that sum frames. Sequence compilers write it; the simulation and views read it.
 #include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -45,6 +46,15 @@ class Timeline {
   uint64_t sync();
   void finishFrame(std::complex<double> phase, unsigned acq);
   void finalize();
+  // What the propagation names when it cannot follow a pulse whose periods carry
+  // no label: `what` covers the ticks from `start` (absolute) for `ticks`.
+  void notePulse(uint64_t start, uint64_t ticks, std::string what);
+
+  // Most periods one channel may hold; an event past it raises std::length_error,
+  // so that a compile stops before it takes more memory than its propagation may.
+  // Kept by clear().
+  void setPeriodLimit(size_t periods) { _period_limit = periods; }
+  size_t periodLimit() const { return _period_limit; }
 
   // Queries: computed afresh on every call from the fields.
   size_t numFrames() const { return _frame_starts.size(); }
@@ -71,11 +81,23 @@ class Timeline {
   // The period list of a channel, or null when it has none (for sequential walks
   // that would otherwise pay getValAtTick's walk from the start at every step).
   const std::vector<period>* periodsOf(Channel ch) const;
+  // The last pulse noted over the absolute tick, or else the label of the first RF
+  // channel's period that drives the spins there; "" when neither names one.
+  std::string pulseAt(uint64_t tick) const;
+  // The frame that holds the absolute tick (the last one for a tick past the end).
+  size_t frameAt(uint64_t tick) const;
 
   friend std::ostream& operator<<(std::ostream& os, const Timeline& tl);
 
  private:
   void requireAllocated(Channel ch, const char* operation) const;
+  void requireRoomFor(Channel ch, size_t periods) const;
+
+  struct PulseNote {
+    uint64_t start;
+    uint64_t ticks;
+    std::string what;
+  };
 
   std::map<Channel, uint64_t> _curtime;
   std::map<Channel, std::vector<period>> _time;
@@ -85,6 +107,8 @@ class Timeline {
   std::map<uint32_t, std::set<size_t>> _acq_frames;
   std::map<Channel, std::string> _chan_labels;
   std::map<Channel, std::string> _chan_ham;
+  std::vector<PulseNote> _pulse_notes;
+  size_t _period_limit = SIZE_MAX;
   bool _valid = false;
 };
 

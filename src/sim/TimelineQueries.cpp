@@ -162,3 +162,24 @@ std::ostream& operator<<(std::ostream& os, const Timeline& tl) {
   }
   return os;
 }
+
+std::string Timeline::pulseAt(uint64_t tick) const {
+  for (auto note = _pulse_notes.rbegin(); note != _pulse_notes.rend(); ++note)
+    if (tick >= note->start && tick - note->start < note->ticks) return note->what;
+  for (const auto& [ch, periods] : _time) {
+    if (!CH_isRF(ch)) continue;
+    uint64_t end = 0;
+    for (const period& p : periods) {
+      end += p.ticks;
+      if (tick >= end) continue;
+      if (p.value != 0 && !p.label.empty()) return "the pulse at " + p.label;
+      break;
+    }
+  }
+  return {};
+}
+
+size_t Timeline::frameAt(uint64_t tick) const {
+  const auto after = std::upper_bound(_frame_starts.begin(), _frame_starts.end(), tick);
+  return after == _frame_starts.begin() ? 0 : static_cast<size_t>(after - _frame_starts.begin()) - 1;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <sstream>
 #include <stdexcept>
 
@@ -76,6 +77,12 @@ TEST(PpgFileLocTest, WrappingKeepsInnerTextFirstAndOuterLocation) {
   ppg::Loc_Error copy = outer;
   copy = inner;
   EXPECT_STREQ(copy.what(), inner.what());
+}
+
+// Memory that runs out is no fault of a line: the compile's caller must see it as
+// itself to give back what the compile took.
+TEST(PpgFileLocTest, RunningOutOfMemoryIsNotWrapped) {
+  EXPECT_THROW(ppg::Loc_Error(make(3, 0, 3, 2, "p1"), std::bad_alloc()), std::bad_alloc);
 }
 
 }  // namespace

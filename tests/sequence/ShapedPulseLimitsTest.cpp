@@ -1,0 +1,126 @@
+// Shapes that read correctly but whose amplitudes the simulation cannot follow: a
+// table using one stops with one message that names the pulse, and no state it
+// shows is anything but a finite number. An ordinary shape runs quietly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/Preferences.h"
+#include "jcampdx/ShapedPulse.h"
+#include "library/ObjectLibrary.h"
+#include "sequence/SequenceTable.h"
+#include "sim/Simulation.h"
+#include "support/FileText.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+// Eight points of `amplitude`, with an integral factor of one half.
+std::string eightPointShape(const std::string& amplitude) {
+  std::string text =
+      "##TITLE= n\n##JCAMP-DX= 5.00\n##DATA TYPE= Shape Data\n##$SHAPE_INTEGFAC= 0.5\n##XYPOINTS=(XY..XY)\n";
+  for (int point = 0; point < 8; ++point) text += amplitude + ", 0\n";
+  return text + "##END=\n";
+}
+
+std::vector<std::string> shownErrors() {
+  std::vector<std::string> messages;
+  std::string message;
+  DebugLevel level;
+  while (GetNextErrorMsg(message, level)) messages.push_back(message);
+  return messages;
+}
+
+class ShapedPulseLimits : public ::testing::Test {
+ protected:
+  ShapedPulseLimits() : before(g_library.TakeContents()) {
+    testsupport::WriteAll(user, "[]");
+    g_library.RegisterPulseClass<ShapedPulse>();
+    const testsupport::LogCapture quiet;
+    g_library.AddLibraryFile(user, "User", true);
+    shownErrors();
+  }
+  ~ShapedPulseLimits() override { g_library.RestoreContents(before); }
+
+  // Imports the shape as User/n.jdx and plays a 90 degree pulse of it, then a delay.
+  std::shared_ptr<SequenceTable> play(const std::string& amplitude) {
+    std::string name = "User/n.jdx";
+    int imported = -1;
+    {
+      const testsupport::LogCapture quiet;
+      imported = g_library.ImportObject(eightPointShape(amplitude), name);
+    }
+    EXPECT_EQ(imported, 0);
+    json table = json::array(
+        {{{"f1", {{"angle", 90}, {"phase", 0}, {"shape", name}}}}, {{"delay", {{"duration", 0.001}, {"unit", 0}}}}});
+    auto sequence = std::make_shared<SequenceTable>(json{{"name", "limits"}, {"table", table}});
+    sim.setRhoInitialExpr("I1z + I2z");
+    sim.setSequence(sequence, false);
+    return sequence;
+  }
+
+  ::testing::AssertionResult showsOnlyFiniteStates() {
+    for (uint64_t tick = 0; tick <= sim.maxTick(); tick += sim.maxTick() / 40 + 1) {
+      sim.setTick(tick);
+      if (!sim.rho_cached(0).allFinite() || !sim.getCurU(0).allFinite() || !sim.getCurHam(0).allFinite())
+        return ::testing::AssertionFailure() << "at tick " << tick;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  const ObjectLibrary::Contents before;  // the library as the other tests of this program left it
+  const testsupport::TempDir folder;
+  const std::string user = folder / "user.json";
+  Simulation sim{2};
+};
+
+TEST_F(ShapedPulseLimits, APulseTheExponentialCannotFollowStopsWithOneMessage) {
+  const auto sequence = play("-1e100");
+  bool finite = false;
+  {
+    const testsupport::LogCapture quiet;
+    finite = showsOnlyFiniteStates();
+  }
+  EXPECT_TRUE(finite);
+  EXPECT_TRUE(sim.timeline().isValid());
+  EXPECT_EQ(sim.rho_cached(0), sim.getRhoInitial());
+  const std::vector<std::string> errors = shownErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors.front().rfind("The state under the shaped pulse 'User/n.jdx' (f1) of time slot 1 at ", 0), 0u)
+      << errors.front();
+  EXPECT_NE(errors.front().find(" s is not a finite number; the sequence is not propagated."), std::string::npos);
+}
+
+// A strong pulse amplitude times a large shape amplitude is past the range of a number.
+TEST_F(ShapedPulseLimits, AnAmplitudePastTheRangeOfANumberStopsTheCompile) {
+  const double amplitude = g_prefs.GetFloat("Pulse Amplitude (Hz)", 10.0f, false);
+  g_prefs.SetValue("Pulse Amplitude (Hz)", 1e30, false);
+  const auto sequence = play("-1e290");
+  bool valid = true;
+  {
+    const testsupport::LogCapture quiet;
+    valid = sim.timeline().isValid();
+  }
+  EXPECT_FALSE(valid);
+  EXPECT_EQ(sequence->get_errors(),
+            std::vector<std::string>{
+                "The amplitude of the shaped pulse 'User/n.jdx' (f1) of time slot 1 is not a finite number.\n"});
+  EXPECT_TRUE(showsOnlyFiniteStates());
+  g_prefs.SetValue("Pulse Amplitude (Hz)", amplitude, false);
+}
+
+TEST_F(ShapedPulseLimits, AnOrdinaryAmplitudeRunsQuietly) {
+  const auto sequence = play("-0.5");
+  testsupport::LogCapture log;
+  EXPECT_TRUE(showsOnlyFiniteStates());
+  EXPECT_TRUE(sequence->get_errors().empty());
+  EXPECT_FALSE(sim.timecache().empty());
+  EXPECT_NE(sim.rho_cached(0), sim.getRhoInitial());
+  EXPECT_EQ(shownErrors(), std::vector<std::string>{});
+}
+
+}  // namespace
