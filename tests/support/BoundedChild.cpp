@@ -77,6 +77,7 @@ void EnterLimits(const Limits& limits, int output_fd, size_t inherited) {
     dup2(output_fd, STDERR_FILENO);
   }
   if (!testsupport::kUnderSanitizer) SetLimit(RLIMIT_AS, inherited + limits.address_space_bytes);
+  if (!testsupport::kUnderSanitizer && limits.data_bytes) SetLimit(RLIMIT_DATA, limits.data_bytes);
   SetLimit(RLIMIT_FSIZE, limits.file_bytes);
   SetLimit(RLIMIT_CORE, 0);
 }

@@ -23,6 +23,10 @@ struct Limits {
   size_t file_bytes = size_t(64) << 20;
   // The child is killed once this has passed: a hang guard, never a judge of speed.
   std::chrono::milliseconds watchdog = testsupport::HangGuard(std::chrono::seconds(3));
+  // RLIMIT_DATA of the child when not 0: its heap and other private memory, all of
+  // it (meant for a program it starts, which inherits nothing). Not applied under
+  // AddressSanitizer, whose shadow memory counts as data.
+  size_t data_bytes = 0;
 };
 
 struct Outcome {
