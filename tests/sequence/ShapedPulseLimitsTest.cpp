@@ -13,6 +13,7 @@
 #include "sim/Simulation.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"
+#include "support/ShownMessages.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -27,14 +28,6 @@ std::string eightPointShape(const std::string& amplitude) {
   return text + "##END=\n";
 }
 
-std::vector<std::string> shownErrors() {
-  std::vector<std::string> messages;
-  std::string message;
-  DebugLevel level;
-  while (GetNextErrorMsg(message, level)) messages.push_back(message);
-  return messages;
-}
-
 class ShapedPulseLimits : public ::testing::Test {
  protected:
   ShapedPulseLimits() : before(g_library.TakeContents()) {
@@ -42,7 +35,7 @@ class ShapedPulseLimits : public ::testing::Test {
     g_library.RegisterPulseClass<ShapedPulse>();
     const testsupport::LogCapture quiet;
     g_library.AddLibraryFile(user, "User", true);
-    shownErrors();
+    testsupport::TakeShownMessages();
   }
   ~ShapedPulseLimits() override { g_library.RestoreContents(before); }
 
@@ -88,7 +81,7 @@ TEST_F(ShapedPulseLimits, APulseTheExponentialCannotFollowStopsWithOneMessage) {
   EXPECT_TRUE(finite);
   EXPECT_TRUE(sim.timeline().isValid());
   EXPECT_EQ(sim.rho_cached(0), sim.getRhoInitial());
-  const std::vector<std::string> errors = shownErrors();
+  const std::vector<std::string> errors = testsupport::TakeShownMessages();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors.front().rfind("The state under the shaped pulse 'User/n.jdx' (f1) of time slot 1 at ", 0), 0u)
       << errors.front();
@@ -120,7 +113,7 @@ TEST_F(ShapedPulseLimits, AnOrdinaryAmplitudeRunsQuietly) {
   EXPECT_TRUE(sequence->get_errors().empty());
   EXPECT_FALSE(sim.timecache().empty());
   EXPECT_NE(sim.rho_cached(0), sim.getRhoInitial());
-  EXPECT_EQ(shownErrors(), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::TakeShownMessages(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -9,22 +9,28 @@
 
 #include "sim/SimTestSupport.h"
 #include "support/BoundedChild.h"
+#include "support/ShownMessages.h"
 
 namespace sim_test {
 namespace {
 
-// `count` periods of `ticks` on RF channel 1 x, labelled `label`, then (with
-// `offset` > 0) as many on channel 1 y shifted by `offset` ticks, so that the two
-// channels' boundaries interleave and the cache holds about twice as many periods
-// as either channel.
-class ManyPeriods : public Sequence {
+// A sequence that writes its timeline in code.
+class CodedSequence : public Sequence {
  public:
-  ManyPeriods(size_t count, double value, uint64_t offset = 0, uint64_t ticks = 10)
-      : count_(count), value_(value), offset_(offset), ticks_(ticks) {}
   ObjectType type() const override { return OBJ_TABLE; }
   void to_json(json& target) const override { _to_json(target); }
   void from_json(const json& record) override { _from_json(record); }
   std::set<std::string> dependent_vars() const override { return {}; }
+};
+
+// `count` periods of `ticks` on RF channel 1 x, labelled as a program line, then (with
+// `offset` > 0) as many on channel 1 y shifted by `offset` ticks, so that the two
+// channels' boundaries interleave and the cache holds about twice as many periods
+// as either channel.
+class ManyPeriods : public CodedSequence {
+ public:
+  ManyPeriods(size_t count, double value, uint64_t offset = 0, uint64_t ticks = 10)
+      : count_(count), value_(value), offset_(offset), ticks_(ticks) {}
   void compile(Simulation& sim) override {
     Timeline& tl = sim.mutable_timeline();
     tl.allocChannels({CH_RFnx(1), CH_RFny(1)});
@@ -48,13 +54,9 @@ class ManyPeriods : public Sequence {
 
 // A pulse whose amplitude the exponential cannot follow, after a quiet delay:
 // labelled as a pulse program labels it, or noted as a table notes its pulses.
-class HugePulse : public Sequence {
+class HugePulse : public CodedSequence {
  public:
   HugePulse(double amplitude, bool noted, int frames = 1) : amplitude_(amplitude), noted_(noted), frames_(frames) {}
-  ObjectType type() const override { return OBJ_TABLE; }
-  void to_json(json& target) const override { _to_json(target); }
-  void from_json(const json& record) override { _from_json(record); }
-  std::set<std::string> dependent_vars() const override { return {}; }
   void compile(Simulation& sim) override {
     Timeline& tl = sim.mutable_timeline();
     tl.allocChannels({CH_RFnx(1), CH_RFny(1)});
@@ -76,12 +78,8 @@ class HugePulse : public Sequence {
 };
 
 // Writes a few periods, then finds no memory for more.
-class StarvedCompile : public Sequence {
+class StarvedCompile : public CodedSequence {
  public:
-  ObjectType type() const override { return OBJ_TABLE; }
-  void to_json(json& target) const override { _to_json(target); }
-  void from_json(const json& record) override { _from_json(record); }
-  std::set<std::string> dependent_vars() const override { return {}; }
   void compile(Simulation& sim) override {
     Timeline& tl = sim.mutable_timeline();
     tl.allocChannels({CH_RFnx(1)});
@@ -89,15 +87,6 @@ class StarvedCompile : public Sequence {
     throw std::bad_alloc();
   }
 };
-
-// The messages shown to the user since the last call, in order.
-std::vector<std::string> queuedErrors() {
-  std::vector<std::string> messages;
-  std::string message;
-  DebugLevel level;
-  while (GetNextErrorMsg(message, level)) messages.push_back(message);
-  return messages;
-}
 
 ::testing::AssertionResult showsOnlyFiniteStates(const Simulation& sim) {
   for (uint64_t tick = 0; tick <= sim.maxTick(); tick += 125) {
@@ -167,14 +156,15 @@ TEST_F(PropagationBounds, ASequenceOverTheBoundIsStoppedWithTheCountAndTheLimit)
   EXPECT_TRUE(sim.timeline().isValid());
   sim.setTick(sim.maxTick() / 2);
   sim.rho_cached(0);
-  EXPECT_EQ(queuedErrors(), std::vector<std::string>{"The sequence has 120 periods to propagate, more than the 100 "
-                                                     "that fit in the memory set aside for them; the sequence is "
-                                                     "not propagated.\n"});
+  EXPECT_EQ(testsupport::TakeShownMessages(),
+            std::vector<std::string>{"The sequence has 120 periods to propagate, more than the 100 "
+                                     "that fit in the memory set aside for them; the sequence is "
+                                     "not propagated.\n"});
 
   sim.setTimeCacheBytes(120 * timeCacheEntryBytes(2));
   EXPECT_EQ(sim.rho_cached(0).allFinite(), true);
   EXPECT_EQ(sim.timecache().size(), 120u);
-  EXPECT_EQ(queuedErrors(), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::TakeShownMessages(), std::vector<std::string>{});
 }
 
 TEST_F(PropagationBounds, ACompileOverTheBoundStopsAtTheBound) {
@@ -240,7 +230,7 @@ TEST_F(PropagationBounds, AStateThatIsNotFiniteStopsThePropagationNamingThePulse
     const LogCapture quiet;
     EXPECT_TRUE(showsOnlyFiniteStates(sim));
     EXPECT_TRUE(near(sim.rho_cached(0), sim.getRhoInitial()));
-    EXPECT_EQ(queuedErrors(), std::vector<std::string>{c.message});
+    EXPECT_EQ(testsupport::TakeShownMessages(), std::vector<std::string>{c.message});
   }
 }
 
@@ -252,7 +242,7 @@ TEST_F(PropagationBounds, AFinitePulseRunsQuietlyAsBefore) {
   EXPECT_TRUE(showsOnlyFiniteStates(sim));
   EXPECT_FALSE(sim.timecache().empty());
   EXPECT_EQ(log.Text(), "");
-  EXPECT_EQ(queuedErrors(), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::TakeShownMessages(), std::vector<std::string>{});
 }
 
 TEST_F(PropagationBounds, ACompileWithoutMemoryIsStoppedAndGivesItBack) {
