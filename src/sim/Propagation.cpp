@@ -77,8 +77,7 @@ void walkPeriods(const Timeline& tl, std::vector<ChannelCursor>& cursors, std::v
 
 }  // namespace
 
-NonFinitePropagation::NonFinitePropagation(uint64_t start_tick)
-    : std::runtime_error("propagation is not finite"), tick(start_tick) {}
+LostPropagator::LostPropagator(uint64_t start_tick) : std::runtime_error("the propagator is lost"), tick(start_tick) {}
 
 bool switchesFreeEvolutionOff(Channel ch) {
   return CH_isRF(ch) || ch == CH_RFONLY || (ch >= CH_USERn(0) && ch <= CH_USERn(CH_NUMRF - 1));
@@ -168,15 +167,14 @@ void buildTimeCache(const PropagationInputs& in, TimeCache& cache) {
       filtered = true;
     }
     const Eigen::MatrixXcd P = makeU(H, static_cast<double>(d) * 1e-9);
+    // Every later state of the frame is formed from this propagator.
+    if (!isPropagator(P)) throw LostPropagator(t);
     product.noalias() = P * U;
     U.swap(product);
     if (filtered) {
       product.noalias() = P * V;
       V.swap(product);
     }
-    // Every later state of the frame is formed from U and V: once they are not
-    // finite, nothing after this period can be shown.
-    if (!U.allFinite() || (filtered && !V.allFinite())) throw NonFinitePropagation(t);
   };
   walkPeriods(tl, cursors, values, true, startFrame, propagatePeriod);
 }

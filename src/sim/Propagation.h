@@ -3,6 +3,7 @@
 // constant Hamiltonian (rad/s) and one matrix exponential, cached at each period
 // start so that any later state query costs at most one more exponential.
 #include <Eigen/Dense>
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <map>
@@ -70,18 +71,24 @@ struct PropagationInputs {
   bool idealPulses;
 };
 
-// The propagation over the period that starts at `tick` (absolute) gave numbers that
-// are not finite: a Hamiltonian too large for the exponential, or values that are
-// not numbers.
-struct NonFinitePropagation : std::runtime_error {
-  explicit NonFinitePropagation(uint64_t start_tick);
+// Whether a matrix computed as a propagator still is one. A unitary n x n matrix has
+// the squared norm n; the exponential of a Hamiltonian too large to follow gives
+// numbers that are not finite, or a matrix that lost that norm (often all zeros).
+inline bool isPropagator(const Eigen::MatrixXcd& P) {
+  const double n = static_cast<double>(P.rows());
+  return std::abs(P.squaredNorm() - n) <= 0.5 * n;  // false for NaN and inf too
+}
+
+// The propagator over the period that starts at `tick` (absolute) is not one.
+struct LostPropagator : std::runtime_error {
+  explicit LostPropagator(uint64_t start_tick);
   uint64_t tick;
 };
 
 // Fills `cache` (emptied first) with one entry per period of every frame. A filter
 // channel that is active with a non-zero value needs a mask in `controls`;
 // otherwise std::out_of_range is raised with the entries built so far kept. A
-// propagator that is not finite raises NonFinitePropagation, likewise.
+// propagator that is not one (isPropagator) raises LostPropagator, likewise.
 void buildTimeCache(const PropagationInputs& in, TimeCache& cache);
 
 // How many entries buildTimeCache makes of the timeline, counted without building.

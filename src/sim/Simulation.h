@@ -153,7 +153,7 @@ class Simulation final : public PrefWatcher, public SimulationEntities {
   // Reports why the sequence is not propagated and leaves the cache empty, so
   // every state query answers the initial state until something changes.
   void stopPropagation(const std::string& why) const;
-  std::string notFiniteMessage(uint64_t tick) const;
+  std::string lostPropagatorMessage(uint64_t tick) const;
   static std::string couplingName(unsigned a, unsigned b);
   static bool isCouplingPair(unsigned a, unsigned b);
   bool controlExprMentions(const std::string& name) const;

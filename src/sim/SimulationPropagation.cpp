@@ -45,8 +45,8 @@ void Simulation::update_timecache() const {
   }
   try {
     buildTimeCache({_timeline, _rho0, _Hfree, controls, ideal}, _timecache);
-  } catch (const NonFinitePropagation& stop) {
-    stopPropagation(notFiniteMessage(stop.tick));
+  } catch (const LostPropagator& stop) {
+    stopPropagation(lostPropagatorMessage(stop.tick));
     return;
   } catch (const std::bad_alloc&) {
     stopPropagation(
@@ -71,14 +71,14 @@ void Simulation::setTimeCacheBytes(size_t bytes) {
   mark_updated(SEQUENCE);  // the compile's own bound follows
 }
 
-std::string Simulation::notFiniteMessage(uint64_t tick) const {
+std::string Simulation::lostPropagatorMessage(uint64_t tick) const {
   const size_t frame = _timeline.frameAt(tick);
   const double seconds = static_cast<double>(tick - _timeline.frameStart(frame)) * 1e-9;
   const std::string pulse = _timeline.pulseAt(tick);
   std::string where = fmt("at %.9g s", seconds);
   if (_timeline.numFrames() > 1) where += fmt(" of frame %zu", frame);
   return "The state " + (pulse.empty() ? std::string() : "under " + pulse + " ") + where +
-         " is not a finite number; the sequence is not propagated.\n";
+         " cannot be computed: the Hamiltonian there is too large to follow; the sequence is not propagated.\n";
 }
 
 void Simulation::stopPropagation(const std::string& why) const {
@@ -109,9 +109,10 @@ Simulation::MatrixXcd Simulation::getRhoAt(uint64_t tick) const {
   const auto entry = lookup_cache(tick);
   if (entry == _timecache.end()) return _rho0;
   const RhoHam& period = entry->second;
-  MatrixXcd rho = arrow(period.rho(), period.H, static_cast<double>(tick - entry->first) * 1e-9);
-  if (rho.allFinite()) return rho;
-  stopPropagation(notFiniteMessage(entry->first));
+  // arrow() written out, so that its propagator can be checked.
+  const MatrixXcd P = makeU(period.H, static_cast<double>(tick - entry->first) * 1e-9);
+  if (isPropagator(P)) return (P * period.rho()) * P.adjoint();
+  stopPropagation(lostPropagatorMessage(entry->first));
   return _rho0;
 }
 
@@ -119,9 +120,9 @@ Simulation::MatrixXcd Simulation::getUAt(uint64_t tick) const {
   const auto entry = lookup_cache(tick);
   if (entry == _timecache.end()) return MatrixXcd::Identity(_rho0.rows(), _rho0.rows());
   const RhoHam& period = entry->second;
-  MatrixXcd U = makeU(period.H, static_cast<double>(tick - entry->first) * 1e-9) * period.U;
-  if (U.allFinite()) return U;
-  stopPropagation(notFiniteMessage(entry->first));
+  const MatrixXcd P = makeU(period.H, static_cast<double>(tick - entry->first) * 1e-9);
+  if (isPropagator(P)) return P * period.U;
+  stopPropagation(lostPropagatorMessage(entry->first));
   return MatrixXcd::Identity(_rho0.rows(), _rho0.rows());
 }
 

@@ -85,7 +85,9 @@ TEST_F(ShapedPulseLimits, APulseTheExponentialCannotFollowStopsWithOneMessage) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors.front().rfind("The state under the shaped pulse 'User/n.jdx' (f1) of time slot 1 at ", 0), 0u)
       << errors.front();
-  EXPECT_NE(errors.front().find(" s is not a finite number; the sequence is not propagated."), std::string::npos);
+  EXPECT_NE(errors.front().find(" s cannot be computed: the Hamiltonian there is too large to follow; the sequence "
+                                "is not propagated."),
+            std::string::npos);
 }
 
 // A strong pulse amplitude times a large shape amplitude is past the range of a number.
@@ -104,6 +106,32 @@ TEST_F(ShapedPulseLimits, AnAmplitudePastTheRangeOfANumberStopsTheCompile) {
                 "The amplitude of the shaped pulse 'User/n.jdx' (f1) of time slot 1 is not a finite number.\n"});
   EXPECT_TRUE(showsOnlyFiniteStates());
   g_prefs.SetValue("Pulse Amplitude (Hz)", amplitude, false);
+}
+
+// In a pulse program the message names the pulse by its line.
+TEST_F(ShapedPulseLimits, InAPulseProgramTheStoppedPulseIsNamedByItsLine) {
+  std::string name = "User/n.jdx";
+  int imported = -1;
+  {
+    const testsupport::LogCapture quiet;
+    imported = g_library.ImportObject(eightPointShape("-1e100"), name);
+  }
+  ASSERT_EQ(imported, 0);
+  std::shared_ptr<Sequence> program =
+      Sequence::fromProgramText("\"sp1 = 'User/n.jdx'\"\n\"p1 = 25m\"\n  d1\n  p1:sp1:f1\n  d1\nexit\n", "t");
+  ASSERT_TRUE(program);
+  ASSERT_EQ(program->parse_failure(), "");
+  sim.setSequence(program, false);
+  bool finite = false;
+  {
+    const testsupport::LogCapture quiet;
+    finite = showsOnlyFiniteStates();
+  }
+  EXPECT_TRUE(finite);
+  const std::vector<std::string> errors = testsupport::TakeShownMessages();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors.front().rfind("The state under the pulse at Line 4:2-4 'p1 ' at 1 s cannot be computed", 0), 0u)
+      << errors.front();
 }
 
 TEST_F(ShapedPulseLimits, AnOrdinaryAmplitudeRunsQuietly) {

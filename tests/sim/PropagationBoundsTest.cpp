@@ -1,10 +1,11 @@
-// What the propagation refuses rather than show or take: a state that is not a
-// finite number, a sequence whose cache would not fit in the memory set aside for
+// What the propagation refuses rather than show or take: a propagator that the
+// exponential lost, a sequence whose cache would not fit in the memory set aside for
 // it, and a compile or propagation that runs out of memory. Each stops the sequence
 // with one message and leaves the simulation showing its initial state.
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <limits>
 #include <new>
 
 #include "sim/SimTestSupport.h"
@@ -206,32 +207,48 @@ TEST_F(PropagationBounds, TheRealBoundStopsASequenceBeforeItsMemoryIsTaken) {
   EXPECT_LT(run.peak_rss_kb - self.ru_maxrss, 1L << 20) << "kB taken beyond the test program's own";
 }
 
-TEST_F(PropagationBounds, AStateThatIsNotFiniteStopsThePropagationNamingThePulse) {
+// The exponential of a Hamiltonian too large to follow gives numbers that are not
+// finite, or a matrix that lost the norm of a propagator (often all zeros): neither
+// is shown.
+TEST_F(PropagationBounds, APropagatorTheExponentialLostStopsThePropagationNamingThePulse) {
+  const std::string stopped =
+      " cannot be computed: the Hamiltonian there is too large to follow; the sequence is "
+      "not propagated.\n";
   const struct {
+    double amplitude;
     bool noted;
     int frames;
     std::string message;
   } cases[] = {
-      {false, 1,
-       "The state under the pulse at zg:12 at 1e-06 s is not a finite number; the sequence is not "
-       "propagated.\n"},
-      {true, 1,
-       "The state under the shaped pulse 'User/n.jdx' (f1) of time slot 1 at 1e-06 s is not a finite "
-       "number; the sequence is not propagated.\n"},
-      {false, 2,
-       "The state under the pulse at zg:12 at 1e-06 s of frame 0 is not a finite number; the sequence is "
-       "not propagated.\n"},
+      {-1e98, false, 1, "The state under the pulse at zg:12 at 1e-06 s" + stopped},
+      {-1e98, true, 1, "The state under the shaped pulse 'User/n.jdx' (f1) of time slot 1 at 1e-06 s" + stopped},
+      {-1e98, false, 2, "The state under the pulse at zg:12 at 1e-06 s of frame 0" + stopped},
+      {1e99, false, 1, "The state under the pulse at zg:12 at 1e-06 s" + stopped},
+      {1e50, true, 1, "The state under the shaped pulse 'User/n.jdx' (f1) of time slot 1 at 1e-06 s" + stopped},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     Simulation sim(2);
     sim.setRhoInitialExpr("I1z + I2z");
-    sim.setSequence(std::make_shared<HugePulse>(-1e98, c.noted, c.frames), false);
+    sim.setSequence(std::make_shared<HugePulse>(c.amplitude, c.noted, c.frames), false);
     const LogCapture quiet;
     EXPECT_TRUE(showsOnlyFiniteStates(sim));
     EXPECT_TRUE(near(sim.rho_cached(0), sim.getRhoInitial()));
     EXPECT_EQ(testsupport::TakeShownMessages(), std::vector<std::string>{c.message});
   }
+}
+
+TEST_F(PropagationBounds, APropagatorKeepsItsNorm) {
+  const M x = on(1, 3, M{{0, 0.5}, {0.5, 0}});
+  const M z = on(1, 3, M{{0.5, 0}, {0, -0.5}}) + 0.3 * on(2, 3, M{{0.5, 0}, {0, -0.5}});
+  const M H = kTwoPi * (z + 0.01 * x);
+  // A gigahertz for a week is far past any sequence, and still followed.
+  for (const double hertz : {1.0, 1e3, 1e6, 1e9})
+    for (const double seconds : {1e-9, 1.0, 604800.0}) EXPECT_TRUE(isPropagator(makeU<M>(hertz * H, seconds)));
+  for (const double hertz : {1e50, 1e98, 1e99}) EXPECT_FALSE(isPropagator(makeU<M>(hertz * x, 1.25e-6)));
+  EXPECT_FALSE(isPropagator(M::Zero(8, 8)));
+  EXPECT_FALSE(isPropagator(M::Constant(8, 8, std::numeric_limits<double>::quiet_NaN())));
+  EXPECT_FALSE(isPropagator(M::Constant(8, 8, std::numeric_limits<double>::infinity())));
 }
 
 TEST_F(PropagationBounds, AFinitePulseRunsQuietlyAsBefore) {
