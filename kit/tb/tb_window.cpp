@@ -281,7 +281,16 @@ void TBWindow::ActivateTopmostOther() {
       if (other != this && !IsAncestorOf(other) && !other->GetIsDying() && other->GetVisibilityCombined() &&
           (other->settings_ & WINDOW_SETTINGS_CAN_ACTIVATE))
         topmost = other;
-  if (topmost) topmost->Activate();
+  if (!topmost) return;
+  topmost->Activate();
+  // Already active, it kept its look but not the focus, which was in this window.
+  topmost->EnsureFocus();
+}
+
+// A window added below a widget its root keeps on top is never activated, yet its
+// focused field has the keyboard: closing it hands the keyboard on all the same.
+bool TBWindow::HoldsKeyboard() const {
+  return (settings_ & WINDOW_SETTINGS_CAN_ACTIVATE) && (IsActive() || IsAncestorOf(focused_widget));
 }
 
 void TBWindow::OnAdded() {
@@ -289,14 +298,14 @@ void TBWindow::OnAdded() {
 }
 
 void TBWindow::OnDie() {
-  if (IsActive()) {
+  if (HoldsKeyboard()) {
     SetActiveLook(false);
     ActivateTopmostOther();
   }
 }
 
 void TBWindow::OnRemove() {
-  if (IsActive() && !GetIsDying()) {
+  if (HoldsKeyboard() && !GetIsDying()) {
     SetActiveLook(false);
     ActivateTopmostOther();
   }

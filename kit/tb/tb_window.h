@@ -144,6 +144,8 @@ class TBWindow : public TBWidget {
   void PlaceAllContent();
   void SetActiveLook(bool active);
   void RaiseToTop();
+  // Active, or the focus is inside: closing then activates the topmost other window.
+  bool HoldsKeyboard() const;
   void ActivateTopmostOther();
 
   WINDOW_SETTINGS settings_ = WINDOW_SETTINGS_DEFAULT;

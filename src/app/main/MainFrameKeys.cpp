@@ -64,6 +64,12 @@ bool InAnotherWindow(const tb::TBWidget* widget, const tb::TBWidget* main_window
   return widget != main_window;
 }
 
+// A key, or a shortcut of the keyboard: the port makes shortcuts only of keys
+// pressed with Control or Command, while the commands the program sends carry none.
+bool FromTheKeyboard(const tb::TBWidgetEvent& ev) {
+  return ev.type == tb::EVENT_TYPE_KEY_DOWN || (ev.type == tb::EVENT_TYPE_SHORTCUT && HasCommandModifier(ev));
+}
+
 void NegatePreference(const char* name, bool notify) {
   g_prefs.SetValue(name, !g_prefs.GetBool(name, false, true), notify);
 }
@@ -73,9 +79,11 @@ void NegatePreference(const char* name, bool notify) {
 bool MainFrame::OnEvent(const tb::TBWidgetEvent& ev) {
   if (PassesThroughAtOnce(ev.type)) return false;
   if (ev.type == tb::EVENT_TYPE_WHEEL && (ev.modifierkeys & tb::TB_CTRL) == tb::TB_MODIFIER_NONE) return false;
-  // Behind a modal question nothing may change what its answer acts on: keys the
-  // windows beside it leave (an error box, a tool window) stop here.
-  if ((ev.type == tb::EVENT_TYPE_KEY_DOWN || ev.type == tb::EVENT_TYPE_SHORTCUT) && InAnotherWindow(ev.target, this) &&
+  // Behind a modal question nothing may change what its answer acts on: no key or
+  // keyboard shortcut acts, wherever the focus is (this window itself included), and
+  // no shortcut that the windows beside it leave (an error box, a tool window) goes
+  // on. The commands this window sends itself, such as an answer's post-action, do.
+  if ((FromTheKeyboard(ev) || (ev.type == tb::EVENT_TYPE_SHORTCUT && InAnotherWindow(ev.target, this))) &&
       ModalWindowOpen(GetParentRoot()))
     return true;
 

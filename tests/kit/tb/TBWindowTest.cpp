@@ -134,6 +134,70 @@ TEST_F(TBWindowTest, OneActiveWindowAndAClickActivatesAndRaises) {
   EXPECT_TRUE(front->IsActive());
 }
 
+namespace {
+
+// Like the program's root, keeps a widget above every child added after it.
+class RootWithOverlay : public TBWidget {
+ public:
+  RootWithOverlay() { AddChild(&overlay_); }
+  ~RootWithOverlay() override { RemoveChild(&overlay_); }
+  void OnChildAdded(TBWidget* child) override {
+    if (child == &overlay_) return;
+    RemoveChild(&overlay_);
+    AddChild(&overlay_);
+  }
+
+ private:
+  TBWidget overlay_;
+};
+
+}  // namespace
+
+// A window added under such an overlay is never activated, yet its focused field
+// has the keyboard. However it closes, the window left standing becomes active and
+// its field takes the next keys, also when that window had stayed active.
+TEST_F(TBWindowTest, ClosingTheWindowWithTheFocusHandsTheKeyboardToTheOneLeft) {
+  enum class Closing { kClose, kRemove };
+  struct Case {
+    const char* name;
+    Closing closing;
+    bool left_one_active;
+  };
+  const Case cases[] = {{"closed", Closing::kClose, false},
+                        {"removed", Closing::kRemove, false},
+                        {"closed over the active window", Closing::kClose, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RootWithOverlay overlay_root;
+    overlay_root.SetRect(TBRect(0, 0, 800, 600));
+    const auto add_window = [&overlay_root] {
+      auto* window = new TBWindow();
+      overlay_root.AddChild(window);
+      window->SetRect(TBRect(100, 100, 300, 200));
+      EXPECT_TRUE(g_widgets_reader->LoadData(window, "TBEditField: id:field, multiline:0, autofocus:1\n"));
+      window->EnsureFocus();
+      return window;
+    };
+    TBWindow* left = add_window();
+    if (c.left_one_active) left->Activate();
+    TBWindow* closing = add_window();
+    ASSERT_FALSE(closing->IsActive());
+    ASSERT_TRUE(closing->IsAncestorOf(TBWidget::focused_widget));
+
+    if (c.closing == Closing::kClose) {
+      closing->Close();
+    } else {
+      overlay_root.RemoveChild(closing);
+      delete closing;
+    }
+    EXPECT_TRUE(left->IsActive());
+    TBWidget* field = left->GetWidgetByID(TBID("field"));
+    EXPECT_EQ(TBWidget::focused_widget, field);
+    tbtest::TypeText(overlay_root, "4");
+    EXPECT_STREQ(field->GetText().CStr(), "4");
+  }
+}
+
 TEST_F(TBWindowTest, WindowsWithoutCanActivateStayInactive) {
   RecordingWindow* window = AddWindow(TBRect(10, 10, 200, 150));
   window->SetSettings(WINDOW_SETTINGS_TITLEBAR);

@@ -1,0 +1,83 @@
+// A keyboard and a mouse for tests of the program in one process: events made as
+// SDL reports them from the real devices and handed to the program's SDL backend,
+// which passes them on to the application's root as it does in the program
+// (shortcuts, text input, the pointer). No window or display is needed.
+//
+// The backend shuts the toolkit down when it goes, so this must outlive the
+// toolkit and the application: make it a fixture's first base. Attach the
+// application once it exists and detach it before it goes.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "platform/Application.h"
+#include "platform/PlatformTestSupport.h"
+
+namespace testsupport {
+
+class SdlInput {
+ public:
+  SdlInput() {
+    EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_StopTextInput();
+  }
+  ~SdlInput() {
+    SDL_StopTextInput();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+
+  // The backend takes the application's requests (text input among them) while attached.
+  void AttachApplication(Application& app) { AppBackendSDL2TestAccess::Attach(backend_, &app); }
+  void DetachApplication() { AppBackendSDL2TestAccess::Detach(backend_); }
+
+  // One key pressed and released, named as SDL names keys ("4", "R", "Escape",
+  // "Return"), with Control held when asked. While text input is on, a
+  // character comes as a text event as well, as SDL sends it.
+  void PressKey(const char* name, bool control = false) {
+    const SDL_Keycode key = SDL_GetKeyFromName(name);
+    ASSERT_NE(key, SDLK_UNKNOWN) << name;
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = control ? KMOD_LCTRL : KMOD_NONE;
+    backend_.HandleSDLEvent(event);
+    if (!control && key >= SDLK_SPACE && key < SDLK_DELETE && SDL_IsTextInputActive()) {
+      SDL_Event text{};
+      text.type = SDL_TEXTINPUT;
+      text.text.text[0] = char(key);
+      backend_.HandleSDLEvent(text);
+    }
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    backend_.HandleSDLEvent(event);
+  }
+
+  // The pointer moved to (x, y) of the window and the left button clicked there.
+  void ClickAt(int x, int y) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    backend_.HandleSDLEvent(motion);
+    for (const Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+      SDL_Event button{};
+      button.type = type;
+      button.button.button = SDL_BUTTON_LEFT;
+      button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      button.button.clicks = 1;
+      button.button.x = x;
+      button.button.y = y;
+      backend_.HandleSDLEvent(button);
+    }
+  }
+
+ private:
+  AppBackendSDL2 backend_;
+};
+
+}  // namespace testsupport
