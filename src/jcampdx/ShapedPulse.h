@@ -7,10 +7,12 @@
 #include <list>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <Eigen/Core>
 
+#include "jcampdx/TextOrigin.h"
 #include "library/ObjectLibraryThing.h"
 
 class ShapedPulse : public ObjectLibraryThing {
@@ -46,9 +48,11 @@ class ShapedPulse : public ObjectLibraryThing {
   void to_json(json& target) const override;
   void from_json(const json& record) override;
 
-  bool readString(const std::string& text, const std::string& name);
+  // `before` is what stands in front of a JCAMP-DX text in its file (a shape
+  // read from its "##TITLE=" on): the places the read names count its lines.
+  bool readString(const std::string& text, const std::string& name, std::string_view before = {});
   bool readFile(const std::string& path);
-  bool readStringJcamp(const std::string& text, const std::string& name);
+  bool readStringJcamp(const std::string& text, const std::string& name, std::string_view before = {});
   bool readStringVarian(const std::string& text, const std::string& name);
 
   // Why the last read refused its text, located as "Line:N ..." where a line
@@ -66,8 +70,8 @@ class ShapedPulse : public ObjectLibraryThing {
   double getTimeBw() const { return _timebw; }
 
  private:
-  bool readJcampRecords(const std::string& text, const std::string& name);
-  bool refuseConflictMarkers(const std::string& text);
+  bool readJcampRecords(const std::string& text, const std::string& name, const jcampdx::TextOrigin& origin);
+  bool refuseConflictMarkers(const std::string& text, const jcampdx::TextOrigin& origin = {});
   bool refuseVarian(int line_number, const std::string& reason);
   void noteVarian(int line_number, const std::string& what, const std::string& line);
 

@@ -76,10 +76,10 @@ bool ShapedPulse::readFile(const std::string& path) {
   return true;
 }
 
-bool ShapedPulse::readString(const std::string& text, const std::string& name) {
+bool ShapedPulse::readString(const std::string& text, const std::string& name, std::string_view before) {
   _read_error.clear();
   _read_warnings.clear();
-  if (text.compare(0, 7, "##TITLE") == 0) return readStringJcamp(text, name);
+  if (text.compare(0, 7, "##TITLE") == 0) return readStringJcamp(text, name, before);
   try {
     ShapedPulse pulse;
     pulse.from_json(json_depth::parse(text, json_depth::kMaxValueDepth));
@@ -90,17 +90,18 @@ bool ShapedPulse::readString(const std::string& text, const std::string& name) {
   return readStringVarian(text, name);
 }
 
-bool ShapedPulse::readStringJcamp(const std::string& text, const std::string& name) {
+bool ShapedPulse::readStringJcamp(const std::string& text, const std::string& name, std::string_view before) {
   // Nothing the reader meets may escape to the library or the explorer: any
   // failure is logged and refused, and the pulse is left as it was.
   _read_error.clear();
   _read_warnings.clear();
-  if (refuseConflictMarkers(text)) return false;
+  const jcampdx::TextOrigin origin(before);
+  if (refuseConflictMarkers(text, origin)) return false;
   try {
-    return readJcampRecords(text, name);
+    return readJcampRecords(text, name, origin);
   } catch (const std::exception& e) {
-    QVLOG(WARN, "jcamp pulse '", name, "' not read: ", e.what(), "\n");
-    _read_error = e.what();
+    _read_error = origin.locate(e.what());
+    QVLOG(WARN, "jcamp pulse '", name, "' not read: ", _read_error, "\n");
   } catch (...) {
     QVLOG(WARN, "jcamp pulse '", name, "' not read\n");
     _read_error = "jcamp pulse not read";
@@ -108,20 +109,25 @@ bool ShapedPulse::readStringJcamp(const std::string& text, const std::string& na
   return false;
 }
 
-bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& name) {
+bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& name,
+                                   const jcampdx::TextOrigin& origin) {
   jcampdx::Ldrset set;
   jcampdx::ParserJcampDx parser;
   // A shape whose table the reader faulted (a failed Y-check, an unpaired value,
   // a record it could not read) would drive the simulation with wrong points.
   if (!parser.loadString(set, text, name) || !parser.get_errors().empty()) {
     std::string errors;
-    for (const std::string_view error : parser.get_errors()) (errors += errors.empty() ? "" : ",") += error;
+    for (const std::string_view error : parser.get_errors())
+      (errors += errors.empty() ? "" : ",") += origin.locate(error);
     QVLOG(WARN, "jcamp pulse data invalid:", bounded_text::Capped(errors), "\n");
-    _read_error = parser.get_errors().empty() ? "jcamp pulse data invalid" : std::string(parser.get_errors().front());
+    _read_error = parser.get_errors().empty() ? "jcamp pulse data invalid" : origin.locate(parser.get_errors().front());
     return false;
   }
-  _read_warnings = parser.get_warnings().strings();
-  for (const std::string& warning : _read_warnings) QVLOG(WARN, "jcamp pulse '", name, "': ", warning, "\n");
+  _read_warnings.reserve(parser.get_warnings().size());
+  for (const std::string_view warning : parser.get_warnings()) {
+    _read_warnings.push_back(origin.locate(warning));
+    QVLOG(WARN, "jcamp pulse '", name, "': ", _read_warnings.back(), "\n");
+  }
   const bool has_datatype = set.labelExists("DATA TYPE");
   const std::string datatype =
       has_datatype && set.getLdr("DATA TYPE").size() > 0 ? set.getString("DATA TYPE", 0) : std::string();
@@ -161,8 +167,8 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
     // is left is a word, which reads as no number and would be stored as null.
     if (!std::isfinite(number.value)) {
       const int line = recordLine(text, number.label);
-      _read_error = (line > 0 ? "Line:" + std::to_string(line) + " error: " : std::string()) + number.label +
-                    " is not a finite number";
+      _read_error = (line > 0 ? "Line:" + std::to_string(origin.line(line)) + " error: " : std::string()) +
+                    number.label + " is not a finite number";
       QVLOG(WARN, "jcamp pulse '", name, "': ", _read_error, "\n");
       return false;
     }
@@ -273,11 +279,12 @@ bool hasAlphanumeric(const std::string& line) {
 
 }  // namespace
 
-bool ShapedPulse::refuseConflictMarkers(const std::string& text) {
+bool ShapedPulse::refuseConflictMarkers(const std::string& text, const jcampdx::TextOrigin& origin) {
   const auto marker = jcampdx::findConflictMarker(text);
   if (!marker) return false;
-  QVLOG(WARN, "shape file holds a merge-conflict marker (line ", marker->line, ": ", marker->text, "), parse fail.\n");
-  _read_error = "Line:" + std::to_string(marker->line) + " error: merge-conflict marker '" + marker->text + "'";
+  const long long line = origin.line(marker->line);
+  QVLOG(WARN, "shape file holds a merge-conflict marker (line ", line, ": ", marker->text, "), parse fail.\n");
+  _read_error = "Line:" + std::to_string(line) + " error: merge-conflict marker '" + marker->text + "'";
   return true;
 }
 

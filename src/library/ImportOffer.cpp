@@ -130,48 +130,14 @@ std::string takenFor(const ImportClassification& kind) {
   return why + ", but ";
 }
 
-// The digits at `at` of text, read as a count; false when there are none or too many.
-bool countAt(const std::string& text, size_t& at, long long& value) {
-  const size_t end = std::min(text.find_first_not_of("0123456789", at), text.size());
-  if (end == at || end - at > 15) return false;
-  value = std::stoll(text.substr(at, end - at));
-  at = end;
-  return true;
-}
-
-// The reader locates a JCAMP-DX shape's faults from its "##TITLE=" on ("Line:N"
-// or "Line:N:column^byte"); the file may have lines before it, which the user's
-// editor counts.
-std::string inFile(const std::string& why, string_view before) {
-  long long breaks = 0;
-  size_t line_start = 0;  // of the line "##TITLE=" stands on
-  for (size_t i = 0; i < before.size(); ++i)
-    if (before[i] == '\n' || (before[i] == '\r' && before.substr(i, 2) != "\r\n")) {
-      ++breaks;
-      line_start = i + 1;
-    }
-  size_t at = 5;
-  long long line = 0;
-  if (before.empty() || why.rfind("Line:", 0) != 0 || !countAt(why, at, line)) return why;
-  std::string located = "Line:" + std::to_string(line + breaks);
-  const size_t column_start = at;
-  long long column = 0;
-  long long byte = 0;
-  if (at < why.size() && why[at] == ':' && countAt(why, ++at, column) && at < why.size() && why[at] == '^' &&
-      countAt(why, ++at, byte))
-    located += ":" + std::to_string(line == 1 ? column + static_cast<long long>(before.size() - line_start) : column) +
-               "^" + std::to_string(byte + static_cast<long long>(before.size()));
-  else
-    at = column_start;
-  return located + why.substr(at);
-}
-
+// A JCAMP-DX shape is read from its "##TITLE=" on; the reader is told what stands
+// before it, as the user's editor counts those lines.
 ImportOffer offerShape(const ObjectLibrary& library, const std::string& text, const std::string& file_name,
                        const ImportClassification& kind, string_view before = {}) {
   ImportOffer offer;
   std::string why;
-  if (!library.PulseRecordFromText(text, file_name, offer.record, why))
-    refuse(takenFor(kind) + "it does not read as one" + (why.empty() ? std::string() : ": " + inFile(why, before)));
+  if (!library.PulseRecordFromText(text, file_name, offer.record, why, before))
+    refuse(takenFor(kind) + "it does not read as one" + (why.empty() ? std::string() : ": " + why));
   offer.kind = ObjectLibraryThing::OBJ_PULSE;
   offer.proposed_name = file_name;
   return offer;

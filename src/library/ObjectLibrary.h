@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -45,8 +46,10 @@ class ObjectLibrary {
     // A pulse read from a shape file; empty when the file does not read as one.
     std::function<std::shared_ptr<ShapedPulse>(const std::string& path)> from_file;
     // Shape-file text into a pulse record; false, with the reader's reason in
-    // why, when it is not a pulse.
-    std::function<bool(const std::string& text, const std::string& source, json& record, std::string& why)>
+    // why, when it is not a pulse. `before` stands in front of the text in its
+    // file, and the places the reader names count its lines.
+    std::function<bool(const std::string& text, std::string_view before, const std::string& source, json& record,
+                       std::string& why)>
         record_from_text;
     std::function<ObjectLibraryThing&(ShapedPulse&)> as_thing;
   };
@@ -152,7 +155,10 @@ class ObjectLibrary {
 
   // Shape-file text read by the registered pulse class into its library record;
   // false, with the reader's reason in why, when it does not read as a pulse.
-  bool PulseRecordFromText(const std::string& text, const std::string& source, json& record, std::string& why) const;
+  // A JCAMP-DX shape read from its "##TITLE=" on is given what stands before it
+  // in its file, so that the reader's messages name the lines an editor shows.
+  bool PulseRecordFromText(const std::string& text, const std::string& source, json& record, std::string& why,
+                           std::string_view before = {}) const;
   // Throws when the record does not read as a pulse.
   void CheckPulseRecord(const json& record) const;
 
@@ -229,9 +235,10 @@ void ObjectLibrary::RegisterPulseClass() {
     if (!pulse->readFile(path)) return nullptr;
     return pulse;
   };
-  hooks.record_from_text = [](const std::string& text, const std::string& source, json& record, std::string& why) {
+  hooks.record_from_text = [](const std::string& text, std::string_view before, const std::string& source, json& record,
+                              std::string& why) {
     Pulse pulse;
-    if (!pulse.readString(text, source)) {
+    if (!pulse.readString(text, source, before)) {
       if constexpr (requires { pulse.readError(); }) why = pulse.readError();
       return false;
     }

@@ -117,7 +117,7 @@ int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
     if (!_pulse_hooks.record_from_text) throw std::runtime_error("no shaped-pulse class is registered");
     json pulse_record;
     std::string why;
-    if (_pulse_hooks.record_from_text(text, name, pulse_record, why)) return ImportObject(pulse_record, name);
+    if (_pulse_hooks.record_from_text(text, {}, name, pulse_record, why)) return ImportObject(pulse_record, name);
     QVLOG(WARN, "Pulse import failed for '", Capped(name), "'", why.empty() ? "" : ": ", Capped(why), "\n");
   } catch (const std::exception& e) {
     QVLOG(WARN, "pulse import failed:", Capped(e.what()), "\n");
@@ -130,12 +130,12 @@ int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
 }
 
 bool ObjectLibrary::PulseRecordFromText(const std::string& text, const std::string& source, json& record,
-                                        std::string& why) const {
+                                        std::string& why, std::string_view before) const {
   if (!_pulse_hooks.record_from_text) {
     why = "no shaped-pulse class is registered";
     return false;
   }
-  return _pulse_hooks.record_from_text(text, source, record, why);
+  return _pulse_hooks.record_from_text(text, before, source, record, why);
 }
 
 void ObjectLibrary::CheckPulseRecord(const json& record) const {

@@ -9,6 +9,7 @@
 #include "library/ImportOffer.h"
 #include "library/ObjectLibrary.h"
 #include "support/FileText.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -107,6 +108,55 @@ TEST_F(ImportShapeKindTest, RefusalsKeepTheReadersLocatedReason) {
     SCOPED_TRACE(c.text);
     const std::string why = refusal(c.text);
     for (const std::string& part : c.parts) EXPECT_NE(why.find(part), std::string::npos) << why;
+  }
+}
+
+// Lines before "##TITLE=" are lines of the file: what the reader logs of an offered
+// shape, warnings and refusals alike, counts them as the refusal shown does.
+TEST_F(ImportShapeKindTest, TheLogNamesTheLinesOfTheFile) {
+  struct Case {
+    std::string text;
+    std::string refusal;               // a part of it; empty when the text is offered
+    std::vector<std::string> logged;   // each in the log
+    std::vector<std::string> unmoved;  // the reader's own places, in none of its lines
+  };
+  const std::string shape = "##TITLE= p\n##DATA TYPE= Shape Data\n##XYPOINTS=(XY..XY)\n100, 0\n";
+  const Case cases[] = {
+      {"\n\n\n" + shape + "##END=\n",
+       "",
+       {"WARN:", "jcamp pulse 'file': Line:9:0^72 warn:", "missing required core label: 'JCAMPDX'"},
+       {"Line:6:"}},
+      {"\r\n\r\n" + shape + "##UNKNOWN= 1\n##END=\n",
+       "",
+       {"jcamp pulse 'file': Line:7:0^66 warn: cp='#'(35) unknown label: 'UNKNOWN'"},
+       {"Line:5:"}},
+      {"\n\n" + shape + "50\n##END=\n",
+       "Line:7:0^64 error: cp='5'(53) unpaired value in (XY..XY) table: 50",
+       {"jcamp pulse data invalid:Line:7:0^64 error: cp='5'(53) unpaired value"},
+       {"Line:5:"}},
+      {"\n\n##TITLE= p\n##DATA TYPE= Shape Data\n##$SHAPE_INTEGFAC= abc\n##XYPOINTS=(XY..XY)\n100, 0\n##END=\n",
+       "Line:5 error: $SHAPE_INTEGFAC is not a finite number",
+       {"jcamp pulse 'file': Line:5 error: $SHAPE_INTEGFAC is not a finite number"},
+       {"Line:3 "}},
+      // With nothing before "##TITLE=", the reader's places are the file's.
+      {shape + "##END=\n", "", {"jcamp pulse 'file': Line:6:0^69 warn:"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    testsupport::LogCapture log;
+    std::string why;
+    try {
+      offerImportText(library, c.text, "file", "");
+    } catch (const ImportRefused& e) {
+      why = e.what();
+    }
+    const std::string logged = log.Text();
+    if (c.refusal.empty())
+      EXPECT_EQ(why, "");
+    else
+      EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+    for (const std::string& part : c.logged) EXPECT_NE(logged.find(part), std::string::npos) << logged;
+    for (const std::string& place : c.unmoved) EXPECT_EQ(logged.find(place), std::string::npos) << logged;
   }
 }
 

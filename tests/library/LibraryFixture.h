@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "foundation/debugx.h"
 #include "library/LibraryFiles.h"
@@ -34,7 +35,7 @@ class ShapedPulse : public ObjectLibraryThing {
     _from_json(record);
     data = record.at("pulse").at("data").get<std::string>();
   }
-  bool readString(const std::string& text, const std::string&) {
+  bool readString(const std::string& text, const std::string&, std::string_view /*before*/ = {}) {
     try {
       from_json(json::parse(text));
       return true;

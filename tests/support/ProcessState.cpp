@@ -172,6 +172,8 @@ void ResetProcessState() {
   std::filesystem::create_directories(PrivateInstallPath() + "user", ignored);
   set_app_pref_path(PrivateInstallPath() + "user/");
   g_prefs.ResetToDefaultPrefs();
+  // A test that bounds the library files small bounds only its own.
+  g_library.SetMaxLibraryFileBytes(library_files::kMaxLibraryFileBytes);
   std::string message;
   DebugLevel level;
   while (GetNextErrorMsg(message, level)) {}

@@ -9,6 +9,7 @@
 #include "dialogs/dialogs.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/BoundedText.h"
+#include "foundation/LoggedErrors.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "library/ImportOffer.h"
@@ -34,6 +35,21 @@ class PendingImport : public tb::TBTypedObject {
   const bool open_workspace;
   const ObjectLibrary::ImportMeasure measured;
 };
+
+// Why the library refused an import, from its result alone.
+void LogRefusedImport(int result, const std::string& name) {
+  switch (result) {
+    case -1:
+      QVLOG(ERROR, "Import failed, name '", bounded_text::Capped(name), "' is invalid.\n");
+      break;
+    case -2:
+      QVLOG(ERROR, "Import failed, object '", bounded_text::Capped(name), "' already exists.\n");
+      break;
+    default:
+      QVLOG(ERROR, "Unable to import '", bounded_text::Capped(name), "': Invalid or unrecognized object.\n");
+      break;
+  }
+}
 
 GetNameWindow* NewPrompt(tb::TBWidget* owner, const char* text) {
   auto* prompt = new GetNameWindow(owner, text);
@@ -224,21 +240,16 @@ void MainFrame::AnswerImport(const tb::TBWidgetEvent& ev) {
         record = json::parse(stored ? stored : "");
       } catch (const std::exception&) {}
       const auto* pending = tb::TBSafeCast<PendingImport>(ev.target->data.GetObject());
-      switch (g_library.ImportObject(record, name, pending ? &pending->measured : nullptr)) {
-        case 0:
-          rebuildProjectMenu();
-          if (pending && pending->open_workspace && g_library.GetObjectType(name) == ObjectLibraryThing::OBJ_PROJECT)
-            TryLoadProject(name, false);
-          break;
-        case -1:
-          QVLOG(ERROR, "Import failed, name '", bounded_text::Capped(name), "' is invalid.\n");
-          break;
-        case -2:
-          QVLOG(ERROR, "Import failed, object '", bounded_text::Capped(name), "' already exists.\n");
-          break;
-        default:
-          QVLOG(ERROR, "Unable to import '", bounded_text::Capped(name), "': Invalid or unrecognized object.\n");
-          break;
+      const uint64_t errors_before = LoggedErrorCount();
+      const int result = g_library.ImportObject(record, name, pending ? &pending->measured : nullptr);
+      if (result == 0) {
+        rebuildProjectMenu();
+        if (pending && pending->open_workspace && g_library.GetObjectType(name) == ObjectLibraryThing::OBJ_PROJECT)
+          TryLoadProject(name, false);
+      } else if (LoggedErrorCount() == errors_before) {
+        // When the library has told the user why (a library file grown past its
+        // bound...), a second box would only contradict it.
+        LogRefusedImport(result, name);
       }
     }
   }

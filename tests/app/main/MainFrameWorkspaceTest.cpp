@@ -786,6 +786,71 @@ TEST_F(WorkspaceTest, ChosenBrokenProgramShowsItsLineInTheWindow) {
   EXPECT_EQ(DetailText(frame).find("Sequence stopped"), std::string::npos) << DetailText(frame);
 }
 
+// Two files offered together each fit the library; the second, confirmed after
+// the first is stored, is refused. The user reads why in one box: the library's
+// reason when it gave one, else that the record is no object it knows.
+TEST_F(WorkspaceTest, ARefusedImportIsExplainedInOneBox) {
+  const std::string first = dir / "A.json";
+  const std::string second = dir / "B.json";
+  WriteAll(first, json{{"name", "A"}, {"table", json::array()}, {"desc", std::string(2000, 'a')}}.dump());
+  WriteAll(second, json{{"name", "B"}, {"table", json::array()}, {"desc", std::string(2000, 'b')}}.dump());
+  ASSERT_TRUE(g_library.WriteWriteableOwners());
+  const size_t saved = std::filesystem::file_size(dir / "user-sequences.json");
+  struct Case {
+    const char* what;
+    std::function<void(tb::TBWidget& prompt)> before_ok;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"the library file would grow past its bound",
+       [&](tb::TBWidget&) { g_library.SetMaxLibraryFileBytes(saved + 3000); },
+       "Unable to import 'User/B': the library 'User' would take "},
+      {"no library record", [](tb::TBWidget& prompt) { prompt.SetValue(tb::TBValue("[1, 2]")); },
+       "Unable to import 'User/B': Invalid or unrecognized object."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_library.SetMaxLibraryFileBytes(library_files::kMaxLibraryFileBytes);
+    if (g_library.GetObjectType("User/A") != 0) g_library.DeleteObject("User/A");
+    Drop({first, second});
+    const std::vector<tb::TBWidget*> prompts = Windows("Import Object Name");
+    ASSERT_EQ(prompts.size(), 2u);
+    ASSERT_EQ(Field(prompts[1]), "B");
+    Answer(prompts[0], "GetNameWindow.ok");
+    ASSERT_EQ(g_library.GetObjectType("User/A"), ObjectLibraryThing::OBJ_TABLE);
+    DismissMessages();
+
+    apptest::LogCapture log;
+    c.before_ok(*prompts[1]);
+    Answer(prompts[1], "GetNameWindow.ok");
+    // Every message queued has had its frame to be shown in.
+    for (int frame_count = 0; frame_count < 5; ++frame_count) Step();
+    EXPECT_EQ(log.CountOf("ERROR:"), 1) << log.Text();
+    EXPECT_TRUE(log.Logged("ERROR:" + c.shown)) << log.Text();
+    EXPECT_EQ(Windows("error-win").size(), 1u);
+    const std::string shown = MessageShown(app.GetRoot());
+    EXPECT_EQ(shown.rfind(c.shown, 0), 0u) << shown;
+    EXPECT_EQ(g_library.GetObjectType("User/B"), 0);
+    DismissMessages();
+  }
+}
+
+// A shape with lines before "##TITLE=": what its import logs, from the drop to
+// the stored pulse, names the lines an editor shows.
+TEST_F(WorkspaceTest, AnImportedShapesWarningsNameTheLinesOfTheFile) {
+  const std::string shape = dir / "late.shape";
+  WriteAll(shape, "\n\n\n##TITLE= p\n##DATA TYPE= Shape Data\n##XYPOINTS=(XY..XY)\n100, 0\n##END=\n");
+  apptest::LogCapture log;
+  Drop({shape});
+  const std::vector<tb::TBWidget*> prompts = Windows("Import Object Name");
+  ASSERT_EQ(prompts.size(), 1u);
+  Answer(prompts[0], "GetNameWindow.ok");
+  const std::string logged = log.Text();
+  EXPECT_EQ(g_library.GetObjectType("User/late.shape"), ObjectLibraryThing::OBJ_PULSE);
+  EXPECT_EQ(testsupport::CountOf(logged, "Line:9:0^72 warn:"), 3) << logged;
+  EXPECT_EQ(logged.find("Line:6"), std::string::npos) << logged;
+}
+
 TEST_F(WorkspaceTest, PreferencesAndQuitEntries) {
   EXPECT_TRUE(ChooseFile("Preferences..."));
   EXPECT_NE(frame->GetWidgetByID(tb::TBID("Preferences")), nullptr);
