@@ -51,7 +51,7 @@ class ShapedPulseLimits : public ::testing::Test {
     json table = json::array(
         {{{"f1", {{"angle", 90}, {"phase", 0}, {"shape", name}}}}, {{"delay", {{"duration", 0.001}, {"unit", 0}}}}});
     auto sequence = std::make_shared<SequenceTable>(json{{"name", "limits"}, {"table", table}});
-    sim.setRhoInitialExpr("I1z + I2z");
+    sim.setRhoInitialExpr("I1z");
     sim.setSequence(sequence, false);
     return sequence;
   }
@@ -71,23 +71,30 @@ class ShapedPulseLimits : public ::testing::Test {
   Simulation sim{2};
 };
 
+// With one, two or three spins: the exponential of such a pulse gives numbers that
+// are not finite, or a matrix of zeros.
 TEST_F(ShapedPulseLimits, APulseTheExponentialCannotFollowStopsWithOneMessage) {
-  const auto sequence = play("-1e100");
-  bool finite = false;
-  {
-    const testsupport::LogCapture quiet;
-    finite = showsOnlyFiniteStates();
+  for (unsigned spins = 1; spins <= 3; ++spins) {
+    SCOPED_TRACE(spins);
+    sim.setNumSpins(spins);
+    const auto sequence = play("-1e100");
+    bool finite = false;
+    {
+      const testsupport::LogCapture quiet;
+      finite = showsOnlyFiniteStates();
+    }
+    EXPECT_TRUE(finite);
+    EXPECT_TRUE(sim.timeline().isValid());
+    EXPECT_EQ(sim.rho_cached(0), sim.getRhoInitial());
+    const std::vector<std::string> errors = testsupport::TakeShownMessages();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front().rfind("The state under the shaped pulse 'User/n.jdx' (f1) of time slot 1 at ", 0), 0u)
+        << errors.front();
+    EXPECT_NE(errors.front().find(" s cannot be computed: the Hamiltonian there is too large to follow; the "
+                                  "sequence is not propagated."),
+              std::string::npos);
+    g_library.DeleteObject("User/n.jdx");
   }
-  EXPECT_TRUE(finite);
-  EXPECT_TRUE(sim.timeline().isValid());
-  EXPECT_EQ(sim.rho_cached(0), sim.getRhoInitial());
-  const std::vector<std::string> errors = testsupport::TakeShownMessages();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors.front().rfind("The state under the shaped pulse 'User/n.jdx' (f1) of time slot 1 at ", 0), 0u)
-      << errors.front();
-  EXPECT_NE(errors.front().find(" s cannot be computed: the Hamiltonian there is too large to follow; the sequence "
-                                "is not propagated."),
-            std::string::npos);
 }
 
 // A strong pulse amplitude times a large shape amplitude is past the range of a number.
