@@ -148,7 +148,7 @@ void Simulation::update_rho_cache() const {
   const bool applyRxPhase = g_prefs.GetBool("Apply RX Phase", false, true);
   const size_t frames = _timeline.numFrames();
   if (_rho_cache.size() != frames) _rho_cache.resize(frames);
-  // A state that is not finite stops the propagation; then every frame shows the initial state.
+  // A propagator lost at the current tick stops the propagation; every frame then shows the initial state.
   const size_t stopsBefore = _propagation_stops;
   for (int pass = 0; pass < 2; ++pass) {
     for (size_t f = 0; f < frames; ++f) {
