@@ -130,8 +130,8 @@ void Timeline::requireRoomFor(Channel ch, size_t periods) const {
   // One more than the limit: a channel's list ends with an idle entry of no length.
   if (periods - 1 <= _period_limit) return;
   throw std::length_error(
-      fmt("The sequence needs more than %zu periods on channel %s: more than its propagation "
-          "can hold in memory.",
+      fmt("The sequence needs more than %zu periods on channel %s, the most that its "
+          "propagation can hold in memory.",
           _period_limit, getChannelLabel(ch).c_str()));
 }
 

@@ -39,8 +39,8 @@ class ShapedPulseLimits : public ::testing::Test {
   }
   ~ShapedPulseLimits() override { g_library.RestoreContents(before); }
 
-  // Imports the shape as User/n.jdx and plays a 90 degree pulse of it, then a delay.
-  std::shared_ptr<SequenceTable> play(const std::string& amplitude) {
+  // Imports the shape as User/n.jdx and plays `uses` 90 degree pulses of it, then a delay.
+  std::shared_ptr<SequenceTable> play(const std::string& amplitude, int uses = 1) {
     std::string name = "User/n.jdx";
     int imported = -1;
     {
@@ -48,8 +48,9 @@ class ShapedPulseLimits : public ::testing::Test {
       imported = g_library.ImportObject(eightPointShape(amplitude), name);
     }
     EXPECT_EQ(imported, 0);
-    json table = json::array(
-        {{{"f1", {{"angle", 90}, {"phase", 0}, {"shape", name}}}}, {{"delay", {{"duration", 0.001}, {"unit", 0}}}}});
+    json table = json::array();
+    for (int use = 0; use < uses; ++use) table.push_back({{"f1", {{"angle", 90}, {"phase", 0}, {"shape", name}}}});
+    table.push_back({{"delay", {{"duration", 0.001}, {"unit", 0}}}});
     auto sequence = std::make_shared<SequenceTable>(json{{"name", "limits"}, {"table", table}});
     sim.setRhoInitialExpr("I1z");
     sim.setSequence(sequence, false);
@@ -139,6 +140,26 @@ TEST_F(ShapedPulseLimits, InAPulseProgramTheStoppedPulseIsNamedByItsLine) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors.front().rfind("The state under the pulse at Line 4:2-4 'p1 ' at 1 s cannot be computed", 0), 0u)
       << errors.front();
+}
+
+// A table whose pulses need more periods than the propagation may hold stops at
+// its compile, before it has written more.
+TEST_F(ShapedPulseLimits, ATableOverTheBoundStopsAtItsCompile) {
+  sim.setTimeCacheBytes(20 * timeCacheEntryBytes(4));
+  ASSERT_EQ(sim.maxTimeCachePeriods(), 20u);
+  const auto sequence = play("-0.5", 4);
+  EXPECT_FALSE(sim.timeline().isValid());
+  EXPECT_EQ(sequence->get_errors(),
+            std::vector<std::string>{
+                "The sequence needs more than 20 periods on channel f1, the most that its propagation can hold in "
+                "memory."});
+  EXPECT_EQ(sim.rho_cached(0), sim.getRhoInitial());
+
+  sim.setTimeCacheBytes(kTimeCacheBytes);
+  EXPECT_TRUE(sim.timeline().isValid());
+  sim.rho_cached(0);
+  EXPECT_EQ(sim.timecache().size(), countTimeCachePeriods(sim.timeline()));
+  EXPECT_GT(sim.timecache().size(), 20u);
 }
 
 TEST_F(ShapedPulseLimits, AnOrdinaryAmplitudeRunsQuietly) {

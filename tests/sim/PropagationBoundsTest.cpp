@@ -175,9 +175,9 @@ TEST_F(PropagationBounds, ACompileOverTheBoundStopsAtTheBound) {
   sim.setSequence(sequence, false);
   EXPECT_FALSE(sim.timeline().isValid());
   ASSERT_EQ(sequence->get_errors().size(), 1u);
-  EXPECT_EQ(
-      sequence->get_errors().front(),
-      "The sequence needs more than 100 periods on channel CH_RF1x: more than its propagation can hold in memory.");
+  EXPECT_EQ(sequence->get_errors().front(),
+            "The sequence needs more than 100 periods on channel CH_RF1x, the most that its propagation can hold in "
+            "memory.");
   // Stopped at the bound, not after writing the whole sequence.
   EXPECT_LE(sequence->written, 101u);
   EXPECT_TRUE(near(sim.rho_cached(0), sim.getRhoInitial()));
