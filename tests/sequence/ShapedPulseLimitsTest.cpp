@@ -142,6 +142,36 @@ TEST_F(ShapedPulseLimits, InAPulseProgramTheStoppedPulseIsNamedByItsLine) {
       << errors.front();
 }
 
+// A pulse program's compile stops at a shaped pulse whose amplitude is past the
+// range of a number, at its line.
+TEST_F(ShapedPulseLimits, InAPulseProgramAnAmplitudePastTheRangeStopsTheCompile) {
+  const double amplitude = g_prefs.GetFloat("Pulse Amplitude (Hz)", 10.0f, false);
+  g_prefs.SetValue("Pulse Amplitude (Hz)", 1e30, false);
+  std::string name = "User/n.jdx";
+  int imported = -1;
+  {
+    const testsupport::LogCapture quiet;
+    imported = g_library.ImportObject(eightPointShape("-1e290"), name);
+  }
+  ASSERT_EQ(imported, 0);
+  std::shared_ptr<Sequence> program =
+      Sequence::fromProgramText("\"sp1 = 'User/n.jdx'\"\n\"p1 = 25m\"\n  p1:sp1:f1\nexit\n", "t");
+  ASSERT_TRUE(program);
+  sim.setSequence(program, false);
+  bool valid = true;
+  {
+    const testsupport::LogCapture quiet;
+    valid = sim.timeline().isValid();
+  }
+  EXPECT_FALSE(valid);
+  EXPECT_EQ(program->failure().rfind("Line 3:2-4 'p1 ' the amplitude of the shaped pulse 'User/n.jdx' is not a finite "
+                                     "number",
+                                     0),
+            0u)
+      << program->failure();
+  g_prefs.SetValue("Pulse Amplitude (Hz)", amplitude, false);
+}
+
 // A table whose pulses need more periods than the propagation may hold stops at
 // its compile, before it has written more.
 TEST_F(ShapedPulseLimits, ATableOverTheBoundStopsAtItsCompile) {
