@@ -37,10 +37,13 @@ class ShapedPulseLimits : public ::testing::Test {
     g_library.AddLibraryFile(user, "User", true);
     testsupport::TakeShownMessages();
   }
-  ~ShapedPulseLimits() override { g_library.RestoreContents(before); }
+  ~ShapedPulseLimits() override {
+    g_library.RestoreContents(before);
+    g_prefs.SetValue("Pulse Amplitude (Hz)", pulseAmplitude, false);
+  }
 
-  // Imports the shape as User/n.jdx and plays `uses` 90 degree pulses of it, then a delay.
-  std::shared_ptr<SequenceTable> play(const std::string& amplitude, int uses = 1) {
+  // Imports the eight-point shape of `amplitude` as User/n.jdx.
+  std::string importShape(const std::string& amplitude) {
     std::string name = "User/n.jdx";
     int imported = -1;
     {
@@ -48,6 +51,12 @@ class ShapedPulseLimits : public ::testing::Test {
       imported = g_library.ImportObject(eightPointShape(amplitude), name);
     }
     EXPECT_EQ(imported, 0);
+    return name;
+  }
+
+  // Imports the shape and plays `uses` 90 degree pulses of it, then a delay.
+  std::shared_ptr<SequenceTable> play(const std::string& amplitude, int uses = 1) {
+    const std::string name = importShape(amplitude);
     json table = json::array();
     for (int use = 0; use < uses; ++use) table.push_back({{"f1", {{"angle", 90}, {"phase", 0}, {"shape", name}}}});
     table.push_back({{"delay", {{"duration", 0.001}, {"unit", 0}}}});
@@ -55,6 +64,15 @@ class ShapedPulseLimits : public ::testing::Test {
     sim.setRhoInitialExpr("I1z");
     sim.setSequence(sequence, false);
     return sequence;
+  }
+
+  // Imports the shape and plays the pulse program `text`, which names it sp1.
+  std::shared_ptr<Sequence> playProgram(const std::string& amplitude, const std::string& text) {
+    importShape(amplitude);
+    std::shared_ptr<Sequence> program = Sequence::fromProgramText("\"sp1 = 'User/n.jdx'\"\n" + text, "t");
+    EXPECT_TRUE(program && program->parse_failure().empty());
+    if (program) sim.setSequence(program, false);
+    return program;
   }
 
   ::testing::AssertionResult showsOnlyFiniteStates() {
@@ -67,6 +85,7 @@ class ShapedPulseLimits : public ::testing::Test {
   }
 
   const ObjectLibrary::Contents before;  // the library as the other tests of this program left it
+  const double pulseAmplitude = g_prefs.GetFloat("Pulse Amplitude (Hz)", 10.0f, false);
   const testsupport::TempDir folder;
   const std::string user = folder / "user.json";
   Simulation sim{2};
@@ -100,7 +119,6 @@ TEST_F(ShapedPulseLimits, APulseTheExponentialCannotFollowStopsWithOneMessage) {
 
 // A strong pulse amplitude times a large shape amplitude is past the range of a number.
 TEST_F(ShapedPulseLimits, AnAmplitudePastTheRangeOfANumberStopsTheCompile) {
-  const double amplitude = g_prefs.GetFloat("Pulse Amplitude (Hz)", 10.0f, false);
   g_prefs.SetValue("Pulse Amplitude (Hz)", 1e30, false);
   const auto sequence = play("-1e290");
   bool valid = true;
@@ -113,23 +131,12 @@ TEST_F(ShapedPulseLimits, AnAmplitudePastTheRangeOfANumberStopsTheCompile) {
             std::vector<std::string>{
                 "The amplitude of the shaped pulse 'User/n.jdx' (f1) of time slot 1 is not a finite number.\n"});
   EXPECT_TRUE(showsOnlyFiniteStates());
-  g_prefs.SetValue("Pulse Amplitude (Hz)", amplitude, false);
 }
 
 // In a pulse program the message names the pulse by its line.
 TEST_F(ShapedPulseLimits, InAPulseProgramTheStoppedPulseIsNamedByItsLine) {
-  std::string name = "User/n.jdx";
-  int imported = -1;
-  {
-    const testsupport::LogCapture quiet;
-    imported = g_library.ImportObject(eightPointShape("-1e100"), name);
-  }
-  ASSERT_EQ(imported, 0);
-  std::shared_ptr<Sequence> program =
-      Sequence::fromProgramText("\"sp1 = 'User/n.jdx'\"\n\"p1 = 25m\"\n  d1\n  p1:sp1:f1\n  d1\nexit\n", "t");
+  const std::shared_ptr<Sequence> program = playProgram("-1e100", "\"p1 = 25m\"\n  d1\n  p1:sp1:f1\n  d1\nexit\n");
   ASSERT_TRUE(program);
-  ASSERT_EQ(program->parse_failure(), "");
-  sim.setSequence(program, false);
   bool finite = false;
   {
     const testsupport::LogCapture quiet;
@@ -145,19 +152,9 @@ TEST_F(ShapedPulseLimits, InAPulseProgramTheStoppedPulseIsNamedByItsLine) {
 // A pulse program's compile stops at a shaped pulse whose amplitude is past the
 // range of a number, at its line.
 TEST_F(ShapedPulseLimits, InAPulseProgramAnAmplitudePastTheRangeStopsTheCompile) {
-  const double amplitude = g_prefs.GetFloat("Pulse Amplitude (Hz)", 10.0f, false);
   g_prefs.SetValue("Pulse Amplitude (Hz)", 1e30, false);
-  std::string name = "User/n.jdx";
-  int imported = -1;
-  {
-    const testsupport::LogCapture quiet;
-    imported = g_library.ImportObject(eightPointShape("-1e290"), name);
-  }
-  ASSERT_EQ(imported, 0);
-  std::shared_ptr<Sequence> program =
-      Sequence::fromProgramText("\"sp1 = 'User/n.jdx'\"\n\"p1 = 25m\"\n  p1:sp1:f1\nexit\n", "t");
+  const std::shared_ptr<Sequence> program = playProgram("-1e290", "\"p1 = 25m\"\n  p1:sp1:f1\nexit\n");
   ASSERT_TRUE(program);
-  sim.setSequence(program, false);
   bool valid = true;
   {
     const testsupport::LogCapture quiet;
@@ -169,7 +166,6 @@ TEST_F(ShapedPulseLimits, InAPulseProgramAnAmplitudePastTheRangeStopsTheCompile)
                                      0),
             0u)
       << program->failure();
-  g_prefs.SetValue("Pulse Amplitude (Hz)", amplitude, false);
 }
 
 // A table whose pulses need more periods than the propagation may hold stops at
