@@ -75,6 +75,18 @@ void walkPeriods(const Timeline& tl, std::vector<ChannelCursor>& cursors, std::v
   }
 }
 
+// The start of the period whose propagator was lost, among the entries from `start`
+// to `end`: the one before the first entry that starts with a lost propagator, or
+// the last one.
+uint64_t firstLostPeriod(const TimeCache& cache, uint64_t start, uint64_t end) {
+  uint64_t previous = start;
+  for (auto entry = cache.lower_bound(start); entry != cache.end() && entry->first < end; ++entry) {
+    if (!isPropagator(entry->second.U)) return previous;
+    previous = entry->first;
+  }
+  return previous;
+}
+
 }  // namespace
 
 LostPropagator::LostPropagator(uint64_t start_tick) : std::runtime_error("the propagator is lost"), tick(start_tick) {}
@@ -116,7 +128,13 @@ void buildTimeCache(const PropagationInputs& in, TimeCache& cache) {
   std::shared_ptr<const Eigen::MatrixXcd> base;
   bool filtered = false;  // a filter acted in this frame: V differs from U
 
+  // Checked once a frame, at its end: a lost period propagator leaves every later
+  // product of the frame lost too (not finite, all zeros, or far from unit norm).
+  const auto checkFrame = [&](size_t f) {
+    if (!isPropagator(U)) throw LostPropagator(firstLostPeriod(cache, tl.frameStart(f), tl.frameEnd(f)));
+  };
   const auto startFrame = [&](size_t f) {
+    if (f > 0) checkFrame(f - 1);
     base = initial;
     filtered = false;
     U.setIdentity();
@@ -167,8 +185,6 @@ void buildTimeCache(const PropagationInputs& in, TimeCache& cache) {
       filtered = true;
     }
     const Eigen::MatrixXcd P = makeU(H, static_cast<double>(d) * 1e-9);
-    // Every later state of the frame is formed from this propagator.
-    if (!isPropagator(P)) throw LostPropagator(t);
     product.noalias() = P * U;
     U.swap(product);
     if (filtered) {
@@ -177,4 +193,5 @@ void buildTimeCache(const PropagationInputs& in, TimeCache& cache) {
     }
   };
   walkPeriods(tl, cursors, values, true, startFrame, propagatePeriod);
+  if (tl.numFrames() > 0) checkFrame(tl.numFrames() - 1);
 }

@@ -79,6 +79,11 @@ inline bool isPropagator(const Eigen::MatrixXcd& P) {
   return std::abs(P.squaredNorm() - n) <= 0.5 * n;  // false for NaN and inf too
 }
 
+// The same told from the first column alone, whose norm is 1 in a propagator: for
+// the one exponential a state query adds. A lost exponential loses every column,
+// as its products and squarings mix them.
+inline bool keepsUnitColumn(const Eigen::MatrixXcd& P) { return std::abs(P.col(0).squaredNorm() - 1) <= 0.5; }
+
 // The propagator over the period that starts at `tick` (absolute) is not one.
 struct LostPropagator : std::runtime_error {
   explicit LostPropagator(uint64_t start_tick);
@@ -88,7 +93,8 @@ struct LostPropagator : std::runtime_error {
 // Fills `cache` (emptied first) with one entry per period of every frame. A filter
 // channel that is active with a non-zero value needs a mask in `controls`;
 // otherwise std::out_of_range is raised with the entries built so far kept. A
-// propagator that is not one (isPropagator) raises LostPropagator, likewise.
+// frame whose propagator is lost (isPropagator) raises LostPropagator, likewise,
+// naming the period that lost it.
 void buildTimeCache(const PropagationInputs& in, TimeCache& cache);
 
 // How many entries buildTimeCache makes of the timeline, counted without building.

@@ -111,7 +111,7 @@ Simulation::MatrixXcd Simulation::getRhoAt(uint64_t tick) const {
   const RhoHam& period = entry->second;
   // arrow() written out, so that its propagator can be checked.
   const MatrixXcd P = makeU(period.H, static_cast<double>(tick - entry->first) * 1e-9);
-  if (isPropagator(P)) return (P * period.rho()) * P.adjoint();
+  if (keepsUnitColumn(P)) return (P * period.rho()) * P.adjoint();
   stopPropagation(lostPropagatorMessage(entry->first));
   return _rho0;
 }
@@ -121,7 +121,7 @@ Simulation::MatrixXcd Simulation::getUAt(uint64_t tick) const {
   if (entry == _timecache.end()) return MatrixXcd::Identity(_rho0.rows(), _rho0.rows());
   const RhoHam& period = entry->second;
   const MatrixXcd P = makeU(period.H, static_cast<double>(tick - entry->first) * 1e-9);
-  if (isPropagator(P)) return P * period.U;
+  if (keepsUnitColumn(P)) return P * period.U;
   stopPropagation(lostPropagatorMessage(entry->first));
   return MatrixXcd::Identity(_rho0.rows(), _rho0.rows());
 }

@@ -243,12 +243,25 @@ TEST_F(PropagationBounds, APropagatorKeepsItsNorm) {
   const M z = on(1, 3, M{{0.5, 0}, {0, -0.5}}) + 0.3 * on(2, 3, M{{0.5, 0}, {0, -0.5}});
   const M H = kTwoPi * (z + 0.01 * x);
   // A gigahertz for a week is far past any sequence, and still followed.
-  for (const double hertz : {1.0, 1e3, 1e6, 1e9})
-    for (const double seconds : {1e-9, 1.0, 604800.0}) EXPECT_TRUE(isPropagator(makeU<M>(hertz * H, seconds)));
-  for (const double hertz : {1e50, 1e98, 1e99}) EXPECT_FALSE(isPropagator(makeU<M>(hertz * x, 1.25e-6)));
-  EXPECT_FALSE(isPropagator(M::Zero(8, 8)));
-  EXPECT_FALSE(isPropagator(M::Constant(8, 8, std::numeric_limits<double>::quiet_NaN())));
-  EXPECT_FALSE(isPropagator(M::Constant(8, 8, std::numeric_limits<double>::infinity())));
+  for (const double hertz : {1.0, 1e3, 1e6, 1e9}) {
+    for (const double seconds : {1e-9, 1.0, 604800.0}) {
+      EXPECT_TRUE(isPropagator(makeU<M>(hertz * H, seconds)));
+      EXPECT_TRUE(keepsUnitColumn(makeU<M>(hertz * H, seconds)));
+    }
+  }
+  for (const double hertz : {1e20, 1e50, 1e98, 1e99}) {
+    for (const double seconds : {1e-9, 1.25e-6, 1.0}) {
+      const M lost = makeU<M>(hertz * x, seconds);
+      if (hertz == 1e20 && seconds < 1) continue;  // still followed
+      EXPECT_FALSE(isPropagator(lost)) << hertz << " Hz for " << seconds << " s";
+      EXPECT_FALSE(keepsUnitColumn(lost)) << hertz << " Hz for " << seconds << " s";
+    }
+  }
+  for (const M& lost : {M(M::Zero(8, 8)), M(M::Constant(8, 8, std::numeric_limits<double>::quiet_NaN())),
+                        M(M::Constant(8, 8, std::numeric_limits<double>::infinity()))}) {
+    EXPECT_FALSE(isPropagator(lost));
+    EXPECT_FALSE(keepsUnitColumn(lost));
+  }
 }
 
 TEST_F(PropagationBounds, AFinitePulseRunsQuietlyAsBefore) {
