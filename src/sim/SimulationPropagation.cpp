@@ -1,3 +1,4 @@
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "sim/Simulation.h"
@@ -74,7 +75,8 @@ void Simulation::setTimeCacheBytes(size_t bytes) {
 std::string Simulation::lostPropagatorMessage(uint64_t tick) const {
   const size_t frame = _timeline.frameAt(tick);
   const double seconds = static_cast<double>(tick - _timeline.frameStart(frame)) * 1e-9;
-  const std::string pulse = _timeline.pulseAt(tick);
+  // A program line or a shape name: the user's text, shown only in part when long.
+  const std::string pulse = bounded_text::Capped(_timeline.pulseAt(tick));
   std::string where = fmt("at %.9g s", seconds);
   if (_timeline.numFrames() > 1) where += fmt(" of frame %zu", frame);
   return "The state " + (pulse.empty() ? std::string() : "under " + pulse + " ") + where +
