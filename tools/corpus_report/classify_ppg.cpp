@@ -1,14 +1,15 @@
 // Pulse programs in the corpus report: told apart by content, preprocessed as the
 // import does when they hold directives, then parsed and compiled.
-#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
-#include <unistd.h>
+#include <stdexcept>
 
 #include "PulseProgramOutcomes.h"
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "library/ProgramPreprocessor.h"
 #include "sequence/Bseq.h"
@@ -28,13 +29,14 @@ const std::string kUnimplemented = "Unimplemented sequence command.";
 bool isLocated(const std::string& message) { return message.rfind("Line ", 0) == 0; }
 
 // A directory of empty stand-ins for include files the corpus lacks, removed
-// when the report is done with the program.
+// when the report is done with the program. Made fresh and private, so that no
+// one else's folder or link of the same name is written through.
 class StandInDir {
  public:
   StandInDir() {
-    static std::atomic<int> serial{0};
-    path_ = fs::temp_directory_path() / ("corpus_report_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
-    fs::create_directories(path_);
+    std::string pattern = (fs::temp_directory_path() / "corpus_report-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder from " + pattern);
+    path_ = pattern;
   }
   ~StandInDir() {
     std::error_code ignored;
@@ -44,18 +46,39 @@ class StandInDir {
   StandInDir& operator=(const StandInDir&) = delete;
   const fs::path& path() const { return path_; }
 
+  // Whether the include `name` stays inside the folder: not an absolute name, nor
+  // one whose ".." climbs out of it.
+  bool holds(const std::string& name) const {
+    if (name.find('\0') != std::string::npos) return false;  // the system would cut the name short there
+    const fs::path root = path_.lexically_normal();
+    const fs::path relative = (root / name).lexically_normal().lexically_relative(root);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+  }
+  // Makes an empty file for an include the folder holds; false where it cannot
+  // (a name too long, or its folder a file already), which cpp then calls missing.
+  bool standIn(const std::string& name) const {
+    // Inside a folder holding nothing but what is made here, a name resolves as it reads.
+    const fs::path file = path_ / name;
+    std::error_code ignored;
+    fs::create_directories(file.parent_path(), ignored);
+    return static_cast<bool>(std::ofstream{file});
+  }
+
  private:
   fs::path path_;
 };
 
-// Include files named by the text that are not beside it.
+// Include files named by the text that are not beside it; an absolute name never is.
 std::set<std::string> missingIncludes(const std::string& text, const fs::path& dir) {
   static const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
   std::set<std::string> missing;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     std::smatch match;
-    if (std::regex_search(line, match, include) && !fs::exists(dir / match[1].str())) missing.insert(match[1].str());
+    if (!std::regex_search(line, match, include)) continue;
+    const std::string name = match[1].str();
+    std::error_code unreadable;  // a name too long for the system is not there either
+    if (fs::path(name).is_absolute() || !fs::exists(dir / name, unreadable)) missing.insert(name);
   }
   return missing;
 }
@@ -115,13 +138,15 @@ Outcome readPulseProgram(const std::string& path) {
   const fs::path file = path;
   StandInDir standIns;
   std::string note;
+  std::string outside;
   for (const std::string& name : missingIncludes(text, file.parent_path())) {
-    const fs::path standIn = standIns.path() / name;
-    fs::create_directories(standIn.parent_path());
-    std::ofstream{standIn};
-    note += (note.empty() ? " [missing includes read as empty: " : ", ") + name;
+    if (!standIns.holds(name))
+      outside += " [include outside the program's folders not stood in: " + bounded_text::Capped(name) + "]";
+    else if (standIns.standIn(name))
+      note += (note.empty() ? " [missing includes read as empty: " : ", ") + name;
   }
   if (!note.empty()) note += "]";
+  note += outside;
   // As the import preprocesses, the stand-ins being one more include folder.
   const std::string dir = file.parent_path().string();
   PreprocessedProgram result =
