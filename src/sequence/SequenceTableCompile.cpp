@@ -267,9 +267,12 @@ class TableCompiler {
       const uint64_t t =
           static_cast<uint64_t>((static_cast<double>(i) + 1) / N * static_cast<double>(T) - static_cast<double>(E));
       E += t;
-      const std::complex<double> v = c * points[i];
-      if (!std::isfinite(v.real()) || !std::isfinite(v.imag()))
-        throw std::runtime_error("The amplitude of " + pulse + " is not a finite number.\n");
+      std::complex<double> v = c * points[i];
+      if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) {
+        // A slice of no length acts on nothing, so only one with length is refused.
+        if (t > 0) throw std::runtime_error("The amplitude of " + pulse + " is not a finite number.\n");
+        v = 0;
+      }
       _tl.addEvent(t, x, v.real(), "");
       if (!zaxis) _tl.addEvent(t, y, v.imag(), "");
     }

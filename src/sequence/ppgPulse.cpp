@@ -153,9 +153,12 @@ int32_t PulseNode::compile(Bseq& seq, Timeline& tl) const {
       const double end = static_cast<double>(i + 1) / static_cast<double>(n) * static_cast<double>(ticks);
       const double seg = std::trunc(end - done);
       done += seg;
-      const std::complex<double> z = (points[i] * amp) * rotation;
-      if (!std::isfinite(z.real()) || !std::isfinite(z.imag()))
-        throw Loc_Error(loc(), "the amplitude of " + pulse + " is not a finite number");
+      std::complex<double> z = (points[i] * amp) * rotation;
+      if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) {
+        // A slice of no length acts on nothing, so only one with length is refused.
+        if (seg > 0) throw Loc_Error(loc(), "the amplitude of " + pulse + " is not a finite number");
+        z = 0;
+      }
       tl.addEvent(static_cast<uint64_t>(seg), ch, z.real(), label);
       if (rfx) tl.addEvent(static_cast<uint64_t>(seg), ych, z.imag(), label);
     }

@@ -71,18 +71,33 @@ struct PropagationInputs {
   bool idealPulses;
 };
 
-// Whether a matrix computed as a propagator still is one. A unitary n x n matrix has
-// the squared norm n; the exponential of a Hamiltonian too large to follow gives
-// numbers that are not finite, or a matrix that lost that norm (often all zeros).
+// How far a propagator P may stray from unitarity, as the Frobenius norm of
+// P^dagger P - I. That norm bounds every |sigma^2 - 1| of P's singular values, so
+// no state it maps gains or loses more than this share of its norm. Rounding
+// leaves below 1e-9 even over the longest sequence the cache holds; a view or a
+// printed value shows nothing finer than about 1e-4.
+inline constexpr double kPropagatorTolerance = 1e-6;
+
+// Whether a matrix computed as a propagator still is one. The exponential of a
+// Hamiltonian too large to follow gives numbers that are not finite, a matrix of
+// zeros, or one that slowly lost its unitarity.
 inline bool isPropagator(const Eigen::MatrixXcd& P) {
-  const double n = static_cast<double>(P.rows());
-  return std::abs(P.squaredNorm() - n) <= 0.5 * n;  // false for NaN and inf too
+  const Eigen::MatrixXcd gram = P.adjoint() * P;
+  return (gram - Eigen::MatrixXcd::Identity(P.rows(), P.cols())).norm() <= kPropagatorTolerance;  // false for NaN
 }
 
-// The same told from the first column alone, whose norm is 1 in a propagator: for
-// the one exponential a state query adds. A lost exponential loses every column,
-// as its products and squarings mix them.
-inline bool keepsUnitColumn(const Eigen::MatrixXcd& P) { return std::abs(P.col(0).squaredNorm() - 1) <= 0.5; }
+// The exponential of an exponent -i t H whose 1-norm is at most this keeps within
+// 1e-9 of unitary (measured worst 2e-10): the Pade approximant of a skew-Hermitian
+// matrix is unitary, and the at most 18 squarings that follow add only rounding.
+inline constexpr double kFollowedExponentNorm = 1e6;
+
+// Whether P = makeU(H, t) is a propagator (isPropagator), the product that tells it
+// formed only where the exponent is large enough to have lost anything.
+inline bool isPropagatorOf(const Eigen::MatrixXcd& H, double t, const Eigen::MatrixXcd& P) {
+  // The 1-norm is at most sqrt(n) times the Frobenius norm, which costs no square root.
+  const double bound = t * t * H.squaredNorm() * static_cast<double>(H.rows());
+  return bound <= kFollowedExponentNorm * kFollowedExponentNorm || isPropagator(P);  // NaN goes on to the product
+}
 
 // The propagator over the period that starts at `tick` (absolute) is not one.
 struct LostPropagator : std::runtime_error {

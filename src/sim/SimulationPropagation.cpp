@@ -112,8 +112,9 @@ Simulation::MatrixXcd Simulation::getRhoAt(uint64_t tick) const {
   if (entry == _timecache.end()) return _rho0;
   const RhoHam& period = entry->second;
   // arrow() written out, so that its propagator can be checked.
-  const MatrixXcd P = makeU(period.H, static_cast<double>(tick - entry->first) * 1e-9);
-  if (keepsUnitColumn(P)) return (P * period.rho()) * P.adjoint();
+  const double seconds = static_cast<double>(tick - entry->first) * 1e-9;
+  const MatrixXcd P = makeU(period.H, seconds);
+  if (isPropagatorOf(period.H, seconds, P)) return (P * period.rho()) * P.adjoint();
   stopPropagation(lostPropagatorMessage(entry->first));
   return _rho0;
 }
@@ -122,8 +123,9 @@ Simulation::MatrixXcd Simulation::getUAt(uint64_t tick) const {
   const auto entry = lookup_cache(tick);
   if (entry == _timecache.end()) return MatrixXcd::Identity(_rho0.rows(), _rho0.rows());
   const RhoHam& period = entry->second;
-  const MatrixXcd P = makeU(period.H, static_cast<double>(tick - entry->first) * 1e-9);
-  if (keepsUnitColumn(P)) return P * period.U;
+  const double seconds = static_cast<double>(tick - entry->first) * 1e-9;
+  const MatrixXcd P = makeU(period.H, seconds);
+  if (isPropagatorOf(period.H, seconds, P)) return P * period.U;
   stopPropagation(lostPropagatorMessage(entry->first));
   return MatrixXcd::Identity(_rho0.rows(), _rho0.rows());
 }

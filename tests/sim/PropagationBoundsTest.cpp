@@ -225,6 +225,9 @@ TEST_F(PropagationBounds, APropagatorTheExponentialLostStopsThePropagationNaming
       {-1e98, false, 2, "The state under the pulse at zg:12 at 1e-06 s of frame 0" + stopped},
       {1e99, false, 1, "The state under the pulse at zg:12 at 1e-06 s" + stopped},
       {1e50, true, 1, "The state under the shaped pulse 'User/n.jdx' (f1) of time slot 1 at 1e-06 s" + stopped},
+      // Finite, but visibly no longer unitary.
+      {1e21, false, 1, "The state under the pulse at zg:12 at 1e-06 s" + stopped},
+      {3.16e21, false, 1, "The state under the pulse at zg:12 at 1e-06 s" + stopped},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -238,29 +241,67 @@ TEST_F(PropagationBounds, APropagatorTheExponentialLostStopsThePropagationNaming
   }
 }
 
-TEST_F(PropagationBounds, APropagatorKeepsItsNorm) {
+// A propagator is one while it is unitary to far finer than a view or a printed
+// value shows; rounding stays far below that even over the longest periods.
+TEST_F(PropagationBounds, APropagatorIsOneWhileItStaysUnitary) {
   const M x = on(1, 3, M{{0, 0.5}, {0.5, 0}});
   const M z = on(1, 3, M{{0.5, 0}, {0, -0.5}}) + 0.3 * on(2, 3, M{{0.5, 0}, {0, -0.5}});
   const M H = kTwoPi * (z + 0.01 * x);
-  // A gigahertz for a week is far past any sequence, and still followed.
-  for (const double hertz : {1.0, 1e3, 1e6, 1e9}) {
-    for (const double seconds : {1e-9, 1.0, 604800.0}) {
-      EXPECT_TRUE(isPropagator(makeU<M>(hertz * H, seconds)));
-      EXPECT_TRUE(keepsUnitColumn(makeU<M>(hertz * H, seconds)));
-    }
-  }
-  for (const double hertz : {1e20, 1e50, 1e98, 1e99}) {
-    for (const double seconds : {1e-9, 1.25e-6, 1.0}) {
-      const M lost = makeU<M>(hertz * x, seconds);
-      if (hertz == 1e20 && seconds < 1) continue;  // still followed
-      EXPECT_FALSE(isPropagator(lost)) << hertz << " Hz for " << seconds << " s";
-      EXPECT_FALSE(keepsUnitColumn(lost)) << hertz << " Hz for " << seconds << " s";
-    }
-  }
+  const struct {
+    const M& hamiltonian;
+    double hertz, seconds;
+    bool kept;
+  } cases[] = {
+      {H, 1, 604799, true},   {H, 1e3, 604799, true}, {H, 1e6, 60, true},    {H, 1e9, 1e-9, true},
+      {H, 1e9, 1, true},      {x, 1e15, 5e-7, true},  {H, 1e6, 3600, false}, {H, 1e9, 604799, false},
+      {x, 1e18, 5e-7, false}, {x, 1e21, 5e-7, false}, {x, 1e20, 1, false},   {x, 1e50, 1.25e-6, false},
+      {x, 1e98, 1e-9, false}, {x, 1e99, 1, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(isPropagator(makeU<M>(c.hertz * c.hamiltonian, c.seconds)), c.kept)
+        << c.hertz << " Hz for " << c.seconds << " s";
   for (const M& lost : {M(M::Zero(8, 8)), M(M::Constant(8, 8, std::numeric_limits<double>::quiet_NaN())),
-                        M(M::Constant(8, 8, std::numeric_limits<double>::infinity()))}) {
+                        M(M::Constant(8, 8, std::numeric_limits<double>::infinity())), M(1.0001 * M::Identity(8, 8))})
     EXPECT_FALSE(isPropagator(lost));
-    EXPECT_FALSE(keepsUnitColumn(lost));
+
+  // A query forms the product only where the exponent is large enough to have lost anything.
+  const M nan = M::Constant(8, 8, std::numeric_limits<double>::quiet_NaN());
+  EXPECT_TRUE(isPropagatorOf(1e3 * H, 1.0, makeU<M>(1e3 * H, 1.0)));
+  EXPECT_TRUE(isPropagatorOf(1e9 * H, 1.0, makeU<M>(1e9 * H, 1.0)));
+  EXPECT_FALSE(isPropagatorOf(1e21 * x, 5e-7, makeU<M>(1e21 * x, 5e-7)));
+  EXPECT_FALSE(isPropagatorOf(nan, 1e-9, nan));
+}
+
+// Offsets followed for long enough that a double cannot hold the phase stop the
+// sequence; the longest that can be followed give the state the exponential gives.
+TEST_F(PropagationBounds, AFreeEvolutionPastWhatADoubleHoldsStops) {
+  const uint64_t week = 604799ull * 1000000000ull;
+  const struct {
+    double offset;
+    uint64_t ticks;
+    bool stops;
+  } cases[] = {{1e9, week, true}, {1e2, week, false}, {1e5, 600000000000ull, false}, {1e6, 60000000000ull, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    Simulation sim(3);
+    for (unsigned spin = 0; spin < 3; ++spin) sim.setSpinOffset(spin, c.offset * (1 + 0.3 * spin));
+    sim.setRhoInitialExpr("I1x + I2y + I3x");
+    sim.setSequence(scripted({{2, c.ticks, 0}}), false);
+    M end;
+    {
+      const LogCapture log;
+      end = sim.getRhoAt(sim.timeline().frameEnd(0));
+    }
+    const std::vector<std::string> shown = testsupport::TakeShownMessages();
+    if (c.stops) {
+      EXPECT_EQ(end, sim.getRhoInitial());
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown.front().rfind("The state at 0 s cannot be computed", 0), 0u) << shown.front();
+    } else {
+      EXPECT_EQ(shown, std::vector<std::string>{});
+      const M P = makeU<M>(sim.getHamAt(0), static_cast<double>(c.ticks) * 1e-9);
+      EXPECT_EQ(end, (P * sim.getRhoInitial()) * P.adjoint());
+    }
   }
 }
 
