@@ -96,8 +96,9 @@ class TBWindow : public TBWidget {
   // Applies GetResizeToFitContentRect through the virtual SetRect.
   void ResizeToFitContent(RESIZE_FIT fit = RESIZE_FIT_PREFERRED);
 
-  // Keeps focus inside; else focuses the last focused widget, the autofocus
-  // widget or the first focusable one. False when nothing could take it.
+  // Keeps focus inside; else focuses the last focused widget or the autofocus
+  // widget, or else the window itself holds the keyboard (Tab then enters it).
+  // False when the window has nothing that could take the keyboard.
   bool EnsureFocus();
   // Makes this the active window of its root and raises it to the top.
   void Activate();
@@ -143,6 +144,8 @@ class TBWindow : public TBWidget {
   void PlaceContent(TBWidget* child);
   void PlaceAllContent();
   void SetActiveLook(bool active);
+  // Keys reach the window, and none of its widgets acts on them.
+  bool HoldKeyboardItself();
   void RaiseToTop();
   // Active, or the focus is inside: closing then activates the topmost other window.
   bool HoldsKeyboard() const;
