@@ -74,12 +74,13 @@ void SequenceEditTable::NewTable() {
   nlohmann::json record = {{"name", kNewTableName}, {"table", nlohmann::json::array()}};
   if (g_sim.isStrictlyHomoNuc()) record["Spin System"] = "Homonuclear";
   auto table = std::make_shared<SequenceTable>(record);
-  loadSequence(table);
-  // The main window asks about unsaved changes of the sequence it replaces.
+  // The main window asks about unsaved changes of the sequence it replaces; the
+  // editor shows the table only once it plays, or edits would go where nothing plays.
   if (auto* frame = tb::TBSafeCast<MainFrame>(FindMainFrame(GetParentRoot())))
     frame->TryLoadSequence(table, false);
   else
     g_sim.setSequence(table, false);
+  if (g_sim.getSequence() == table) loadSequence(table);
 }
 
 void SequenceEditTable::InsertSlot(std::shared_ptr<SETElem> slot) {
