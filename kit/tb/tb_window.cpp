@@ -324,8 +324,7 @@ bool TBWindow::EnsureFocus() {
     return true;
   for (TBWidget* w = this; w; w = w->GetNextDeep(this))
     if (w->GetAutoFocus() && w->SetFocus(WIDGET_FOCUS_REASON_UNKNOWN)) return true;
-  // Handed to the first focusable widget, a stray Enter would click a button the
-  // user never chose; the window keeps the keyboard until Tab or a click moves it.
+  if (!holds_keyboard_first_) return SetFocusRecursive(WIDGET_FOCUS_REASON_UNKNOWN);
   for (TBWidget* w = GetNextDeep(this); w; w = w->GetNextDeep(this))
     if (CanTakeFocus(w)) return HoldKeyboardItself();
   return false;

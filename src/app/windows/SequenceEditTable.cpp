@@ -47,6 +47,8 @@ SequenceEditTable::SequenceEditTable(tb::TBWidget* target, std::shared_ptr<Seque
     : Window(target, kToolWindowSettings) {
   SetID(tb::TBIDC("SequenceEditTable"));
   SetText(ToolWindowTitle(GetID()));
+  // Its first button is "New Table": a stray Enter must not replace the sequence.
+  SetHoldsKeyboardFirst(true);
   tb::TBNode node;
   LoadResourceFile(kSequenceEditLayoutFile, node);
   if (sequence)

@@ -211,12 +211,20 @@ class CountingButton : public TBButton {
 
 }  // namespace
 
-// With no widget that held the keyboard before or asks for it, the window holds it
-// itself: Enter clicks no button the user never chose and a press on the window's
+// With no widget that held the keyboard before or asks for it, a window that holds
+// the keyboard first holds it itself (another gives it to its first focusable
+// widget): Enter clicks no button the user never chose and a press on the window's
 // surface leaves it there. Tab reaches the first button, Enter then clicks it, and a
 // window closed over it hands the keyboard back to that button.
-TEST_F(TBWindowTest, WithNothingToRestoreTheWindowItselfHoldsTheKeyboard) {
+TEST_F(TBWindowTest, WithNothingToRestoreAWindowHoldingTheKeyboardFirstHoldsItItself) {
+  RecordingWindow* plain = AddWindow(TBRect(0, 0, 300, 200));
+  ASSERT_TRUE(g_widgets_reader->LoadData(plain, "TBButton: id:b, text:b\n"));
+  ASSERT_TRUE(plain->EnsureFocus());
+  EXPECT_EQ(TBWidget::focused_widget, plain->GetWidgetByID(TBIDC("b"))) << "by default the first focusable widget";
+  plain->Close();
+
   RecordingWindow* window = AddWindow(TBRect(0, 0, 300, 200));
+  window->SetHoldsKeyboardFirst(true);
   auto* first = new CountingButton;
   auto* second = new CountingButton;
   window->AddChild(first);
@@ -252,6 +260,7 @@ TEST_F(TBWindowTest, AWindowHoldingTheKeyboardItselfKeepsItWhenAnotherIsRaised) 
   auto* holder = new TBWindow();
   overlay_root.AddChild(holder);
   holder->SetRect(TBRect(300, 10, 200, 150));
+  holder->SetHoldsKeyboardFirst(true);
   ASSERT_TRUE(g_widgets_reader->LoadData(holder, "TBButton: id:b, text:b\n"));
   ASSERT_TRUE(holder->EnsureFocus());
   ASSERT_EQ(TBWidget::focused_widget, holder);
