@@ -257,7 +257,12 @@ void TBWindow::RaiseToTop() {
   if (above.empty()) return;
   TBWidgetSafePointer focused(focused_widget);
   for (TBWidget* w : above) parent->AddChildRelative(w, WIDGET_Z_REL_BEFORE, this, WIDGET_INVOKE_INFO_NO_CALLBACKS);
-  if (TBWidget* f = focused.Get(); f && f != focused_widget) f->SetFocus(WIDGET_FOCUS_REASON_UNKNOWN);
+  TBWidget* f = focused.Get();
+  if (!f || f == focused_widget) return;
+  if (TBWindow* window = f->SafeCastTo<TBWindow>())
+    window->HoldKeyboardItself();
+  else
+    f->SetFocus(WIDGET_FOCUS_REASON_UNKNOWN);
 }
 
 void TBWindow::Activate() {
@@ -319,7 +324,19 @@ bool TBWindow::EnsureFocus() {
     return true;
   for (TBWidget* w = this; w; w = w->GetNextDeep(this))
     if (w->GetAutoFocus() && w->SetFocus(WIDGET_FOCUS_REASON_UNKNOWN)) return true;
-  return SetFocusRecursive(WIDGET_FOCUS_REASON_UNKNOWN);
+  if (!holds_keyboard_first_) return SetFocusRecursive(WIDGET_FOCUS_REASON_UNKNOWN);
+  for (TBWidget* w = GetNextDeep(this); w; w = w->GetNextDeep(this))
+    if (CanTakeFocus(w)) return HoldKeyboardItself();
+  return false;
+}
+
+bool TBWindow::HoldKeyboardItself() {
+  // Focusable only for this: a press on the window's surface leaves the focus where it is.
+  const bool focusable = GetIsFocusable();
+  SetIsFocusable(true);
+  const bool held = SetFocus(WIDGET_FOCUS_REASON_UNKNOWN);
+  SetIsFocusable(focusable);
+  return held;
 }
 
 bool TBWindow::MoveFocus(bool forward) {

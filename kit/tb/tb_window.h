@@ -81,6 +81,12 @@ class TBWindow : public TBWidget {
   void SetClickBySpace(bool click) { click_by_space_ = click; }
   bool GetClickBySpace() const { return click_by_space_; }
 
+  // Whether the window, given the keyboard with nothing inside to restore or
+  // asking for it (autofocus), holds it itself until Tab or a click moves it in,
+  // rather than handing it to its first focusable widget.
+  void SetHoldsKeyboardFirst(bool hold) { holds_keyboard_first_ = hold; }
+  bool GetHoldsKeyboardFirst() const { return holds_keyboard_first_; }
+
   // The title.
   bool SetText(const char* text) override { return title_.SetText(text); }
   TBStr GetText() const override { return title_.GetText(); }
@@ -97,7 +103,8 @@ class TBWindow : public TBWidget {
   void ResizeToFitContent(RESIZE_FIT fit = RESIZE_FIT_PREFERRED);
 
   // Keeps focus inside; else focuses the last focused widget, the autofocus
-  // widget or the first focusable one. False when nothing could take it.
+  // widget, or the first focusable one (the window itself where it holds the
+  // keyboard first). False when the window has nothing that could take it.
   bool EnsureFocus();
   // Makes this the active window of its root and raises it to the top.
   void Activate();
@@ -143,6 +150,8 @@ class TBWindow : public TBWidget {
   void PlaceContent(TBWidget* child);
   void PlaceAllContent();
   void SetActiveLook(bool active);
+  // Keys reach the window, and none of its widgets acts on them.
+  bool HoldKeyboardItself();
   void RaiseToTop();
   // Active, or the focus is inside: closing then activates the topmost other window.
   bool HoldsKeyboard() const;
@@ -150,6 +159,7 @@ class TBWindow : public TBWidget {
 
   WINDOW_SETTINGS settings_ = WINDOW_SETTINGS_DEFAULT;
   bool click_by_space_ = true;
+  bool holds_keyboard_first_ = false;
   TBWindowTitleBar title_bar_;
   TBTextField title_;
   TBWindowCloseButton close_button_;

@@ -59,11 +59,11 @@ void MainFrame::OnProcess() {
   if (g_sim.has_changed({Ent::RHO0EXPR, Ent::SEQUENCE, Ent::CURTIME, Ent::SYSPARAM, Ent::HUEXPR, Ent::HFREEEXPR}))
     update_details();
   if (g_sim.has_changed({Ent::SEQUENCE})) {
-    if (const std::shared_ptr<Sequence> sequence = g_sim.getSequence()) {
-      if (!sequence->get_errors().empty()) QVLOG(ERROR, ErrorsLogLine(sequence->get_errors()));
-      if (auto* editor = GetWidgetByIDAndType<SequenceEditTable>(tb::TBID("SequenceEditTable")))
-        editor->loadSequence(sequence);
-    }
+    const std::shared_ptr<Sequence> sequence = g_sim.getSequence();
+    if (sequence && !sequence->get_errors().empty()) QVLOG(ERROR, ErrorsLogLine(sequence->get_errors()));
+    // Also when nothing plays: the editor must not keep offering edits of a sequence that went.
+    if (auto* editor = GetWidgetByIDAndType<SequenceEditTable>(tb::TBID("SequenceEditTable")))
+      editor->loadSequence(sequence);
     SaveCamera();
     RebuildPanels();
   }

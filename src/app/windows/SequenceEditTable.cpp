@@ -47,6 +47,8 @@ SequenceEditTable::SequenceEditTable(tb::TBWidget* target, std::shared_ptr<Seque
     : Window(target, kToolWindowSettings) {
   SetID(tb::TBIDC("SequenceEditTable"));
   SetText(ToolWindowTitle(GetID()));
+  // Its first button is "New Table": a stray Enter must not replace the sequence.
+  SetHoldsKeyboardFirst(true);
   tb::TBNode node;
   LoadResourceFile(kSequenceEditLayoutFile, node);
   if (sequence)
@@ -74,12 +76,13 @@ void SequenceEditTable::NewTable() {
   nlohmann::json record = {{"name", kNewTableName}, {"table", nlohmann::json::array()}};
   if (g_sim.isStrictlyHomoNuc()) record["Spin System"] = "Homonuclear";
   auto table = std::make_shared<SequenceTable>(record);
-  loadSequence(table);
-  // The main window asks about unsaved changes of the sequence it replaces.
+  // The main window asks about unsaved changes of the sequence it replaces; the
+  // editor shows the table only once it plays, or edits would go where nothing plays.
   if (auto* frame = tb::TBSafeCast<MainFrame>(FindMainFrame(GetParentRoot())))
     frame->TryLoadSequence(table, false);
   else
     g_sim.setSequence(table, false);
+  if (g_sim.getSequence() == table) loadSequence(table);
 }
 
 void SequenceEditTable::InsertSlot(std::shared_ptr<SETElem> slot) {

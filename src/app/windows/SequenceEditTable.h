@@ -28,7 +28,8 @@ class SequenceEditTable : public Window {
   // Shows `sequence`; keeps the rows (and the cell being typed in) when it
   // is the sequence shown and its slots are the ones shown.
   void loadSequence(std::shared_ptr<Sequence> sequence);
-  // A new, empty table, handed to the simulation to play.
+  // A new, empty table, handed to the main window to play. Shown once it plays:
+  // the main window may first ask about unsaved changes, and may be told no.
   void NewTable();
   // Inserts after the selected row, or at the end, and selects the new row.
   void InsertSlot(std::shared_ptr<SETElem> slot);

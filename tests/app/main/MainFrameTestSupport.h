@@ -37,6 +37,18 @@ class ScopedNoOperatorViews : public tb::TBWidgetFactory {
   tb::TBWidget* Create(tb::INFLATE_INFO*) override { return nullptr; }
 };
 
+// The frame panels' operator views as focusable stand-ins that draw nothing (the
+// real ones need GL): in the program the main window keeps the focus on one.
+class FocusableViewStandIns : public tb::TBWidgetFactory {
+ public:
+  FocusableViewStandIns() : tb::TBWidgetFactory("OperatorWidget", tb::TBValue::TYPE_NULL) {}
+  tb::TBWidget* Create(tb::INFLATE_INFO*) override {
+    auto* view = new tb::TBWidget;
+    view->SetIsFocusable(true);
+    return view;
+  }
+};
+
 // Puts back the simulation's sequence, spin count, initial state and time when it goes.
 class SimulationKeeper {
  public:

@@ -7,70 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "app/AppTestSupport.h"
-#include "app/main/MainFrame.h"
-#include "app/main/MainFrameTestSupport.h"
-#include "library/ObjectLibrary.h"
-#include "platform/Registration.h"
+#include "app/main/MainFrameWithDevices.h"
 #include "render/DropMapRuRU.h"
 #include "support/FileText.h"
-#include "support/SdlInput.h"
 #include "tb/tb_widgets_reader.h"
 #include "tb/tb_window.h"
-#include "testing/tb_test_support.h"
 
 namespace {
 
 constexpr char kImportedProgram[] = "1 ze\n  p1\n  d1\nexit\n";
 
-// The frame panels' operator views as focusable stand-ins that draw nothing (the
-// real ones need GL): in the program the main window keeps the focus on one.
-class FocusableViewStandIns : public tb::TBWidgetFactory {
- public:
-  FocusableViewStandIns() : tb::TBWidgetFactory("OperatorWidget", tb::TBValue::TYPE_NULL) {}
-  tb::TBWidget* Create(tb::INFLATE_INFO*) override {
-    auto* view = new tb::TBWidget;
-    view->SetIsFocusable(true);
-    return view;
-  }
-};
-
-// The devices come first: they go after the application and the toolkit.
-class ModalKeyboardTest : public testsupport::SdlInput, public apptest::AppTest {
+class ModalKeyboardTest : public apptest::MainFrameWithDevices {
  protected:
-  FocusableViewStandIns view_stand_ins;  // before the main window
   ModalKeyboardTest() {
-    tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
-    RegisterProgramKinds();
-    apptest::AddOwnerOnce(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
-    testsupport::WriteAll(dir / "user-sequences.json", "[]");
-    apptest::AddOwnerOnce(dir / "user-sequences.json", "User", true);
-    for (const auto& list :
-         {g_library.GetOwnerProjects("User"), g_library.GetOwnerSequences("User"), g_library.GetOwnerPulses("User")})
-      for (const std::string& name : list) g_library.DeleteObject(name);
-    Attach(1280, 800);
-    AttachApplication(app);
-    frame = new MainFrame;
-    app.GetRoot()->AddChild(frame);
-    frame->SetRect(tb::TBRect(0, 0, 1280, 800));
     g_sim.setSequence(g_library.GetSequence("Standard/1Spin-SpinEcho"), true);
     Step();
   }
-  ~ModalKeyboardTest() override {
-    delete frame;
-    DetachApplication();
-  }
 
-  void Press(const char* key, bool control = false) {
-    PressKey(key, control);
-    Step();
-  }
-  void Click(const tb::TBWidget& widget) {
-    int x = 0, y = 0;
-    tbtest::CenterInRoot(widget, x, y);
-    ClickAt(x, y);
-    Step();
-  }
   // Files dropped together, each offered in a name prompt of its own.
   std::vector<tb::TBWidget*> DropPrograms(const std::vector<std::string>& names) {
     tb::TBWidgetEventFileDrop drop;
@@ -88,15 +41,6 @@ class ModalKeyboardTest : public testsupport::SdlInput, public apptest::AppTest 
       if (child->GetID() == tb::TBID("Import Object Name") && !child->GetIsDying()) found.push_back(child);
     return found;
   }
-  // Closes what a case left standing, so that the next starts from the main window alone.
-  void CloseModalWindows() {
-    std::vector<tb::TBWidgetSafePointer> windows;
-    for (tb::TBWidget* child = app.GetRoot()->GetFirstChild(); child; child = child->GetNext())
-      if (child->IsOfType<tb::TBWindow>()) windows.emplace_back(child);
-    for (const tb::TBWidgetSafePointer& window : windows)
-      if (window.Get()) window.Get()->Die();
-    Step();
-  }
   static std::string Field(tb::TBWidget* prompt) {
     return prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->GetText().CStr();
   }
@@ -104,11 +48,6 @@ class ModalKeyboardTest : public testsupport::SdlInput, public apptest::AppTest 
   static bool Imported(const std::string& name) {
     return g_library.GetObjectType("User/" + name) != ObjectLibraryThing::OBJ_NONE;
   }
-
-  MainFrame* frame = nullptr;
-
- private:
-  apptest::SimulationKeeper keeper_;
 };
 
 // Two files dropped at once stand as two prompts. Whatever closes the top one, a

@@ -198,6 +198,78 @@ TEST_F(TBWindowTest, ClosingTheWindowWithTheFocusHandsTheKeyboardToTheOneLeft) {
   }
 }
 
+namespace {
+
+class CountingButton : public TBButton {
+ public:
+  bool OnEvent(const TBWidgetEvent& ev) override {
+    if (ev.type == EVENT_TYPE_CLICK && ev.target == this) ++clicks;
+    return TBButton::OnEvent(ev);
+  }
+  int clicks = 0;
+};
+
+}  // namespace
+
+// With no widget that held the keyboard before or asks for it, a window that holds
+// the keyboard first holds it itself (another gives it to its first focusable
+// widget): Enter clicks no button the user never chose and a press on the window's
+// surface leaves it there. Tab reaches the first button, Enter then clicks it, and a
+// window closed over it hands the keyboard back to that button.
+TEST_F(TBWindowTest, WithNothingToRestoreAWindowHoldingTheKeyboardFirstHoldsItItself) {
+  RecordingWindow* plain = AddWindow(TBRect(0, 0, 300, 200));
+  ASSERT_TRUE(g_widgets_reader->LoadData(plain, "TBButton: id:b, text:b\n"));
+  ASSERT_TRUE(plain->EnsureFocus());
+  EXPECT_EQ(TBWidget::focused_widget, plain->GetWidgetByID(TBIDC("b"))) << "by default the first focusable widget";
+  plain->Close();
+
+  RecordingWindow* window = AddWindow(TBRect(0, 0, 300, 200));
+  window->SetHoldsKeyboardFirst(true);
+  auto* first = new CountingButton;
+  auto* second = new CountingButton;
+  window->AddChild(first);
+  window->AddChild(second);
+  ASSERT_TRUE(window->EnsureFocus());
+  EXPECT_EQ(TBWidget::focused_widget, window);
+  tbtest::PressKey(root, 0, TB_KEY_ENTER);
+  tbtest::ClickWidget(*window->GetTitleTextField());
+  EXPECT_EQ(TBWidget::focused_widget, window);
+  EXPECT_FALSE(window->GetIsFocusable()) << "a press would take the keyboard from its fields";
+  EXPECT_EQ(first->clicks + second->clicks, 0);
+
+  tbtest::PressKey(root, 0, TB_KEY_TAB);
+  EXPECT_EQ(TBWidget::focused_widget, first);
+  RecordingWindow* over = AddWindow(TBRect(50, 50, 200, 100));
+  ASSERT_TRUE(g_widgets_reader->LoadData(over, "TBEditField: id:field, multiline:0, autofocus:1\n"));
+  ASSERT_TRUE(over->EnsureFocus());
+  over->Close();
+  EXPECT_EQ(TBWidget::focused_widget, first);
+  tbtest::PressKey(root, 0, TB_KEY_ENTER);
+  EXPECT_EQ(first->clicks, 1);
+}
+
+// A press that raises another window over the one holding the keyboard itself
+// leaves the keyboard there, as it does with a focused widget.
+TEST_F(TBWindowTest, AWindowHoldingTheKeyboardItselfKeepsItWhenAnotherIsRaised) {
+  RootWithOverlay overlay_root;
+  overlay_root.SetRect(TBRect(0, 0, 800, 600));
+  auto* active = new TBWindow();
+  overlay_root.AddChild(active);
+  active->SetRect(TBRect(10, 10, 200, 150));
+  active->Activate();
+  auto* holder = new TBWindow();
+  overlay_root.AddChild(holder);
+  holder->SetRect(TBRect(300, 10, 200, 150));
+  holder->SetHoldsKeyboardFirst(true);
+  ASSERT_TRUE(g_widgets_reader->LoadData(holder, "TBButton: id:b, text:b\n"));
+  ASSERT_TRUE(holder->EnsureFocus());
+  ASSERT_EQ(TBWidget::focused_widget, holder);
+
+  tbtest::ClickWidget(*active->GetTitleTextField());
+  ASSERT_EQ(holder->GetNext(), active) << "raised over the holder";
+  EXPECT_EQ(TBWidget::focused_widget, holder);
+}
+
 TEST_F(TBWindowTest, WindowsWithoutCanActivateStayInactive) {
   RecordingWindow* window = AddWindow(TBRect(10, 10, 200, 150));
   window->SetSettings(WINDOW_SETTINGS_TITLEBAR);
