@@ -123,6 +123,12 @@ class Simulation final : public PrefWatcher, public SimulationEntities {
   size_t maxTimeCachePeriods() const;
   // The memory set aside for the cache (kTimeCacheBytes unless a test lowers it).
   void setTimeCacheBytes(size_t bytes);
+  // For a step that builds something per period or frame of the sequence (the
+  // propagation, the per-frame states, a diagram, a dump) and found no memory for
+  // it: reports why, gives the caches back and shows the initial state. Until
+  // something the propagation depends on changes, no such step is tried again.
+  void stopForLackOfMemory(const std::string& why) const;
+  bool isStoppedForLackOfMemory() const;
 
   // ---- System variables for the sequence compilers ----
   void exportSystemVars(jcampdx::Ldrset& vars) const;
@@ -149,6 +155,10 @@ class Simulation final : public PrefWatcher, public SimulationEntities {
 
  private:
   MatrixXcd zeroMatrix() const;
+  // What the propagation is built from: the initial state, the Hamiltonians, the timeline.
+  void update_propagation_inputs() const;
+  // The per-frame states and the acquisition sums at the current tick.
+  void fill_rho_cache() const;
   MatrixXcd frameQuery(int frame, bool propagator) const;
   // Reports why the sequence is not propagated and leaves the cache empty, so
   // every state query answers the initial state until something changes.
@@ -181,6 +191,7 @@ class Simulation final : public PrefWatcher, public SimulationEntities {
   mutable TimeCache _timecache;
   size_t _timecache_bytes = kTimeCacheBytes;
   mutable size_t _propagation_stops = 0;
+  mutable bool _out_of_memory = false;  // see stopForLackOfMemory
   mutable uint64_t _curtick = 0;
   mutable std::vector<MatrixXcd> _rho_cache;
   mutable std::vector<MatrixXcd> _acq_cache;

@@ -8,16 +8,21 @@ Simulation::MatrixXcd Simulation::zeroMatrix() const {
   return MatrixXcd::Zero(n, n);
 }
 
-void Simulation::update_timecache() const {
-  QVLOG(INFO2, "update_timecache(", needs_update(TIMECACHE) ? 1 : 0, ")\n");
-  if (!needs_update(TIMECACHE)) return;
+void Simulation::update_propagation_inputs() const {
   update_rho0();
   update_Hu();
   // Each rebuild drops at most one custom Hamiltonian that fails to evaluate.
   for (size_t attempts = _Hu_expr.size(); needs_update(HU) && attempts > 0; --attempts) update_Hu();
   update_timeline();
   update_Hfree();
+}
+
+void Simulation::update_timecache() const {
+  QVLOG(INFO2, "update_timecache(", needs_update(TIMECACHE) ? 1 : 0, ")\n");
+  if (!needs_update(TIMECACHE)) return;
+  update_propagation_inputs();
   ++g_debug_events()["update_timecache"];
+  _out_of_memory = false;
   _timecache.clear();
   const bool ideal = g_prefs.GetBool("Ideal Pulses", true, true);
   if (!_timeline.isValid()) return;
@@ -50,7 +55,7 @@ void Simulation::update_timecache() const {
     stopPropagation(lostPropagatorMessage(stop.tick));
     return;
   } catch (const std::bad_alloc&) {
-    stopPropagation(
+    stopForLackOfMemory(
         fmt("Not enough memory to propagate the sequence's %zu periods; the sequence is not "
             "propagated.\n",
             periods));
@@ -90,6 +95,17 @@ void Simulation::stopPropagation(const std::string& why) const {
   mark_updated(TIMECACHE);
   mark_dirty(RHOCACHE);
 }
+
+void Simulation::stopForLackOfMemory(const std::string& why) const {
+  // Inputs brought up to date later would mark the cache out of date and end the stop at once.
+  update_propagation_inputs();
+  std::vector<MatrixXcd>().swap(_rho_cache);
+  std::vector<MatrixXcd>().swap(_acq_cache);
+  stopPropagation(why);
+  _out_of_memory = true;
+}
+
+bool Simulation::isStoppedForLackOfMemory() const { return _out_of_memory && !needs_update(TIMECACHE); }
 
 TimeCache::const_iterator Simulation::lookup_cache(uint64_t tick) const {
   update_timecache();
@@ -149,6 +165,21 @@ void Simulation::update_rho_cache() const {
   if (!needs_update(RHOCACHE) && !needs_update(ACQCACHE)) return;
   update_timecache();
   ++g_debug_events()["update_rho"];
+  const size_t frames = _timeline.numFrames();
+  // Without the states, every frame and acquisition answers the initial state.
+  if (!isStoppedForLackOfMemory()) {
+    try {
+      fill_rho_cache();
+    } catch (const std::bad_alloc&) {
+      stopForLackOfMemory(fmt(
+          "Not enough memory for the states of the sequence's %zu frames; the sequence is not propagated.\n", frames));
+    }
+  }
+  mark_updated(RHOCACHE);
+  mark_updated(ACQCACHE);
+}
+
+void Simulation::fill_rho_cache() const {
   const bool applyRxPhase = g_prefs.GetBool("Apply RX Phase", false, true);
   const size_t frames = _timeline.numFrames();
   if (_rho_cache.size() != frames) _rho_cache.resize(frames);
@@ -161,7 +192,6 @@ void Simulation::update_rho_cache() const {
     }
     if (_propagation_stops == stopsBefore) break;
   }
-  mark_updated(RHOCACHE);
   const uint32_t acqs = _timeline.numAcqs();
   if (_acq_cache.size() != acqs) _acq_cache.resize(acqs);
   for (uint32_t a = 0; a < acqs; ++a) {
@@ -174,7 +204,6 @@ void Simulation::update_rho_cache() const {
       _acq_cache[a] += weight * _rho_cache[k];
     }
   }
-  mark_updated(ACQCACHE);
 }
 
 const Simulation::MatrixXcd& Simulation::rho_cached(unsigned frame) const {

@@ -330,15 +330,23 @@ void MainFrame::ToggleMenus() {
 
 void MainFrame::DebugDump() {
   if (g_debug_level >= WARN) {
-    // Printed here, where the program's own matrix printer is in scope.
-    std::ostringstream dump;
-    dump << "time=" << static_cast<double>(g_sim.getTick()) * 1e-9 << "\n"
-         << "rho0=\n"
-         << g_sim.getRhoInitialExpr() << "\n"
-         << "rho(t)=" << g_sim.getRhoAt(g_sim.getTick()) << "\n"
-         << "system0=" << g_sim << "\n"
-         << g_sim.timeline() << "\n";
-    QVLOG(WARN, dump.str());
+    try {
+      // Printed here, where the program's own matrix printer is in scope.
+      std::ostringstream dump;
+      dump.exceptions(std::ios::badbit);  // a stream keeps its failures to itself otherwise
+      dump << "time=" << static_cast<double>(g_sim.getTick()) * 1e-9 << "\n"
+           << "rho0=\n"
+           << g_sim.getRhoInitialExpr() << "\n"
+           << "rho(t)=" << g_sim.getRhoAt(g_sim.getTick()) << "\n"
+           << "system0=" << g_sim << "\n";
+      if (!g_sim.isStoppedForLackOfMemory()) dump << g_sim.timeline() << "\n";
+      QVLOG(WARN, dump.str());
+    } catch (const std::bad_alloc&) {
+      // The timeline's text holds every period.
+      g_sim.stopForLackOfMemory(
+          fmt("Not enough memory to dump the sequence's %zu periods; the sequence is not propagated.\n",
+              countTimeCachePeriods(g_sim.timeline())));
+    }
   }
   for (tb::TBWidget* panel : panels())
     if (auto* frame = panel->SafeCastTo<SingleFrame>())

@@ -12,6 +12,7 @@
 #include "tb/tb_widgets_reader.h"
 
 class Simulation;
+class Timeline;
 
 class SeqWidget : public tb::TBWidget {
  public:
@@ -68,6 +69,10 @@ class SeqWidget : public tb::TBWidget {
   void rebuildRows(const Simulation& sim);
   void addRow(const Simulation& sim, tb::TBWidget& toplayout, Channel code);
   void computeBars(const Simulation& sim);
+  // This widget's bars of its channels over the frame.
+  void collectBars(const Timeline& timeline);
+  // Gives the bars' memory back and shows the diagram as not complete.
+  void dropBars();
   void loadInto(tb::TBWidget& target, const char* layout_text);
 
   std::vector<ChannelVal> bars_;

@@ -5,8 +5,10 @@
 
 #include "app/views/SeqWidget.h"
 #include "app/views/VectorWidgetColumns.h"
+#include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "render/PhaseColor.h"
+#include "sim/Propagation.h"
 #include "sim/Simulation.h"
 #include "tb/tb_renderer.h"
 #include "tb/tb_skin.h"
@@ -57,6 +59,32 @@ void SeqWidget::computeBars(const Simulation& sim) {
     Invalidate();
     return;
   }
+  if (!sim.isStoppedForLackOfMemory()) {
+    try {
+      collectBars(timeline);
+    } catch (const std::bad_alloc&) {
+      sim.stopForLackOfMemory(
+          fmt("Not enough memory to draw the sequence's %zu periods; the sequence is not propagated.\n",
+              countTimeCachePeriods(timeline)));
+    }
+  }
+  for (tb::TBWidget* child = GetFirstChild(); child; child = child->GetNextDeep(this))
+    if (auto* row = child->SafeCastTo<SeqWidget>()) row->parseTimeline(sim, frame_, false);
+  valid_ = timeline.isValid();
+  // A diagram the memory did not suffice for is shown whole as one that is not complete.
+  if (sim.isStoppedForLackOfMemory())
+    for (tb::TBWidget* widget = this; widget; widget = widget->GetNextDeep(this))
+      if (auto* diagram = widget->SafeCastTo<SeqWidget>()) diagram->dropBars();
+  Invalidate();
+}
+
+void SeqWidget::dropBars() {
+  std::vector<ChannelVal>().swap(bars_);
+  valid_ = false;
+  Invalidate();
+}
+
+void SeqWidget::collectBars(const Timeline& timeline) {
   const size_t frame = static_cast<size_t>(frame_);
   const uint64_t total = timeline.totalTicks();
   std::map<Channel, PeriodCursor> cursors;
@@ -113,11 +141,6 @@ void SeqWidget::computeBars(const Simulation& sim) {
   }
   QVLOG(INFO2, "----\n");
   for (ChannelVal& bar : bars_) bar.height /= row_max;
-
-  for (tb::TBWidget* child = GetFirstChild(); child; child = child->GetNextDeep(this))
-    if (auto* row = child->SafeCastTo<SeqWidget>()) row->parseTimeline(sim, frame_, false);
-  valid_ = timeline.isValid();
-  Invalidate();
 }
 
 void SeqWidget::OnPaint(const tb::PaintProps& paint_props) {

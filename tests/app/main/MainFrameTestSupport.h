@@ -1,16 +1,21 @@
 // What the main window's tests share: the library files they load once, and the
 // global simulation, which each test leaves as it found it.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "library/ObjectLibrary.h"
 #include "sequence/Bseq.h"
 #include "sequence/SequenceTable.h"
 #include "sim/Simulation.h"
+#include "support/FileText.h"
 #include "tb/tb_widgets_reader.h"
 
 namespace apptest {
@@ -48,6 +53,28 @@ class FocusableViewStandIns : public tb::TBWidgetFactory {
     return view;
   }
 };
+
+// A JCAMP-DX shape of `points` points: a sequence that uses it has as many periods.
+inline std::string LongShapeText(int points) {
+  std::string text = "##TITLE= long\n##JCAMP-DX= 5.00\n##DATA TYPE= Shape Data\n##XYPOINTS=(XY..XY)\n";
+  for (int point = 0; point < points; ++point) text += "50, 2\n";
+  return text + "##END=\n";
+}
+
+// What quitting saved in the user's library file `path`: the workspace "Default"
+// with a sequence that uses the pulse `pulse` (full name), and that pulse's record.
+inline ::testing::AssertionResult KeepsWorkspaceAndPulse(const std::string& path, const std::string& pulse) {
+  const nlohmann::json saved = nlohmann::json::parse(testsupport::ReadAll(path));
+  bool workspace_kept = false, pulse_kept = false;
+  for (const nlohmann::json& record : saved) {
+    if ("User/" + record.value("name", "") == pulse) pulse_kept = true;
+    if (record.value("name", "") == "Default" && record.contains("project"))
+      workspace_kept = record.at("project").dump().find(pulse) != std::string::npos;
+  }
+  if (workspace_kept && pulse_kept) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << (workspace_kept ? "" : "no workspace with the sequence; ")
+                                       << (pulse_kept ? "" : "no pulse; ") << saved.dump().substr(0, 2000);
+}
 
 // Puts back the simulation's sequence, spin count, initial state and time when it goes.
 class SimulationKeeper {
