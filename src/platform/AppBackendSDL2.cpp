@@ -13,7 +13,6 @@
 #include "platform/Audio.h"
 #include "platform/DisplayLoss.h"
 #include "platform/GLContext.h"
-#include "platform/HangUp.h"
 #include "platform/PlatformServices.h"
 #include "platform/WindowLimits.h"
 #include "render/GLHeaders.h"
@@ -99,7 +98,7 @@ bool AppBackendSDL2::Init(Application* app, bool audio) {
     if (!audio_up) QVLOG(WARN, "Audio unavailable, running silent: ", SDL_GetError(), "\n");
   }
   std::atexit(SDL_Quit);
-  QuitOnHangUp();
+  _quit_signals.emplace();
   SDL_SetEventFilter(FilterAppEvents, this);
   _filter_installed = true;
 
@@ -178,6 +177,8 @@ bool AppBackendSDL2::DetachApplication() {
 }
 
 AppBackendSDL2::~AppBackendSDL2() {
+  // No quit event is posted while the backend and its event filter go.
+  _quit_signals.reset();
   DetachApplication();
   tb::tb_core_shutdown();
   if (_renderer) {

@@ -9,6 +9,7 @@
 
 #include "platform/AppBackend.h"
 #include "platform/DisplayLoss.h"
+#include "platform/QuitSignals.h"
 #include "tb/tb_widget_event.h"
 
 class Application;
@@ -101,6 +102,7 @@ class AppBackendSDL2 : public AppBackend {
   bool _filter_installed = false;
   int _requested_dpi = 0;  // below 1: none
   std::optional<SaveWhenTheDisplayIsLost> _display_loss;
+  std::optional<QuitOnSignals> _quit_signals;
 
   friend class AppBackendSDL2TestAccess;
 };
