@@ -175,43 +175,42 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
 }
 
 bool ObjectLibrary::writeOwnerFile(const std::string& owner, const seq_source& source) const {
-  if (source.save_blocked) {
-    QVLOG(ERROR, "Not saving library '", owner, "': its file '", source.path,
-          "' could not be read at start-up and is kept as it is\n");
-    return false;
-  }
-  QVLOG(INFO, "Writing objects to '", source.path, "'\n");
+  if (!source.save_blocked) QVLOG(INFO, "Writing objects to '", source.path, "'\n");
+  const std::string failure = ownerFileFailure(owner, source, _max_file_bytes);
+  if (!failure.empty()) QVLOG(ERROR, failure);
+  return failure.empty();
+}
+
+std::string ObjectLibrary::ownerFileFailure(const std::string& owner, const seq_source& source, size_t max_file_bytes) {
+  if (source.save_blocked)
+    return "Not saving library '" + owner + "': its file '" + source.path +
+           "' could not be read at start-up and is kept as it is\n";
   // Refused beyond what the next start reads back: the file on disk stays as it
   // was rather than become a library no start can open.
   if (std::max(json_depth::depthOf(source.objects), json_depth::depthOf(source.rejected)) >
       library_files::kMaxJsonDepth) {
-    QVLOG(ERROR, "Unable to save library '", owner, "': its records nest deeper than ", library_files::kMaxJsonDepth,
-          " levels; '", source.path, "' is kept as it was\n");
-    return false;
+    return "Unable to save library '" + owner + "': its records nest deeper than " +
+           std::to_string(library_files::kMaxJsonDepth) + " levels; '" + source.path + "' is kept as it was\n";
   }
   std::string text;
   try {
     // Measured before it is built, so that an oversized library is never held twice.
-    const library_files::SavedLayout saved = savedLayout(source);
-    if (saved.bytes > _max_file_bytes) {
-      QVLOG(ERROR, "Unable to save library '", owner, "': it would take ", saved.bytes, " bytes, more than the ",
-            _max_file_bytes, " a library file may hold; '", source.path,
-            "' is kept as it was. Delete objects you no longer need and quit again.\n");
-      return false;
+    const library_files::SavedLayout saved = savedLayout(source, max_file_bytes);
+    if (saved.bytes > max_file_bytes) {
+      return "Unable to save library '" + owner + "': it would take " + std::to_string(saved.bytes) +
+             " bytes, more than the " + std::to_string(max_file_bytes) + " a library file may hold; '" + source.path +
+             "' is kept as it was. Delete objects you no longer need; the next write tries again.\n";
     }
     library_files::LibraryFileText file(library_files::LibraryFileText::Mode::Build, saved.layout);
     addRecordsOf(source, file);
     text = file.take();
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "Unable to serialise library '", owner, "': ", e.what(), "\n");
-    return false;
+    return "Unable to serialise library '" + owner + "': " + e.what() + "\n";
   }
   std::string error;
-  if (!library_files::writeFileAtomically(source.path, text, error)) {
-    QVLOG(ERROR, "Unable to save library '", owner, "' to '", source.path, "': ", error, "\n");
-    return false;
-  }
-  return true;
+  if (!library_files::writeFileAtomically(source.path, text, error))
+    return "Unable to save library '" + owner + "' to '" + source.path + "': " + error + "\n";
+  return "";
 }
 
 void ObjectLibrary::addRecordsOf(const seq_source& source, library_files::LibraryFileText& file) {
@@ -219,8 +218,9 @@ void ObjectLibrary::addRecordsOf(const seq_source& source, library_files::Librar
   file.addEach(source.rejected);
 }
 
-library_files::SavedLayout ObjectLibrary::savedLayout(const seq_source& source, const AddRecords& added) const {
-  return library_files::layoutWithin(_max_file_bytes, [&](library_files::LibraryFileText& file) {
+library_files::SavedLayout ObjectLibrary::savedLayout(const seq_source& source, size_t max_file_bytes,
+                                                      const AddRecords& added) {
+  return library_files::layoutWithin(max_file_bytes, [&](library_files::LibraryFileText& file) {
     addRecordsOf(source, file);
     if (added) added(file);
   });
@@ -235,11 +235,25 @@ bool ObjectLibrary::SaveUserObjs() const {
 bool ObjectLibrary::WriteWriteableOwners() const {
   bool all_written = true;
   for (const auto& [owner, source] : _owners) {
-    if (!source.writeable || source.type != kOwnerKindJson) continue;
+    if (!isWrittenBack(source)) continue;
     if (!writeOwnerFile(owner, source)) all_written = false;
   }
   return all_written;
 }
+
+bool ObjectLibrary::isWrittenBack(const seq_source& source) {
+  return source.writeable && source.type == kOwnerKindJson;
+}
+
+std::vector<ObjectLibrary::OwnerFile> ObjectLibrary::UserFiles() const {
+  std::vector<OwnerFile> files;
+  if (app_pref_path().empty()) return files;
+  for (const auto& [owner, source] : _owners)
+    if (isWrittenBack(source)) files.push_back({owner, source, _max_file_bytes});
+  return files;
+}
+
+std::string ObjectLibrary::OwnerFile::Write() const { return ownerFileFailure(owner, source, max_file_bytes); }
 
 std::vector<std::string> ObjectLibrary::GetOwners() const {
   std::vector<std::string> owners;

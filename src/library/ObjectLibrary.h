@@ -75,6 +75,17 @@ class ObjectLibrary {
   // The same without the storage test: every writeable library file is replaced
   // atomically; failures are logged at ERROR and answered with false.
   bool WriteWriteableOwners() const;
+  // One library file that SaveUserObjs writes, copied with its records so that
+  // it can be written away from the library, on another thread.
+  struct OwnerFile {
+    std::string owner;
+    seq_source source;
+    size_t max_file_bytes;
+    // Logs nothing: why it could not be written, for the user, or empty once written.
+    std::string Write() const;
+  };
+  // Copies of the files SaveUserObjs writes; none when per-user storage is off.
+  std::vector<OwnerFile> UserFiles() const;
   std::vector<std::string> GetOwners() const;
   // The largest library file that is read and written (tests use small ones).
   void SetMaxLibraryFileBytes(size_t bytes) {
@@ -198,12 +209,17 @@ class ObjectLibrary {
   // Whether measured still holds for importing under fullname.
   bool stillFits(const ImportMeasure& measured, const std::string& fullname) const;
   bool writeOwnerFile(const std::string& owner, const seq_source& source) const;
+  // Writes the owner's library file without logging; why it failed, or empty.
+  static std::string ownerFileFailure(const std::string& owner, const seq_source& source, size_t max_file_bytes);
+  // Whether SaveUserObjs writes the owner's file.
+  static bool isWrittenBack(const seq_source& source);
   // Every record the owner's file holds: those kept at load and those it refused, in that order.
   static void addRecordsOf(const seq_source& source, library_files::LibraryFileText& file);
   // How a save writes the owner's library file, and its length, with the records
   // that added puts (when given) at its end.
   using AddRecords = std::function<void(library_files::LibraryFileText&)>;
-  library_files::SavedLayout savedLayout(const seq_source& source, const AddRecords& added = {}) const;
+  static library_files::SavedLayout savedLayout(const seq_source& source, size_t max_file_bytes,
+                                                const AddRecords& added = {});
 
   // Records are appended by const lookups (stubs for files of directory owners).
   mutable OwnerTable _owners;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/main/MainFrame.h"
+#include "app/windows/SequenceEditTable.h"
 #include "app/windows/SequenceExplWindow.h"
 #include "app/shell/EventNames.h"
 #include "app/views/SingleFrame.h"
@@ -158,7 +159,11 @@ bool MainFrame::HandleShortcut(const tb::TBWidgetEvent& ev) {
   } else if (command == tb::TBID("nothing")) {
     // the post-action that continues with nothing
   } else if (command == tb::TBID("save-as")) {
-    AskSaveAs(tb::TBID("nothing"));
+    // What the sequence editor stores reaches the disk at once.
+    const bool from_editor = ev.target && ev.target->SafeCastTo<SequenceEditTable>();
+    AskSaveAs(tb::TBID(from_editor ? "write-library" : "nothing"));
+  } else if (command == tb::TBID("write-library")) {
+    WriteUserLibrary();
   } else {
     const std::string text = idstr(command);
     QVLOG(WARN, "Unhandled shortcut: ", static_cast<uint32_t>(command), "(", text, ")\n");

@@ -247,6 +247,26 @@ bool MainFrame::AskBeforeQuit() {
 
 void MainFrame::SetQuitSave(std::function<bool()> save) { quit_save_ = std::move(save); }
 
+void MainFrame::WriteUserLibrary() {
+  library_writer_.Request(g_library);
+  // Looked at until it is written: a failure is shown without waiting for some input.
+  if (!GetMessageByID(kLibraryWrittenMessage)) PostMessageDelayed(kLibraryWrittenMessage, nullptr, kLibraryLookMs);
+}
+
+void MainFrame::LookAtLibraryWrites() {
+  if (!library_writer_.ReportFinished()) Invalidate();  // the next frame shows the message
+  if (library_writer_.Busy()) PostMessageDelayed(kLibraryWrittenMessage, nullptr, kLibraryLookMs);
+}
+
+bool MainFrame::FinishLibraryWrites() { return library_writer_.Finish(); }
+
+void WriteUserLibraryFor(tb::TBWidget& widget) {
+  if (auto* frame = tb::TBSafeCast<MainFrame>(FindMainFrame(widget.GetParentRoot())))
+    frame->WriteUserLibrary();
+  else
+    g_library.SaveUserObjs();
+}
+
 // Quitting would lose what could not be written; the messages say why.
 void MainFrame::AskAfterFailedSave() {
   auto* question = new tb::TBMessageWindow(this, tb::TBID("confirm-quit-unsaved"));

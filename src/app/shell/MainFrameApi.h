@@ -20,6 +20,9 @@ class MainFrameApi : public tb::TBWidget {
   // What the command "quit" saves before the program ends: true when all of it
   // was written. Without one, quitting saves nothing here.
   virtual void SetQuitSave(std::function<bool()> save) = 0;
+  // Waits for the writes of the user's library file that the main window's
+  // tool windows asked for, and reports those that failed; true when none did.
+  virtual bool FinishLibraryWrites() { return true; }
   // True once the user chose to quit without saving: nothing more may be written.
   virtual bool QuitsWithoutSaving() const { return false; }
 };

@@ -66,6 +66,8 @@ bool QuorvaneApp::SaveState() {
   if (g_library.IsOwnerWriteable(g_sim.getProjectName())) saved = g_sim.saveProject();
   // Without a storage folder (nosave) nothing of the user's is written, and nothing fails.
   const bool prefs_saved = g_prefs.SaveUserPrefs() || app_pref_path().empty();
+  // A write still under way must not land over this one; its failure matters no more once this one is written.
+  if (frame) frame->FinishLibraryWrites();
   saved = g_library.SaveUserObjs() && prefs_saved && saved;
   return saved;
 }

@@ -257,3 +257,8 @@ bool SequenceEditTable::OnEvent(const tb::TBWidgetEvent& ev) {
   if (ev.target && ev.type == tb::EVENT_TYPE_CHANGED && ApplyCell(*ev.target)) return true;
   return Window::OnEvent(ev);
 }
+
+void SequenceEditTable::OnDie() {
+  Window::OnDie();
+  WriteUserLibraryFor(*this);
+}

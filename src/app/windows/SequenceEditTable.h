@@ -3,7 +3,8 @@
 // and starts a new table. Every change goes through the table's own row
 // operations, so the simulation playing the table sees it at once. A sequence
 // that is not a table (a pulse program) is named with a note instead of rows.
-// "Save As..." sends the shortcut "save-as" on to the main window.
+// "Save As..." sends the shortcut "save-as" on to the main window, which writes
+// the user's library file once the sequence is stored.
 #pragma once
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ class SequenceEditTable : public Window {
 
   void OnProcess() override;
   bool OnEvent(const tb::TBWidgetEvent& ev) override;
+  // However it closes, the user's library file is written: what was stored
+  // from here must not wait for the end of the program.
+  void OnDie() override;
 
  private:
   void Rebuild();

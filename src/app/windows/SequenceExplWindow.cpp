@@ -69,3 +69,8 @@ void SequenceExplWindow::OnQuit() {
     close->InvokeEvent(click);
   }
 }
+
+void SequenceExplWindow::OnDie() {
+  ExplorerWindow::OnDie();
+  WriteUserLibraryFor(*this);
+}

@@ -16,6 +16,8 @@ class SequenceExplWindow : public ExplorerWindow {
   // A "quit" shortcut closes the explorer unless it holds edits that its
   // close button should ask about first.
   bool OnEvent(const tb::TBWidgetEvent& ev) override;
+  // However it closes, the user's library file is written.
+  void OnDie() override;
 
  protected:
   std::vector<std::string> ListOwner(const std::string& owner) const override;

@@ -1,0 +1,207 @@
+// The user's library file is written as soon as the sequence editor has stored
+// a sequence, and whenever the editor or the sequence explorer closes, so that
+// a crash before the end of the program loses nothing stored there. A write
+// that fails is shown once and loses nothing in memory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AppTestSupport.h"
+#include "app/main/MainFrame.h"
+#include "app/main/MainFrameTestSupport.h"
+#include "app/windows/SequenceEditTable.h"
+#include "app/windows/SequenceExplWindow.h"
+#include "library/ObjectLibrary.h"
+#include "sequence/SequenceTable.h"
+#include "sim/Simulation.h"
+#include "support/FileText.h"
+#include "support/HangGuard.h"
+#include "support/ShownMessages.h"
+#include "tb/tb_message.h"
+#include "tb/tb_system.h"
+
+namespace {
+
+class UserLibraryWritesTest : public apptest::AppTest {
+ protected:
+  // The views need GL, and this test needs none.
+  apptest::ScopedNoOperatorViews no_views_;
+
+  UserLibraryWritesTest() {
+    tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
+    apptest::EnsureStandardLibrary();
+    apptest::AddOwnerOnce(UserFile(), "User", true);
+    Attach(1280, 800);
+    g_sim.setSequence(g_library.GetSequence("Standard/1Spin-PulseAcquire"), false);
+    frame = new MainFrame;
+    app.GetRoot()->AddChild(frame);
+    frame->SetRect(tb::TBRect(0, 0, 1280, 800));
+    Step();
+    testsupport::TakeShownMessages();
+  }
+  ~UserLibraryWritesTest() override {
+    frame->FinishLibraryWrites();
+    delete frame;
+  }
+
+  std::string UserFile() const { return dir / "user/sequences.json"; }
+  // The records of the user's library file, once the writes asked for are done.
+  nlohmann::json Stored() {
+    frame->FinishLibraryWrites();
+    const nlohmann::json library = nlohmann::json::parse(testsupport::ReadAll(UserFile()), nullptr, false);
+    return library.is_array() ? library : nlohmann::json::array();
+  }
+  const nlohmann::json* StoredRecord(const std::string& name) {
+    stored_ = Stored();
+    for (const nlohmann::json& record : stored_)
+      if (record.value("name", "") == name) return &record;
+    return nullptr;
+  }
+  // A table of one delay, stored in memory only, as a save does.
+  void StoreInMemory(const std::string& name) {
+    auto table = std::make_shared<SequenceTable>(
+        json{{"name", name}, {"table", json::array({{{"delay", {{"duration", 5}, {"unit", 1}}}}})}});
+    ASSERT_TRUE(g_library.SaveSequence(name, table, false));
+  }
+
+  tb::TBWidget* Window(const char* id) { return app.GetRoot()->GetWidgetByID(tb::TBID(id)); }
+  SequenceEditTable* OpenEditor() {
+    frame->OpenWindow(tb::TBIDC("SequenceEditTable"), false);
+    return frame->GetWidgetByIDAndType<SequenceEditTable>(tb::TBIDC("SequenceEditTable"));
+  }
+  void Click(tb::TBWidget* window, const char* button) {
+    ASSERT_NE(window, nullptr) << button;
+    tb::TBWidget* widget = window->GetWidgetByID(tb::TBID(button));
+    ASSERT_NE(widget, nullptr) << button;
+    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+    widget->InvokeEvent(click);
+    Step();
+  }
+
+  MainFrame* frame = nullptr;
+
+ private:
+  nlohmann::json stored_;
+  apptest::SimulationKeeper keeper_;
+};
+
+// The ways a tool window closes.
+enum class Closing { CloseButton, Escape, CloseShortcut };
+
+void Close(tb::TBWindow& window, Closing way) {
+  switch (way) {
+    case Closing::CloseButton: {
+      tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+      window.GetCloseButton()->InvokeEvent(click);
+      break;
+    }
+    case Closing::Escape: {
+      tb::TBWidgetEvent escape(tb::EVENT_TYPE_KEY_DOWN);
+      escape.special_key = tb::TB_KEY_ESC;
+      window.InvokeEvent(escape);
+      break;
+    }
+    case Closing::CloseShortcut: {
+      tb::TBWidgetEvent close(tb::EVENT_TYPE_SHORTCUT);
+      close.ref_id = tb::TBID("close");
+      window.InvokeEvent(close);
+      break;
+    }
+  }
+}
+
+const std::pair<const char*, Closing> kClosings[] = {
+    {"close button", Closing::CloseButton}, {"Escape", Closing::Escape}, {"close shortcut", Closing::CloseShortcut}};
+
+TEST_F(UserLibraryWritesTest, SaveAsInTheEditorWritesTheTableAtOnceAndAgainWhenItReplacesOne) {
+  SequenceEditTable* editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  Click(editor, "SETNew");
+  Click(editor, "SETAddPulse");
+  Click(editor, "SETSaveAs");
+  ASSERT_NE(Window("get-saveas-name"), nullptr);
+  Click(Window("get-saveas-name"), "GetNameWindow.ok");
+  ASSERT_NE(OpenEditor(), nullptr) << "the editor stays open";
+  const nlohmann::json* saved = StoredRecord("New Table");
+  ASSERT_NE(saved, nullptr) << Stored().dump();
+  EXPECT_EQ(saved->at("table").size(), 1u);
+
+  // The same name again: written once the replacement is confirmed, not before.
+  Click(editor, "SETAddDelay");
+  Click(editor, "SETSaveAs");
+  Click(Window("get-saveas-name"), "GetNameWindow.ok");
+  ASSERT_NE(Window("confirm-overwrite-seq"), nullptr);
+  EXPECT_EQ(StoredRecord("New Table")->at("table").size(), 1u);
+  Click(Window("confirm-overwrite-seq"), "TBMessageWindow.ok");
+  ASSERT_NE(StoredRecord("New Table"), nullptr);
+  EXPECT_EQ(StoredRecord("New Table")->at("table").size(), 2u);
+}
+
+TEST_F(UserLibraryWritesTest, TheEditorWritesTheLibraryHoweverItCloses) {
+  for (const auto& [name, way] : kClosings) {
+    SCOPED_TRACE(name);
+    SequenceEditTable* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    const std::string stored = std::string("Closed by ") + name;
+    StoreInMemory("User/" + stored);
+    EXPECT_EQ(StoredRecord(stored), nullptr) << "storing alone writes nothing";
+    Close(*editor, way);
+    Step();
+    EXPECT_EQ(frame->GetWidgetByID(tb::TBIDC("SequenceEditTable")), nullptr);
+    EXPECT_NE(StoredRecord(stored), nullptr) << Stored().dump();
+  }
+}
+
+TEST_F(UserLibraryWritesTest, TheSequenceExplorerWritesTheLibraryWhenItCloses) {
+  for (const auto& [name, way] : kClosings) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(frame->OpenWindow(tb::TBIDC("SequenceExplWindow"), false));
+    auto* explorer = frame->GetWidgetByIDAndType<SequenceExplWindow>(tb::TBIDC("SequenceExplWindow"));
+    ASSERT_NE(explorer, nullptr);
+    const std::string stored = std::string("Explored then closed by ") + name;
+    StoreInMemory("User/" + stored);
+    Close(*explorer, way);
+    Step();
+    EXPECT_EQ(frame->GetWidgetByID(tb::TBIDC("SequenceExplWindow")), nullptr);
+    EXPECT_NE(StoredRecord(stored), nullptr) << Stored().dump();
+  }
+}
+
+// A folder stands where the library file goes: the write fails, the failure is
+// shown once without any input to wake the window, and the next write succeeds.
+TEST_F(UserLibraryWritesTest, AFailedWriteIsShownOnceAndLosesNothing) {
+  std::filesystem::create_directories(UserFile() + "/in the way");
+  StoreInMemory("User/Kept");
+  double now = 0;
+  tb::TBSystem::SetTimeSource([&now] { return now; });
+  SequenceEditTable* editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  Close(*editor, Closing::Escape);
+  std::vector<std::string> shown;
+  const bool told = testsupport::WaitUntil(
+      [&] {
+        now += MainFrame::kLibraryLookMs;
+        tb::TBMessageHandler::ProcessMessages();
+        for (std::string& message : testsupport::TakeShownMessages()) shown.push_back(std::move(message));
+        return !shown.empty();
+      },
+      testsupport::HangGuard(std::chrono::seconds(10)));
+  ASSERT_TRUE(told);
+  EXPECT_TRUE(frame->FinishLibraryWrites()) << "told once only";
+  EXPECT_TRUE(testsupport::TakeShownMessages().empty());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "Unable to save library 'User' to '" + UserFile() + "': it is not a regular file\n");
+  EXPECT_EQ(g_library.GetObjectType("User/Kept"), ObjectLibraryThing::OBJ_TABLE);
+
+  std::filesystem::remove_all(UserFile());
+  ASSERT_NE(OpenEditor(), nullptr);
+  Close(*frame->GetWidgetByIDAndType<SequenceEditTable>(tb::TBIDC("SequenceEditTable")), Closing::Escape);
+  EXPECT_NE(StoredRecord("Kept"), nullptr) << Stored().dump();
+  EXPECT_TRUE(testsupport::TakeShownMessages().empty());
+}
+
+}  // namespace
