@@ -165,6 +165,8 @@ class MainFrame : public MainFrameApi,
   void ImportAndOpen(const std::string& path) override;
   void SetQuitSave(std::function<bool()> save) override;
   bool QuitsWithoutSaving() const override { return quit_without_saving_; }
+  // Keeps a changed shipped workspace unless the quit question was answered.
+  bool KeepUnaskedWorkspace() override;
   // Answers of the File menu, the workspace prompts and the question windows;
   // each answers whether the click was handled, false when `ev` is not theirs
   // (and for a workspace of the list, which is loaded).

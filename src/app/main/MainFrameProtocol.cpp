@@ -4,6 +4,7 @@
 // and the command arrives back as a shortcut event once the answer is known.
 #include <utility>
 
+#include "app/main/KeptWorkspace.h"
 #include "app/main/MainFrame.h"
 #include "app/main/UserNames.h"
 #include "app/windows/GetNameWindow.h"
@@ -246,6 +247,12 @@ bool MainFrame::AskBeforeQuit() {
 }
 
 void MainFrame::SetQuitSave(std::function<bool()> save) { quit_save_ = std::move(save); }
+
+bool MainFrame::KeepUnaskedWorkspace() {
+  // Once answered, the user's choice stands: after "No" nothing is kept.
+  if (quit_confirmed_ || !NeedsWorkspaceSave()) return true;
+  return KeepWorkspaceAsUsers();
+}
 
 // Quitting would lose what could not be written; the messages say why.
 void MainFrame::AskAfterFailedSave() {
