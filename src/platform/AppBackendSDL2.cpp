@@ -105,7 +105,9 @@ bool AppBackendSDL2::Init(Application* app, bool audio) {
   if (!CreateWindowAndContext(app ? app->GetTitle() : "")) return false;
   // No GL, no window: what the user changed is saved, and the program ends.
   _display_loss.emplace([this] {
-    if (_app) _app->OnWillEnterBackground();
+    if (!_app) return;
+    _app->OnEndWithoutAsking();
+    _app->OnWillEnterBackground();
   });
 
   SDL_EventState(SDL_DROPTEXT, SDL_IGNORE);

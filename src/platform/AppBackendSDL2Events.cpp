@@ -57,6 +57,8 @@ bool AppBackendSDL2::HandleSDLEvent(SDL_Event& event) {
     case SDL_QUIT:
       QVLOG(INFO, "SDL_QUIT\n");
       if (HangUpReceived()) QVLOG(WARN, "Hang-up received; saving and ending the program\n");
+      // Only the signals post it (closing the window asks first): nobody can be asked.
+      if (_app) _app->OnEndWithoutAsking();
       _quit = true;
       return true;
     case SDL_WINDOWEVENT:

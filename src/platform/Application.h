@@ -25,6 +25,9 @@ class Application {
   virtual void OnResized(int width, int height);
   // Saves the application's state; the backend calls it before it detaches.
   virtual SaveOutcome OnWillEnterBackground() = 0;
+  // The program is ending in a way that cannot ask the user anything (a signal, the
+  // display lost): the save that follows must keep what a question would have offered.
+  virtual void OnEndWithoutAsking() {}
   virtual bool Init(int argc, char** argv);
   virtual void ShutDown();
   // One application step before a frame is drawn.

@@ -173,6 +173,8 @@ class MainFrame : public MainFrameApi,
   bool FinishLibraryWrites() override;
   // How often a write under way is looked at.
   static constexpr uint32_t kLibraryLookMs = 100;
+  // Keeps a changed shipped workspace unless the quit question was answered.
+  bool KeepUnaskedWorkspace() override;
   // Answers of the File menu, the workspace prompts and the question windows;
   // each answers whether the click was handled, false when `ev` is not theirs
   // (and for a workspace of the list, which is loaded).

@@ -4,6 +4,7 @@
 // and the command arrives back as a shortcut event once the answer is known.
 #include <utility>
 
+#include "app/main/KeptWorkspace.h"
 #include "app/main/MainFrame.h"
 #include "app/main/UserNames.h"
 #include "app/windows/GetNameWindow.h"
@@ -265,6 +266,12 @@ void WriteUserLibraryFor(tb::TBWidget& widget) {
     frame->WriteUserLibrary();
   else
     g_library.SaveUserObjs();
+}
+
+bool MainFrame::KeepUnaskedWorkspace() {
+  // Once answered, the user's choice stands: after "No" nothing is kept.
+  if (quit_confirmed_ || !NeedsWorkspaceSave()) return true;
+  return KeepWorkspaceAsUsers();
 }
 
 // Quitting would lose what could not be written; the messages say why.

@@ -25,6 +25,10 @@ class MainFrameApi : public tb::TBWidget {
   virtual bool FinishLibraryWrites() { return true; }
   // True once the user chose to quit without saving: nothing more may be written.
   virtual bool QuitsWithoutSaving() const { return false; }
+  // The program ends without having been able to ask: a changed workspace that quitting
+  // would have asked about is stored in the user's library, touching no window (the
+  // display may be gone). False when that could not be done.
+  virtual bool KeepUnaskedWorkspace() { return true; }
 };
 
 // The living main window under `root`, or null.

@@ -62,8 +62,10 @@ bool QuorvaneApp::SaveState() {
   if (frame && frame->QuitsWithoutSaving()) return true;
   if (frame) frame->SaveState();
   bool saved = true;
-  // A shipped workspace has nowhere to be saved; leaving it changed was asked about.
-  if (g_library.IsOwnerWriteable(g_sim.getProjectName())) saved = g_sim.saveProject();
+  // A shipped workspace has nowhere to be saved, and leaving it changed is asked
+  // about; an end that cannot ask keeps it as one of the user's instead.
+  if (ends_without_asking_ && frame) saved = frame->KeepUnaskedWorkspace();
+  if (g_library.IsOwnerWriteable(g_sim.getProjectName())) saved = g_sim.saveProject() && saved;
   // Without a storage folder (nosave) nothing of the user's is written, and nothing fails.
   const bool prefs_saved = g_prefs.SaveUserPrefs() || app_pref_path().empty();
   // A write still under way must not land over this one; its failure matters no more once this one is written.

@@ -27,6 +27,8 @@ class QuorvaneApp : public Application, public PrefWatcher {
   // Saves main-window state, project, preferences and library objects. Off
   // the main thread the saves are deferred to the next step on the main thread.
   SaveOutcome OnWillEnterBackground() override;
+  // From then on the saves also keep a changed workspace that would have been asked about.
+  void OnEndWithoutAsking() override { ends_without_asking_ = true; }
   // The arguments after the program name are files to import (and open, when
   // they are workspaces) once the main window stands.
   bool Init(int argc, char** argv) override;
@@ -85,4 +87,6 @@ class QuorvaneApp : public Application, public PrefWatcher {
   std::optional<std::string> pending_snapshot_;
   const std::thread::id main_thread_ = std::this_thread::get_id();
   std::atomic<bool> save_pending_{false};
+  // Set on the main thread, as the program begins to end by a signal or a lost display.
+  bool ends_without_asking_ = false;
 };

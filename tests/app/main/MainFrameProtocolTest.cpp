@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
@@ -16,6 +20,7 @@
 #include "library/Sequence.h"
 #include "platform/Registration.h"
 #include "sim/Simulation.h"
+#include "support/FileText.h"
 #include "tb/tb_editfield.h"
 #include "tb/tb_message_window.h"
 
@@ -493,6 +498,142 @@ TEST_F(ShippedWorkspaceTest, SwitchingWorkspacesAsksAfterTheSequenceQuestion) {
   EXPECT_EQ(g_sim.getProjectName(), kShipped);
   EXPECT_TRUE(g_library.GetObjectType("User/Weak Homo Changed") == ObjectLibraryThing::OBJ_PROJECT);
   EXPECT_EQ(QuitRequests(), 0);
+}
+
+// A signal or a lost display ended the program with the change to a shipped
+// workspace dropped, though the program said it saved.
+class UnaskedEndTest : public ShippedWorkspaceTest {
+ protected:
+  static constexpr char kKept[] = "User/Workspace-1Spin-Echo";
+  // The program ends as a signal or a lost display ends it: nobody is asked.
+  SaveOutcome EndWithoutAsking() {
+    app.OnEndWithoutAsking();
+    return app.OnWillEnterBackground();
+  }
+  // Opens the shipped workspace again, changed, with only `user_objects` of the user's.
+  void ShippedChangedBeside(const std::vector<std::pair<std::string, ObjectLibraryThing::ObjectType>>& user_objects) {
+    for (const auto& list : {g_library.GetOwnerSequences("User"), g_library.GetOwnerProjects("User")})
+      for (const std::string& name : list) g_library.DeleteObject(name);
+    for (const auto& [name, kind] : user_objects) {
+      ASSERT_TRUE(g_library.CreateObject(name, kind)) << name;
+      if (kind == ObjectLibraryThing::OBJ_PROJECT)
+        g_library.GetObjectJson(name, false)["project"]["Initial State"] = "I1z";
+    }
+    ASSERT_TRUE(g_sim.loadProject(kShipped));
+    g_sim.setRhoInitialExpr("I1x");
+  }
+  static std::string ProjectPreference() { return g_prefs.GetString("Project", "", false); }
+};
+
+TEST_F(UnaskedEndTest, OnlyAnEndThatCouldNotAskKeepsTheChange) {
+  EXPECT_EQ(app.OnWillEnterBackground(), SaveOutcome::Saved) << "as after the scripted quit";
+  EXPECT_TRUE(g_library.GetOwnerProjects("User").empty());
+  EXPECT_EQ(ProjectPreference(), kShipped);
+  {
+    apptest::LogCapture log;
+    EXPECT_EQ(EndWithoutAsking(), SaveOutcome::Saved);
+    EXPECT_EQ(log.CountOf("kept as"), 1) << log.Text();
+    EXPECT_TRUE(log.Logged("WARN:Nobody could be asked about the changes to workspace '" + std::string(kShipped) +
+                           "'; they are kept as '" + kKept + "'"))
+        << log.Text();
+  }
+  EXPECT_EQ(SavedState(kKept), "I1x");
+  EXPECT_EQ(g_sim.getProjectName(), kKept);
+  EXPECT_EQ(ProjectPreference(), kKept);
+  EXPECT_EQ(g_library.GetObjectJson(kKept).at("project").at("Prefs").value("Current Layout", 0), 1);
+
+  // Once the user answered "No", a later end keeps nothing.
+  ASSERT_TRUE(g_sim.loadProject(kShipped));
+  g_sim.setRhoInitialExpr("I1y");
+  ASSERT_TRUE(Quit());
+  Press("confirm-save-workspace", "TBMessageWindow.no");
+  EXPECT_EQ(EndWithoutAsking(), SaveOutcome::Saved);
+  EXPECT_EQ(g_library.GetOwnerProjects("User"), std::vector<std::string>{kKept});
+  EXPECT_EQ(SavedState(kKept), "I1x");
+  EXPECT_EQ(ProjectPreference(), kShipped);
+}
+
+TEST_F(UnaskedEndTest, TheKeptCopyNeverReplacesAnObjectOfTheUsers) {
+  using Kind = ObjectLibraryThing::ObjectType;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, Kind>> user_objects;
+    const char* kept_as;
+  };
+  const Case cases[] = {
+      {"a workspace of that name", {{kKept, Kind::OBJ_PROJECT}}, "User/Workspace-1Spin-Echo 2"},
+      {"a sequence of that name, a workspace of the next",
+       {{kKept, Kind::OBJ_TABLE}, {"User/Workspace-1Spin-Echo 2", Kind::OBJ_PROJECT}},
+       "User/Workspace-1Spin-Echo 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShippedChangedBeside(c.user_objects);
+    std::vector<nlohmann::json> before;
+    for (const auto& object : c.user_objects) before.push_back(g_library.GetObjectJson(object.first));
+    EXPECT_EQ(EndWithoutAsking(), SaveOutcome::Saved);
+    EXPECT_EQ(SavedState(c.kept_as), "I1x");
+    EXPECT_EQ(ProjectPreference(), c.kept_as);
+    for (size_t i = 0; i < before.size(); ++i)
+      EXPECT_EQ(g_library.GetObjectJson(c.user_objects[i].first), before[i]) << c.user_objects[i].first;
+  }
+}
+
+TEST_F(UnaskedEndTest, AnEndWhileTheQuitQuestionStandsKeepsTheChange) {
+  struct Case {
+    const char* name;
+    std::function<void()> ask;
+    const char* standing;
+    const char* cancel;
+  };
+  const Case cases[] = {
+      {"the question", [this] { ASSERT_TRUE(Quit()); }, "confirm-save-workspace", "TBMessageWindow.cancel"},
+      {"its Save As prompt",
+       [this] {
+         ASSERT_TRUE(Quit());
+         Press("confirm-save-workspace", "TBMessageWindow.yes");
+       },
+       "get-saveas-workspace", "GetNameWindow.cancel"},
+      {"its overwrite question",
+       [this] {
+         ASSERT_TRUE(Quit());
+         Press("confirm-save-workspace", "TBMessageWindow.yes");
+         AnswerPrompt("Echo");
+       },
+       "confirm-overwrite-workspace", "TBMessageWindow.cancel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShippedChangedBeside({{"User/Echo", ObjectLibraryThing::OBJ_PROJECT}});
+    c.ask();
+    ASSERT_NE(Window(c.standing), nullptr);
+    EXPECT_EQ(EndWithoutAsking(), SaveOutcome::Saved);
+    EXPECT_EQ(SavedState(kKept), "I1x");
+    EXPECT_EQ(SavedState("User/Echo"), "I1z");
+    EXPECT_EQ(ProjectPreference(), kKept);
+    EXPECT_EQ(QuitRequests(), 0);
+    Press(c.standing, c.cancel);
+  }
+}
+
+// What cannot be kept is reported as a failed save; the rest is saved all the same.
+TEST_F(UnaskedEndTest, AKeepThatFailsFailsTheSaveAndLeavesTheRest) {
+  frame->TryLoadSequence(std::make_shared<UnsavableSequence>(), true);
+  ASSERT_TRUE(frame->NeedsWorkspaceSave());
+  g_prefs.SetValue("Changed Before The End", 7, false);
+  {
+    apptest::LogCapture log;
+    EXPECT_EQ(EndWithoutAsking(), SaveOutcome::Failed);
+    EXPECT_TRUE(log.Contains("Unable to save project '" + std::string(kKept) + "'")) << log.Text();
+    EXPECT_FALSE(log.Contains("kept as")) << log.Text();
+  }
+  EXPECT_EQ(g_library.GetObjectType(kKept), ObjectLibraryThing::OBJ_NONE) << "nothing half written";
+  EXPECT_EQ(g_sim.getProjectName(), kShipped);
+  EXPECT_EQ(ProjectPreference(), kShipped);
+  const nlohmann::json prefs = nlohmann::json::parse(testsupport::ReadAll(dir / "user/prefs.json"), nullptr, false);
+  ASSERT_TRUE(prefs.is_object());
+  EXPECT_EQ(prefs.value("/Default/Changed Before The End/value"_json_pointer, nlohmann::json()), 7) << prefs.dump();
+  EXPECT_EQ(nlohmann::json::parse(testsupport::ReadAll(dir / "user-sequences.json")), nlohmann::json::array());
 }
 
 TEST_F(ProtocolTest, UnchangedOrWritableWorkspacesQuitWithoutAQuestion) {

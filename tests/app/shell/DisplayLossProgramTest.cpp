@@ -4,14 +4,11 @@
 // than spin on a dead display, and its exit status tells a save that failed.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <future>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,58 +16,17 @@
 #include <nlohmann/json.hpp>
 
 #include "app/BuiltProgram.h"
-#include "foundation/DetachedProcess.h"
-#include "support/TempDir.h"
+#include "app/EndedProgram.h"
 #include "support/BoundedChild.h"
 #include "support/Display.h"
 #include "support/FileText.h"
 #include "support/HangGuard.h"
+#include "support/OwnXServer.h"
+#include "support/TempDir.h"
 
 #ifdef QV_PROGRAM_PATH
 
 namespace {
-
-// An Xvfb on a free display number, which the test can end whenever it likes.
-class OwnXServer {
- public:
-  OwnXServer() {
-    const std::optional<std::string> xvfb = findProgramInPath("Xvfb");
-    int report[2];
-    if (!xvfb || ::pipe(report) != 0) return;
-    const std::string fd_text = std::to_string(report[1]);
-    std::vector<const char*> argv{xvfb->c_str(), "-displayfd", fd_text.c_str(), "-screen", "0",
-                                  "800x600x24",  "-nolisten",  "tcp",           nullptr};
-    _pid = ::fork();
-    if (_pid == 0) {
-      ::close(report[0]);
-      const int quiet = ::open("/dev/null", O_WRONLY);
-      ::dup2(quiet, STDOUT_FILENO);
-      ::dup2(quiet, STDERR_FILENO);
-      ::execv(argv[0], const_cast<char* const*>(argv.data()));
-      ::_exit(127);
-    }
-    ::close(report[1]);
-    char digit = 0;
-    while (_pid > 0 && ::read(report[0], &digit, 1) == 1 && digit != '\n') _display += digit;
-    ::close(report[0]);
-  }
-  ~OwnXServer() { End(); }
-  OwnXServer(const OwnXServer&) = delete;
-  OwnXServer& operator=(const OwnXServer&) = delete;
-
-  // ":N", or empty when no server could be started.
-  std::string Display() const { return _display.empty() ? std::string() : ":" + _display; }
-  void End() {
-    if (_pid <= 0) return;
-    ::kill(_pid, SIGTERM);
-    ::waitpid(_pid, nullptr, 0);
-    _pid = -1;
-  }
-
- private:
-  pid_t _pid = -1;
-  std::string _display;
-};
 
 // A user workspace stored with the initial state I1x, then opened again and
 // changed to I1y by a run that does not quit: it waits for the test to end it.
@@ -117,18 +73,7 @@ class AbruptEnd : public ::testing::Test {
                                         {apptest::SavePngAction(shot)}});
     // A preference that only this run holds, until it is saved.
     run.argv.insert(run.argv.end(), {"-s", R"({"name":"Changed Before The End","value":7})"});
-    std::promise<pid_t> started;
-    std::future<boundedchild::Outcome> program = std::async(std::launch::async, [&] {
-      return boundedchild::RunProgramInChild(run, kLimits, [&started](pid_t pid) { started.set_value(pid); });
-    });
-    const pid_t pid = started.get_future().get();
-    const auto running = [&program] {
-      return program.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
-    };
-    // The picture appears by a rename, whole, once the change is drawn.
-    testsupport::WaitUntil([&] { return std::filesystem::exists(shot) || !running(); }, kHangGuard);
-    if (pid > 0 && running()) end(pid);
-    return program.get();
+    return apptest::RunUntilDrawnThenEnd(run, kLimits, shot, end);
   }
 
   // The initial state of the user workspace "User/Default" as stored.
@@ -154,7 +99,7 @@ class AbruptEnd : public ::testing::Test {
   static inline const boundedchild::Limits kLimits{size_t(8) << 30, size_t(64) << 20,
                                                    testsupport::HangGuard(std::chrono::seconds(10))};
 
-  OwnXServer server;
+  testsupport::OwnXServer server;
   testsupport::TempDir dir;
   std::string prefs = dir / "prefs";
   std::string shot = dir / "changed.png";
