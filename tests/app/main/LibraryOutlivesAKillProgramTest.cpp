@@ -7,16 +7,15 @@
 
 #include <chrono>
 #include <filesystem>
-#include <future>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/BuiltProgram.h"
+#include "app/EndedProgram.h"
 #include "support/Display.h"
 #include "support/FileText.h"
-#include "support/HangGuard.h"
 #include "support/TempDir.h"
 
 #ifdef QV_PROGRAM_PATH
@@ -62,20 +61,12 @@ TEST_P(LibraryOutlivesAKill, AfterSaveAsInTheEditorTheTableIsInTheLibraryFile) {
   std::vector<std::string> args{"-p", prefs, "--noaudio", "--size", "1024x700"};
   for (const std::string& action : actions) args.insert(args.end(), {"-a", action});
 
-  std::promise<pid_t> started;
-  std::future<boundedchild::Outcome> program = std::async(std::launch::async, [&] {
-    return boundedchild::RunProgramInChild(apptest::BuiltProgram(dir, args), apptest::kProgramLimits,
-                                           [&started](pid_t pid) { started.set_value(pid); });
-  });
-  const pid_t pid = started.get_future().get();
-  const auto running = [&program] { return program.wait_for(std::chrono::seconds(0)) == std::future_status::timeout; };
-  // Hang guards only: the picture comes within seconds, the file a moment after the save.
-  const auto guard = testsupport::HangGuard(std::chrono::seconds(6));
-  testsupport::WaitUntil([&] { return std::filesystem::exists(shot) || !running(); }, guard);
-  testsupport::WaitUntil([&] { return StoredRows() >= 0 || !running(); }, guard);
+  // Ready once the picture is drawn and the file holds the table: the save is behind the window.
   bool killed = false;
-  if (pid > 0 && running()) killed = ::kill(pid, SIGKILL) == 0;
-  const boundedchild::Outcome outcome = program.get();
+  const boundedchild::Outcome outcome = apptest::RunUntilThenEnd(
+      apptest::BuiltProgram(dir, args), apptest::kProgramLimits,
+      [&] { return std::filesystem::exists(shot) && StoredRows() >= 0; },
+      [&killed](pid_t pid) { killed = ::kill(pid, SIGKILL) == 0; });
   ASSERT_TRUE(std::filesystem::exists(shot)) << outcome.Describe() << "\n" << outcome.output;
   ASSERT_TRUE(killed) << outcome.Describe() << "\n" << outcome.output;
   EXPECT_EQ(outcome.signal, SIGKILL) << outcome.Describe();
