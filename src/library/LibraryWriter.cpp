@@ -16,14 +16,14 @@ LibraryWriter::~LibraryWriter() {
 }
 
 void LibraryWriter::Request(const ObjectLibrary& library) {
+  if (!StartThread()) {
+    library.SaveUserObjs();
+    return;
+  }
   Files files = library.UserFiles();
   if (files.empty()) return;
   for (const ObjectLibrary::OwnerFile& file : files)
-    if (!file.source.save_blocked) QVLOG(INFO, "Writing objects to '", file.source.path, "' behind the window\n");
-  if (!StartThread()) {
-    WriteNow(files);
-    return;
-  }
+    if (!file.source.save_blocked) QVLOG(INFO, "Writing objects to '", file.source.path, "'\n");
   {
     std::lock_guard<std::mutex> lock(mutex_);
     // The thread frees a copy it will not write: freeing a large one here would hold up the window.
@@ -41,13 +41,6 @@ bool LibraryWriter::StartThread() {
   } catch (const std::system_error& e) {
     QVLOG(WARN, "Unable to write the library behind the window, writing it now: ", e.what(), "\n");
     return false;
-  }
-}
-
-void LibraryWriter::WriteNow(const Files& files) {
-  for (const ObjectLibrary::OwnerFile& file : files) {
-    const std::string failure = file.Write();
-    if (!failure.empty()) QVLOG(ERROR, failure);
   }
 }
 

@@ -36,7 +36,6 @@ class LibraryWriter {
   using Files = std::vector<ObjectLibrary::OwnerFile>;
   // False when no thread could be started; the files are then written at once.
   bool StartThread();
-  static void WriteNow(const Files& files);
   void WriteQueued();
   void WaitUntilIdle();
 

@@ -1,5 +1,6 @@
 #include "app/main/KeptWorkspace.h"
 
+#include "foundation/BoundedText.h"
 #include "foundation/Preferences.h"
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
@@ -24,6 +25,7 @@ bool KeepWorkspaceAsUsers() {
     return false;
   }
   g_prefs.SetValue("Project", kept, false);
-  QVLOG(WARN, "Nobody could be asked about the changes to workspace '", shipped, "'; they are kept as '", kept, "'\n");
+  QVLOG(WARN, "Nobody could be asked about the changes to workspace '", bounded_text::Capped(shipped),
+        "'; they are kept as '", bounded_text::Capped(kept), "'\n");
   return true;
 }
