@@ -73,9 +73,16 @@ bool hasControlCharacter(const std::string& name) {
 
 }  // namespace
 
-bool validate_name(const std::string& name) {
+std::string nameRefusal(const std::string& name) {
   static constexpr char kForbidden[] = "|:;\\*'?<>";
-  if (!name.empty() && name.find_first_of(kForbidden) == std::string::npos && !hasControlCharacter(name)) return true;
+  if (name.empty()) return "the name is empty";
+  if (name.find_first_of(kForbidden) != std::string::npos) return "names cannot hold any of | : ; \\ * ' ? < >";
+  if (hasControlCharacter(name)) return "names cannot hold control characters, such as a line break or a tab";
+  return "";
+}
+
+bool validate_name(const std::string& name) {
+  if (nameRefusal(name).empty()) return true;
   QVLOG(WARN, "Invalid object name '", bounded_text::Capped(name), "'\n");
   return false;
 }
@@ -174,11 +181,11 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
   return true;
 }
 
-bool ObjectLibrary::writeOwnerFile(const std::string& owner, const seq_source& source) const {
+std::string ObjectLibrary::writeOwnerFile(const std::string& owner, const seq_source& source) const {
   if (!source.save_blocked) QVLOG(INFO, "Writing objects to '", source.path, "'\n");
-  const std::string failure = ownerFileFailure(owner, source, _max_file_bytes);
+  std::string failure = ownerFileFailure(owner, source, _max_file_bytes);
   if (!failure.empty()) QVLOG(ERROR, failure);
-  return failure.empty();
+  return failure;
 }
 
 std::string ObjectLibrary::ownerFileFailure(const std::string& owner, const seq_source& source, size_t max_file_bytes) {
@@ -226,17 +233,20 @@ library_files::SavedLayout ObjectLibrary::savedLayout(const seq_source& source, 
   });
 }
 
-bool ObjectLibrary::SaveUserObjs() const {
+bool ObjectLibrary::SaveUserObjs(std::string* why) const {
   // Per-user storage is off (nosave): nothing of the user's may be written.
   if (app_pref_path().empty()) return true;
-  return WriteWriteableOwners();
+  return WriteWriteableOwners(why);
 }
 
-bool ObjectLibrary::WriteWriteableOwners() const {
+bool ObjectLibrary::WriteWriteableOwners(std::string* why) const {
   bool all_written = true;
   for (const auto& [owner, source] : _owners) {
     if (!isWrittenBack(source)) continue;
-    if (!writeOwnerFile(owner, source)) all_written = false;
+    const std::string failure = writeOwnerFile(owner, source);
+    if (failure.empty()) continue;
+    all_written = false;
+    if (why) *why += failure;
   }
   return all_written;
 }
@@ -244,16 +254,6 @@ bool ObjectLibrary::WriteWriteableOwners() const {
 bool ObjectLibrary::isWrittenBack(const seq_source& source) {
   return source.writeable && source.type == kOwnerKindJson;
 }
-
-std::vector<ObjectLibrary::OwnerFile> ObjectLibrary::UserFiles() const {
-  std::vector<OwnerFile> files;
-  if (app_pref_path().empty()) return files;
-  for (const auto& [owner, source] : _owners)
-    if (isWrittenBack(source)) files.push_back({owner, source, _max_file_bytes});
-  return files;
-}
-
-std::string ObjectLibrary::OwnerFile::Write() const { return ownerFileFailure(owner, source, max_file_bytes); }
 
 std::vector<std::string> ObjectLibrary::GetOwners() const {
   std::vector<std::string> owners;

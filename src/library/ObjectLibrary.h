@@ -19,8 +19,10 @@
 class Sequence;
 class ShapedPulse;
 
-// An object name may not be empty nor hold any of | : ; \ * ' ? < >
+// An object name may not be empty nor hold any of | : ; \ * ' ? < > or a control character
 bool validate_name(const std::string& name);
+// Why validate_name refuses `name`, for the user; empty when it takes it.
+std::string nameRefusal(const std::string& name);
 
 class ObjectLibrary {
  public:
@@ -70,22 +72,11 @@ class ObjectLibrary {
   // Owners and library files.
   bool AddLibraryFile(const std::string& path, const std::string& owner, bool writeable);
   // Writes back every writeable library file unless per-user storage is off
-  // (nosave); false when any file could not be written.
-  bool SaveUserObjs() const;
+  // (nosave); false when any file could not be written, with why in `why` when given.
+  bool SaveUserObjs(std::string* why = nullptr) const;
   // The same without the storage test: every writeable library file is replaced
   // atomically; failures are logged at ERROR and answered with false.
-  bool WriteWriteableOwners() const;
-  // One library file that SaveUserObjs writes, copied with its records so that
-  // it can be written away from the library, on another thread.
-  struct OwnerFile {
-    std::string owner;
-    seq_source source;
-    size_t max_file_bytes;
-    // Logs nothing: why it could not be written, for the user, or empty once written.
-    std::string Write() const;
-  };
-  // Copies of the files SaveUserObjs writes; none when per-user storage is off.
-  std::vector<OwnerFile> UserFiles() const;
+  bool WriteWriteableOwners(std::string* why = nullptr) const;
   std::vector<std::string> GetOwners() const;
   // The largest library file that is read and written (tests use small ones).
   void SetMaxLibraryFileBytes(size_t bytes) {
@@ -208,7 +199,8 @@ class ObjectLibrary {
                    const ImportMeasure* measured = nullptr);
   // Whether measured still holds for importing under fullname.
   bool stillFits(const ImportMeasure& measured, const std::string& fullname) const;
-  bool writeOwnerFile(const std::string& owner, const seq_source& source) const;
+  // Why the owner's file could not be written (logged at ERROR), or empty.
+  std::string writeOwnerFile(const std::string& owner, const seq_source& source) const;
   // Writes the owner's library file without logging; why it failed, or empty.
   static std::string ownerFileFailure(const std::string& owner, const seq_source& source, size_t max_file_bytes);
   // Whether SaveUserObjs writes the owner's file.

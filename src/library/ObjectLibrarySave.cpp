@@ -6,9 +6,16 @@
 bool ObjectLibrary::SaveSequence(const std::string& name, const std::shared_ptr<Sequence>& sequence, bool overwrite) {
   if (!sequence) return false;
   if (!IsOwnerWriteable(name)) return false;
-  if (!overwrite && GetObjectType(name) != 0) return false;
+  const ObjectLibraryThing::ObjectType existing = GetObjectType(name);
+  if (!overwrite && existing != ObjectLibraryThing::OBJ_NONE) return false;
   if (objectNameHasSlash(name)) {
     QVLOG(WARN, "failed to save '", name, "': object names may not contain '/'\n");
+    return false;
+  }
+  // A workspace or a pulse taken over by a table would open as neither.
+  if (existing != ObjectLibraryThing::OBJ_NONE && existing != ObjectLibraryThing::OBJ_TABLE &&
+      existing != ObjectLibraryThing::OBJ_PPG) {
+    QVLOG(WARN, "failed to save '", name, "': an object of another kind has that name\n");
     return false;
   }
   try {

@@ -37,10 +37,18 @@ std::string projectProblem(const nlohmann::json& project) {
   return "";
 }
 
+// A default workspace written before its first save (its "project" empty): it
+// opens as a new one does.
+bool isEmptyWorkspace(const json& record) {
+  const auto project = record.find("project");
+  return project != record.end() && project->is_object() && project->empty();
+}
+
 }  // namespace
 
 bool Simulation::loadProject(const std::string& name) {
   QVLOG(INFO, "loading project '", name, "'\n");
+  bool newDefault = false;
   if (g_library.GetObjectType(name) != ObjectLibraryThing::OBJ_PROJECT) {
     if (name != kDefaultProject) {
       QVLOG(ERROR, "Tried loading non-project object '", name, "'\n");
@@ -48,8 +56,11 @@ bool Simulation::loadProject(const std::string& name) {
     }
     if (!g_library.CreateObject(kDefaultProject, ObjectLibraryThing::OBJ_PROJECT)) return false;
     g_library.SetObjectMenuPath(kDefaultProject, {"Default"});
-    setSequence(kDefaultSequence, true);
+    newDefault = true;
+  } else {
+    newDefault = name == kDefaultProject && isEmptyWorkspace(g_library.GetObjectJson(name));
   }
+  if (newDefault) setSequence(kDefaultSequence, true);
 
   // Everything is checked before anything changes: a malformed record is refused
   // whole, so the simulation, the library and the project name stay as they were.
@@ -87,6 +98,9 @@ bool Simulation::loadProject(const std::string& name) {
   _project_name = name;
   _project_baseline = projectContent();
   g_prefs.SetValue("Project", name, false);
+  // Complete before any write of the library takes it: an empty one would open
+  // without a sequence.
+  if (newDefault) saveProject();
   return true;
 }
 

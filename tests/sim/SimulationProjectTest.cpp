@@ -35,6 +35,34 @@ TEST_F(SimulationProjectTest, DefaultProjectIsCreated) {
   EXPECT_EQ(g_prefs.GetString("Project", "", false), "User/Default");
 }
 
+// Made at a start, the default workspace is whole in memory before any write of
+// the library can take it; one written empty (before that was so) opens as new.
+TEST_F(SimulationProjectTest, TheDefaultWorkspaceIsWholeFromItsStart) {
+  {
+    Simulation sim(3);
+    ASSERT_TRUE(sim.loadProject("User/Default"));
+    const json& project = record("User/Default").at("project");
+    EXPECT_EQ(project.value("Sequence", ""), "Standard/PulDel100msec") << project.dump();
+    EXPECT_TRUE(project.contains("Spin System")) << project.dump();
+    EXPECT_FALSE(sim.isProjectModified());
+  }
+  record("User/Default")["project"] = json::object();
+  Simulation sim(3);
+  LogCapture log;
+  EXPECT_TRUE(sim.loadProject("User/Default"));
+  EXPECT_FALSE(log.Contains("ERROR")) << log.Text();
+  ASSERT_NE(sim.getSequence(), nullptr);
+  EXPECT_EQ(sim.getSequence()->fullname(), "Standard/PulDel100msec");
+  EXPECT_EQ(record("User/Default").at("project").value("Sequence", ""), "Standard/PulDel100msec");
+
+  // Only the default workspace: another empty one is still reported.
+  newProject("User/Empty", json::object());
+  Simulation other(3);
+  LogCapture other_log;
+  EXPECT_TRUE(other.loadProject("User/Empty"));
+  EXPECT_TRUE(other_log.Contains("Unable to read sequence from workspace 'User/Empty'")) << other_log.Text();
+}
+
 TEST_F(SimulationProjectTest, NonProjectsAreRefused) {
   Simulation sim(3);
   LogCapture log;

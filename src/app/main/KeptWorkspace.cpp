@@ -1,7 +1,6 @@
 #include "app/main/KeptWorkspace.h"
 
-#include "foundation/BoundedText.h"
-#include "foundation/Preferences.h"
+#include "foundation/AppPaths.h"
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
 #include "sim/Simulation.h"
@@ -16,16 +15,18 @@ std::string FreeUserNameFor(const std::string& fullname) {
   return name;
 }
 
-bool KeepWorkspaceAsUsers() {
-  const std::string shipped = g_sim.getProjectName();
-  const std::string kept = FreeUserNameFor(shipped);
+bool KeepWorkspaceAsUsers(UnaskedKeep& keep) {
+  keep.shipped = g_sim.getProjectName();
+  if (app_pref_path().empty()) {
+    FinishUnaskedKeep(keep, "nothing is saved in this run");
+    return true;
+  }
+  const std::string kept = FreeUserNameFor(keep.shipped);
   if (!g_sim.saveProjectAs(kept)) {
     // A failed save can leave the record it began; the name was free before.
     if (g_library.GetObjectType(kept) != ObjectLibraryThing::OBJ_NONE) g_library.DeleteObject(kept);
     return false;
   }
-  g_prefs.SetValue("Project", kept, false);
-  QVLOG(WARN, "Nobody could be asked about the changes to workspace '", bounded_text::Capped(shipped),
-        "'; they are kept as '", bounded_text::Capped(kept), "'\n");
+  keep.kept = kept;
   return true;
 }

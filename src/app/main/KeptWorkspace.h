@@ -4,11 +4,14 @@
 #pragma once
 #include <string>
 
+#include "app/shell/UnaskedKeep.h"
+
 // "User/<name of `fullname`>" when the user has no object of that name, else the
 // first free "User/<name> 2", "User/<name> 3", ...
 std::string FreeUserNameFor(const std::string& fullname);
 
-// Stores the current workspace under the free user name for it and makes it the
-// one the next start opens; false, reported and leaving nothing behind, when it
-// could not be stored. Draws nothing.
-bool KeepWorkspaceAsUsers();
+// Stores the current workspace under the free user name for it, in memory, and
+// says where in `keep`; false, reported and leaving nothing behind, when it could
+// not be stored. With nothing saved in this run (nosave) it stores nothing and
+// says so. Draws nothing.
+bool KeepWorkspaceAsUsers(UnaskedKeep& keep);

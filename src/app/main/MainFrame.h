@@ -11,7 +11,6 @@
 #include "app/shell/MainFrameApi.h"
 #include "app/windows/ToolWindows.h"
 #include "foundation/Preferences.h"
-#include "library/LibraryWriter.h"
 #include "render/DropMapRuRU.h"
 #include "tb/tb_message.h"
 #include "tb/tb_select_item.h"
@@ -166,15 +165,12 @@ class MainFrame : public MainFrameApi,
   void ImportAndOpen(const std::string& path) override;
   void SetQuitSave(std::function<bool()> save) override;
   bool QuitsWithoutSaving() const override { return quit_without_saving_; }
-  // Writes the user's library file behind the window, as the sequence editor
-  // and the sequence explorer ask when they close, so that what they stored
-  // outlives a crash; a failure is shown once it is known.
+  // Writes the user's library file at once, as the sequence editor and the
+  // sequence explorer ask when they store or close, so that what they stored
+  // outlives a crash; a failure is shown at once.
   void WriteUserLibrary();
-  bool FinishLibraryWrites() override;
-  // How often a write under way is looked at.
-  static constexpr uint32_t kLibraryLookMs = 100;
   // Keeps a changed shipped workspace unless the quit question was answered.
-  bool KeepUnaskedWorkspace() override;
+  bool KeepUnaskedWorkspace(UnaskedKeep& keep) override;
   // Answers of the File menu, the workspace prompts and the question windows;
   // each answers whether the click was handled, false when `ev` is not theirs
   // (and for a workspace of the list, which is loaded).
@@ -231,9 +227,6 @@ class MainFrame : public MainFrameApi,
   void SaveWorkspaceAs(const std::string& fullname, tb::TBID post_action);
   // The command "quit-now": quits without asking again.
   void QuitNow();
-  // Shows why a finished write of the user's library failed; looks again while one is under way.
-  void LookAtLibraryWrites();
-  static constexpr const char* kLibraryWrittenMessage = "library-written";
   // Chooses the droplet layout for the simulation's number of spins.
   void SelectLayoutForSpins();
 
@@ -278,7 +271,6 @@ class MainFrame : public MainFrameApi,
   // The user chose to quit although the save at quit failed.
   bool quit_without_saving_ = false;
   std::function<bool()> quit_save_;
-  LibraryWriter library_writer_;
   // Reading a layout preference for the first time creates it and notifies us,
   // which must not start a second rebuild inside the one that reads it.
   bool rebuilding_panels_ = false;

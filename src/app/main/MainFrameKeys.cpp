@@ -71,6 +71,13 @@ bool FromTheKeyboard(const tb::TBWidgetEvent& ev) {
   return ev.type == tb::EVENT_TYPE_KEY_DOWN || (ev.type == tb::EVENT_TYPE_SHORTCUT && HasCommandModifier(ev));
 }
 
+// What follows a save: what the sequence editor stores reaches the disk at once.
+tb::TBID AfterSaveFrom(const tb::TBWidget* target) {
+  for (; target; target = target->GetParent())
+    if (target->SafeCastTo<SequenceEditTable>()) return tb::TBID("write-library");
+  return tb::TBID("nothing");
+}
+
 void NegatePreference(const char* name, bool notify) {
   g_prefs.SetValue(name, !g_prefs.GetBool(name, false, true), notify);
 }
@@ -136,7 +143,7 @@ bool MainFrame::HandleShortcut(const tb::TBWidgetEvent& ev) {
   if (command == tb::TBID("load-sequence")) {
     LoadPendingSequence();
   } else if (command == tb::TBID("save")) {
-    TrySave(tb::TBID("nothing"));
+    TrySave(AfterSaveFrom(ev.target));
   } else if (command == tb::TBID("load-project")) {
     LoadPendingProject();
   } else if (command == tb::TBID("load-project-now")) {
@@ -159,9 +166,7 @@ bool MainFrame::HandleShortcut(const tb::TBWidgetEvent& ev) {
   } else if (command == tb::TBID("nothing")) {
     // the post-action that continues with nothing
   } else if (command == tb::TBID("save-as")) {
-    // What the sequence editor stores reaches the disk at once.
-    const bool from_editor = ev.target && ev.target->SafeCastTo<SequenceEditTable>();
-    AskSaveAs(tb::TBID(from_editor ? "write-library" : "nothing"));
+    AskSaveAs(AfterSaveFrom(ev.target));
   } else if (command == tb::TBID("write-library")) {
     WriteUserLibrary();
   } else {

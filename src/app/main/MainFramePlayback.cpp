@@ -30,8 +30,6 @@ void MainFrame::OnMessageReceived(tb::TBMessage* message) {
     nextPeriod();
   else if (message->message == tb::TBID("nextMovieFrame") && message->data)
     nextMovieFrame(message->data->GetInt());
-  else if (message->message == tb::TBID(kLibraryWrittenMessage))
-    LookAtLibraryWrites();
   else
     QVLOG(WARN, "UNKNOWN OnMessageReceived = ", idstr(message->message), "\n");
 }

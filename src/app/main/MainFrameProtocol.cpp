@@ -8,6 +8,7 @@
 #include "app/main/MainFrame.h"
 #include "app/main/UserNames.h"
 #include "app/windows/GetNameWindow.h"
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "foundation/cxx_utils.h"
 #include "library/ObjectLibrary.h"
@@ -40,6 +41,20 @@ void ShowQuestion(tb::TBMessageWindow* window, const std::string& title, const s
 
 bool IsSequenceType(ObjectLibraryThing::ObjectType type) {
   return type == ObjectLibraryThing::OBJ_TABLE || type == ObjectLibraryThing::OBJ_PPG;
+}
+
+// What an object that is not a sequence is, for the user.
+const char* OtherKindName(ObjectLibraryThing::ObjectType type) {
+  switch (type) {
+    case ObjectLibraryThing::OBJ_PROJECT:
+      return "a workspace";
+    case ObjectLibraryThing::OBJ_PULSE:
+      return "a shaped pulse";
+    case ObjectLibraryThing::OBJ_OPENQASM:
+      return "an OpenQASM program";
+    default:
+      return "an object of another kind";
+  }
 }
 
 }  // namespace
@@ -208,11 +223,21 @@ void MainFrame::AnswerSaveAs(const tb::TBWidgetEvent& ev) {
     const std::string name = UserFullName(typed);
     std::string object;
     ObjectLibrary::SplitOwnerName(name, object);
+    const ObjectLibraryThing::ObjectType kind = g_library.GetObjectType(name);
     if (object.empty()) {
       QVLOG(ERROR, "Cant save to '", name, "': the name is empty\n");
     } else if (!g_library.IsOwnerWriteable(name)) {
-      QVLOG(ERROR, "Cant save to '", name, "'\n");
-    } else if (g_library.GetObjectType(name) != ObjectLibraryThing::OBJ_NONE) {
+      QVLOG(ERROR, "Cant save to '", bounded_text::Capped(name), "'\n");
+    } else if (const std::string refusal = nameRefusal(name); !refusal.empty()) {
+      // Quoted as JSON text, so that a line break shows as one.
+      QVLOG(ERROR, "Cant save to ", bounded_text::CappedDump(name), ": ", refusal, "\n");
+    } else if (object.find('/') != std::string::npos) {
+      QVLOG(ERROR, "Cant save to '", bounded_text::Capped(name), "': names cannot hold '/'\n");
+    } else if (kind != ObjectLibraryThing::OBJ_NONE && !IsSequenceType(kind)) {
+      // Replacing it would lose a workspace or a pulse for a sequence.
+      QVLOG(ERROR, "'", bounded_text::Capped(name), "' is ", OtherKindName(kind),
+            "; choose another name for the sequence\n");
+    } else if (kind != ObjectLibraryThing::OBJ_NONE) {
       AskOverwrite(name, post_action);
     } else if (const std::shared_ptr<Sequence> current = g_sim.getSequence();
                g_library.SaveSequence(name, current, true)) {
@@ -249,17 +274,9 @@ bool MainFrame::AskBeforeQuit() {
 void MainFrame::SetQuitSave(std::function<bool()> save) { quit_save_ = std::move(save); }
 
 void MainFrame::WriteUserLibrary() {
-  library_writer_.Request(g_library);
-  // Looked at until it is written: a failure is shown without waiting for some input.
-  if (!GetMessageByID(kLibraryWrittenMessage)) PostMessageDelayed(kLibraryWrittenMessage, nullptr, kLibraryLookMs);
+  // A failure is logged for the user; the next frame shows it without waiting for input.
+  if (!g_library.SaveUserObjs()) Invalidate();
 }
-
-void MainFrame::LookAtLibraryWrites() {
-  if (!library_writer_.ReportFinished()) Invalidate();  // the next frame shows the message
-  if (library_writer_.Busy()) PostMessageDelayed(kLibraryWrittenMessage, nullptr, kLibraryLookMs);
-}
-
-bool MainFrame::FinishLibraryWrites() { return library_writer_.Finish(); }
 
 void WriteUserLibraryFor(tb::TBWidget& widget) {
   if (auto* frame = tb::TBSafeCast<MainFrame>(FindMainFrame(widget.GetParentRoot())))
@@ -268,10 +285,10 @@ void WriteUserLibraryFor(tb::TBWidget& widget) {
     g_library.SaveUserObjs();
 }
 
-bool MainFrame::KeepUnaskedWorkspace() {
+bool MainFrame::KeepUnaskedWorkspace(UnaskedKeep& keep) {
   // Once answered, the user's choice stands: after "No" nothing is kept.
   if (quit_confirmed_ || !NeedsWorkspaceSave()) return true;
-  return KeepWorkspaceAsUsers();
+  return KeepWorkspaceAsUsers(keep);
 }
 
 // Quitting would lose what could not be written; the messages say why.
@@ -393,4 +410,14 @@ void MainFrame::SaveState() {
   g_prefs.SetValue("TimeWarp", rate_, false);
 }
 
-void MainFrame::OnDie() { SaveState(); }
+void MainFrame::OnDie() {
+  SaveState();
+  // The tool windows go with this window (a rebuild), without the close that
+  // writes what they stored.
+  for (const char* writes_on_close : {"SequenceEditTable", "SequenceExplWindow"}) {
+    if (GetWidgetByID(tb::TBID(writes_on_close))) {
+      WriteUserLibrary();
+      break;
+    }
+  }
+}

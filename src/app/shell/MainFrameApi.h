@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/shell/UnaskedKeep.h"
 #include "tb/tb_widget.h"
 
 class MainFrameApi : public tb::TBWidget {
@@ -20,15 +21,15 @@ class MainFrameApi : public tb::TBWidget {
   // What the command "quit" saves before the program ends: true when all of it
   // was written. Without one, quitting saves nothing here.
   virtual void SetQuitSave(std::function<bool()> save) = 0;
-  // Waits for the writes of the user's library file that the main window's
-  // tool windows asked for, and reports those that failed; true when none did.
-  virtual bool FinishLibraryWrites() { return true; }
   // True once the user chose to quit without saving: nothing more may be written.
   virtual bool QuitsWithoutSaving() const { return false; }
   // The program ends without having been able to ask: a changed workspace that quitting
-  // would have asked about is stored in the user's library, touching no window (the
-  // display may be gone). False when that could not be done.
-  virtual bool KeepUnaskedWorkspace() { return true; }
+  // would have asked about is stored in the user's library in memory, touching no window
+  // (the display may be gone), and `keep` says where. False when that could not be done.
+  virtual bool KeepUnaskedWorkspace(UnaskedKeep& keep) {
+    (void)keep;
+    return true;
+  }
 };
 
 // The living main window under `root`, or null.

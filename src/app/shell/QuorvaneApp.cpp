@@ -64,14 +64,21 @@ bool QuorvaneApp::SaveState() {
   bool saved = true;
   // A shipped workspace has nowhere to be saved, and leaving it changed is asked
   // about; an end that cannot ask keeps it as one of the user's instead.
-  if (ends_without_asking_ && frame) saved = frame->KeepUnaskedWorkspace();
+  UnaskedKeep keep;
+  if (ends_without_asking_ && frame) saved = frame->KeepUnaskedWorkspace(keep);
   if (g_library.IsOwnerWriteable(g_sim.getProjectName())) saved = g_sim.saveProject() && saved;
+  bool library_saved = true;
+  if (!keep.kept.empty()) {
+    // "Project" may name the kept workspace only once the file holding it is on
+    // disk, so here the library goes before the preferences.
+    std::string why_not;
+    library_saved = g_library.SaveUserObjs(&why_not);
+    FinishUnaskedKeep(keep, why_not);
+  }
   // Without a storage folder (nosave) nothing of the user's is written, and nothing fails.
   const bool prefs_saved = g_prefs.SaveUserPrefs() || app_pref_path().empty();
-  // A write still under way must not land over this one; its failure matters no more once this one is written.
-  if (frame) frame->FinishLibraryWrites();
-  saved = g_library.SaveUserObjs() && prefs_saved && saved;
-  return saved;
+  if (keep.kept.empty()) library_saved = g_library.SaveUserObjs();
+  return library_saved && prefs_saved && saved;
 }
 
 void QuorvaneApp::SendToBackend(AppBackend::APP_EVENT event) {

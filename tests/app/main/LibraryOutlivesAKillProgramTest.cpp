@@ -1,12 +1,13 @@
 // The built program killed outright (no save at the end can run) after the
-// sequence editor saved a new table: the user's library file already holds it,
-// with the editor still open and after it closed.
+// sequence editor stored a table, or after the main window holding the editor or
+// the sequence explorer was rebuilt: the user's library file already holds what
+// was stored.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,22 +25,79 @@ namespace {
 
 std::string EventAction(const std::string& event) { return R"({"action":"event","EventStr":")" + event + "\"}"; }
 
-class LibraryOutlivesAKill : public ::testing::TestWithParam<bool> {
+// The editor's new table of one pulse, saved under its own name.
+const std::vector<std::string> kTableSaved{R"({"action":"OpenWindow","window":"SequenceEditTable"})",
+                                           EventAction("e:CLICK,id:SETNew"), EventAction("e:CLICK,id:SETAddPulse"),
+                                           EventAction("e:CLICK,id:SETSaveAs"),
+                                           EventAction("e:CLICK,id:GetNameWindow.ok")};
+
+// What the user did before the kill, and what the library file then holds.
+struct Session {
+  const char* name;
+  std::vector<std::string> actions;  // after kTableSaved, with the editor open
+  const char* record;                // the record the file holds
+  int rows;                          // its rows
+};
+
+void PrintTo(const Session& session, std::ostream* out) { *out << session.name; }
+
+const Session kSessions[] = {
+    {"SaveAsWithTheEditorOpen", {}, "New Table", 1},
+    {"SaveAsThenTheEditorClosed", {EventAction("e:SHORTCUT,ri:close,id:SequenceEditTable")}, "New Table", 1},
+    {"SaveInTheEditor",
+     {EventAction("e:CLICK,id:SETAddDelay"), EventAction("e:SHORTCUT,ri:save,id:SequenceEditTable")},
+     "New Table",
+     2},
+    // The main window's own save waits for a write; its rebuild (as a change of
+    // display density does) takes the editor away.
+    {"RebuiltWithTheEditorOpen",
+     {EventAction("e:CLICK,id:SETAddDelay"), EventAction("e:SHORTCUT,ri:save,id:MainFrame"),
+      R"({"action":"MainFrame"})"},
+     "New Table",
+     2},
+    // Without the editor: a table of two delays saved by the main window's Save As.
+    {"RebuiltWithTheExplorerOpen",
+     {EventAction("e:SHORTCUT,ri:close,id:SequenceEditTable"),
+      R"({"action":"sequence_obj","Sequence Obj":{"name":"Explored","table":[)"
+      R"({"delay":{"duration":5,"unit":1}},{"delay":{"duration":7,"unit":1}}]}})",
+      EventAction("e:SHORTCUT,ri:save-as,id:MainFrame"), EventAction("e:CLICK,id:GetNameWindow.ok"),
+      R"({"action":"OpenWindow","window":"SequenceExplWindow"})", R"({"action":"MainFrame"})"},
+     "Explored",
+     2},
+};
+
+class KilledProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     QV_REQUIRE_DISPLAY();
     std::filesystem::create_directories(prefs);
   }
 
-  // The rows of the table "New Table" in the user's library file; -1 while it holds none.
-  int StoredRows() const {
+  // The rows of the table `name` in the user's library file; -1 while it holds none.
+  int StoredRows(const std::string& name) const {
     const nlohmann::json library =
         nlohmann::json::parse(testsupport::ReadAll(prefs + "/sequences.json"), nullptr, false);
     if (library.is_array())
       for (const nlohmann::json& record : library)
-        if (record.value("name", "") == "New Table" && record.contains("table"))
+        if (record.value("name", "") == name && record.contains("table"))
           return static_cast<int>(record.at("table").size());
     return -1;
+  }
+
+  // Runs the program with `actions`, then a picture, and kills it once that is drawn.
+  boundedchild::Outcome RunThenKill(std::vector<std::string> actions) {
+    actions.push_back(apptest::SavePngAction(shot));  // the run then waits to be killed
+    std::vector<std::string> args{"-p", prefs, "--noaudio", "--size", "1024x700"};
+    for (const std::string& action : actions) args.insert(args.end(), {"-a", action});
+    // Each write is done before the next action runs, so the picture comes after it.
+    bool killed = false;
+    boundedchild::Outcome outcome =
+        apptest::RunUntilDrawnThenEnd(apptest::BuiltProgram(dir, args), apptest::kProgramLimits, shot,
+                                      [&killed](pid_t pid) { killed = ::kill(pid, SIGKILL) == 0; });
+    EXPECT_TRUE(std::filesystem::exists(shot)) << outcome.Describe() << "\n" << outcome.output;
+    EXPECT_TRUE(killed) << outcome.Describe() << "\n" << outcome.output;
+    EXPECT_EQ(outcome.signal, SIGKILL) << outcome.Describe();
+    return outcome;
   }
 
   testsupport::TempDir dir;
@@ -47,36 +105,35 @@ class LibraryOutlivesAKill : public ::testing::TestWithParam<bool> {
   std::string shot = dir / "saved.png";
 };
 
-TEST_P(LibraryOutlivesAKill, AfterSaveAsInTheEditorTheTableIsInTheLibraryFile) {
-  const bool close_editor = GetParam();
-  std::vector<std::string> actions{R"({"action":"MainFrame","Project":"User/Default"})",
-                                   R"({"action":"show"})",
-                                   R"({"action":"OpenWindow","window":"SequenceEditTable"})",
-                                   EventAction("e:CLICK,id:SETNew"),
-                                   EventAction("e:CLICK,id:SETAddPulse"),
-                                   EventAction("e:CLICK,id:SETSaveAs"),
-                                   EventAction("e:CLICK,id:GetNameWindow.ok")};
-  if (close_editor) actions.push_back(EventAction("e:SHORTCUT,ri:close,id:SequenceEditTable"));
-  actions.push_back(apptest::SavePngAction(shot));  // the run then waits to be killed
-  std::vector<std::string> args{"-p", prefs, "--noaudio", "--size", "1024x700"};
-  for (const std::string& action : actions) args.insert(args.end(), {"-a", action});
+class LibraryOutlivesAKill : public KilledProgram, public ::testing::WithParamInterface<Session> {};
 
-  // Ready once the picture is drawn and the file holds the table: the save is behind the window.
-  bool killed = false;
-  const boundedchild::Outcome outcome = apptest::RunUntilThenEnd(
-      apptest::BuiltProgram(dir, args), apptest::kProgramLimits,
-      [&] { return std::filesystem::exists(shot) && StoredRows() >= 0; },
-      [&killed](pid_t pid) { killed = ::kill(pid, SIGKILL) == 0; });
-  ASSERT_TRUE(std::filesystem::exists(shot)) << outcome.Describe() << "\n" << outcome.output;
-  ASSERT_TRUE(killed) << outcome.Describe() << "\n" << outcome.output;
-  EXPECT_EQ(outcome.signal, SIGKILL) << outcome.Describe();
-  EXPECT_EQ(StoredRows(), 1) << testsupport::ReadAll(prefs + "/sequences.json") << "\n" << outcome.output;
+TEST_P(LibraryOutlivesAKill, TheLibraryFileHoldsWhatWasStored) {
+  const Session& session = GetParam();
+  std::vector<std::string> actions{R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"show"})"};
+  actions.insert(actions.end(), kTableSaved.begin(), kTableSaved.end());
+  actions.insert(actions.end(), session.actions.begin(), session.actions.end());
+  const boundedchild::Outcome outcome = RunThenKill(actions);
+  EXPECT_EQ(StoredRows(session.record), session.rows) << testsupport::ReadAll(prefs + "/sequences.json") << "\n"
+                                                      << outcome.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Editor, LibraryOutlivesAKill, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("Closed") : std::string("StillOpen");
-                         });
+// The first start's default workspace, written when the editor closed, opens at
+// the next start with its sequence.
+TEST_F(KilledProgram, TheFirstStartsDefaultWorkspaceOpensAgain) {
+  RunThenKill({R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"show"})",
+               R"({"action":"OpenWindow","window":"SequenceEditTable"})",
+               EventAction("e:SHORTCUT,ri:close,id:SequenceEditTable")});
+  const boundedchild::Outcome next = boundedchild::RunProgramInChild(
+      apptest::BuiltProgram(dir, {"-p", prefs, "--noaudio", "--size", "1024x700", "-a",
+                                  R"({"action":"MainFrame","Project":"User/Default"})", "-a", R"({"action":"quit"})"}),
+      apptest::kProgramLimits);
+  EXPECT_TRUE(next.ExitedWith(0)) << next.Describe() << "\n" << next.output;
+  EXPECT_EQ(next.output.find("Unable to read sequence"), std::string::npos) << next.output;
+  EXPECT_EQ(next.output.find("ERROR"), std::string::npos) << next.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, LibraryOutlivesAKill, ::testing::ValuesIn(kSessions),
+                         [](const ::testing::TestParamInfo<Session>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -15,12 +15,14 @@
 #include "app/main/MainFrameTestSupport.h"
 #include "app/main/MainFrame.h"
 #include "app/windows/GetNameWindow.h"
+#include "foundation/AppPaths.h"
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
 #include "platform/Registration.h"
 #include "sim/Simulation.h"
 #include "support/FileText.h"
+#include "support/ShownMessages.h"
 #include "tb/tb_editfield.h"
 #include "tb/tb_message_window.h"
 
@@ -99,6 +101,16 @@ class ProtocolTest : public apptest::AppTest {
     return prompt ? prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->GetText().CStr() : "<no prompt>";
   }
   bool Current(const std::shared_ptr<Sequence>& sequence) const { return g_sim.getSequence() == sequence; }
+  // Closes the messages shown and queued (the views' own, where GL is missing),
+  // whose boxes would hold the keyboard's shortcuts back.
+  void DismissMessages() {
+    Step();
+    testsupport::TakeShownMessages();
+    while (tb::TBWidget* box = Window("error-win")) {
+      box->Die();
+      Step();
+    }
+  }
 
   MainFrame* frame = nullptr;
 
@@ -212,7 +224,11 @@ TEST_F(ProtocolTest, RefusedSaveAsNamesKeepTheModifiedSequence) {
       {"Standard/Mine", "ERROR:Cant save to 'Standard/Mine'"},
       {"Nowhere/Mine", "ERROR:Cant save to 'Nowhere/Mine'"},
       {"", "ERROR:Cant save to 'User/'"},
-      {"User/a/b", "ERROR:Unknown save error while saving 'User/a/b'"},
+      {"User/a/b", "ERROR:Cant save to 'User/a/b': names cannot hold '/'"},
+      {"line one\nline two",
+       "ERROR:Cant save to \"User/line one\\nline two\": names cannot hold control characters, such as a line "
+       "break or a tab"},
+      {"a|b", "ERROR:Cant save to \"User/a|b\": names cannot hold any of | : ; \\ * ' ? < >"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -227,6 +243,38 @@ TEST_F(ProtocolTest, RefusedSaveAsNamesKeepTheModifiedSequence) {
     EXPECT_TRUE(Current(current));
     EXPECT_TRUE(current->is_modified());
   }
+}
+
+// A workspace or a pulse of the name is not asked about: a sequence over it
+// would lose it, and the workspace could no longer be saved.
+TEST_F(ProtocolTest, SaveAsNeverStoresASequenceOverAnotherKind) {
+  ASSERT_TRUE(g_sim.loadProject("User/Default"));
+  ASSERT_TRUE(g_library.CreateObject("User/A Pulse", ObjectLibraryThing::OBJ_PULSE));
+  ASSERT_TRUE(frame->OpenWindow(tb::TBID("SequenceEditTable"), false));
+  Press("SequenceEditTable", "SETNew");
+  Press("SequenceEditTable", "SETAddPulse");
+  for (const auto& [typed, kind] : {std::pair{"Default", "a workspace"}, std::pair{"A Pulse", "a shaped pulse"}}) {
+    SCOPED_TRACE(typed);
+    const nlohmann::json before = g_library.GetObjectJson(std::string("User/") + typed);
+    DismissMessages();
+    apptest::LogCapture log;
+    Press("SequenceEditTable", "SETSaveAs");
+    TypeName(typed);
+    Press("get-saveas-name", "GetNameWindow.ok");
+    EXPECT_TRUE(
+        log.Logged("ERROR:'User/" + std::string(typed) + "' is " + kind + "; choose another name for the sequence"))
+        << log.Text();
+    EXPECT_EQ(Window("confirm-overwrite-seq"), nullptr);
+    EXPECT_EQ(g_library.GetObjectJson(std::string("User/") + typed), before);
+  }
+  // Another name is taken as before.
+  DismissMessages();
+  Press("SequenceEditTable", "SETSaveAs");
+  TypeName("Mine");
+  Press("get-saveas-name", "GetNameWindow.ok");
+  EXPECT_EQ(g_library.GetObjectType("User/Mine"), ObjectLibraryThing::OBJ_TABLE);
+  EXPECT_EQ(app.OnWillEnterBackground(), SaveOutcome::Saved) << "the workspace is saved at the end";
+  EXPECT_EQ(g_library.GetObjectJson("User/Default").at("project").value("Sequence", ""), "User/Mine");
 }
 
 TEST_F(ProtocolTest, SaveAsOverAnExistingNameAsksToReplaceIt) {
@@ -634,6 +682,47 @@ TEST_F(UnaskedEndTest, AKeepThatFailsFailsTheSaveAndLeavesTheRest) {
   ASSERT_TRUE(prefs.is_object());
   EXPECT_EQ(prefs.value("/Default/Changed Before The End/value"_json_pointer, nlohmann::json()), 7) << prefs.dump();
   EXPECT_EQ(nlohmann::json::parse(testsupport::ReadAll(dir / "user-sequences.json")), nlohmann::json::array());
+}
+
+// The library file cannot take the kept workspace: "Project" goes on naming what
+// it named, on disk too, so the next start opens that, and one line says why the
+// change was not kept. As the library goes first, an end stopped between its
+// writes leaves "Project" as it was too.
+TEST_F(UnaskedEndTest, AKeepTheLibraryFileCannotTakeIsNotNamed) {
+  const std::string library_file = dir / "user-sequences.json";
+  std::filesystem::remove(library_file);
+  std::filesystem::create_directories(library_file + "/in the way");
+  {
+    apptest::LogCapture log;
+    EXPECT_EQ(EndWithoutAsking(), SaveOutcome::Failed);
+    EXPECT_FALSE(log.Contains("kept as")) << log.Text();
+    EXPECT_EQ(log.CountOf("could not be kept"), 1) << log.Text();
+    EXPECT_TRUE(log.Logged("WARN:Nobody could be asked about the changes to workspace '" + std::string(kShipped) +
+                           "', and they could not be kept: Unable to save library 'User' to '" + library_file +
+                           "': it is not a regular file"))
+        << log.Text();
+  }
+  EXPECT_EQ(ProjectPreference(), kShipped);
+  const nlohmann::json prefs = nlohmann::json::parse(testsupport::ReadAll(dir / "user/prefs.json"), nullptr, false);
+  EXPECT_EQ(prefs.value("/Default/Project/value"_json_pointer, nlohmann::json()), kShipped) << prefs.dump();
+  apptest::LogCapture next_start;
+  EXPECT_TRUE(g_sim.loadProject(ProjectPreference()));
+  EXPECT_FALSE(next_start.Contains("ERROR")) << next_start.Text();
+  std::filesystem::remove_all(library_file);
+}
+
+TEST_F(UnaskedEndTest, WithNothingSavedNoKeepIsClaimed) {
+  const std::string storage = app_pref_path();
+  set_app_pref_path("");
+  apptest::LogCapture log;
+  EXPECT_EQ(EndWithoutAsking(), SaveOutcome::Saved);
+  set_app_pref_path(storage);
+  EXPECT_FALSE(log.Contains("kept as")) << log.Text();
+  EXPECT_TRUE(log.Logged("WARN:Nobody could be asked about the changes to workspace '" + std::string(kShipped) +
+                         "', and they could not be kept: nothing is saved in this run"))
+      << log.Text();
+  EXPECT_TRUE(g_library.GetOwnerProjects("User").empty());
+  EXPECT_EQ(ProjectPreference(), kShipped);
 }
 
 TEST_F(ProtocolTest, UnchangedOrWritableWorkspacesQuitWithoutAQuestion) {

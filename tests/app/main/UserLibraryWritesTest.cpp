@@ -1,7 +1,8 @@
 // The user's library file is written as soon as the sequence editor has stored
-// a sequence, and whenever the editor or the sequence explorer closes, so that
-// a crash before the end of the program loses nothing stored there. A write
-// that fails is shown once and loses nothing in memory.
+// a sequence, and whenever the editor or the sequence explorer goes away, so
+// that a crash before the end of the program loses nothing stored there. Each
+// write is done when the action that asked for it returns. A write that fails
+// is shown at once, once, and loses nothing in memory.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,9 +20,7 @@
 #include "sequence/SequenceTable.h"
 #include "sim/Simulation.h"
 #include "support/FileText.h"
-#include "support/HangGuard.h"
 #include "support/ShownMessages.h"
-#include "tb/tb_message.h"
 #include "tb/tb_system.h"
 
 namespace {
@@ -43,15 +42,11 @@ class UserLibraryWritesTest : public apptest::AppTest {
     Step();
     testsupport::TakeShownMessages();
   }
-  ~UserLibraryWritesTest() override {
-    frame->FinishLibraryWrites();
-    delete frame;
-  }
+  ~UserLibraryWritesTest() override { delete frame; }
 
   std::string UserFile() const { return dir / "user/sequences.json"; }
-  // The records of the user's library file, once the writes asked for are done.
-  nlohmann::json Stored() {
-    frame->FinishLibraryWrites();
+  // The records of the user's library file as it is now.
+  nlohmann::json Stored() const {
     const nlohmann::json library = nlohmann::json::parse(testsupport::ReadAll(UserFile()), nullptr, false);
     return library.is_array() ? library : nlohmann::json::array();
   }
@@ -171,28 +166,62 @@ TEST_F(UserLibraryWritesTest, TheSequenceExplorerWritesTheLibraryWhenItCloses) {
   }
 }
 
+TEST_F(UserLibraryWritesTest, SaveInTheEditorWritesTheTable) {
+  SequenceEditTable* editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  Click(editor, "SETNew");
+  Click(editor, "SETAddPulse");
+  Click(editor, "SETSaveAs");
+  Click(Window("get-saveas-name"), "GetNameWindow.ok");
+  Click(editor, "SETAddDelay");
+  ASSERT_EQ(StoredRecord("New Table")->at("table").size(), 1u);
+
+  // The shortcut from a cell of the editor, as the keyboard sends it.
+  tb::TBWidgetEvent save(tb::EVENT_TYPE_SHORTCUT);
+  save.ref_id = tb::TBID("save");
+  save.modifierkeys = tb::TB_CTRL;
+  tb::TBWidget* inside = editor->GetFirstChild();
+  ASSERT_NE(inside, nullptr);
+  inside->InvokeEvent(save);
+  Step();
+  if (tb::TBWidget* prompt = Window("get-saveas-name")) Click(prompt, "GetNameWindow.ok");
+  if (tb::TBWidget* question = Window("confirm-overwrite-seq")) Click(question, "TBMessageWindow.ok");
+  ASSERT_NE(StoredRecord("New Table"), nullptr) << Stored().dump();
+  EXPECT_EQ(StoredRecord("New Table")->at("table").size(), 2u);
+}
+
+// The main window rebuilt (a change of display density, a scripted start) takes
+// its tool windows with it: what they stored is written as when they close.
+TEST_F(UserLibraryWritesTest, ARebuiltMainWindowWritesWhatItsToolWindowsStored) {
+  for (const char* window : {"SequenceEditTable", "SequenceExplWindow"}) {
+    SCOPED_TRACE(window);
+    ASSERT_TRUE(frame->OpenWindow(tb::TBID(window), false));
+    const std::string stored = std::string("Stored before a rebuild under ") + window;
+    StoreInMemory("User/" + stored);
+    frame->Die();
+    EXPECT_NE(StoredRecord(stored), nullptr) << Stored().dump();
+    frame = new MainFrame;
+    app.GetRoot()->AddChild(frame);
+    frame->SetRect(tb::TBRect(0, 0, 1280, 800));
+    Step();
+  }
+  // Without them a rebuild writes nothing.
+  StoreInMemory("User/Stored without a tool window");
+  frame->Die();
+  EXPECT_EQ(StoredRecord("Stored without a tool window"), nullptr);
+  frame = new MainFrame;
+  app.GetRoot()->AddChild(frame);
+}
+
 // A folder stands where the library file goes: the write fails, the failure is
-// shown once without any input to wake the window, and the next write succeeds.
+// shown at once, once, and the next write succeeds.
 TEST_F(UserLibraryWritesTest, AFailedWriteIsShownOnceAndLosesNothing) {
   std::filesystem::create_directories(UserFile() + "/in the way");
   StoreInMemory("User/Kept");
-  double now = 0;
-  tb::TBSystem::SetTimeSource([&now] { return now; });
   SequenceEditTable* editor = OpenEditor();
   ASSERT_NE(editor, nullptr);
   Close(*editor, Closing::Escape);
-  std::vector<std::string> shown;
-  const bool told = testsupport::WaitUntil(
-      [&] {
-        now += MainFrame::kLibraryLookMs;
-        tb::TBMessageHandler::ProcessMessages();
-        for (std::string& message : testsupport::TakeShownMessages()) shown.push_back(std::move(message));
-        return !shown.empty();
-      },
-      testsupport::HangGuard(std::chrono::seconds(10)));
-  ASSERT_TRUE(told);
-  EXPECT_TRUE(frame->FinishLibraryWrites()) << "told once only";
-  EXPECT_TRUE(testsupport::TakeShownMessages().empty());
+  const std::vector<std::string> shown = testsupport::TakeShownMessages();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "Unable to save library 'User' to '" + UserFile() + "': it is not a regular file\n");
   EXPECT_EQ(g_library.GetObjectType("User/Kept"), ObjectLibraryThing::OBJ_TABLE);
