@@ -1,6 +1,7 @@
 #include "dialogs/dlg_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,29 @@ class SpawnActions {
   posix_spawn_file_actions_t actions_;
 };
 
+// The helper starts with every signal at its default and none blocked: what the
+// caller ignores (a broken pipe, say) is the caller's choice, not the helper's.
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    posix_spawnattr_init(&attributes_);
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes_, &all);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  posix_spawnattr_t* Get() { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
 std::string ReadAll(int fd) {
   std::string text;
   char buffer[4096];
@@ -76,8 +100,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
+  SpawnAttributes attributes;
   pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], actions.Get(), nullptr, args.data(), environ) != 0) return result;
+  if (posix_spawnp(&pid, args[0], actions.Get(), attributes.Get(), args.data(), environ) != 0) return result;
   write_end.Reset();
   result.output = ReadAll(read_end.Get());
 

@@ -13,7 +13,8 @@ struct ProcessResult {
 };
 
 // Runs argv[0] (searched in PATH) with the remaining arguments and waits for it.
-// Standard input is /dev/null; standard error is inherited.
+// Standard input is /dev/null; standard error is inherited; every signal starts at
+// its default.
 ProcessResult RunProcess(const std::vector<std::string>& argv);
 
 // True when an executable of that name is found in PATH.

@@ -82,7 +82,10 @@ void DebugFunc(DebugLevel level, std::string message, std::string location) {
     record += message;
     record += "\033[m";
   }
+  // A write that fails (its reader gone, a full disk) loses the record and nothing
+  // more: the error is cleared, so the next record is tried.
   std::fwrite(record.data(), 1, record.size(), stdout);
+  if (std::ferror(stdout)) std::clearerr(stdout);
 }
 
 uint64_t LoggedErrorCount() { return error_tally().count; }

@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write fails with EFBIG, which the savers report,
   // instead of the signal ending the program with the user's state unsaved.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A log reader that has gone (`quorvane | tee log` in a closed terminal) fails the
+  // log's writes with EPIPE, and the log drops them, instead of the signal ending
+  // the program before or during the saves. Set before any thread starts.
+  std::signal(SIGPIPE, SIG_IGN);
   try {
     RouteDebugLevelToSDL();
     if (const char* level = std::getenv("QUORVANE_DEBUG_LEVEL"))

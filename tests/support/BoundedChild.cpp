@@ -184,7 +184,7 @@ Outcome RunSupervised(const ProgramRun& run, const Limits& limits, const std::fu
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    EnterLimits(limits, output.fd(), 0);
+    EnterLimits(limits, run.output_fd >= 0 ? run.output_fd : output.fd(), 0);
     for (std::string& entry : env_owned) putenv(entry.data());
     if (!run.workdir.empty() && chdir(run.workdir.c_str()) != 0) _exit(kExecFailedStatus);
     if (!argv.empty() && argv[0]) execv(argv[0], argv.data());

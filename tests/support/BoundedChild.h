@@ -56,6 +56,9 @@ struct ProgramRun {
   std::vector<std::string> argv;  // argv[0] is the program's path; no shell is involved
   std::string workdir;            // empty: the test's own
   std::vector<std::string> env;   // extra NAME=value entries
+  // Where the program's stdout and stderr go when not -1 (a pipe of the test's),
+  // instead of into the outcome's `output`, which then stays empty.
+  int output_fd = -1;
 };
 
 // Runs a program in a child under the same limits.

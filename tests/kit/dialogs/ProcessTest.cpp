@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "dialogs/dlg_process.h"
 #include "support/TempDir.h"
@@ -27,6 +30,35 @@ TEST(RunProcess, ArgumentsNeverReachAShell) {
   const auto echo = dialogs::RunProcess({"printf", "%s", hostile});
   EXPECT_EQ(echo.output, hostile);
   EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+// The bit of `signal_number` in a mask line of /proc/<pid>/status ("SigIgn:\t0000000000001000").
+bool InStatusMask(const std::string& status, const std::string& mask_name, int signal_number) {
+  const size_t line = status.find("\n" + mask_name + ":");
+  if (line == std::string::npos) return false;
+  const unsigned long long mask = std::stoull(status.substr(line + mask_name.size() + 2), nullptr, 16);
+  return (mask >> (signal_number - 1) & 1) != 0;
+}
+
+// A caller that ignores a broken pipe (or blocks a signal) keeps that to itself.
+TEST(RunProcess, HelperStartsWithEverySignalAtItsDefault) {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before = {};
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &before), 0);
+  sigset_t blocked;
+  sigset_t mask_before;
+  ::sigemptyset(&blocked);
+  ::sigaddset(&blocked, SIGUSR1);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &mask_before), 0);
+  const auto status = dialogs::RunProcess({"cat", "/proc/self/status"});
+  ::pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
+  ::sigaction(SIGPIPE, &before, nullptr);
+
+  ASSERT_EQ(status.exit_status, 0) << status.output;
+  ASSERT_NE(status.output.find("\nSigIgn:"), std::string::npos) << status.output;
+  EXPECT_FALSE(InStatusMask(status.output, "SigIgn", SIGPIPE)) << status.output;
+  EXPECT_FALSE(InStatusMask(status.output, "SigBlk", SIGUSR1)) << status.output;
 }
 
 TEST(RunProcess, MissingProgramIsNotStarted) {
