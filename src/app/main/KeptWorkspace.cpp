@@ -1,7 +1,6 @@
 #include "app/main/KeptWorkspace.h"
 
 #include "foundation/AppPaths.h"
-#include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
 #include "sim/Simulation.h"
 
