@@ -63,26 +63,17 @@ json stubRecord(const std::string& owner, const std::string& objname) {
   return json{{NAME_KEY, objname}, {MENUPATH_KEY, json::array({owner, objname})}};
 }
 
-// A line break or other control character would split the name across lines in
-// the menus, the log and the message window.
+}  // namespace
+
 bool hasControlCharacter(const std::string& name) {
   for (const char c : name)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
   return false;
 }
 
-}  // namespace
-
-std::string nameRefusal(const std::string& name) {
-  static constexpr char kForbidden[] = "|:;\\*'?<>";
-  if (name.empty()) return "the name is empty";
-  if (name.find_first_of(kForbidden) != std::string::npos) return "names cannot hold any of | : ; \\ * ' ? < >";
-  if (hasControlCharacter(name)) return "names cannot hold control characters, such as a line break or a tab";
-  return "";
-}
-
 bool validate_name(const std::string& name) {
-  if (nameRefusal(name).empty()) return true;
+  static constexpr char kForbidden[] = "|:;\\*'?<>";
+  if (!name.empty() && name.find_first_of(kForbidden) == std::string::npos && !hasControlCharacter(name)) return true;
   QVLOG(WARN, "Invalid object name '", bounded_text::Capped(name), "'\n");
   return false;
 }
@@ -183,12 +174,12 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
 
 std::string ObjectLibrary::writeOwnerFile(const std::string& owner, const seq_source& source) const {
   if (!source.save_blocked) QVLOG(INFO, "Writing objects to '", source.path, "'\n");
-  std::string failure = ownerFileFailure(owner, source, _max_file_bytes);
+  std::string failure = ownerFileFailure(owner, source);
   if (!failure.empty()) QVLOG(ERROR, failure);
   return failure;
 }
 
-std::string ObjectLibrary::ownerFileFailure(const std::string& owner, const seq_source& source, size_t max_file_bytes) {
+std::string ObjectLibrary::ownerFileFailure(const std::string& owner, const seq_source& source) const {
   if (source.save_blocked)
     return "Not saving library '" + owner + "': its file '" + source.path +
            "' could not be read at start-up and is kept as it is\n";
@@ -202,10 +193,10 @@ std::string ObjectLibrary::ownerFileFailure(const std::string& owner, const seq_
   std::string text;
   try {
     // Measured before it is built, so that an oversized library is never held twice.
-    const library_files::SavedLayout saved = savedLayout(source, max_file_bytes);
-    if (saved.bytes > max_file_bytes) {
+    const library_files::SavedLayout saved = savedLayout(source);
+    if (saved.bytes > _max_file_bytes) {
       return "Unable to save library '" + owner + "': it would take " + std::to_string(saved.bytes) +
-             " bytes, more than the " + std::to_string(max_file_bytes) + " a library file may hold; '" + source.path +
+             " bytes, more than the " + std::to_string(_max_file_bytes) + " a library file may hold; '" + source.path +
              "' is kept as it was. Delete objects you no longer need; the next write tries again.\n";
     }
     library_files::LibraryFileText file(library_files::LibraryFileText::Mode::Build, saved.layout);
@@ -225,9 +216,8 @@ void ObjectLibrary::addRecordsOf(const seq_source& source, library_files::Librar
   file.addEach(source.rejected);
 }
 
-library_files::SavedLayout ObjectLibrary::savedLayout(const seq_source& source, size_t max_file_bytes,
-                                                      const AddRecords& added) {
-  return library_files::layoutWithin(max_file_bytes, [&](library_files::LibraryFileText& file) {
+library_files::SavedLayout ObjectLibrary::savedLayout(const seq_source& source, const AddRecords& added) const {
+  return library_files::layoutWithin(_max_file_bytes, [&](library_files::LibraryFileText& file) {
     addRecordsOf(source, file);
     if (added) added(file);
   });

@@ -19,10 +19,11 @@
 class Sequence;
 class ShapedPulse;
 
-// An object name may not be empty nor hold any of | : ; \ * ' ? < > or a control character
+// An object name may not be empty nor hold any of | : ; \ * ' ? < >
 bool validate_name(const std::string& name);
-// Why validate_name refuses `name`, for the user; empty when it takes it.
-std::string nameRefusal(const std::string& name);
+// A line break or other control character would split a name across lines in
+// the menus, the log and the message window: no record takes one.
+bool hasControlCharacter(const std::string& name);
 
 class ObjectLibrary {
  public:
@@ -202,7 +203,7 @@ class ObjectLibrary {
   // Why the owner's file could not be written (logged at ERROR), or empty.
   std::string writeOwnerFile(const std::string& owner, const seq_source& source) const;
   // Writes the owner's library file without logging; why it failed, or empty.
-  static std::string ownerFileFailure(const std::string& owner, const seq_source& source, size_t max_file_bytes);
+  std::string ownerFileFailure(const std::string& owner, const seq_source& source) const;
   // Whether SaveUserObjs writes the owner's file.
   static bool isWrittenBack(const seq_source& source);
   // Every record the owner's file holds: those kept at load and those it refused, in that order.
@@ -210,8 +211,7 @@ class ObjectLibrary {
   // How a save writes the owner's library file, and its length, with the records
   // that added puts (when given) at its end.
   using AddRecords = std::function<void(library_files::LibraryFileText&)>;
-  static library_files::SavedLayout savedLayout(const seq_source& source, size_t max_file_bytes,
-                                                const AddRecords& added = {});
+  library_files::SavedLayout savedLayout(const seq_source& source, const AddRecords& added = {}) const;
 
   // Records are appended by const lookups (stubs for files of directory owners).
   mutable OwnerTable _owners;

@@ -64,7 +64,7 @@ std::string ObjectLibrary::ImportSizeRefusal(const std::string& fullname, const 
                      {kSequenceKey, owner + "/" + name}});
   }
   const size_t bytes =
-      savedLayout(*source, _max_file_bytes, [&](library_files::LibraryFileText& file) {
+      savedLayout(*source, [&](library_files::LibraryFileText& file) {
         file.addEach(added);
         int level = 0;
         for (const json* next = &record; next && level <= kMaxImportNesting; next = embeddedSequence(*next), ++level)

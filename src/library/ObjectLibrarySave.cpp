@@ -1,4 +1,5 @@
 // Storing edited objects back into their records, and single record attributes.
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
@@ -15,7 +16,7 @@ bool ObjectLibrary::SaveSequence(const std::string& name, const std::shared_ptr<
   // A workspace or a pulse taken over by a table would open as neither.
   if (existing != ObjectLibraryThing::OBJ_NONE && existing != ObjectLibraryThing::OBJ_TABLE &&
       existing != ObjectLibraryThing::OBJ_PPG) {
-    QVLOG(WARN, "failed to save '", name, "': an object of another kind has that name\n");
+    QVLOG(WARN, "failed to save '", bounded_text::Capped(name), "': an object of another kind has that name\n");
     return false;
   }
   try {

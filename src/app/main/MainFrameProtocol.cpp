@@ -57,6 +57,20 @@ const char* OtherKindName(ObjectLibraryThing::ObjectType type) {
   }
 }
 
+// A name quoted for a message: as JSON text when it holds a control character,
+// so that a line break shows as one and the message stays on its line.
+std::string ShownName(const std::string& name) {
+  return hasControlCharacter(name) ? bounded_text::CappedDump(name) : "'" + bounded_text::Capped(name) + "'";
+}
+
+// Why the library refuses to save under `fullname` (object name `object`), as
+// ": why"; empty when the name is not the reason.
+std::string NameRefusalClause(const std::string& object, const std::string& fullname) {
+  if (hasControlCharacter(fullname)) return ": names cannot hold control characters, such as a line break or a tab";
+  if (object.find('/') != std::string::npos) return ": names cannot hold '/'";
+  return "";
+}
+
 }  // namespace
 
 bool MainFrame::NeedsSave() const {
@@ -228,11 +242,6 @@ void MainFrame::AnswerSaveAs(const tb::TBWidgetEvent& ev) {
       QVLOG(ERROR, "Cant save to '", name, "': the name is empty\n");
     } else if (!g_library.IsOwnerWriteable(name)) {
       QVLOG(ERROR, "Cant save to '", bounded_text::Capped(name), "'\n");
-    } else if (const std::string refusal = nameRefusal(name); !refusal.empty()) {
-      // Quoted as JSON text, so that a line break shows as one.
-      QVLOG(ERROR, "Cant save to ", bounded_text::CappedDump(name), ": ", refusal, "\n");
-    } else if (object.find('/') != std::string::npos) {
-      QVLOG(ERROR, "Cant save to '", bounded_text::Capped(name), "': names cannot hold '/'\n");
     } else if (kind != ObjectLibraryThing::OBJ_NONE && !IsSequenceType(kind)) {
       // Replacing it would lose a workspace or a pulse for a sequence.
       QVLOG(ERROR, "'", bounded_text::Capped(name), "' is ", OtherKindName(kind),
@@ -246,7 +255,7 @@ void MainFrame::AnswerSaveAs(const tb::TBWidgetEvent& ev) {
       rebuildSequenceMenu();
       DoPostAction(post_action);
     } else {
-      QVLOG(ERROR, "Unknown save error while saving '", name, "'\n");
+      QVLOG(ERROR, "Unknown save error while saving ", ShownName(name), NameRefusalClause(object, name), "\n");
       // A failed save can leave the record it began; the name was free before.
       if (g_library.GetObjectType(name) != ObjectLibraryThing::OBJ_NONE) g_library.DeleteObject(name);
     }

@@ -26,10 +26,7 @@ class MainFrameApi : public tb::TBWidget {
   // The program ends without having been able to ask: a changed workspace that quitting
   // would have asked about is stored in the user's library in memory, touching no window
   // (the display may be gone), and `keep` says where. False when that could not be done.
-  virtual bool KeepUnaskedWorkspace(UnaskedKeep& keep) {
-    (void)keep;
-    return true;
-  }
+  virtual bool KeepUnaskedWorkspace(UnaskedKeep& /*keep*/) { return true; }
 };
 
 // The living main window under `root`, or null.
