@@ -88,4 +88,19 @@ std::string CappedDump(const nlohmann::json& value, size_t cap) {
   return Capped(std::move(writer).Take(), cap);
 }
 
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+std::string QuotedName(std::string_view name) {
+  if (HasControlCharacter(name)) {
+    // JSON leaves DEL as it is; it is shown escaped like the others.
+    std::string shown;
+    for (const char c : CappedDump(std::string(name))) shown += c == 0x7f ? std::string("\\u007f") : std::string(1, c);
+    return shown;
+  }
+  return "'" + Capped(name) + "'";
+}
+
 }  // namespace bounded_text

@@ -21,4 +21,12 @@ std::string Capped(std::string_view text, size_t cap = kMessageCap);
 // is reached, so neither a huge nor a deeply nested value costs more than the cap.
 std::string CappedDump(const nlohmann::json& value, size_t cap = kMessageCap);
 
+// Whether `text` holds a line break, a tab, an escape or another control character.
+bool HasControlCharacter(std::string_view text);
+
+// A name for a message, capped: in single quotes, or as JSON text when it holds a
+// control character, so that a line break or an escape shows as such and cannot
+// split or colour the line.
+std::string QuotedName(std::string_view name);
+
 }  // namespace bounded_text

@@ -65,16 +65,12 @@ json stubRecord(const std::string& owner, const std::string& objname) {
 
 }  // namespace
 
-bool hasControlCharacter(const std::string& name) {
-  for (const char c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
-  return false;
-}
+bool hasControlCharacter(const std::string& name) { return bounded_text::HasControlCharacter(name); }
 
 bool validate_name(const std::string& name) {
   static constexpr char kForbidden[] = "|:;\\*'?<>";
   if (!name.empty() && name.find_first_of(kForbidden) == std::string::npos && !hasControlCharacter(name)) return true;
-  QVLOG(WARN, "Invalid object name '", bounded_text::Capped(name), "'\n");
+  QVLOG(WARN, "Invalid object name ", bounded_text::QuotedName(name), "\n");
   return false;
 }
 
@@ -344,7 +340,7 @@ json& ObjectLibrary::GetObjectJson(const std::string& fullname, bool create) {
     create = true;
   if (create) {
     if ((source->type == kOwnerKindDir && !isSafeDirObjectName(owner, objname)) || hasControlCharacter(objname))
-      throw std::runtime_error("Invalid object name '" + bounded_text::Capped(fullname) + "'");
+      throw std::runtime_error("Invalid object name " + bounded_text::QuotedName(fullname));
     source->objects.push_back(stubRecord(owner, objname));
     return source->objects.back();
   }

@@ -10,13 +10,13 @@ bool ObjectLibrary::SaveSequence(const std::string& name, const std::shared_ptr<
   const ObjectLibraryThing::ObjectType existing = GetObjectType(name);
   if (!overwrite && existing != ObjectLibraryThing::OBJ_NONE) return false;
   if (objectNameHasSlash(name)) {
-    QVLOG(WARN, "failed to save '", name, "': object names may not contain '/'\n");
+    QVLOG(WARN, "failed to save ", bounded_text::QuotedName(name), ": object names may not contain '/'\n");
     return false;
   }
   // A workspace or a pulse taken over by a table would open as neither.
   if (existing != ObjectLibraryThing::OBJ_NONE && existing != ObjectLibraryThing::OBJ_TABLE &&
       existing != ObjectLibraryThing::OBJ_PPG) {
-    QVLOG(WARN, "failed to save '", bounded_text::Capped(name), "': an object of another kind has that name\n");
+    QVLOG(WARN, "failed to save ", bounded_text::QuotedName(name), ": an object of another kind has that name\n");
     return false;
   }
   try {
@@ -33,7 +33,7 @@ bool ObjectLibrary::SaveSequence(const std::string& name, const std::shared_ptr<
     }
     return true;
   } catch (...) {
-    QVLOG(WARN, "failed to save '", name, "'\n");
+    QVLOG(WARN, "failed to save ", bounded_text::QuotedName(name), "\n");
     return false;
   }
 }

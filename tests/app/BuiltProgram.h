@@ -34,6 +34,20 @@ inline boundedchild::ProgramRun BuiltProgram(const testsupport::TempDir& dir, co
   return run;
 }
 
+// The built program on the X server `display`: preferences in `prefs`, no sound, a
+// window of `size` ("WxH") and a verbose log, one scripted action after another.
+inline boundedchild::ProgramRun BuiltProgramOn(const testsupport::TempDir& dir, const std::string& display,
+                                               const std::string& prefs, const std::string& size,
+                                               const std::vector<std::string>& actions) {
+  boundedchild::ProgramRun run = BuiltProgram(dir, {"-p", prefs, "--noaudio", "--size", size, "-v"});
+  run.env.push_back("DISPLAY=" + display);
+  for (const std::string& action : actions) {
+    run.argv.push_back("-a");
+    run.argv.push_back(action);
+  }
+  return run;
+}
+
 // The run of most program tests: preferences in `prefs`, no sound, a 1280x800 window
 // and a verbose log, one scripted action after another. A run that does not end with
 // status 0 fails the test.

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -14,6 +15,10 @@
 #include "support/HangGuard.h"
 
 namespace apptest {
+
+// The limits of a run ended from outside: a hang guard only, as a run takes a few seconds.
+inline const boundedchild::Limits kEndedProgramLimits{size_t(8) << 30, size_t(64) << 20,
+                                                      testsupport::HangGuard(std::chrono::seconds(10))};
 
 // Runs `run` until `ready` holds, then calls `end` with its process id; the outcome
 // once it has ended. A run that ends first is not ended, and `end` is not called.

@@ -58,6 +58,23 @@ TEST(BoundedTextTest, CappedDumpIsCompactJsonThatStopsAtTheCap) {
   }
 }
 
+TEST(BoundedTextTest, QuotedNameShowsControlCharactersAsJsonEscapes) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"User/Spin Echo", "'User/Spin Echo'"},
+      {"User/*|\xC3\xA9", "'User/*|\xC3\xA9'"},
+      {"User/a\tb", R"("User/a\tb")"},
+      {"User/a\nb", R"("User/a\nb")"},
+      {"a\x1b[31mb", R"("a\u001b[31mb")"},
+      {"del\x7f", R"("del\u007f")"},
+      {std::string(5000, 'n'), "'" + std::string(kMessageCap, 'n') + "...'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bounded_text::QuotedName(c.name), c.shown) << c.shown;
+}
+
 TEST(BoundedTextTest, PreferenceTextOfADeepValueStaysSmall) {
   EXPECT_EQ(to_string(json::array({1, 2})), "[\n    1,\n    2\n]");
   EXPECT_LE(to_string(NestedArrays(400)).size(), 4 * kMessageCap + 3);

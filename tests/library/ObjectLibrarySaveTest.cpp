@@ -48,6 +48,25 @@ TEST_F(LibraryTest, SaveSequenceRefusals) {
   EXPECT_EQ(lib.GetObjectType("User/b"), 0);
 }
 
+// A name that could split or colour the log line shows as JSON text.
+TEST_F(LibraryTest, SaveSequenceWarningsQuoteNamesWithControlCharacters) {
+  struct Case {
+    std::string name;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"User/a\tb", R"(failed to save "User/a\tb")"},
+      {"User/a\nb/c", R"(failed to save "User/a\nb/c": object names may not contain '/')"},
+      {"User/a\x1b[31mb", R"(failed to save "User/a\u001b[31mb")"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log(WARN);
+    EXPECT_FALSE(lib.SaveSequence(c.name, table(), true)) << c.warning;
+    EXPECT_TRUE(log.Has("WARN", c.warning)) << log.Text();
+    EXPECT_FALSE(log.Contains(c.name)) << log.Text();
+  }
+}
+
 TEST_F(LibraryTest, SaveSequenceKeepsKeysTheSequenceDoesNotWrite) {
   QuietLog quiet;
   json& stored = lib.GetObjectJson("User/Mine", false);

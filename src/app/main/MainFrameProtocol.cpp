@@ -57,12 +57,6 @@ const char* OtherKindName(ObjectLibraryThing::ObjectType type) {
   }
 }
 
-// A name quoted for a message: as JSON text when it holds a control character,
-// so that a line break shows as one and the message stays on its line.
-std::string ShownName(const std::string& name) {
-  return hasControlCharacter(name) ? bounded_text::CappedDump(name) : "'" + bounded_text::Capped(name) + "'";
-}
-
 // Why the library refuses to save under `fullname` (object name `object`), as
 // ": why"; empty when the name is not the reason.
 std::string NameRefusalClause(const std::string& object, const std::string& fullname) {
@@ -255,7 +249,8 @@ void MainFrame::AnswerSaveAs(const tb::TBWidgetEvent& ev) {
       rebuildSequenceMenu();
       DoPostAction(post_action);
     } else {
-      QVLOG(ERROR, "Unknown save error while saving ", ShownName(name), NameRefusalClause(object, name), "\n");
+      QVLOG(ERROR, "Unknown save error while saving ", bounded_text::QuotedName(name), NameRefusalClause(object, name),
+            "\n");
       // A failed save can leave the record it began; the name was free before.
       if (g_library.GetObjectType(name) != ObjectLibraryThing::OBJ_NONE) g_library.DeleteObject(name);
     }

@@ -111,12 +111,11 @@ void MainFrame::AnswerNewWorkspace(const tb::TBWidgetEvent& ev) {
       QVLOG(ERROR, "Empty name, project not created.");
     } else {
       const std::string name = UserFullName(typed);
-      if (g_sim.saveProjectAs(name)) {
-        g_prefs.SetValue("Project", name, false);
-        rebuildProjectMenu();
-        // Nothing in the simulation changed, so no frame would name the new workspace.
-        update_details();
-      }
+      // One of the user's workspaces is replaced only once the user says so.
+      if (g_library.IsOwnerWriteable(name) && g_library.GetObjectType(name) == ObjectLibraryThing::OBJ_PROJECT)
+        AskOverwriteWorkspace(name, tb::TBID());
+      else
+        SaveWorkspaceAs(name, tb::TBID());
     }
   }
   ev.target->Die();

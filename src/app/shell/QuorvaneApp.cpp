@@ -9,6 +9,24 @@
 #include "sim/Simulation.h"
 #include "tb/tb_animation.h"
 
+namespace {
+
+constexpr char kDefaultWorkspace[] = "User/Default";
+
+// The workspace a start opens: the one "Project" names while the library holds it.
+// One the library lacks (deleted, or never written before a crash or a failed
+// save) would open nothing; Default opens instead, and the user is told.
+std::string WorkspaceToOpen() {
+  const std::string named = g_prefs.GetString("Project", kDefaultWorkspace, false);
+  if (named.empty() || named == kDefaultWorkspace) return kDefaultWorkspace;
+  if (g_library.GetObjectType(named) == ObjectLibraryThing::OBJ_PROJECT) return named;
+  QVLOG(MSG, "The workspace ", bounded_text::QuotedName(named),
+        " that was open last is not in the library; Default is open instead\n");
+  return kDefaultWorkspace;
+}
+
+}  // namespace
+
 QuorvaneApp::QuorvaneApp() : Application(0, 0) {}
 
 // The backend deletes the application while its GL context is still current,
@@ -38,9 +56,7 @@ bool QuorvaneApp::Init(int argc, char** argv) {
     if (argv[i]) startup_files_.emplace_back(argv[i]);
   tb::TBAnimationBlocker blocker;
   if (actions_.empty()) {
-    std::string project = g_prefs.GetString("Project", "User/Default", false);
-    if (project.empty()) project = "User/Default";
-    actions_.push_back({{"action", "MainFrame"}, {"Project", project}});
+    actions_.push_back({{"action", "MainFrame"}, {"Project", WorkspaceToOpen()}});
     actions_.push_back({{"action", "show"}});
   }
   if (!actions_.empty()) GetRoot()->Invalidate();
@@ -67,17 +83,14 @@ bool QuorvaneApp::SaveState() {
   UnaskedKeep keep;
   if (ends_without_asking_ && frame) saved = frame->KeepUnaskedWorkspace(keep);
   if (g_library.IsOwnerWriteable(g_sim.getProjectName())) saved = g_sim.saveProject() && saved;
-  bool library_saved = true;
-  if (!keep.kept.empty()) {
-    // "Project" may name the kept workspace only once the file holding it is on
-    // disk, so here the library goes before the preferences.
-    std::string why_not;
-    library_saved = g_library.SaveUserObjs(&why_not);
-    FinishUnaskedKeep(keep, why_not);
-  }
+  // "Project" may name a workspace only once the file holding it is on disk, so
+  // the library goes before the preferences: a kill between the two leaves the
+  // preferences naming what they named before.
+  std::string why_not;
+  const bool library_saved = g_library.SaveUserObjs(&why_not);
+  if (!keep.kept.empty()) FinishUnaskedKeep(keep, why_not);
   // Without a storage folder (nosave) nothing of the user's is written, and nothing fails.
   const bool prefs_saved = g_prefs.SaveUserPrefs() || app_pref_path().empty();
-  if (keep.kept.empty()) library_saved = g_library.SaveUserObjs();
   return library_saved && prefs_saved && saved;
 }
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -708,6 +710,80 @@ TEST_F(UnaskedEndTest, AKeepTheLibraryFileCannotTakeIsNotNamed) {
   EXPECT_TRUE(g_sim.loadProject(ProjectPreference()));
   EXPECT_FALSE(next_start.Contains("ERROR")) << next_start.Text();
   std::filesystem::remove_all(library_file);
+}
+
+// The names of the files renamed into the folders watched, in the order of the
+// renames: a whole-file save ends in one.
+class RenameWatch {
+ public:
+  explicit RenameWatch(const std::vector<std::string>& folders) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    for (const std::string& folder : folders)
+      if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO) < 0) Close();
+  }
+  ~RenameWatch() { Close(); }
+  RenameWatch(const RenameWatch&) = delete;
+  RenameWatch& operator=(const RenameWatch&) = delete;
+
+  bool Works() const { return fd_ >= 0; }
+  std::vector<std::string> Renamed() {
+    alignas(inotify_event) char buffer[16 * 1024];
+    std::vector<std::string> names;
+    for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;)
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0) names.emplace_back(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    return names;
+  }
+
+ private:
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int fd_;
+};
+
+// Every end writes the user's library before the preferences, so that an end cut
+// short between the two never leaves "Project" naming a workspace the file lacks.
+TEST_F(UnaskedEndTest, EveryEndWritesTheLibraryBeforeThePreferences) {
+  std::string library_file;
+  ASSERT_TRUE(g_library.GetOwnerPath("User/", library_file));
+  const std::filesystem::path library(library_file);
+  const std::string prefs_folder = std::filesystem::path(app_pref_path()).lexically_normal().string();
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+  };
+  const Case cases[] = {
+      {"AnEndThatAsks",
+       [this] {
+         ASSERT_TRUE(g_sim.saveProjectAs("User/New One"));
+         g_prefs.SetValue("Project", "User/New One", false);
+         EXPECT_EQ(app.OnWillEnterBackground(), SaveOutcome::Saved);
+       }},
+      {"AnEndThatKeeps",
+       [this] {
+         ASSERT_TRUE(g_sim.loadProject(kShipped));
+         g_sim.setRhoInitialExpr("I1x");
+         EXPECT_EQ(EndWithoutAsking(), SaveOutcome::Saved);
+         EXPECT_EQ(ProjectPreference(), kKept);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenameWatch watch({library.parent_path().string(), prefs_folder});
+    if (!watch.Works()) GTEST_SKIP() << "inotify cannot watch the folders here";
+    c.end();
+    const std::vector<std::string> renamed = watch.Renamed();
+    const auto last = [&renamed](const std::string& name) {
+      return std::find(renamed.rbegin(), renamed.rend(), name).base() - renamed.begin();
+    };
+    ASSERT_GT(last(library.filename().string()), 0);
+    ASSERT_GT(last("prefs.json"), 0);
+    EXPECT_LT(last(library.filename().string()), last("prefs.json"));
+  }
 }
 
 TEST_F(UnaskedEndTest, WithNothingSavedNoKeepIsClaimed) {

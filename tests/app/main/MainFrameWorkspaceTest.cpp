@@ -234,6 +234,85 @@ TEST_F(WorkspaceTest, NewWorkspacePromptNames) {
   EXPECT_FALSE(Listed("User/Cancelled"));
 }
 
+// A workspace of the user's under the typed name is replaced only after the
+// user's Ok: Cancel, Escape or an end while the question stands keep it.
+TEST_F(WorkspaceTest, NewWorkspaceOverAWorkspaceOfTheUsersAsksFirst) {
+  const auto stored_state = [](const std::string& name) {
+    return g_library.GetObjectJson(name).at("project").at("Initial State").get<std::string>();
+  };
+  g_sim.setRhoInitialExpr("I1y");
+  NewWorkspace("Mine");
+  ASSERT_TRUE(g_sim.loadProject("User/Default"));
+  g_sim.setRhoInitialExpr("I1x");
+  ASSERT_TRUE(g_sim.saveProject());
+  ASSERT_EQ(stored_state("User/Mine"), "I1y");
+
+  const auto ask = [this](const char* typed) {
+    NewWorkspace(typed);
+    tb::TBWidget* question = Window("confirm-overwrite-workspace");
+    EXPECT_EQ(Window("New Workspace Name"), nullptr);
+    return question;
+  };
+  struct Refusal {
+    const char* name;
+    std::function<void(tb::TBWidget*)> refuse;
+  };
+  const Refusal refusals[] = {
+      {"Cancel", [this](tb::TBWidget* question) { Answer(question, "TBMessageWindow.cancel"); }},
+      {"Escape",
+       [this](tb::TBWidget*) {
+         tbtest::PressKey(*app.GetRoot(), 0, tb::TB_KEY_ESC);
+         Step();
+       }},
+      {"EndWhileAsked",
+       [this](tb::TBWidget* question) {
+         app.OnEndWithoutAsking();
+         app.OnWillEnterBackground();
+         Answer(question, "TBMessageWindow.cancel");
+       }},
+  };
+  for (const char* typed : {"Mine", "User/Mine", "Default"}) {
+    for (const Refusal& refusal : refusals) {
+      SCOPED_TRACE(std::string(typed) + ", " + refusal.name);
+      const std::string target =
+          std::string(typed).find('/') == std::string::npos ? "User/" + std::string(typed) : typed;
+      g_sim.setRhoInitialExpr("I1z");
+      tb::TBWidget* question = ask(typed);
+      ASSERT_NE(question, nullptr);
+      EXPECT_STREQ(question->GetText().CStr(), target.c_str());
+      refusal.refuse(question);
+      EXPECT_EQ(Window("confirm-overwrite-workspace"), nullptr);
+      EXPECT_EQ(stored_state("User/Mine"), "I1y");
+      EXPECT_EQ(g_sim.getProjectName(), "User/Default");
+      EXPECT_EQ(g_prefs.GetString("Project", "", false), "User/Default");
+    }
+  }
+
+  // The open workspace's own name asks too; Ok replaces it with what is shown.
+  ASSERT_TRUE(g_sim.loadProject("User/Mine"));
+  g_sim.setRhoInitialExpr("I1z");
+  tb::TBWidget* question = ask("Mine");
+  ASSERT_NE(question, nullptr);
+  Answer(question, "TBMessageWindow.ok");
+  EXPECT_EQ(stored_state("User/Mine"), "I1z");
+  g_sim.setRhoInitialExpr("-I1z");
+  Answer(ask("Default"), "TBMessageWindow.ok");
+  EXPECT_EQ(stored_state("User/Default"), "-I1z");
+  EXPECT_EQ(stored_state("User/Mine"), "I1z");
+  EXPECT_EQ(g_sim.getProjectName(), "User/Default");
+  EXPECT_EQ(g_prefs.GetString("Project", "", false), "User/Default");
+
+  // Another kind of object under the name is refused without a question.
+  ASSERT_TRUE(g_library.SaveSequence("User/A Table", g_sim.getSequence(), false));
+  apptest::LogCapture log;
+  NewWorkspace("A Table");
+  EXPECT_EQ(Window("confirm-overwrite-workspace"), nullptr);
+  EXPECT_TRUE(log.Logged("ERROR:Unable to save project 'User/A Table', an object of another kind has that name"))
+      << log.Text();
+  EXPECT_EQ(g_library.GetObjectType("User/A Table"), ObjectLibraryThing::OBJ_TABLE);
+  DismissMessages();
+}
+
 TEST_F(WorkspaceTest, TheDetailTextNamesTheNewWorkspaceAtOnce) {
   g_prefs.SetValue("Show Details", true, false);
   frame->update_details();

@@ -21,6 +21,7 @@
 
 #include "app/BuiltProgram.h"
 #include "app/EndedProgram.h"
+#include "app/StoredUserFiles.h"
 #include "support/BoundedChild.h"
 #include "support/Display.h"
 #include "support/FileText.h"
@@ -117,13 +118,9 @@ class ReaderGone : public ::testing::TestWithParam<ReaderLeaving> {
     return run;
   }
 
-  nlohmann::json Stored(const std::string& file) const {
-    return nlohmann::json::parse(testsupport::ReadAll(prefs + "/" + file), nullptr, false);
-  }
+  nlohmann::json Stored(const std::string& file) const { return apptest::StoredFile(prefs, file); }
 
-  // A hang guard only: a run takes a few seconds.
-  static inline const boundedchild::Limits kLimits{size_t(8) << 30, size_t(64) << 20,
-                                                   testsupport::HangGuard(std::chrono::seconds(10))};
+  static inline const boundedchild::Limits& kLimits = apptest::kEndedProgramLimits;
 
   testsupport::TempDir dir;
   std::string prefs = dir / "prefs";

@@ -17,6 +17,7 @@
 
 #include "app/BuiltProgram.h"
 #include "app/EndedProgram.h"
+#include "app/StoredUserFiles.h"
 #include "support/BoundedChild.h"
 #include "support/Display.h"
 #include "support/FileText.h"
@@ -78,13 +79,8 @@ class AbruptEnd : public ::testing::Test {
 
   // The initial state of the user workspace "User/Default" as stored.
   std::string StoredInitialState() const {
-    const nlohmann::json library =
-        nlohmann::json::parse(testsupport::ReadAll(prefs + "/sequences.json"), nullptr, false);
-    if (library.is_array())
-      for (const nlohmann::json& record : library)
-        if (record.value("name", "") == "Default" && record.contains("project"))
-          return record.at("project").value("Initial State", "");
-    return "<no workspace Default>";
+    const nlohmann::json workspace = apptest::StoredWorkspace(prefs, "Default");
+    return workspace.is_object() ? workspace.value("Initial State", "") : "<no workspace Default>";
   }
 
   // The preference the changing run set, as stored; null when it is not.
@@ -96,8 +92,7 @@ class AbruptEnd : public ::testing::Test {
 
   // Hang guards only: a run takes a few seconds.
   static constexpr std::chrono::milliseconds kHangGuard = testsupport::HangGuard(std::chrono::seconds(6));
-  static inline const boundedchild::Limits kLimits{size_t(8) << 30, size_t(64) << 20,
-                                                   testsupport::HangGuard(std::chrono::seconds(10))};
+  static inline const boundedchild::Limits& kLimits = apptest::kEndedProgramLimits;
 
   testsupport::OwnXServer server;
   testsupport::TempDir dir;

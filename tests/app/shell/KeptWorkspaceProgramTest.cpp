@@ -18,6 +18,7 @@
 
 #include "app/BuiltProgram.h"
 #include "app/EndedProgram.h"
+#include "app/StoredUserFiles.h"
 #include "support/BoundedChild.h"
 #include "support/Display.h"
 #include "support/FileText.h"
@@ -54,13 +55,7 @@ class ShippedWorkspaceEnd : public ::testing::Test {
   }
 
   boundedchild::ProgramRun Run(const std::vector<std::string>& actions) const {
-    boundedchild::ProgramRun run = apptest::BuiltProgram(dir, {"-p", prefs, "--noaudio", "--size", "1024x700", "-v"});
-    run.env.push_back("DISPLAY=" + server.Display());
-    for (const std::string& action : actions) {
-      run.argv.push_back("-a");
-      run.argv.push_back(action);
-    }
-    return run;
+    return apptest::BuiltProgramOn(dir, server.Display(), prefs, "1024x700", actions);
   }
 
   // The user's way to end the program: the signal, or the display taken away.
@@ -85,24 +80,9 @@ class ShippedWorkspaceEnd : public ::testing::Test {
     return apptest::RunUntilDrawnThenEnd(Run(actions), kLimits, shot, [&](pid_t pid) { EndBy(ending, pid); });
   }
 
-  // The user's library as stored.
-  nlohmann::json StoredLibrary() const {
-    return nlohmann::json::parse(testsupport::ReadAll(prefs + "/sequences.json"), nullptr, false);
-  }
-  // The stored workspace of the user named `name`, or null.
-  nlohmann::json StoredWorkspace(const std::string& name) const {
-    const nlohmann::json library = StoredLibrary();
-    if (library.is_array())
-      for (const nlohmann::json& record : library)
-        if (record.value("name", "") == name && record.contains("project")) return record.at("project");
-    return nullptr;
-  }
-  // The workspace the next start opens, as stored.
-  nlohmann::json StoredProjectPreference() const {
-    const nlohmann::json stored = nlohmann::json::parse(testsupport::ReadAll(prefs + "/prefs.json"), nullptr, false);
-    const nlohmann::json::json_pointer entry("/Default/Project/value");
-    return stored.is_object() && stored.contains(entry) ? stored.at(entry) : nlohmann::json();
-  }
+  nlohmann::json StoredLibrary() const { return apptest::StoredFile(prefs, "sequences.json"); }
+  nlohmann::json StoredWorkspace(const std::string& name) const { return apptest::StoredWorkspace(prefs, name); }
+  nlohmann::json StoredProjectPreference() const { return apptest::StoredProjectPreference(prefs); }
   // What the shipped workspace shows, with the added pulse: its four rows and one more.
   static void ExpectHoldsTheChangedWorkspace(const nlohmann::json& workspace, const std::string& output) {
     ASSERT_TRUE(workspace.is_object()) << output;
@@ -113,9 +93,7 @@ class ShippedWorkspaceEnd : public ::testing::Test {
     EXPECT_EQ(workspace.value("/Prefs/Current Layout"_json_pointer, nlohmann::json()), 1) << workspace.dump();
   }
 
-  // A hang guard only: a run takes a few seconds.
-  static inline const boundedchild::Limits kLimits{size_t(8) << 30, size_t(64) << 20,
-                                                   testsupport::HangGuard(std::chrono::seconds(10))};
+  static inline const boundedchild::Limits& kLimits = apptest::kEndedProgramLimits;
 
   testsupport::TempDir dir;
   std::string prefs = dir / "prefs";

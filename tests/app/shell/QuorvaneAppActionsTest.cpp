@@ -3,6 +3,9 @@
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
 #include "app/shell/FakeMainFrame.h"
+#include "foundation/BoundedText.h"
+#include "library/ObjectLibrary.h"
+#include "support/FileText.h"
 #include "sim/Simulation.h"
 
 using apptest::AppTest;
@@ -64,6 +67,51 @@ TEST_F(Actions, InitQueuesTheDefaultActionsOnlyWithoutOthers) {
   ASSERT_TRUE(scripted.Init(0, nullptr));
   EXPECT_EQ(scripted.PendingActions().size(), 1u);
   scripted.ShutDown();
+}
+
+// A start opens what "Project" names while the library holds it as a workspace;
+// otherwise Default, with one message that says so.
+TEST_F(Actions, InitOpensDefaultWhenProjectNamesNoWorkspace) {
+  apptest::EnsureStandardLibrary();
+  testsupport::WriteAll(dir / "start-sequences.json", "[]");
+  apptest::AddOwnerOnce(dir / "start-sequences.json", "User", true);
+  g_library.DeleteObject("User/Broken");
+  ASSERT_TRUE(g_library.CreateObject("User/Broken", ObjectLibraryThing::OBJ_PROJECT));
+  g_library.GetObjectJson("User/Broken", false)["project"] = "not an object";
+  struct Case {
+    std::string named;
+    std::string opened;
+    bool told;
+  };
+  const Case cases[] = {
+      {"User/Gone", "User/Default", true},
+      {"Standard/PulDel100msec", "User/Default", true},  // a sequence
+      {"User/Line\nBreak", "User/Default", true},
+      {"Standard/Workspace-1Spin-Echo", "Standard/Workspace-1Spin-Echo", false},
+      {"User/Broken", "User/Broken", false},  // its load reports what is wrong
+      {"User/Default", "User/Default", false},
+      {"", "User/Default", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    g_prefs.SetValue("Project", c.named, false);
+    LogCapture log;
+    QuorvaneApp start;
+    ASSERT_TRUE(start.Init(0, nullptr));
+    ASSERT_FALSE(start.PendingActions().empty());
+    EXPECT_EQ(start.PendingActions()[0], (nlohmann::json{{"action", "MainFrame"}, {"Project", c.opened}}));
+    const std::string told = "MSG:The workspace " + bounded_text::QuotedName(c.named) +
+                             " that was open last is not in the library; Default is open instead";
+    EXPECT_EQ(log.CountOf("that was open last"), c.told ? 1 : 0) << log.Text();
+    if (c.told) {
+      EXPECT_TRUE(log.Logged(told)) << log.Text();
+    }
+    start.ShutDown();
+    std::string message;
+    DebugLevel level;
+    while (GetNextErrorMsg(message, level)) {}
+  }
+  g_library.DeleteObject("User/Broken");
 }
 
 TEST_F(Actions, MalformedActionsAreLoggedDroppedAndTheNextOneRuns) {

@@ -1,0 +1,155 @@
+// The built program started as a user starts it (no script) while "Project" names
+// a workspace that the user's library file does not hold: the workspace was deleted
+// and the program killed before its end saved the preferences, or the end could
+// not write the library. The start opens Default with its sequence and one message
+// that says so, and no error; its end makes "Project" name Default.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/BuiltProgram.h"
+#include "app/EndedProgram.h"
+#include "app/StoredUserFiles.h"
+#include "support/BoundedChild.h"
+#include "support/Display.h"
+#include "support/FileText.h"
+#include "support/HangGuard.h"
+#include "support/LogCapture.h"
+#include "support/OwnXServer.h"
+#include "support/TempDir.h"
+
+#ifdef QV_PROGRAM_PATH
+
+namespace {
+
+constexpr char kToldAboutW[] =
+    "The workspace 'User/W' that was open last is not in the library; Default is open instead";
+
+std::string Event(const std::string& event) { return R"({"action":"event","EventStr":")" + event + "\"}"; }
+
+std::string Open(const std::string& workspace) { return R"({"action":"MainFrame","Project":")" + workspace + "\"}"; }
+
+// File > New Workspace..., the name "W" typed, Ok.
+const std::vector<std::string> kNewWorkspaceW{
+    Event("e:CLICK,id:menu_file"), Event("e:CLICK,id:menu_file_popup,ri:New Workspace..."),
+    Event("e:KDOWN,id:GetNameWindow.edit,k:87"), Event("e:CLICK,id:GetNameWindow.ok")};
+
+class MissingWorkspace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (server.Display().empty()) QV_SKIP_OR_FAIL("no Xvfb to start");
+    std::filesystem::create_directories(prefs);
+  }
+
+  boundedchild::ProgramRun Run(const std::vector<std::string>& actions) const {
+    return apptest::BuiltProgramOn(dir, server.Display(), prefs, "800x600", actions);
+  }
+
+  // Runs `actions`, then a picture; once that is written, `end` ends the program.
+  boundedchild::Outcome RunThenEnd(std::vector<std::string> actions, const std::function<void(pid_t)>& end) {
+    std::filesystem::remove(shot);
+    actions.push_back(apptest::SavePngAction(shot));
+    const boundedchild::Outcome outcome = apptest::RunUntilDrawnThenEnd(Run(actions), kLimits, shot, end);
+    EXPECT_TRUE(std::filesystem::exists(shot)) << outcome.Describe() << "\n" << outcome.output;
+    return outcome;
+  }
+
+  // No script: the program opens what the preferences name and shows its window;
+  // once that is drawn, SIGTERM ends it.
+  boundedchild::Outcome StartAsAUser() {
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return server.PixelsDrawn() == 0; }, kLimits.watchdog));
+    bool ended = false;
+    const boundedchild::Outcome outcome = apptest::RunUntilThenEnd(
+        Run({}), kLimits, [this] { return server.PixelsDrawn() > 0; },
+        [&ended](pid_t pid) { ended = ::kill(pid, SIGTERM) == 0; });
+    EXPECT_TRUE(ended) << outcome.Describe() << "\n" << outcome.output;
+    return outcome;
+  }
+
+  nlohmann::json StoredProjectPreference() const { return apptest::StoredProjectPreference(prefs); }
+  nlohmann::json StoredWorkspace(const std::string& name) const { return apptest::StoredWorkspace(prefs, name); }
+
+  // The start opened Default with its sequence, said so once, and nothing failed.
+  void ExpectDefaultOpenedInstead(const boundedchild::Outcome& start) {
+    EXPECT_TRUE(start.ExitedWith(0)) << start.Describe() << "\n" << start.output;
+    EXPECT_EQ(testsupport::CountOf(start.output, kToldAboutW), 1) << start.output;
+    EXPECT_NE(start.output.find("loading project 'User/Default'"), std::string::npos) << start.output;
+    EXPECT_EQ(start.output.find("ERROR"), std::string::npos) << start.output;
+    EXPECT_EQ(StoredProjectPreference(), "User/Default");
+    EXPECT_TRUE(StoredWorkspace("Default").contains("Sequence")) << StoredWorkspace("Default").dump();
+
+    const boundedchild::Outcome next = StartAsAUser();
+    EXPECT_TRUE(next.ExitedWith(0)) << next.Describe() << "\n" << next.output;
+    EXPECT_EQ(next.output.find("that was open last"), std::string::npos) << next.output;
+    EXPECT_EQ(next.output.find("ERROR"), std::string::npos) << next.output;
+  }
+
+  static inline const boundedchild::Limits& kLimits = apptest::kEndedProgramLimits;
+
+  testsupport::TempDir dir;
+  std::string prefs = dir / "prefs";
+  std::string shot = dir / "shown.png";
+  // The screen in a file, so that a start without a script shows when it has drawn.
+  testsupport::TempDir screen;
+  testsupport::OwnXServer server{screen.path()};
+};
+
+const auto kTerminate = [](pid_t pid) { ::kill(pid, SIGTERM); };
+
+// The open workspace deleted, the library written without it when the sequence
+// editor closed, then a crash: the preferences on disk still name it.
+TEST_F(MissingWorkspace, DeletedAndKilledBeforeTheEnd) {
+  std::vector<std::string> made{Open("User/Default"), R"({"action":"show"})"};
+  made.insert(made.end(), kNewWorkspaceW.begin(), kNewWorkspaceW.end());
+  const boundedchild::Outcome making = RunThenEnd(made, kTerminate);
+  ASSERT_TRUE(making.ExitedWith(0)) << making.Describe() << "\n" << making.output;
+  ASSERT_EQ(StoredProjectPreference(), "User/W") << making.output;
+
+  const boundedchild::Outcome deleting = RunThenEnd(
+      {Open("User/W"), R"({"action":"show"})", Event("e:CLICK,id:menu_file"),
+       Event("e:CLICK,id:menu_file_popup,ri:Delete Workspace..."), Event("e:CLICK,id:TBMessageWindow.ok"),
+       R"({"action":"OpenWindow","window":"SequenceEditTable"})", Event("e:SHORTCUT,ri:close,id:SequenceEditTable")},
+      [](pid_t pid) { ::kill(pid, SIGKILL); });
+  ASSERT_EQ(deleting.signal, SIGKILL) << deleting.Describe() << "\n" << deleting.output;
+  ASSERT_TRUE(StoredWorkspace("W").is_null()) << deleting.output;
+  ASSERT_EQ(StoredProjectPreference(), "User/W");
+
+  ExpectDefaultOpenedInstead(StartAsAUser());
+}
+
+// A new workspace, then an end whose library write fails (here the file is
+// replaced by a folder, as a full or read-only disk refuses it): the preferences
+// are written naming it, while the file as it was lacks it.
+TEST_F(MissingWorkspace, NewWorkspaceWhoseLibraryWriteFailedAtTheEnd) {
+  const boundedchild::Outcome first = RunThenEnd({Open("User/Default"), R"({"action":"show"})"}, kTerminate);
+  ASSERT_TRUE(first.ExitedWith(0)) << first.Describe() << "\n" << first.output;
+  const std::string library = prefs + "/sequences.json";
+  const std::string held = dir / "sequences.json.held";
+
+  std::vector<std::string> made{Open("User/Default"), R"({"action":"show"})"};
+  made.insert(made.end(), kNewWorkspaceW.begin(), kNewWorkspaceW.end());
+  const boundedchild::Outcome failing = RunThenEnd(made, [&](pid_t pid) {
+    std::filesystem::rename(library, held);
+    std::filesystem::create_directories(library + "/in the way");
+    ::kill(pid, SIGTERM);
+  });
+  EXPECT_TRUE(failing.ExitedWith(1)) << failing.Describe() << "\n" << failing.output;
+  ASSERT_EQ(StoredProjectPreference(), "User/W") << failing.output;
+  std::filesystem::remove_all(library);
+  std::filesystem::rename(held, library);
+  ASSERT_TRUE(StoredWorkspace("W").is_null());
+
+  ExpectDefaultOpenedInstead(StartAsAUser());
+}
+
+}  // namespace
+
+#endif  // QV_PROGRAM_PATH
