@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -24,6 +22,7 @@
 #include "platform/Registration.h"
 #include "sim/Simulation.h"
 #include "support/FileText.h"
+#include "support/FolderWatch.h"
 #include "support/ShownMessages.h"
 #include "tb/tb_editfield.h"
 #include "tb/tb_message_window.h"
@@ -712,39 +711,6 @@ TEST_F(UnaskedEndTest, AKeepTheLibraryFileCannotTakeIsNotNamed) {
   std::filesystem::remove_all(library_file);
 }
 
-// The names of the files renamed into the folders watched, in the order of the
-// renames: a whole-file save ends in one.
-class RenameWatch {
- public:
-  explicit RenameWatch(const std::vector<std::string>& folders) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    for (const std::string& folder : folders)
-      if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO) < 0) Close();
-  }
-  ~RenameWatch() { Close(); }
-  RenameWatch(const RenameWatch&) = delete;
-  RenameWatch& operator=(const RenameWatch&) = delete;
-
-  bool Works() const { return fd_ >= 0; }
-  std::vector<std::string> Renamed() {
-    alignas(inotify_event) char buffer[16 * 1024];
-    std::vector<std::string> names;
-    for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;)
-      for (ssize_t at = 0; at < got;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0) names.emplace_back(event->name);
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    return names;
-  }
-
- private:
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int fd_;
-};
-
 // Every end writes the user's library before the preferences, so that an end cut
 // short between the two never leaves "Project" naming a workspace the file lacks.
 TEST_F(UnaskedEndTest, EveryEndWritesTheLibraryBeforeThePreferences) {
@@ -773,10 +739,10 @@ TEST_F(UnaskedEndTest, EveryEndWritesTheLibraryBeforeThePreferences) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RenameWatch watch({library.parent_path().string(), prefs_folder});
+    testsupport::FolderWatch watch({library.parent_path().string(), prefs_folder}, IN_MOVED_TO);
     if (!watch.Works()) GTEST_SKIP() << "inotify cannot watch the folders here";
     c.end();
-    const std::vector<std::string> renamed = watch.Renamed();
+    const std::vector<std::string> renamed = watch.Names();
     const auto last = [&renamed](const std::string& name) {
       return std::find(renamed.rbegin(), renamed.rend(), name).base() - renamed.begin();
     };

@@ -2,7 +2,8 @@
 // a workspace that the user's library file does not hold: the workspace was deleted
 // and the program killed before its end saved the preferences, or the end could
 // not write the library. The start opens Default with its sequence and one message
-// that says so, and no error; its end makes "Project" name Default.
+// that says so, and no error; its end makes "Project" name Default. An end killed
+// between its writes never leaves "Project" naming such a workspace.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -21,6 +22,7 @@
 #include "support/BoundedChild.h"
 #include "support/Display.h"
 #include "support/FileText.h"
+#include "support/FolderWatch.h"
 #include "support/HangGuard.h"
 #include "support/LogCapture.h"
 #include "support/OwnXServer.h"
@@ -148,6 +150,46 @@ TEST_F(MissingWorkspace, NewWorkspaceWhoseLibraryWriteFailedAtTheEnd) {
   ASSERT_TRUE(StoredWorkspace("W").is_null());
 
   ExpectDefaultOpenedInstead(StartAsAUser());
+}
+
+// The end killed as it begins to write the library (SIGTERM, then SIGKILL once the
+// library's temporary file appears): the preferences still name a workspace that
+// the library file holds, so the next start opens it without a word.
+TEST_F(MissingWorkspace, AnEndKilledAtItsLibraryWriteLeavesAWorkspaceTheLibraryHolds) {
+  const boundedchild::Outcome first = RunThenEnd({Open("User/Default"), R"({"action":"show"})"}, kTerminate);
+  ASSERT_TRUE(first.ExitedWith(0)) << first.Describe() << "\n" << first.output;
+  // A large library takes long enough to write for the kill to land within it.
+  nlohmann::json library = apptest::StoredFile(prefs, "sequences.json");
+  ASSERT_TRUE(library.is_array()) << first.output;
+  for (nlohmann::json& record : library)
+    if (record.value("name", "") == "Default") record["notes"] = std::string(size_t(8) << 20, 'n');
+  ASSERT_TRUE(testsupport::WriteAll(prefs + "/sequences.json", library.dump()));
+
+  testsupport::FolderWatch created({prefs}, IN_CREATE);
+  if (!created.Works()) GTEST_SKIP() << "inotify cannot watch the preferences folder here";
+  std::vector<std::string> made{Open("User/Default"), R"({"action":"show"})"};
+  made.insert(made.end(), kNewWorkspaceW.begin(), kNewWorkspaceW.end());
+  bool killed = false;
+  const boundedchild::Outcome killing = RunThenEnd(made, [&](pid_t pid) {
+    created.Names();  // what the run created before its end
+    ::kill(pid, SIGTERM);
+    const std::string library_temporary = std::string("sequences.json") + ".quorvane-tmp-";
+    for (std::string name; !killed && !(name = created.NextName(kLimits.watchdog)).empty();)
+      if (name.rfind(library_temporary, 0) == 0) killed = ::kill(pid, SIGKILL) == 0;
+  });
+  ASSERT_TRUE(killed) << killing.Describe() << "\n" << killing.output;
+  ASSERT_EQ(killing.signal, SIGKILL) << killing.Describe() << "\n" << killing.output;
+  const nlohmann::json named = StoredProjectPreference();
+  ASSERT_TRUE(named.is_string()) << named.dump();
+  const std::string workspace = named.get<std::string>();
+  ASSERT_EQ(workspace.rfind("User/", 0), 0u) << workspace;
+  EXPECT_TRUE(StoredWorkspace(workspace.substr(5)).is_object()) << "\"Project\" names " << workspace;
+
+  const boundedchild::Outcome next = StartAsAUser();
+  EXPECT_TRUE(next.ExitedWith(0)) << next.Describe() << "\n" << next.output;
+  EXPECT_NE(next.output.find("loading project '" + workspace + "'"), std::string::npos) << next.output;
+  EXPECT_EQ(next.output.find("that was open last"), std::string::npos) << next.output;
+  EXPECT_EQ(next.output.find("ERROR"), std::string::npos) << next.output;
 }
 
 }  // namespace
