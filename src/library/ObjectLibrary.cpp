@@ -65,11 +65,10 @@ json stubRecord(const std::string& owner, const std::string& objname) {
 
 }  // namespace
 
-bool hasControlCharacter(const std::string& name) { return bounded_text::HasControlCharacter(name); }
-
 bool validate_name(const std::string& name) {
   static constexpr char kForbidden[] = "|:;\\*'?<>";
-  if (!name.empty() && name.find_first_of(kForbidden) == std::string::npos && !hasControlCharacter(name)) return true;
+  if (!name.empty() && name.find_first_of(kForbidden) == std::string::npos && !bounded_text::HasControlCharacter(name))
+    return true;
   QVLOG(WARN, "Invalid object name ", bounded_text::QuotedName(name), "\n");
   return false;
 }
@@ -339,7 +338,8 @@ json& ObjectLibrary::GetObjectJson(const std::string& fullname, bool create) {
       ::access((source->path + objname).c_str(), R_OK) == 0)
     create = true;
   if (create) {
-    if ((source->type == kOwnerKindDir && !isSafeDirObjectName(owner, objname)) || hasControlCharacter(objname))
+    if ((source->type == kOwnerKindDir && !isSafeDirObjectName(owner, objname)) ||
+        bounded_text::HasControlCharacter(objname))
       throw std::runtime_error("Invalid object name " + bounded_text::QuotedName(fullname));
     source->objects.push_back(stubRecord(owner, objname));
     return source->objects.back();

@@ -21,9 +21,6 @@ class ShapedPulse;
 
 // An object name may not be empty nor hold any of | : ; \ * ' ? < >
 bool validate_name(const std::string& name);
-// A line break or other control character would split a name across lines in
-// the menus, the log and the message window: no record takes one.
-bool hasControlCharacter(const std::string& name);
 
 class ObjectLibrary {
  public:

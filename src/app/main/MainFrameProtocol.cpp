@@ -60,7 +60,8 @@ const char* OtherKindName(ObjectLibraryThing::ObjectType type) {
 // Why the library refuses to save under `fullname` (object name `object`), as
 // ": why"; empty when the name is not the reason.
 std::string NameRefusalClause(const std::string& object, const std::string& fullname) {
-  if (hasControlCharacter(fullname)) return ": names cannot hold control characters, such as a line break or a tab";
+  if (bounded_text::HasControlCharacter(fullname))
+    return ": names cannot hold control characters, such as a line break or a tab";
   if (object.find('/') != std::string::npos) return ": names cannot hold '/'";
   return "";
 }

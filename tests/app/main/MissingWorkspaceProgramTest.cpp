@@ -39,10 +39,13 @@ std::string Event(const std::string& event) { return R"({"action":"event","Event
 
 std::string Open(const std::string& workspace) { return R"({"action":"MainFrame","Project":")" + workspace + "\"}"; }
 
-// File > New Workspace..., the name "W" typed, Ok.
-const std::vector<std::string> kNewWorkspaceW{
-    Event("e:CLICK,id:menu_file"), Event("e:CLICK,id:menu_file_popup,ri:New Workspace..."),
-    Event("e:KDOWN,id:GetNameWindow.edit,k:87"), Event("e:CLICK,id:GetNameWindow.ok")};
+// Default opened and shown, then File > New Workspace..., the name "W" typed, Ok.
+const std::vector<std::string> kNewWorkspaceW{Open("User/Default"),
+                                              R"({"action":"show"})",
+                                              Event("e:CLICK,id:menu_file"),
+                                              Event("e:CLICK,id:menu_file_popup,ri:New Workspace..."),
+                                              Event("e:KDOWN,id:GetNameWindow.edit,k:87"),
+                                              Event("e:CLICK,id:GetNameWindow.ok")};
 
 class MissingWorkspace : public ::testing::Test {
  protected:
@@ -109,9 +112,7 @@ const auto kTerminate = [](pid_t pid) { ::kill(pid, SIGTERM); };
 // The open workspace deleted, the library written without it when the sequence
 // editor closed, then a crash: the preferences on disk still name it.
 TEST_F(MissingWorkspace, DeletedAndKilledBeforeTheEnd) {
-  std::vector<std::string> made{Open("User/Default"), R"({"action":"show"})"};
-  made.insert(made.end(), kNewWorkspaceW.begin(), kNewWorkspaceW.end());
-  const boundedchild::Outcome making = RunThenEnd(made, kTerminate);
+  const boundedchild::Outcome making = RunThenEnd(kNewWorkspaceW, kTerminate);
   ASSERT_TRUE(making.ExitedWith(0)) << making.Describe() << "\n" << making.output;
   ASSERT_EQ(StoredProjectPreference(), "User/W") << making.output;
 
@@ -136,9 +137,7 @@ TEST_F(MissingWorkspace, NewWorkspaceWhoseLibraryWriteFailedAtTheEnd) {
   const std::string library = prefs + "/sequences.json";
   const std::string held = dir / "sequences.json.held";
 
-  std::vector<std::string> made{Open("User/Default"), R"({"action":"show"})"};
-  made.insert(made.end(), kNewWorkspaceW.begin(), kNewWorkspaceW.end());
-  const boundedchild::Outcome failing = RunThenEnd(made, [&](pid_t pid) {
+  const boundedchild::Outcome failing = RunThenEnd(kNewWorkspaceW, [&](pid_t pid) {
     std::filesystem::rename(library, held);
     std::filesystem::create_directories(library + "/in the way");
     ::kill(pid, SIGTERM);
@@ -167,10 +166,8 @@ TEST_F(MissingWorkspace, AnEndKilledAtItsLibraryWriteLeavesAWorkspaceTheLibraryH
 
   testsupport::FolderWatch created({prefs}, IN_CREATE);
   if (!created.Works()) GTEST_SKIP() << "inotify cannot watch the preferences folder here";
-  std::vector<std::string> made{Open("User/Default"), R"({"action":"show"})"};
-  made.insert(made.end(), kNewWorkspaceW.begin(), kNewWorkspaceW.end());
   bool killed = false;
-  const boundedchild::Outcome killing = RunThenEnd(made, [&](pid_t pid) {
+  const boundedchild::Outcome killing = RunThenEnd(kNewWorkspaceW, [&](pid_t pid) {
     created.Names();  // what the run created before its end
     ::kill(pid, SIGTERM);
     const std::string library_temporary = std::string("sequences.json") + ".quorvane-tmp-";
