@@ -28,6 +28,9 @@ class Application {
   // The program is ending in a way that cannot ask the user anything (a signal, the
   // display lost): the save that follows must keep what a question would have offered.
   virtual void OnEndWithoutAsking() {}
+  // Start-up found nothing it may do (its folder is another program's): show the
+  // messages logged so far, then end, instead of the usual start. Called before Init.
+  virtual void EndAfterMessages() {}
   virtual bool Init(int argc, char** argv);
   virtual void ShutDown();
   // One application step before a frame is drawn.

@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "foundation/BoundedText.h"
 #include "foundation/JsonDepth.h"
 #include "foundation/Preferences.h"
+#include "foundation/FolderClaim.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
@@ -101,8 +103,31 @@ void RemoveLeftoverTemporaries() {
   }
 }
 
+// Two programs that write one folder would each write back the whole library
+// they read, undoing what the other saved. The first start holds the folder; a
+// later one reads it but writes nothing there. True when the folder is another's.
+bool FolderInUse(const CommandLine& line, std::optional<FolderClaim>& claim) {
+  const std::string folder = app_pref_path();
+  if (line.nosave || folder.empty()) return false;
+  claim.emplace(folder);
+  switch (claim->outcome()) {
+    case FolderClaim::Outcome::Claimed:
+      return false;
+    case FolderClaim::Outcome::InUse:
+      QVLOG(MSG, "Another Quorvane that is running uses the preferences folder ", bounded_text::QuotedName(folder),
+            ". Use the window that is open, or start Quorvane with another folder (-p FOLDER). This one saves "
+            "nothing and ends when this message is closed.\n");
+      return true;
+    case FolderClaim::Outcome::Unsupported:
+      QVLOG(WARN, "Unable to lock the preferences folder ", bounded_text::QuotedName(folder), " (", claim->failure(),
+            "): another Quorvane on that folder would not be noticed\n");
+      return false;
+  }
+  return false;
+}
+
 // Steps up to the backend: false ends start-up early.
-bool LoadSettings(const CommandLine& line) {
+bool LoadSettings(const CommandLine& line, std::optional<FolderClaim>& claim, bool& folder_in_use) {
   if (line.verbose)
     SetDebugLevel(INFO);
   else
@@ -121,8 +146,10 @@ bool LoadSettings(const CommandLine& line) {
     set_app_pref_path(dir);
     QVLOG(INFO, "Local prefs directory: '", dir, "'\n");
   }
-  if (!line.nosave) RemoveLeftoverTemporaries();
-  if (line.reset) {
+  folder_in_use = FolderInUse(line, claim);
+  // Another program's save in progress leaves its temporary file there too.
+  if (!line.nosave && !folder_in_use) RemoveLeftoverTemporaries();
+  if (line.reset && !folder_in_use) {
     std::remove((app_pref_path() + "prefs.json").c_str());
     fs_sync();
     QVLOG(MSG, "Preferences have been reset to their defaults. ");
@@ -135,13 +162,14 @@ bool LoadSettings(const CommandLine& line) {
   return ApplySettings(line.sets);
 }
 
-void AddLibraryOwners(const CommandLine& line) {
+void AddLibraryOwners(const CommandLine& line, bool folder_in_use) {
   const std::string& root = tb::TBSystem::GetRoot();
   g_library.AddLibraryFile(root + "x/resources/sequences.json", "Standard", false);
   g_library.AddLibraryFile(root + "x/resources/ppgseqs.json", "Industrial", false);
   g_library.AddLibraryFile(app_pref_path() + "sequences.json", "User", true);
-  if (line.reset && g_library.GetObjectType("User/Default") != 0) g_library.DeleteObject("User/Default");
-  if (line.nosave) set_app_pref_path("");
+  if (line.reset && !folder_in_use && g_library.GetObjectType("User/Default") != 0)
+    g_library.DeleteObject("User/Default");
+  if (line.nosave || folder_in_use) set_app_pref_path("");
   AddInstalledSoftware();
 }
 
@@ -164,12 +192,16 @@ bool port_main(int argc, char** argv, const ApplicationMaker& maker) {
           SdlVersions("Compiled against SDL version %d.%d.%d, linking against %d.%d.%d\n"));
     return false;
   }
-  if (!LoadSettings(line)) return false;
+  // Held until the process ends, past the saves of the shut-down.
+  std::optional<FolderClaim> claim;
+  bool folder_in_use = false;
+  if (!LoadSettings(line, claim, folder_in_use)) return false;
   AddDirectoryOwners(line.dirs);
 
   Application* app = maker.create();
   for (const std::string& action : line.actions) maker.add_action(*app, action);
-  AddLibraryOwners(line);
+  AddLibraryOwners(line, folder_in_use);
+  if (folder_in_use) app->EndAfterMessages();
 
   QVLOG(INFO, "app_install_path()=", app_install_path(), "\n");
   QVLOG(INFO, "app_pref_path()   =", app_pref_path(), "\n");
@@ -195,5 +227,6 @@ bool port_main(int argc, char** argv, const ApplicationMaker& maker) {
   }
   // The caller learns from the exit status that work was lost, whatever ended the loop.
   const bool saved = ShutDownProgram(*app, backend);
-  return result && saved;
+  // A start on a folder in use did not do what it was started for.
+  return result && saved && !folder_in_use;
 }

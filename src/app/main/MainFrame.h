@@ -227,6 +227,8 @@ class MainFrame : public MainFrameApi,
   void SaveWorkspaceAs(const std::string& fullname, tb::TBID post_action);
   // The command "quit-now": quits without asking again.
   void QuitNow();
+  // A question answered with Cancel: when it belonged to a quit, that quit is over.
+  void AbandonQuestion(tb::TBID post_action);
   // Chooses the droplet layout for the simulation's number of spins.
   void SelectLayoutForSpins();
 

@@ -87,7 +87,8 @@ void MainFrame::TryLoadSequence(const std::string& fullname) {
   std::shared_ptr<Sequence> sequence = g_library.GetSequence(fullname);
   if (!sequence) {
     // Keep what is playing rather than leave no sequence without a word.
-    QVLOG(ERROR, "Unable to load sequence '", fullname, "': it is not a sequence this program can read.\n");
+    QVLOG(ERROR, "Unable to load sequence ", bounded_text::QuotedName(fullname),
+          ": it is not a sequence this program can read.\n");
     return;
   }
   TryLoadSequence(std::move(sequence), false);
@@ -124,7 +125,8 @@ void MainFrame::LoadPendingProjectNow() {
   // read-only workspace (or none) has nowhere to store it and is left as it is.
   const std::string current = g_sim.getProjectName();
   if (g_library.IsOwnerWriteable(current) && !g_sim.saveProject()) {
-    QVLOG(ERROR, "Unable to save workspace '", current, "', '", pending_workspace_, "' not loaded\n");
+    QVLOG(ERROR, "Unable to save workspace ", bounded_text::QuotedName(current), ", ",
+          bounded_text::QuotedName(pending_workspace_), " not loaded\n");
     return;
   }
   g_sim.loadProject(pending_workspace_);
@@ -160,7 +162,7 @@ void MainFrame::TrySave(tb::TBID post_action) {
     return;
   }
   if (!g_library.SaveSequence(name, current, true)) {
-    QVLOG(ERROR, "Unable to save sequence '", name, "'\n");
+    QVLOG(ERROR, "Unable to save sequence ", bounded_text::QuotedName(name), "\n");
     return;
   }
   DoPostAction(post_action);
@@ -217,7 +219,7 @@ void MainFrame::AnswerOverwrite(const tb::TBWidgetEvent& ev) {
   if (ev.ref_id != tb::TBID("TBMessageWindow.ok") && ev.ref_id != tb::TBID("TBMessageWindow.yes")) return;
   const std::string name = ev.target->GetText().CStr();
   if (!g_library.SaveSequence(name, g_sim.getSequence(), true)) {
-    QVLOG(ERROR, "Unable to save sequence '", name, "'\n");
+    QVLOG(ERROR, "Unable to save sequence ", bounded_text::QuotedName(name), "\n");
     return;
   }
   DoPostAction(PostActionOf(*ev.target));
@@ -234,12 +236,12 @@ void MainFrame::AnswerSaveAs(const tb::TBWidgetEvent& ev) {
     ObjectLibrary::SplitOwnerName(name, object);
     const ObjectLibraryThing::ObjectType kind = g_library.GetObjectType(name);
     if (object.empty()) {
-      QVLOG(ERROR, "Cant save to '", name, "': the name is empty\n");
+      QVLOG(ERROR, "Cant save to ", bounded_text::QuotedName(name), ": the name is empty\n");
     } else if (!g_library.IsOwnerWriteable(name)) {
-      QVLOG(ERROR, "Cant save to '", bounded_text::Capped(name), "'\n");
+      QVLOG(ERROR, "Cant save to ", bounded_text::QuotedName(name), "\n");
     } else if (kind != ObjectLibraryThing::OBJ_NONE && !IsSequenceType(kind)) {
       // Replacing it would lose a workspace or a pulse for a sequence.
-      QVLOG(ERROR, "'", bounded_text::Capped(name), "' is ", OtherKindName(kind),
+      QVLOG(ERROR, bounded_text::QuotedName(name), " is ", OtherKindName(kind),
             "; choose another name for the sequence\n");
     } else if (kind != ObjectLibraryThing::OBJ_NONE) {
       AskOverwrite(name, post_action);
@@ -314,6 +316,14 @@ void MainFrame::AskAfterFailedSave() {
   }
 }
 
+void MainFrame::AbandonQuestion(tb::TBID post_action) {
+  // A quit the user cancelled is over: the next one asks again from the start, and
+  // an end by a signal keeps what it would have kept had no quit been tried.
+  if (post_action != kQuitNow) return;
+  quit_confirmed_ = false;
+  quit_without_saving_ = false;
+}
+
 void MainFrame::QuitNow() {
   quit_confirmed_ = true;
   tb::TBWidgetEvent quit(tb::EVENT_TYPE_SHORTCUT);
@@ -345,6 +355,10 @@ void MainFrame::AskOverwriteWorkspace(const std::string& fullname, tb::TBID post
   ShowQuestion(question, fullname,
                fmt("A workspace named '%s' already exists.  Do you want to replace it?", fullname.c_str()),
                tb::TB_MSG_OK_CANCEL, post_action);
+  // A Return meant for the name prompt may land here before the question is read:
+  // it must keep the workspace, not replace it.
+  if (tb::TBWidget* cancel = question->GetWidgetByID(tb::TBID("TBMessageWindow.cancel")))
+    cancel->SetFocus(tb::WIDGET_FOCUS_REASON_UNKNOWN);
 }
 
 void MainFrame::SaveWorkspaceAs(const std::string& fullname, tb::TBID post_action) {
@@ -360,23 +374,32 @@ bool MainFrame::HandleWorkspaceSaveAnswer(const tb::TBWidgetEvent& ev) {
   if (!ev.target) return false;
   const tb::TBID question = ev.target->GetID();
   const bool yes = ev.ref_id == tb::TBID("TBMessageWindow.yes") || ev.ref_id == tb::TBID("TBMessageWindow.ok");
+  const bool no = ev.ref_id == tb::TBID("TBMessageWindow.no");
   if (question == tb::TBID("confirm-save-workspace")) {
     const tb::TBID post_action = PostActionOf(*ev.target);
     if (yes)
       AskSaveWorkspaceAs(post_action);
-    else if (ev.ref_id == tb::TBID("TBMessageWindow.no"))
+    else if (no)
       DoPostAction(post_action);
+    else
+      AbandonQuestion(post_action);
     return true;
   }
   if (question == tb::TBID("confirm-quit-unsaved")) {
-    if (ev.ref_id == tb::TBID("TBMessageWindow.no")) quit_without_saving_ = true;
+    if (no) quit_without_saving_ = true;
     // The next attempt reports its own failure; the last one's messages would pile up.
     if (yes) CloseShownMessages();
-    if (yes || ev.ref_id == tb::TBID("TBMessageWindow.no")) DoPostAction(PostActionOf(*ev.target));
+    if (yes || no)
+      DoPostAction(PostActionOf(*ev.target));
+    else
+      AbandonQuestion(PostActionOf(*ev.target));
     return true;
   }
   if (question == tb::TBID("confirm-overwrite-workspace")) {
-    if (yes) SaveWorkspaceAs(ev.target->GetText().CStr(), PostActionOf(*ev.target));
+    if (yes)
+      SaveWorkspaceAs(ev.target->GetText().CStr(), PostActionOf(*ev.target));
+    else
+      AbandonQuestion(PostActionOf(*ev.target));
     return true;
   }
   if (question == tb::TBID("get-saveas-workspace") && ev.target->SafeCastTo<GetNameWindow>()) {
@@ -396,13 +419,13 @@ void MainFrame::AnswerSaveWorkspaceAs(const tb::TBWidgetEvent& ev) {
     ObjectLibrary::SplitOwnerName(name, object);
     const ObjectLibraryThing::ObjectType kind = g_library.GetObjectType(name);
     if (object.empty()) {
-      QVLOG(ERROR, "Cant save to '", name, "': the name is empty\n");
+      QVLOG(ERROR, "Cant save to ", bounded_text::QuotedName(name), ": the name is empty\n");
     } else if (!g_library.IsOwnerWriteable(name)) {
-      QVLOG(ERROR, "Cant save to '", name, "'\n");
+      QVLOG(ERROR, "Cant save to ", bounded_text::QuotedName(name), "\n");
     } else if (kind == ObjectLibraryThing::OBJ_PROJECT) {
       AskOverwriteWorkspace(name, post_action);
     } else if (kind != ObjectLibraryThing::OBJ_NONE) {
-      QVLOG(ERROR, "Cant save to '", name, "': another kind of object has that name\n");
+      QVLOG(ERROR, "Cant save to ", bounded_text::QuotedName(name), ": another kind of object has that name\n");
     } else {
       SaveWorkspaceAs(name, post_action);
     }

@@ -15,13 +15,10 @@ constexpr char kDefaultWorkspace[] = "User/Default";
 
 // The workspace a start opens: the one "Project" names while the library holds it.
 // One the library lacks (deleted, or never written before a crash or a failed
-// save) would open nothing; Default opens instead, and the user is told.
-std::string WorkspaceToOpen() {
-  const std::string named = g_prefs.GetString("Project", kDefaultWorkspace, false);
+// save) would open nothing; Default opens instead.
+std::string WorkspaceToOpen(const std::string& named) {
   if (named.empty() || named == kDefaultWorkspace) return kDefaultWorkspace;
   if (g_library.GetObjectType(named) == ObjectLibraryThing::OBJ_PROJECT) return named;
-  QVLOG(MSG, "The workspace ", bounded_text::QuotedName(named),
-        " that was open last is not in the library; Default is open instead\n");
   return kDefaultWorkspace;
 }
 
@@ -55,8 +52,18 @@ bool QuorvaneApp::Init(int argc, char** argv) {
   for (int i = 1; i < argc && argv; ++i)
     if (argv[i]) startup_files_.emplace_back(argv[i]);
   tb::TBAnimationBlocker blocker;
+  if (ends_after_messages_) {
+    // Nothing of what the start was asked to do may happen: it would be lost.
+    actions_.clear();
+    startup_files_.clear();
+    actions_.push_back({{"action", "show"}});
+  }
   if (actions_.empty()) {
-    actions_.push_back({{"action", "MainFrame"}, {"Project", WorkspaceToOpen()}});
+    const std::string named = g_prefs.GetString("Project", kDefaultWorkspace, false);
+    const std::string opened = WorkspaceToOpen(named);
+    // The user is told once Default is open, not before: its own load may fail.
+    if (opened != named && !named.empty()) workspace_not_in_library_ = named;
+    actions_.push_back({{"action", "MainFrame"}, {"Project", opened}});
     actions_.push_back({{"action", "show"}});
   }
   if (!actions_.empty()) GetRoot()->Invalidate();

@@ -16,6 +16,7 @@
 #include "app/shell/FrameStats.h"
 #include "foundation/Preferences.h"
 #include "platform/Application.h"
+#include "tb/tb_widget.h"
 
 class QuorvaneApp : public Application, public PrefWatcher {
  public:
@@ -29,6 +30,9 @@ class QuorvaneApp : public Application, public PrefWatcher {
   SaveOutcome OnWillEnterBackground() override;
   // From then on the saves also keep a changed workspace that would have been asked about.
   void OnEndWithoutAsking() override { ends_without_asking_ = true; }
+  // No main window, no scripted action and no import: the window shows the
+  // messages logged so far, one after another, and the program ends after the last.
+  void EndAfterMessages() override { ends_after_messages_ = true; }
   // The arguments after the program name are files to import (and open, when
   // they are workspaces) once the main window stands.
   bool Init(int argc, char** argv) override;
@@ -69,6 +73,9 @@ class QuorvaneApp : public Application, public PrefWatcher {
   bool SaveState();
   // Hands the files of the command line to the main window once there is one.
   void ImportStartupFiles();
+  // While the program only ends after its messages: shows the next one once the
+  // last is closed, and asks to quit once none is left.
+  void ShowNextMessageOrEnd();
   void SendToBackend(AppBackend::APP_EVENT event);
   void DrawFrameOverlay();
   void TakePendingSnapshot();
@@ -89,4 +96,10 @@ class QuorvaneApp : public Application, public PrefWatcher {
   std::atomic<bool> save_pending_{false};
   // Set on the main thread, as the program begins to end by a signal or a lost display.
   bool ends_without_asking_ = false;
+  bool ends_after_messages_ = false;
+  tb::TBWidgetSafePointer shown_message_;
+  bool end_requested_ = false;
+  // The workspace "Project" named at a start that opens Default instead, until
+  // the start's own action has opened Default.
+  std::string workspace_not_in_library_;
 };

@@ -33,6 +33,7 @@ uint64_t SecondsToTicks(double seconds) {
 
 void QuorvaneApp::Process() {
   if (save_pending_) SaveState();
+  if (ends_after_messages_) ShowNextMessageOrEnd();
   if (!actions_.empty()) {
     tb::TBAnimationBlocker blocker;
     const nlohmann::json action = actions_.front();
@@ -96,7 +97,14 @@ bool QuorvaneApp::RunAction(const nlohmann::json& action) {
     return true;
   }
   const std::string name = name_entry->get<std::string>();
-  if (action.contains("Project")) g_sim.loadProject(action.at("Project").get<std::string>());
+  if (action.contains("Project")) {
+    const bool opened = g_sim.loadProject(action.at("Project").get<std::string>());
+    // Only the start's own action follows a workspace that was not in the library.
+    if (opened && !workspace_not_in_library_.empty())
+      QVLOG(MSG, "The workspace ", bounded_text::QuotedName(workspace_not_in_library_),
+            " that the preferences name is not in the library; Default is open instead\n");
+    workspace_not_in_library_.clear();
+  }
   if (action.contains("Spin System")) g_sim.from_json(action.at("Spin System"));
 
   if (name == "MainFrame") {

@@ -18,6 +18,7 @@
 
 #include "app/BuiltProgram.h"
 #include "app/EndedProgram.h"
+#include "app/ScriptedActions.h"
 #include "app/StoredUserFiles.h"
 #include "support/BoundedChild.h"
 #include "support/Display.h"
@@ -33,19 +34,17 @@
 namespace {
 
 constexpr char kToldAboutW[] =
-    "The workspace 'User/W' that was open last is not in the library; Default is open instead";
-
-std::string Event(const std::string& event) { return R"({"action":"event","EventStr":")" + event + "\"}"; }
+    "The workspace 'User/W' that the preferences name is not in the library; Default is open instead";
 
 std::string Open(const std::string& workspace) { return R"({"action":"MainFrame","Project":")" + workspace + "\"}"; }
 
 // Default opened and shown, then File > New Workspace..., the name "W" typed, Ok.
 const std::vector<std::string> kNewWorkspaceW{Open("User/Default"),
                                               R"({"action":"show"})",
-                                              Event("e:CLICK,id:menu_file"),
-                                              Event("e:CLICK,id:menu_file_popup,ri:New Workspace..."),
-                                              Event("e:KDOWN,id:GetNameWindow.edit,k:87"),
-                                              Event("e:CLICK,id:GetNameWindow.ok")};
+                                              apptest::EventAction("e:CLICK,id:menu_file"),
+                                              apptest::EventAction("e:CLICK,id:menu_file_popup,ri:New Workspace..."),
+                                              apptest::EventAction("e:KDOWN,id:GetNameWindow.edit,k:87"),
+                                              apptest::EventAction("e:CLICK,id:GetNameWindow.ok")};
 
 class MissingWorkspace : public ::testing::Test {
  protected:
@@ -93,7 +92,7 @@ class MissingWorkspace : public ::testing::Test {
 
     const boundedchild::Outcome next = StartAsAUser();
     EXPECT_TRUE(next.ExitedWith(0)) << next.Describe() << "\n" << next.output;
-    EXPECT_EQ(next.output.find("that was open last"), std::string::npos) << next.output;
+    EXPECT_EQ(next.output.find("is not in the library"), std::string::npos) << next.output;
     EXPECT_EQ(next.output.find("ERROR"), std::string::npos) << next.output;
   }
 
@@ -117,9 +116,10 @@ TEST_F(MissingWorkspace, DeletedAndKilledBeforeTheEnd) {
   ASSERT_EQ(StoredProjectPreference(), "User/W") << making.output;
 
   const boundedchild::Outcome deleting = RunThenEnd(
-      {Open("User/W"), R"({"action":"show"})", Event("e:CLICK,id:menu_file"),
-       Event("e:CLICK,id:menu_file_popup,ri:Delete Workspace..."), Event("e:CLICK,id:TBMessageWindow.ok"),
-       R"({"action":"OpenWindow","window":"SequenceEditTable"})", Event("e:SHORTCUT,ri:close,id:SequenceEditTable")},
+      {Open("User/W"), R"({"action":"show"})", apptest::EventAction("e:CLICK,id:menu_file"),
+       apptest::EventAction("e:CLICK,id:menu_file_popup,ri:Delete Workspace..."),
+       apptest::EventAction("e:CLICK,id:TBMessageWindow.ok"), R"({"action":"OpenWindow","window":"SequenceEditTable"})",
+       apptest::EventAction("e:SHORTCUT,ri:close,id:SequenceEditTable")},
       [](pid_t pid) { ::kill(pid, SIGKILL); });
   ASSERT_EQ(deleting.signal, SIGKILL) << deleting.Describe() << "\n" << deleting.output;
   ASSERT_TRUE(StoredWorkspace("W").is_null()) << deleting.output;
@@ -185,7 +185,7 @@ TEST_F(MissingWorkspace, AnEndKilledAtItsLibraryWriteLeavesAWorkspaceTheLibraryH
   const boundedchild::Outcome next = StartAsAUser();
   EXPECT_TRUE(next.ExitedWith(0)) << next.Describe() << "\n" << next.output;
   EXPECT_NE(next.output.find("loading project '" + workspace + "'"), std::string::npos) << next.output;
-  EXPECT_EQ(next.output.find("that was open last"), std::string::npos) << next.output;
+  EXPECT_EQ(next.output.find("is not in the library"), std::string::npos) << next.output;
   EXPECT_EQ(next.output.find("ERROR"), std::string::npos) << next.output;
 }
 

@@ -7,6 +7,7 @@
 #include "library/ObjectLibrary.h"
 #include "support/FileText.h"
 #include "sim/Simulation.h"
+#include "tb/tb_message_window.h"
 
 using apptest::AppTest;
 using apptest::FakeMainFrame;
@@ -70,41 +71,64 @@ TEST_F(Actions, InitQueuesTheDefaultActionsOnlyWithoutOthers) {
 }
 
 // A start opens what "Project" names while the library holds it as a workspace;
-// otherwise Default, with one message that says so.
+// otherwise Default, with one message that says so once Default is open. When
+// Default itself cannot open, its load's error says why, and nothing claims it is open.
 TEST_F(Actions, InitOpensDefaultWhenProjectNamesNoWorkspace) {
   apptest::EnsureStandardLibrary();
   testsupport::WriteAll(dir / "start-sequences.json", "[]");
   apptest::AddOwnerOnce(dir / "start-sequences.json", "User", true);
-  g_library.DeleteObject("User/Broken");
-  ASSERT_TRUE(g_library.CreateObject("User/Broken", ObjectLibraryThing::OBJ_PROJECT));
-  g_library.GetObjectJson("User/Broken", false)["project"] = "not an object";
+  ScopedMainFrameFactory factory;
+  const auto make_broken = [](const std::string& name) {
+    g_library.DeleteObject(name);
+    ASSERT_TRUE(g_library.CreateObject(name, ObjectLibraryThing::OBJ_PROJECT));
+    g_library.GetObjectJson(name, false)["project"] = "not an object";
+  };
+  make_broken("User/Broken");
+  enum class Default { Fine, Malformed, ATable };
   struct Case {
     std::string named;
+    Default default_is;
     std::string opened;
     bool told;
+    bool load_error;
   };
   const Case cases[] = {
-      {"User/Gone", "User/Default", true},
-      {"Standard/PulDel100msec", "User/Default", true},  // a sequence
-      {"User/Line\nBreak", "User/Default", true},
-      {"Standard/Workspace-1Spin-Echo", "Standard/Workspace-1Spin-Echo", false},
-      {"User/Broken", "User/Broken", false},  // its load reports what is wrong
-      {"User/Default", "User/Default", false},
-      {"", "User/Default", false},
+      {"User/Gone", Default::Fine, "User/Default", true, false},
+      {"Standard/PulDel100msec", Default::Fine, "User/Default", true, false},  // a sequence
+      {"User/Line\nBreak", Default::Fine, "User/Default", true, false},
+      {"Standard/Workspace-1Spin-Echo", Default::Fine, "Standard/Workspace-1Spin-Echo", false, false},
+      {"User/Broken", Default::Fine, "User/Broken", false, true},  // its load reports what is wrong
+      {"User/Default", Default::Fine, "User/Default", false, false},
+      {"", Default::Fine, "User/Default", false, false},
+      {"User/Gone", Default::Malformed, "User/Default", false, true},
+      {"User/Gone", Default::ATable, "User/Default", false, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.named);
+    SCOPED_TRACE(c.named + " " + std::to_string(static_cast<int>(c.default_is)));
+    g_library.DeleteObject("User/Default");
+    if (c.default_is == Default::Malformed) make_broken("User/Default");
+    if (c.default_is == Default::ATable) {
+      ASSERT_TRUE(g_library.CreateObject("User/Default", ObjectLibraryThing::OBJ_TABLE));
+    }
     g_prefs.SetValue("Project", c.named, false);
-    LogCapture log;
+    LogCapture init_log;
     QuorvaneApp start;
     ASSERT_TRUE(start.Init(0, nullptr));
     ASSERT_FALSE(start.PendingActions().empty());
     EXPECT_EQ(start.PendingActions()[0], (nlohmann::json{{"action", "MainFrame"}, {"Project", c.opened}}));
+    EXPECT_EQ(init_log.CountOf("is not in the library"), 0) << "told before anything opened\n" << init_log.Text();
+    LogCapture log;
+    start.Process();  // the start's own action: the workspace opens
     const std::string told = "MSG:The workspace " + bounded_text::QuotedName(c.named) +
-                             " that was open last is not in the library; Default is open instead";
-    EXPECT_EQ(log.CountOf("that was open last"), c.told ? 1 : 0) << log.Text();
+                             " that the preferences name is not in the library; Default is open instead";
+    const std::string text = log.Text();
+    EXPECT_EQ(testsupport::CountOf(text, "is not in the library"), c.told ? 1 : 0) << text;
     if (c.told) {
-      EXPECT_TRUE(log.Logged(told)) << log.Text();
+      EXPECT_TRUE(log.Logged(told)) << text;
+    }
+    EXPECT_EQ(testsupport::CountOf(text, "ERROR:"), c.load_error ? 1 : 0) << text;
+    if (c.load_error) {
+      EXPECT_EQ(testsupport::CountOf(text, "Unable to load project"), 1) << text;
     }
     start.ShutDown();
     std::string message;
@@ -112,6 +136,7 @@ TEST_F(Actions, InitOpensDefaultWhenProjectNamesNoWorkspace) {
     while (GetNextErrorMsg(message, level)) {}
   }
   g_library.DeleteObject("User/Broken");
+  g_library.DeleteObject("User/Default");
 }
 
 TEST_F(Actions, MalformedActionsAreLoggedDroppedAndTheNextOneRuns) {
@@ -319,4 +344,45 @@ TEST_F(Actions, BackgroundSavesFromAnotherThreadRunOnTheMainThread) {
   EXPECT_EQ(frame->saves, 1);
   Step();
   EXPECT_EQ(frame->saves, 1);
+}
+
+// A start that may only say why it does nothing (its folder is another program's):
+// no main window, no scripted action, no import; each message shown in turn, and
+// the end asked for once the last is closed.
+TEST_F(Actions, EndAfterMessagesShowsEachMessageThenEnds) {
+  ScopedMainFrameFactory factory;
+  Attach(640, 480);
+  std::string message;
+  DebugLevel level;
+  while (GetNextErrorMsg(message, level)) {}
+  QVLOG(MSG, "The folder is in use\n");
+  QVLOG(ERROR, "And something else failed\n");
+  app.AddAction(R"({"action":"MainFrame","Project":"User/Default"})");
+  std::string program = "quorvane", file = "/tmp/a.qvw";
+  char* argv[] = {program.data(), file.data(), nullptr};
+  app.EndAfterMessages();
+  ASSERT_TRUE(app.Init(2, argv));
+  EXPECT_EQ(app.PendingActions().size(), 1u);
+
+  for (const char* title : {"Message", "Error"}) {
+    SCOPED_TRACE(title);
+    Steps(2);
+    // The one closed before may still fade out.
+    tb::TBMessageWindow* shown = nullptr;
+    for (tb::TBWidget* child = app.GetRoot()->GetFirstChild(); child; child = child->GetNext())
+      if (auto* window = tb::TBSafeCast<tb::TBMessageWindow>(child); window && !window->GetIsDying()) shown = window;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_STREQ(shown->GetText().CStr(), title);
+    EXPECT_EQ(backend.Count(AppBackend::EVENT_QUIT_REQUEST), 0);
+    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+    tb::TBWidget* ok = shown->GetWidgetByID(tb::TBID("TBMessageWindow.ok"));
+    ASSERT_NE(ok, nullptr);
+    ok->InvokeEvent(click);
+  }
+  Steps(3);
+  EXPECT_EQ(backend.Count(AppBackend::EVENT_QUIT_REQUEST), 1);
+  EXPECT_EQ(backend.Count(AppBackend::EVENT_SHOW_WINDOW), 1);
+  EXPECT_EQ(factory.created, 0);
+  EXPECT_TRUE(app.PendingActions().empty());
+  app.ShutDown();
 }

@@ -1,0 +1,197 @@
+// Two copies of the built program on one preferences folder (an icon clicked twice):
+// the first holds the folder; the second says so in its window and writes nothing
+// there, so it can never undo the first's saves with the stale library it read. The
+// hold ends with the program however it ends, and --nosave runs beside it as before.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/BuiltProgram.h"
+#include "app/EndedProgram.h"
+#include "app/ScriptedActions.h"
+#include "app/StoredUserFiles.h"
+#include "foundation/BoundedText.h"
+#include "support/BoundedChild.h"
+#include "support/Display.h"
+#include "support/FileText.h"
+#include "support/HangGuard.h"
+#include "support/LogCapture.h"
+#include "support/OwnXServer.h"
+#include "support/TempDir.h"
+
+#ifdef QV_PROGRAM_PATH
+
+namespace {
+
+const std::string kOpenDefault = R"({"action":"MainFrame","Project":"User/Default"})";
+const std::string kShow = R"({"action":"show"})";
+const std::string kQuit = R"({"action":"quit"})";
+
+// Default shown, then File > New Workspace..., the name "W" typed, Ok, and quit.
+const std::vector<std::string> kMakeWorkspaceW{kOpenDefault,
+                                               kShow,
+                                               apptest::EventAction("e:CLICK,id:menu_file"),
+                                               apptest::EventAction("e:CLICK,id:menu_file_popup,ri:New Workspace..."),
+                                               apptest::EventAction("e:KDOWN,id:GetNameWindow.edit,k:87"),
+                                               apptest::EventAction("e:CLICK,id:GetNameWindow.ok"),
+                                               kQuit};
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    contents[entry.path().filename().string()] = testsupport::ReadAll(entry.path().string());
+  return contents;
+}
+
+// A program that runs until the test ends it, from the moment its first picture is written.
+class RunningProgram {
+ public:
+  RunningProgram(const boundedchild::ProgramRun& run, const boundedchild::Limits& limits, const std::string& shot) {
+    outcome_ = std::async(std::launch::async, [this, run, limits] {
+      return boundedchild::RunProgramInChild(run, limits, [this](pid_t pid) { started_.set_value(pid); });
+    });
+    pid_ = started_.get_future().get();
+    testsupport::WaitUntil([&] { return std::filesystem::exists(shot) || !Running(); }, limits.watchdog);
+  }
+  // A test that stops early does not wait for the hang guard.
+  ~RunningProgram() {
+    if (outcome_.valid()) End(SIGKILL);
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  bool Running() { return outcome_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout; }
+  boundedchild::Outcome End(int signal_number) {
+    if (pid_ > 0 && Running()) ::kill(pid_, signal_number);
+    return outcome_.get();
+  }
+
+ private:
+  std::promise<pid_t> started_;
+  std::future<boundedchild::Outcome> outcome_;
+  pid_t pid_ = -1;
+};
+
+class FolderInUse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (first_server.Display().empty() || second_server.Display().empty()) QV_SKIP_OR_FAIL("no Xvfb to start");
+    std::filesystem::create_directories(prefs);
+  }
+
+  boundedchild::ProgramRun Run(const testsupport::OwnXServer& server, const std::vector<std::string>& actions,
+                               const std::vector<std::string>& extra = {}) const {
+    boundedchild::ProgramRun run = apptest::BuiltProgramOn(dir, server.Display(), prefs, "800x600", actions);
+    run.argv.insert(run.argv.end(), extra.begin(), extra.end());
+    return run;
+  }
+
+  // The first program: Default shown, its picture written, then it runs on.
+  RunningProgram StartFirst() {
+    std::filesystem::remove(shot);
+    return RunningProgram(Run(first_server, {kOpenDefault, kShow, apptest::SavePngAction(shot)}), kLimits, shot);
+  }
+
+  // A second program on the second display; once it has drawn, SIGTERM ends it.
+  boundedchild::Outcome StartSecondThenEnd(const std::vector<std::string>& actions,
+                                           const std::vector<std::string>& extra = {}) {
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return second_server.PixelsDrawn() == 0; }, kLimits.watchdog));
+    return apptest::RunUntilThenEnd(
+        Run(second_server, actions, extra), kLimits, [this] { return second_server.PixelsDrawn() > 0; },
+        [](pid_t pid) { ::kill(pid, SIGTERM); });
+  }
+
+  std::string InUseMessage() const {
+    return "Another Quorvane that is running uses the preferences folder " + bounded_text::QuotedName(prefs + "/") +
+           ". Use the window that is open, or start Quorvane with another folder (-p FOLDER). This one saves "
+           "nothing and ends when this message is closed.";
+  }
+
+  static inline const boundedchild::Limits& kLimits = apptest::kEndedProgramLimits;
+
+  testsupport::TempDir dir;
+  std::string prefs = dir / "prefs";
+  std::string shot = dir / "first.png";
+  testsupport::TempDir first_screen;
+  testsupport::TempDir second_screen;
+  testsupport::OwnXServer first_server{first_screen.path()};
+  testsupport::OwnXServer second_server{second_screen.path()};
+};
+
+// Whatever the second start is asked to do (a new workspace and a quit, a reset of
+// the preferences), it shows one message that names the folder, writes nothing, and
+// ends with status 1; the first program's end then writes what it holds.
+TEST_F(FolderInUse, ASecondProgramSaysSoAndWritesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> actions;
+    std::vector<std::string> extra;
+  };
+  const Case cases[] = {
+      {"new workspace", kMakeWorkspaceW, {}},
+      {"reset", {}, {"--reset"}},
+  };
+  const boundedchild::Outcome earlier =
+      boundedchild::RunProgramInChild(Run(first_server, {kOpenDefault, kShow, kQuit}), kLimits);
+  ASSERT_TRUE(earlier.ExitedWith(0)) << earlier.Describe() << "\n" << earlier.output;
+  RunningProgram first = StartFirst();
+  ASSERT_TRUE(first.Running());
+  const std::map<std::string, std::string> before = FolderContents(prefs);
+  ASSERT_TRUE(before.count("sequences.json") && before.count("prefs.json"));
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const boundedchild::Outcome second = StartSecondThenEnd(c.actions, c.extra);
+    EXPECT_TRUE(second.ExitedWith(1)) << second.Describe() << "\n" << second.output;
+    EXPECT_EQ(testsupport::CountOf(second.output, InUseMessage()), 1) << second.output;
+    EXPECT_EQ(second.output.find("loading project"), std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find("ERROR"), std::string::npos) << second.output;
+    EXPECT_EQ(FolderContents(prefs), before);
+  }
+
+  const boundedchild::Outcome first_end = first.End(SIGTERM);
+  EXPECT_TRUE(first_end.ExitedWith(0)) << first_end.Describe() << "\n" << first_end.output;
+  EXPECT_TRUE(apptest::StoredWorkspace(prefs, "W").is_null());
+  EXPECT_EQ(apptest::StoredProjectPreference(prefs), "User/Default");
+}
+
+// A program killed outright leaves nothing that holds the folder: the next start
+// saves as usual. A program with --nosave writes nothing, so it runs beside another.
+TEST_F(FolderInUse, TheHoldEndsWithItsProgramAndNosaveRunsBeside) {
+  RunningProgram killed = StartFirst();
+  ASSERT_TRUE(killed.Running());
+  const boundedchild::Outcome kill_end = killed.End(SIGKILL);
+  ASSERT_EQ(kill_end.signal, SIGKILL) << kill_end.Describe() << "\n" << kill_end.output;
+
+  RunningProgram first = StartFirst();
+  ASSERT_TRUE(first.Running());
+  const boundedchild::Outcome beside = boundedchild::RunProgramInChild(
+      Run(second_server, {kOpenDefault, kShow, apptest::SavePngAction(dir / "beside.png"), kQuit}, {"--nosave"}),
+      kLimits);
+  EXPECT_TRUE(beside.ExitedWith(0)) << beside.Describe() << "\n" << beside.output;
+  EXPECT_EQ(beside.output.find("uses the preferences folder"), std::string::npos) << beside.output;
+  EXPECT_TRUE(std::filesystem::exists(dir / "beside.png"));
+  const boundedchild::Outcome first_end = first.End(SIGTERM);
+  ASSERT_TRUE(first_end.ExitedWith(0)) << first_end.Describe() << "\n" << first_end.output;
+
+  const boundedchild::Outcome making = boundedchild::RunProgramInChild(Run(first_server, kMakeWorkspaceW), kLimits);
+  EXPECT_TRUE(making.ExitedWith(0)) << making.Describe() << "\n" << making.output;
+  EXPECT_EQ(making.output.find("uses the preferences folder"), std::string::npos) << making.output;
+  EXPECT_TRUE(apptest::StoredWorkspace(prefs, "W").is_object()) << making.output;
+  EXPECT_EQ(apptest::StoredProjectPreference(prefs), "User/W");
+}
+
+}  // namespace
+
+#endif  // QV_PROGRAM_PATH
