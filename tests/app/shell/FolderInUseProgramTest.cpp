@@ -112,6 +112,15 @@ class FolderInUse : public ::testing::Test {
         [](pid_t pid) { ::kill(pid, SIGTERM); });
   }
 
+  // A start as a user starts it (no script), after the case: it opens what the
+  // folder holds without a word of a folder in use, a missing workspace or an error.
+  void ExpectAPlainStart() {
+    const boundedchild::Outcome start = StartSecondThenEnd({});
+    EXPECT_TRUE(start.ExitedWith(0)) << start.Describe() << "\n" << start.output;
+    for (const char* untrue : {"uses the preferences folder", "is not in the library", "ERROR"})
+      EXPECT_EQ(start.output.find(untrue), std::string::npos) << untrue << "\n" << start.output;
+  }
+
   std::string InUseMessage() const {
     return "Another Quorvane that is running uses the preferences folder " + bounded_text::QuotedName(prefs + "/") +
            ". Use the window that is open, or start Quorvane with another folder (-p FOLDER). This one saves "
@@ -164,6 +173,7 @@ TEST_F(FolderInUse, ASecondProgramSaysSoAndWritesNothing) {
   EXPECT_TRUE(first_end.ExitedWith(0)) << first_end.Describe() << "\n" << first_end.output;
   EXPECT_TRUE(apptest::StoredWorkspace(prefs, "W").is_null());
   EXPECT_EQ(apptest::StoredProjectPreference(prefs), "User/Default");
+  ExpectAPlainStart();
 }
 
 // A program killed outright leaves nothing that holds the folder: the next start
@@ -190,6 +200,7 @@ TEST_F(FolderInUse, TheHoldEndsWithItsProgramAndNosaveRunsBeside) {
   EXPECT_EQ(making.output.find("uses the preferences folder"), std::string::npos) << making.output;
   EXPECT_TRUE(apptest::StoredWorkspace(prefs, "W").is_object()) << making.output;
   EXPECT_EQ(apptest::StoredProjectPreference(prefs), "User/W");
+  ExpectAPlainStart();
 }
 
 }  // namespace
