@@ -1,5 +1,6 @@
 #include "foundation/AtomicFile.h"
 
+#include "foundation/BoundedText.h"
 #include "foundation/FileDescriptor.h"
 
 #include <fcntl.h>
@@ -57,7 +58,7 @@ std::string finalTarget(const std::string& path, std::string& error) {
     std::vector<char> target(PATH_MAX + 1);
     const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
     if (n < 0 || static_cast<size_t>(n) >= target.size()) {
-      error = errnoText("unable to read the symbolic link '" + current + "'");
+      error = errnoText("unable to read the symbolic link " + bounded_text::QuotedName(current));
       return "";
     }
     const std::string next(target.data(), static_cast<size_t>(n));
@@ -126,7 +127,7 @@ bool replace(const std::string& linkOrPath, const std::string& bytes, std::strin
   std::string temp;
   FileDescriptor fd(createTemporary(path, temp));
   if (fd.get() < 0) {
-    error = errnoText("unable to create a temporary file in '" + directoryOf(path) + "'");
+    error = errnoText("unable to create a temporary file in " + bounded_text::QuotedName(directoryOf(path)));
     return false;
   }
   ::flock(fd.get(), LOCK_EX);  // tells removeLeftovers in another process that this file is in use
@@ -152,7 +153,7 @@ bool replace(const std::string& linkOrPath, const std::string& bytes, std::strin
     error = errnoText("unable to replace the file");
   }
   if (!ok) {
-    if (error.empty()) error = errnoText("unable to prepare '" + temp + "'");
+    if (error.empty()) error = errnoText("unable to prepare " + bounded_text::QuotedName(temp));
     ::unlink(temp.c_str());
     return false;
   }
@@ -169,13 +170,13 @@ bool moveAside(const std::string& path, const std::string& suffix, std::string& 
     const std::string candidate = attempt == 0 ? base : base + "-" + std::to_string(attempt);
     if (pathExists(candidate)) continue;
     if (::rename(path.c_str(), candidate.c_str()) != 0) {
-      error = errnoText("unable to rename '" + path + "'");
+      error = errnoText("unable to rename " + bounded_text::QuotedName(path));
       return false;
     }
     newPath = candidate;
     return true;
   }
-  error = "no free name beside '" + path + "'";
+  error = "no free name beside " + bounded_text::QuotedName(path);
   return false;
 }
 

@@ -94,13 +94,15 @@ bool HasControlCharacter(std::string_view text) {
 }
 
 std::string QuotedName(std::string_view name) {
-  if (HasControlCharacter(name)) {
-    // JSON leaves DEL as it is; it is shown escaped like the others.
-    std::string shown;
-    for (const char c : CappedDump(std::string(name))) shown += c == 0x7f ? std::string("\\u007f") : std::string(1, c);
-    return shown;
-  }
-  return "'" + Capped(name) + "'";
+  return HasControlCharacter(name) ? ShownName(name) : "'" + Capped(name) + "'";
+}
+
+std::string ShownName(std::string_view name) {
+  if (!HasControlCharacter(name)) return Capped(name);
+  // JSON leaves DEL as it is; it is shown escaped like the others.
+  std::string shown;
+  for (const char c : CappedDump(std::string(name))) shown += c == 0x7f ? std::string("\\u007f") : std::string(1, c);
+  return shown;
 }
 
 }  // namespace bounded_text

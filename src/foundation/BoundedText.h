@@ -29,4 +29,8 @@ bool HasControlCharacter(std::string_view text);
 // split or colour the line.
 std::string QuotedName(std::string_view name);
 
+// The same for a message that shows a name without quotes: the name as it is,
+// capped, or as JSON text when it holds a control character.
+std::string ShownName(std::string_view name);
+
 }  // namespace bounded_text

@@ -4,6 +4,7 @@
 
 #include "foundation/AppPaths.h"
 #include "foundation/AtomicFile.h"
+#include "foundation/BoundedText.h"
 #include "foundation/JsonDepth.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
@@ -39,7 +40,7 @@ void Preferences::ResetToDefaultPrefs() {
   try {
     std::string text;
     if (!readFileString(path, text)) {
-      QVLOG(ERROR, "Unable to load built-in Preferences from '", path, "'\n");
+      QVLOG(ERROR, "Unable to load built-in Preferences from ", bounded_text::QuotedName(path), "\n");
     } else {
       json parsed = json_depth::parse(text, json_depth::kMaxFileDepth);
       // Only an object (or nothing) can be a preference document.
@@ -69,10 +70,10 @@ bool Preferences::KeepRejectedUserFile(const std::string& path) {
   std::string kept;
   std::string error;
   if (atomic_file::moveAside(path, ".bad", kept, error)) {
-    QVLOG(MSG, "Preferences were reset; the old file is kept as '", kept, "'\n");
+    QVLOG(MSG, "Preferences were reset; the old file is kept as ", bounded_text::QuotedName(kept), "\n");
     return true;
   }
-  QVLOG(ERROR, "Unable to move rejected preferences file '", path, "' aside: ", error,
+  QVLOG(ERROR, "Unable to move rejected preferences file ", bounded_text::QuotedName(path), " aside: ", error,
         "; it will not be overwritten\n");
   _user_file_protected = true;
   return false;
@@ -86,7 +87,8 @@ bool Preferences::LoadUserPrefs() {
   bool too_large = false;
   if (!readFileStringWithin(path, USER_FILE_MAX_BYTES, text, too_large)) {
     if (too_large) {
-      QVLOG(ERROR, "Loading prefs file '", path, "' failed: it is larger than ", USER_FILE_MAX_BYTES, " bytes.\n");
+      QVLOG(ERROR, "Loading prefs file ", bounded_text::QuotedName(path), " failed: it is larger than ",
+            USER_FILE_MAX_BYTES, " bytes.\n");
       KeepRejectedUserFile(path);
     }
     return false;
@@ -97,18 +99,18 @@ bool Preferences::LoadUserPrefs() {
     user = json_depth::parse(text, json_depth::kMaxFileDepth);
     QVLOG(INFO, "Loaded local prefs: '", path, "'\n");
   } catch (const json_depth::TooDeep& e) {
-    QVLOG(ERROR, "Loading prefs file '", path, "' failed: ", e.what(), ".\n");
+    QVLOG(ERROR, "Loading prefs file ", bounded_text::QuotedName(path), " failed: ", e.what(), ".\n");
     KeepRejectedUserFile(path);
     return false;
   } catch (...) {
-    QVLOG(ERROR, "Loading prefs file '", path, "' failed.\n");
+    QVLOG(ERROR, "Loading prefs file ", bounded_text::QuotedName(path), " failed.\n");
     KeepRejectedUserFile(path);
     return false;
   }
   QVLOG(INFO2, "local prefs:", compact(user), "\n");
 
   if (!user.is_object()) {
-    QVLOG(ERROR, "Preferences file '", path, "' invalid, ignoring.\n");
+    QVLOG(ERROR, "Preferences file ", bounded_text::QuotedName(path), " invalid, ignoring.\n");
     KeepRejectedUserFile(path);
     return false;
   }
@@ -116,7 +118,7 @@ bool Preferences::LoadUserPrefs() {
   if (version == user.end()) {
     QVLOG(ERROR, "Preferences file's version missing\n");
   } else if (!version->is_number_unsigned()) {
-    QVLOG(ERROR, "Preferences file '", path, "' invalid, ignoring.\n");
+    QVLOG(ERROR, "Preferences file ", bounded_text::QuotedName(path), " invalid, ignoring.\n");
     KeepRejectedUserFile(path);
     return false;
   } else {
@@ -133,11 +135,11 @@ bool Preferences::LoadUserPrefs() {
   for (auto& [schema_name, schema] : user.items()) {
     if (!schema.is_object()) {
       if (!is_reserved_name(schema_name))
-        QVLOG(WARN, "prefs '", path, "': skipping '", schema_name, "', not a schema\n");
+        QVLOG(WARN, "prefs ", bounded_text::QuotedName(path), ": skipping '", schema_name, "', not a schema\n");
       continue;
     }
     if (is_reserved_name(schema_name)) {
-      QVLOG(WARN, "prefs '", path, "': skipping schema named '", schema_name, "'\n");
+      QVLOG(WARN, "prefs ", bounded_text::QuotedName(path), ": skipping schema named '", schema_name, "'\n");
       continue;
     }
     json& target = _prefs[schema_name];
@@ -145,7 +147,8 @@ bool Preferences::LoadUserPrefs() {
     for (auto& [pref_name, entry] : schema.items()) {
       if (entry.is_null()) entry = json::object();
       if (!entry.is_object()) {
-        QVLOG(WARN, "prefs '", path, "': skipping ", schema_name, ".'", pref_name, "', not an entry\n");
+        QVLOG(WARN, "prefs ", bounded_text::QuotedName(path), ": skipping ", schema_name, ".'", pref_name,
+              "', not an entry\n");
         continue;
       }
       const bool project = !entry.contains(PROJECT_KEY) && IsProject(pref_name.c_str());
@@ -159,7 +162,7 @@ bool Preferences::LoadUserPrefs() {
     if (active->is_string())
       SetSchema(active->get<std::string>());
     else
-      QVLOG(WARN, "prefs '", path, "': ignoring active_schema that is not a name\n");
+      QVLOG(WARN, "prefs ", bounded_text::QuotedName(path), ": ignoring active_schema that is not a name\n");
   }
   return true;
 }
@@ -172,26 +175,26 @@ bool Preferences::SaveUserPrefs() {
   QVLOG(INFO, "saving local prefs '", path, "'\n");
   QVLOG(INFO2, " local:\n", compact(_prefs), "\n");
   if (_user_file_protected) {
-    QVLOG(ERROR, "Not saving preferences over the rejected file '", path, "'\n");
+    QVLOG(ERROR, "Not saving preferences over the rejected file ", bounded_text::QuotedName(path), "\n");
     return false;
   }
 
   // What the next start would refuse is not written: the old file stays.
   if (json_depth::depthOf(_prefs) > json_depth::kMaxFileDepth) {
-    QVLOG(ERROR, "Unable to save preferences to '", path, "': they nest deeper than ", json_depth::kMaxFileDepth,
-          " levels; the file is kept as it was\n");
+    QVLOG(ERROR, "Unable to save preferences to ", bounded_text::QuotedName(path), ": they nest deeper than ",
+          json_depth::kMaxFileDepth, " levels; the file is kept as it was\n");
     return false;
   }
   // Never a truncated or half-written file: the old one stays until the new one is on disk.
   const std::string text = _prefs.dump(2, ' ', false, json::error_handler_t::replace);
   if (text.size() > USER_FILE_MAX_BYTES) {
-    QVLOG(ERROR, "Unable to save preferences to '", path, "': they would take ", text.size(), " bytes, more than the ",
-          USER_FILE_MAX_BYTES, " a preference file may hold; the file is kept as it was\n");
+    QVLOG(ERROR, "Unable to save preferences to ", bounded_text::QuotedName(path), ": they would take ", text.size(),
+          " bytes, more than the ", USER_FILE_MAX_BYTES, " a preference file may hold; the file is kept as it was\n");
     return false;
   }
   std::string error;
   const bool written = atomic_file::replace(path, text, error);
-  if (!written) QVLOG(ERROR, "Unable to save preferences to '", path, "': ", error, "\n");
+  if (!written) QVLOG(ERROR, "Unable to save preferences to ", bounded_text::QuotedName(path), ": ", error, "\n");
   fs_sync();
   return written;
 }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "foundation/AppPaths.h"
+#include "foundation/BoundedText.h"
 #include "foundation/JsonDepth.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
@@ -70,7 +71,7 @@ void Preferences::ResetSchema() {
     if (readFileString(path, text))
       builtin = json_depth::parse(text, json_depth::kMaxFileDepth);
     else
-      QVLOG(ERROR, "Unable to load built-in Preferences from '", path, "'\n");
+      QVLOG(ERROR, "Unable to load built-in Preferences from ", bounded_text::QuotedName(path), "\n");
   } catch (const std::exception& ex) {
     g_debug_level = INFO2;
     QVLOG(ERROR, "Loading Default Preference file failed: ", path, ":", ex.what(), "\n");

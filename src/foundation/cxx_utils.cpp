@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "foundation/BoundedText.h"
 #include "foundation/ProcessRunner.h"
 #include "foundation/debugx.h"
 
@@ -43,7 +44,9 @@ double x_stod(const std::string& text) {
 
 namespace {
 
-void warn_unreadable(const char* what, const std::string& path) { QVLOG(WARN, what, path, "'\n"); }
+void warn_unreadable(const char* what, const std::string& path) {
+  QVLOG(WARN, what, bounded_text::QuotedName(path), "\n");
+}
 
 // Appends the rest of the stream; false when a read fails before the end.
 template <typename Container>
@@ -61,7 +64,7 @@ bool read_to_end(std::ifstream& in, Container& out) {
 bool refuse_special_file(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
-  warn_unreadable("unable to read '", path);
+  warn_unreadable("unable to read ", path);
   return true;
 }
 
@@ -70,20 +73,20 @@ bool read_bytes(const std::string& path, std::vector<Byte>& out) {
   if (refuse_special_file(path)) return false;
   std::ifstream in(path, std::ios::in | std::ios::binary);
   if (!in.is_open()) {
-    warn_unreadable("unable to open '", path);
+    warn_unreadable("unable to open ", path);
     return false;
   }
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   in.seekg(0, std::ios::beg);
   if (size < 0 || !in) {
-    warn_unreadable("unable to seek in '", path);
+    warn_unreadable("unable to seek in ", path);
     return false;
   }
   std::vector<char> bytes;
   bytes.reserve(static_cast<size_t>(size));
   if (!read_to_end(in, bytes)) {
-    warn_unreadable("unable to read '", path);
+    warn_unreadable("unable to read ", path);
     return false;
   }
   out.assign(bytes.begin(), bytes.end());
@@ -113,7 +116,7 @@ bool readFileStringWithin(const std::string& path, size_t limit, std::string& ou
   if (refuse_special_file(path)) return false;
   std::ifstream in(path);
   if (!in.is_open()) {
-    warn_unreadable("unable to open '", path);
+    warn_unreadable("unable to open ", path);
     return false;
   }
   std::string text;
@@ -129,7 +132,7 @@ bool readFileStringWithin(const std::string& path, size_t limit, std::string& ou
     if (in.eof()) break;
   }
   if (in.bad()) {
-    warn_unreadable("unable to read '", path);
+    warn_unreadable("unable to read ", path);
     return false;
   }
   out = std::move(text);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 
 ShapedPulse::ShapedPulse() : ObjectLibraryThing(std::string("ShapedPulse")) { clear(); }
@@ -71,7 +72,8 @@ bool ShapedPulse::validate() {
   double peak = _data[0].real();
   for (Eigen::Index i = 1; i < _data.size(); ++i) peak = std::max(peak, _data[i].real());
   if (std::abs(1.0 - peak) > 0.05)
-    QVLOG(WARN, "Pulse '", fullname(), "' is probably incorrectly scaled, only uses ", 100 * peak, " % of range\n");
+    QVLOG(WARN, "Pulse ", bounded_text::QuotedName(fullname()), " is probably incorrectly scaled, only uses ",
+          100 * peak, " % of range\n");
   if (peak > 1.0) {
     QVLOG(WARN, "Invalid JCAMP pulse, amplitude values > 100%, scaling down.\n");
     const double scale = 1.0 / peak;

@@ -55,20 +55,20 @@ bool ShapedPulse::readFile(const std::string& path) {
   const auto status = std::filesystem::status(path, error);
   if (!error && std::filesystem::exists(status)) {
     if (!std::filesystem::is_regular_file(status)) {
-      QVLOG(WARN, "not a regular file: '", path, "'\n");
+      QVLOG(WARN, "not a regular file: ", bounded_text::QuotedName(path), "\n");
       _read_error = "not a regular file";
       return false;
     }
     const uintmax_t bytes = std::filesystem::file_size(path, error);
     if (error || bytes > kMaxShapeFileBytes) {
-      QVLOG(WARN, "shape file too large (over ", kMaxShapeFileBytes, " bytes): '", path, "'\n");
+      QVLOG(WARN, "shape file too large (over ", kMaxShapeFileBytes, " bytes): ", bounded_text::QuotedName(path), "\n");
       _read_error = "file too large";
       return false;
     }
   }
   std::string text;
   if (!readFileString(path, text)) {
-    _read_error = "unable to open '" + path + "'";
+    _read_error = "unable to open " + bounded_text::QuotedName(path);
     return false;
   }
   if (!readString(text, cxx_basename(path))) return false;
@@ -101,9 +101,9 @@ bool ShapedPulse::readStringJcamp(const std::string& text, const std::string& na
     return readJcampRecords(text, name, origin);
   } catch (const std::exception& e) {
     _read_error = origin.locate(e.what());
-    QVLOG(WARN, "jcamp pulse '", name, "' not read: ", _read_error, "\n");
+    QVLOG(WARN, "jcamp pulse ", bounded_text::QuotedName(name), " not read: ", _read_error, "\n");
   } catch (...) {
-    QVLOG(WARN, "jcamp pulse '", name, "' not read\n");
+    QVLOG(WARN, "jcamp pulse ", bounded_text::QuotedName(name), " not read\n");
     _read_error = "jcamp pulse not read";
   }
   return false;
@@ -126,7 +126,7 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
   _read_warnings.reserve(parser.get_warnings().size());
   for (const std::string_view warning : parser.get_warnings()) {
     _read_warnings.push_back(origin.locate(warning));
-    QVLOG(WARN, "jcamp pulse '", name, "': ", _read_warnings.back(), "\n");
+    QVLOG(WARN, "jcamp pulse ", bounded_text::QuotedName(name), ": ", _read_warnings.back(), "\n");
   }
   const bool has_datatype = set.labelExists("DATA TYPE");
   const std::string datatype =
@@ -169,12 +169,12 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
       const int line = recordLine(text, number.label);
       _read_error = (line > 0 ? "Line:" + std::to_string(origin.line(line)) + " error: " : std::string()) +
                     number.label + " is not a finite number";
-      QVLOG(WARN, "jcamp pulse '", name, "': ", _read_error, "\n");
+      QVLOG(WARN, "jcamp pulse ", bounded_text::QuotedName(name), ": ", _read_error, "\n");
       return false;
     }
   }
   if (!points.allFinite()) {
-    QVLOG(WARN, "jcamp pulse '", name, "': a point is not finite\n");
+    QVLOG(WARN, "jcamp pulse ", bounded_text::QuotedName(name), ": a point is not finite\n");
     _read_error = "a point is not finite";
     return false;
   }

@@ -1,6 +1,7 @@
 #include "library/LibraryFiles.h"
 
 #include "foundation/AtomicFile.h"
+#include "foundation/BoundedText.h"
 #include "foundation/FileDescriptor.h"
 
 #include <fcntl.h>
@@ -107,20 +108,20 @@ bool readBoundedFile(const std::string& path, size_t limit, std::string& out, st
   // Non-blocking open, so a FIFO standing in for a file cannot hang us.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
-    error = errnoText("unable to open '" + path + "'");
+    error = errnoText("unable to open " + bounded_text::QuotedName(path));
     return false;
   }
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) {
-    error = errnoText("unable to query '" + path + "'");
+    error = errnoText("unable to query " + bounded_text::QuotedName(path));
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
-    error = "'" + path + "' is not a regular file";
+    error = bounded_text::QuotedName(path) + " is not a regular file";
     return false;
   }
   if (static_cast<unsigned long long>(st.st_size) > limit) {
-    error = "'" + path + "' is larger than " + std::to_string(limit) + " bytes";
+    error = bounded_text::QuotedName(path) + " is larger than " + std::to_string(limit) + " bytes";
     return false;
   }
   std::string text;
@@ -130,13 +131,13 @@ bool readBoundedFile(const std::string& path, size_t limit, std::string& out, st
     const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = errnoText("unable to read '" + path + "'");
+      error = errnoText("unable to read " + bounded_text::QuotedName(path));
       return false;
     }
     if (n == 0) break;
     // The file may grow while we read it.
     if (text.size() + static_cast<size_t>(n) > limit) {
-      error = "'" + path + "' is larger than " + std::to_string(limit) + " bytes";
+      error = bounded_text::QuotedName(path) + " is larger than " + std::to_string(limit) + " bytes";
       return false;
     }
     text.append(chunk.data(), static_cast<size_t>(n));

@@ -103,7 +103,7 @@ std::string ObjectLibrary::SplitOwnerName(const std::string& fullname, std::stri
 
 bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& owner, bool writeable) {
   if (_owners.count(owner)) {
-    QVLOG(ERROR, "Tried to add JSON object library '", owner, "' twice\n");
+    QVLOG(ERROR, "Tried to add JSON object library ", bounded_text::QuotedName(owner), " twice\n");
     return false;
   }
   if (owner.empty()) {
@@ -120,13 +120,13 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
   std::string text, error;
   if (!library_files::readBoundedFile(path, _max_file_bytes, text, error)) {
     QVLOG(WARN, error, "\n");
-    QVLOG(WARN, "Unable to read '", path, "'\n");
+    QVLOG(WARN, "Unable to read ", bounded_text::QuotedName(path), "\n");
     unusable = fileExists(path);
   } else {
     try {
       document = library_files::parseJson(text);
     } catch (const std::exception& e) {
-      QVLOG(WARN, "Unable to read '", path, "': ", bounded_text::Capped(e.what()), "\n");
+      QVLOG(WARN, "Unable to read ", bounded_text::QuotedName(path), ": ", bounded_text::Capped(e.what()), "\n");
       unusable = true;
     }
     if (!document.is_array()) unusable = true;
@@ -136,9 +136,11 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
   if (unusable && writeable) {
     std::string aside;
     if (library_files::moveAside(path, aside, error)) {
-      QVLOG(ERROR, "Library file '", path, "' could not be read; it was moved to '", aside, "'\n");
+      QVLOG(ERROR, "Library file ", bounded_text::QuotedName(path), " could not be read; it was moved to ",
+            bounded_text::QuotedName(aside), "\n");
     } else {
-      QVLOG(ERROR, "Library file '", path, "' could not be read and will not be overwritten: ", error, "\n");
+      QVLOG(ERROR, "Library file ", bounded_text::QuotedName(path),
+            " could not be read and will not be overwritten: ", bounded_text::Capped(error), "\n");
       source.save_blocked = true;
     }
   }
@@ -176,33 +178,36 @@ std::string ObjectLibrary::writeOwnerFile(const std::string& owner, const seq_so
 
 std::string ObjectLibrary::ownerFileFailure(const std::string& owner, const seq_source& source) const {
   if (source.save_blocked)
-    return "Not saving library '" + owner + "': its file '" + source.path +
-           "' could not be read at start-up and is kept as it is\n";
+    return "Not saving library " + bounded_text::QuotedName(owner) + ": its file " +
+           bounded_text::QuotedName(source.path) + " could not be read at start-up and is kept as it is\n";
   // Refused beyond what the next start reads back: the file on disk stays as it
   // was rather than become a library no start can open.
   if (std::max(json_depth::depthOf(source.objects), json_depth::depthOf(source.rejected)) >
       library_files::kMaxJsonDepth) {
-    return "Unable to save library '" + owner + "': its records nest deeper than " +
-           std::to_string(library_files::kMaxJsonDepth) + " levels; '" + source.path + "' is kept as it was\n";
+    return "Unable to save library " + bounded_text::QuotedName(owner) + ": its records nest deeper than " +
+           std::to_string(library_files::kMaxJsonDepth) + " levels; " + bounded_text::QuotedName(source.path) +
+           " is kept as it was\n";
   }
   std::string text;
   try {
     // Measured before it is built, so that an oversized library is never held twice.
     const library_files::SavedLayout saved = savedLayout(source);
     if (saved.bytes > _max_file_bytes) {
-      return "Unable to save library '" + owner + "': it would take " + std::to_string(saved.bytes) +
-             " bytes, more than the " + std::to_string(_max_file_bytes) + " a library file may hold; '" + source.path +
-             "' is kept as it was. Delete objects you no longer need; the next write tries again.\n";
+      return "Unable to save library " + bounded_text::QuotedName(owner) + ": it would take " +
+             std::to_string(saved.bytes) + " bytes, more than the " + std::to_string(_max_file_bytes) +
+             " a library file may hold; " + bounded_text::QuotedName(source.path) +
+             " is kept as it was. Delete objects you no longer need; the next write tries again.\n";
     }
     library_files::LibraryFileText file(library_files::LibraryFileText::Mode::Build, saved.layout);
     addRecordsOf(source, file);
     text = file.take();
   } catch (const std::exception& e) {
-    return "Unable to serialise library '" + owner + "': " + e.what() + "\n";
+    return "Unable to serialise library " + bounded_text::QuotedName(owner) + ": " + e.what() + "\n";
   }
   std::string error;
   if (!library_files::writeFileAtomically(source.path, text, error))
-    return "Unable to save library '" + owner + "' to '" + source.path + "': " + error + "\n";
+    return "Unable to save library " + bounded_text::QuotedName(owner) + " to " +
+           bounded_text::QuotedName(source.path) + ": " + error + "\n";
   return "";
 }
 
@@ -322,7 +327,9 @@ bool ObjectLibrary::isSafeDirObjectName(const std::string& owner, const std::str
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  if (!safe) QVLOG(WARN, "Refusing object name '", objname, "' of directory owner '", owner, "'\n");
+  if (!safe)
+    QVLOG(WARN, "Refusing object name ", bounded_text::QuotedName(objname), " of directory owner ",
+          bounded_text::QuotedName(owner), "\n");
   return safe;
 }
 
@@ -330,8 +337,9 @@ json& ObjectLibrary::GetObjectJson(const std::string& fullname, bool create) {
   std::string objname;
   const std::string owner = SplitOwnerName(fullname, objname);
   seq_source* source = findOwner(owner);
-  if (!source) throw std::runtime_error("No such owner '" + owner + "'");
-  if (!IsOwnerWriteable(owner)) throw std::runtime_error("Trying to modify read-only object '" + fullname + "'");
+  if (!source) throw std::runtime_error("No such owner " + bounded_text::QuotedName(owner));
+  if (!IsOwnerWriteable(owner))
+    throw std::runtime_error("Trying to modify read-only object " + bounded_text::QuotedName(fullname));
   const auto found = findRecord(source->objects, objname);
   if (found != source->objects.end()) return *found;
   if (!create && source->type == kOwnerKindDir && isSafeDirObjectName(owner, objname) &&
@@ -344,7 +352,7 @@ json& ObjectLibrary::GetObjectJson(const std::string& fullname, bool create) {
     source->objects.push_back(stubRecord(owner, objname));
     return source->objects.back();
   }
-  throw std::runtime_error("No such object " + fullname);
+  throw std::runtime_error("No such object " + bounded_text::ShownName(fullname));
 }
 
 const json& ObjectLibrary::GetObjectJson(const std::string& fullname) const {
@@ -352,7 +360,7 @@ const json& ObjectLibrary::GetObjectJson(const std::string& fullname) const {
   const std::string owner = SplitOwnerName(fullname, objname);
   // Only a directory owner's stub is added here, which no library file holds.
   seq_source* source = const_cast<seq_source*>(findOwner(owner));
-  if (!source) throw std::runtime_error("no such owner '" + owner + "'");
+  if (!source) throw std::runtime_error("no such owner " + bounded_text::QuotedName(owner));
   const auto found = findRecord(source->objects, objname);
   if (found != source->objects.end()) return *found;
   if (source->type == kOwnerKindDir) {
@@ -364,7 +372,7 @@ const json& ObjectLibrary::GetObjectJson(const std::string& fullname) const {
       return source->objects.back();
     }
   }
-  throw std::runtime_error("no such object " + fullname);
+  throw std::runtime_error("no such object " + bounded_text::ShownName(fullname));
 }
 
 bool ObjectLibrary::GetObjectDescription(const std::string& fullname, std::string& desc) const {

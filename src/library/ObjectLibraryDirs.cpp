@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
@@ -46,7 +47,7 @@ void appendRecordNames(const std::string& owner, const json& records, std::initi
 bool ObjectLibrary::AddSequenceDir(const std::string& path, const std::string& owner, bool writeable) {
   QVLOG(INFO, "Adding dir '", path, "', owner='", owner, "'\n");
   if (_owners.count(owner)) {
-    QVLOG(ERROR, "Tried to add object owner twice ", owner, "\n");
+    QVLOG(ERROR, "Tried to add object owner twice ", bounded_text::ShownName(owner), "\n");
     return false;
   }
   std::string dir = path;
@@ -58,7 +59,7 @@ bool ObjectLibrary::AddSequenceDir(const std::string& path, const std::string& o
   // An empty path would make every object name a path relative to the working directory.
   // Only a writeable owner's directory is created: a mistyped read-only one must not appear.
   if (dir.empty() || (!is_directory(dir) && (!writeable || !mkpath(dir)))) {
-    QVLOG(ERROR, "Unable to access or create object directory '", dir, "'\n");
+    QVLOG(ERROR, "Unable to access or create object directory ", bounded_text::QuotedName(dir), "\n");
     return false;
   }
   seq_source source;
@@ -85,7 +86,7 @@ bool ObjectLibrary::GetDirObjPath(const std::string& name, std::string& path) co
   std::string objname;
   const std::string owner = SplitOwnerName(name, objname);
   const seq_source* source = findOwner(owner);
-  if (!source) throw std::out_of_range("no directory owner '" + owner + "'");
+  if (!source) throw std::out_of_range("no directory owner " + bounded_text::QuotedName(owner));
   if (!isSafeDirObjectName(owner, objname)) return false;
   for (const std::string& candidate : dirObjectCandidates(source->path, objname)) {
     if (is_regular_file(candidate)) {
@@ -93,7 +94,8 @@ bool ObjectLibrary::GetDirObjPath(const std::string& name, std::string& path) co
       return true;
     }
   }
-  QVLOG(WARN, "couldn't find '", name, "' ~ ", dirObjectRelativePath(objname), "\n");
+  QVLOG(WARN, "couldn't find ", bounded_text::QuotedName(name), " ~ ",
+        bounded_text::ShownName(dirObjectRelativePath(objname)), "\n");
   return false;
 }
 
@@ -121,7 +123,7 @@ std::vector<std::string> ObjectLibrary::ownerListing(
       listDir(findOwner(owner)->path, names);
       break;
     case OWNER_NONE:
-      QVLOG(WARN, unknownWarning, owner, "'\n");
+      QVLOG(WARN, unknownWarning, bounded_text::QuotedName(owner), "\n");
       break;
   }
   return names;
@@ -134,7 +136,7 @@ std::vector<std::string> ObjectLibrary::GetOwnerSequences(const std::string& own
         appendSubdirFiles(owner, dir, "pp", names);
         if (names.empty()) appendFiles(owner, dir + "/*", names);
       },
-      "Requested sequences from unknown owner:'");
+      "Requested sequences from unknown owner:");
 }
 
 std::vector<std::string> ObjectLibrary::GetOwnerPulses(const std::string& owner) const {
@@ -145,14 +147,14 @@ std::vector<std::string> ObjectLibrary::GetOwnerPulses(const std::string& owner)
         appendSubdirFiles(owner, dir, "wave", names);
         if (names.empty()) appendFiles(owner, dir + "/*", names);
       },
-      "Requested sequences from unknown owner:'");
+      "Requested sequences from unknown owner:");
 }
 
 std::vector<std::string> ObjectLibrary::GetOwnerProjects(const std::string& owner) const {
   return ownerListing(
       owner, {"project"},
       [&](const std::string& dir, std::vector<std::string>& names) { appendFiles(owner, dir + "/*", names); },
-      "Requested projects from unknown owner:'");
+      "Requested projects from unknown owner:");
 }
 
 std::vector<std::string> ObjectLibrary::GetGroupSequences(const std::string& group) const {

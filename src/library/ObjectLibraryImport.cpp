@@ -9,6 +9,7 @@
 namespace {
 
 using bounded_text::Capped;
+using bounded_text::QuotedName;
 
 constexpr char kProjectKey[] = "project";
 constexpr char kSequenceKey[] = "Sequence";
@@ -74,8 +75,8 @@ std::string ObjectLibrary::ImportSizeRefusal(const std::string& fullname, const 
     if (measured) *measured = {owner, objname.size(), _edits};
     return {};
   }
-  return "the library '" + owner + "' would take " + std::to_string(bytes) + " bytes with it, more than the " +
-         std::to_string(_max_file_bytes) +
+  return "the library " + QuotedName(owner) + " would take " + std::to_string(bytes) +
+         " bytes with it, more than the " + std::to_string(_max_file_bytes) +
          " a library file may hold; delete objects you no longer need, or import a smaller file";
 }
 
@@ -93,8 +94,8 @@ std::string ObjectLibrary::ImportPrefsRefusal(const json& record) {
 int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
   QVLOG(INFO, "ImportObject(#", name.size(), ", ", Capped(name), ")\n");
   if (text.size() > library_files::kMaxObjectFileBytes) {
-    QVLOG(ERROR, "Unable to import '", Capped(name), "': the file is larger than ", library_files::kMaxObjectFileBytes,
-          " bytes\n");
+    QVLOG(ERROR, "Unable to import ", QuotedName(name), ": the file is larger than ",
+          library_files::kMaxObjectFileBytes, " bytes\n");
     return name.empty() ? -1 : -3;
   }
   json record;
@@ -103,7 +104,7 @@ int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
     record = library_files::parseJson(text, json_depth::kMaxValueDepth);
     is_json = true;
   } catch (const library_files::JsonTooDeep& e) {
-    QVLOG(ERROR, "Unable to import '", Capped(name), "': ", Capped(e.what()), "\n");
+    QVLOG(ERROR, "Unable to import ", QuotedName(name), ": ", Capped(e.what()), "\n");
     return name.empty() ? -1 : -3;
   } catch (const std::exception&) {}
   if (is_json) {
@@ -118,7 +119,7 @@ int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
     json pulse_record;
     std::string why;
     if (_pulse_hooks.record_from_text(text, {}, name, pulse_record, why)) return ImportObject(pulse_record, name);
-    QVLOG(WARN, "Pulse import failed for '", Capped(name), "'", why.empty() ? "" : ": ", Capped(why), "\n");
+    QVLOG(WARN, "Pulse import failed for ", QuotedName(name), why.empty() ? "" : ": ", Capped(why), "\n");
   } catch (const std::exception& e) {
     QVLOG(WARN, "pulse import failed:", Capped(e.what()), "\n");
   }
@@ -180,7 +181,7 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
       for (const std::string& refusal :
            {measured_already ? std::string() : ImportSizeRefusal(name, record), ImportPrefsRefusal(record)}) {
         if (refusal.empty()) continue;
-        QVLOG(ERROR, "Unable to import '", Capped(name), "': ", refusal, "\n");
+        QVLOG(ERROR, "Unable to import ", QuotedName(name), ": ", refusal, "\n");
         return -3;
       }
     }
@@ -212,8 +213,8 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
           fresh[kSequenceKey] = sequence_name;
           QVLOG(INFO, "Imported sequence '", Capped(sequence_name), "'\n");
         } else {
-          QVLOG(ERROR, "Unable to import project ", Capped(name), "'s pulse sequence: '", Capped(sequence_name),
-                "'.\n");
+          QVLOG(ERROR, "Unable to import project ", bounded_text::ShownName(name), "'s pulse sequence: ",
+                QuotedName(sequence_name), ".\n");
           fresh.erase(kSequenceKey);
         }
       }

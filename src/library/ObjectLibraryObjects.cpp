@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "library/LibraryFiles.h"
@@ -88,8 +89,8 @@ std::shared_ptr<ShapedPulse> ObjectLibrary::GetPulse(const std::string& fullname
         for (const std::string& candidate : dirObjectCandidates(findOwner(owner)->path, objname)) {
           if (!is_regular_file(candidate)) continue;
           if (!library_files::isRegularFileWithin(candidate, library_files::kMaxObjectFileBytes)) {
-            QVLOG(WARN, "Skipping shape file '", candidate, "': larger than ", library_files::kMaxObjectFileBytes,
-                  " bytes\n");
+            QVLOG(WARN, "Skipping shape file ", bounded_text::QuotedName(candidate), ": larger than ",
+                  library_files::kMaxObjectFileBytes, " bytes\n");
             continue;
           }
           try {
@@ -98,24 +99,25 @@ std::shared_ptr<ShapedPulse> ObjectLibrary::GetPulse(const std::string& fullname
               return pulse;
             }
           } catch (const std::exception& e) {
-            QVLOG(WARN, "Unable to read shape file '", candidate, "': ", e.what(), "\n");
+            QVLOG(WARN, "Unable to read shape file ", bounded_text::QuotedName(candidate), ": ", e.what(), "\n");
           }
         }
       }
-      QVLOG(WARN, "couldn't find '", fullname, "' ~ ", dirObjectRelativePath(objname), "\n");
+      QVLOG(WARN, "couldn't find ", bounded_text::QuotedName(fullname), " ~ ",
+            bounded_text::ShownName(dirObjectRelativePath(objname)), "\n");
       return nullptr;
     }
     case OWNER_NONE:
       break;
   }
-  QVLOG(WARN, "Owner missing or type unknown '", fullname, "'\n");
+  QVLOG(WARN, "Owner missing or type unknown ", bounded_text::QuotedName(fullname), "\n");
   return nullptr;
 }
 
 bool ObjectLibrary::CreateObject(const std::string& fullname, ObjectLibraryThing::ObjectType type) {
   QVLOG(INFO, "CreateObject('", fullname, "', type=", static_cast<int>(type), ")\n");
   if (!validate_name(fullname) || objectNameHasSlash(fullname) || GetObjectType(fullname) != 0) {
-    QVLOG(ERROR, "CreateObject '", fullname, "' failed: Object Exists or Invalid Name\n");
+    QVLOG(ERROR, "CreateObject ", bounded_text::QuotedName(fullname), " failed: Object Exists or Invalid Name\n");
     return false;
   }
   // A bare owner name has no object part: nothing to create in it.
@@ -163,7 +165,7 @@ json ObjectLibrary::recordWithContent(const std::string& fullname) const {
       return record;
     }
   }
-  throw std::runtime_error("unable to read the content of '" + fullname + "'");
+  throw std::runtime_error("unable to read the content of " + bounded_text::QuotedName(fullname));
 }
 
 bool ObjectLibrary::CloneObject(const std::string& source, std::string& target) {
@@ -193,17 +195,19 @@ bool ObjectLibrary::CloneObject(const std::string& source, std::string& target) 
     if (target_name.empty()) target_name = source_name;
     target = target_owner + "/" + target_name;
     if (target == source) return true;
-    if (!IsOwnerWriteable(target_owner)) throw std::runtime_error("Owner not writeable: " + target_owner);
+    if (!IsOwnerWriteable(target_owner))
+      throw std::runtime_error("Owner not writeable: " + bounded_text::ShownName(target_owner));
     if (target_name.find('/') != std::string::npos)
-      throw std::runtime_error("object names may not contain '/': " + target);
-    if (GetObjectType(target) != 0 && target.back() != '~') throw std::runtime_error(target + " already exists.");
+      throw std::runtime_error("object names may not contain '/': " + bounded_text::ShownName(target));
+    if (GetObjectType(target) != 0 && target.back() != '~')
+      throw std::runtime_error(bounded_text::ShownName(target) + " already exists.");
     json& record = GetObjectJson(target, true);
     record = copy;
     record[MENUPATH_KEY] = json::array({target_owner, target_name});
     record[NAME_KEY] = target_name;
     return true;
   } catch (const std::exception& e) {
-    QVLOG(WARN, "Unable to clone object:", source, ": ", e.what(), "\n");
+    QVLOG(WARN, "Unable to clone object:", bounded_text::ShownName(source), ": ", e.what(), "\n");
     return false;
   }
 }
@@ -212,7 +216,7 @@ bool ObjectLibrary::DeleteObject(const std::string& fullname) {
   std::string objname;
   const std::string owner = SplitOwnerName(fullname, objname);
   if (!IsObjectWriteable(fullname)) {
-    QVLOG(ERROR, "Trying to delete from read-only/non-existant object:", fullname, "\n");
+    QVLOG(ERROR, "Trying to delete from read-only/non-existant object:", bounded_text::ShownName(fullname), "\n");
     return false;
   }
   seq_source& source = *findOwner(owner);
@@ -230,7 +234,7 @@ bool ObjectLibrary::DeleteObject(const std::string& fullname) {
     }
     case OWNER_DIR:
       if (!isSafeDirObjectName(owner, objname) || std::remove((source.path + objname).c_str()) != 0) {
-        QVLOG(WARN, "Unable to delete file ", objname, "\n");
+        QVLOG(WARN, "Unable to delete file ", bounded_text::ShownName(objname), "\n");
         return false;
       }
       return true;

@@ -56,7 +56,7 @@ bool ObjectLibrary::SavePulse(const std::string& name, std::shared_ptr<ShapedPul
     record = std::move(form);
     return true;
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "Unable to save pulse '", name, "' : ", e.what(), "\n");
+    QVLOG(ERROR, "Unable to save pulse ", bounded_text::QuotedName(name), " : ", e.what(), "\n");
     return false;
   }
 }
@@ -67,7 +67,7 @@ bool ObjectLibrary::SetObjectGroups(const std::string& name, const std::vector<s
     GetObjectJson(name, false)[GROUPS_KEY] = groups;
     return true;
   } catch (...) {
-    QVLOG(WARN, name);
+    QVLOG(WARN, "bad object name: ", bounded_text::QuotedName(name), "\n");
     return false;
   }
 }
@@ -78,7 +78,7 @@ bool ObjectLibrary::SetObjectMenuPath(const std::string& name, const std::vector
     GetObjectJson(name, false)[MENUPATH_KEY] = menuPath;
     return true;
   } catch (...) {
-    QVLOG(WARN, "bad object name: '", name, "'\n");
+    QVLOG(WARN, "bad object name: ", bounded_text::QuotedName(name), "\n");
     return false;
   }
 }

@@ -1,4 +1,5 @@
 // Source text of an object, a directory owner's file optionally run through cpp.
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "library/LibraryFiles.h"
@@ -30,7 +31,7 @@ std::string ObjectLibrary::GetObjectText(const std::string& name, bool preproces
           text = name;
           break;
         default:
-          QVLOG(ERROR, "GetObjectText, no object:", name, "\n");
+          QVLOG(ERROR, "GetObjectText, no object:", bounded_text::ShownName(name), "\n");
           break;
       }
       return text;
@@ -39,11 +40,11 @@ std::string ObjectLibrary::GetObjectText(const std::string& name, bool preproces
       const seq_source& source = *findOwner(owner);
       const std::string file = source.path + objname;
       if (!isSafeDirObjectName(owner, objname))
-        throw std::runtime_error("GetObjectText: unable to open '" + file + "'");
+        throw std::runtime_error("GetObjectText: unable to open " + bounded_text::QuotedName(file));
       std::string error;
       if (!library_files::readBoundedFile(file, library_files::kMaxObjectFileBytes, text, error)) {
         QVLOG(WARN, error, "\n");
-        throw std::runtime_error("GetObjectText: unable to open '" + file + "'");
+        throw std::runtime_error("GetObjectText: unable to open " + bounded_text::QuotedName(file));
       }
       if (!preprocess) return text;
       const std::string include_dir = cxx_basename(source.path) == "user" ? cxx_dirname(source.path) : source.path;
@@ -53,14 +54,15 @@ std::string ObjectLibrary::GetObjectText(const std::string& name, bool preproces
       QVLOG(INFO, "exec: ", shown, " < '", file, "'\n");
       PreprocessedProgram result = preprocessProgram(text, file, folders, library_files::kMaxObjectFileBytes);
       if (!result.ok) {
-        QVLOG(ERROR, "Preprocessing '", file, "' failed: ", result.failure, "\n");
-        throw std::runtime_error("GetObjectText: preprocessing '" + file + "' failed: " + result.failure);
+        QVLOG(ERROR, "Preprocessing ", bounded_text::QuotedName(file), " failed: ", result.failure, "\n");
+        throw std::runtime_error("GetObjectText: preprocessing " + bounded_text::QuotedName(file) +
+                                 " failed: " + result.failure);
       }
       return std::move(result.text);
     }
     case OWNER_NONE:
       break;
   }
-  QVLOG(ERROR, "Unable to find object '", name, "'\n");
+  QVLOG(ERROR, "Unable to find object ", bounded_text::QuotedName(name), "\n");
   return text;
 }

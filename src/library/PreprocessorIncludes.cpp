@@ -39,7 +39,11 @@ std::string placeText(const std::string& file, long line) {
   return (file.empty() ? std::string() : file + " ") + "line " + std::to_string(line) + ": ";
 }
 
-std::string quotedName(const std::string& name) { return "\"" + bounded_text::Capped(name) + "\""; }
+// In double quotes as an #include writes it; a control character shows escaped, as JSON text.
+std::string quotedName(const std::string& name) {
+  if (bounded_text::HasControlCharacter(name)) return bounded_text::QuotedName(name);
+  return "\"" + bounded_text::Capped(name) + "\"";
+}
 
 constexpr std::string_view kOutside = ", which lies outside the program's folder and its include folders";
 

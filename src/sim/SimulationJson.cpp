@@ -103,7 +103,8 @@ void Simulation::from_json(const json& j) {
   if (j.contains(SEQUENCE_KEY) && j.at(SEQUENCE_KEY).is_string()) {
     const std::string name = j.at(SEQUENCE_KEY).get<std::string>();
     if (_spin_system_depth >= kMaxSpinSystemNesting) {
-      QVLOG(ERROR, "Spin systems name sequences too deeply (a cycle?), not attaching '", name, "'\n");
+      QVLOG(ERROR, "Spin systems name sequences too deeply (a cycle?), not attaching ", bounded_text::QuotedName(name),
+            "\n");
     } else {
       ++_spin_system_depth;
       struct Leave {

@@ -51,7 +51,13 @@ bool Simulation::loadProject(const std::string& name) {
   bool newDefault = false;
   if (g_library.GetObjectType(name) != ObjectLibraryThing::OBJ_PROJECT) {
     if (name != kDefaultProject) {
-      QVLOG(ERROR, "Tried loading non-project object '", name, "'\n");
+      QVLOG(ERROR, "Tried loading non-project object ", bounded_text::QuotedName(name), "\n");
+      return false;
+    }
+    if (g_library.GetObjectType(name) != ObjectLibraryThing::OBJ_NONE) {
+      // A hand-edited library can hold something else under Default's name; it is the user's.
+      QVLOG(ERROR, "Unable to load project ", bounded_text::QuotedName(name),
+            ": another kind of object has that name\n");
       return false;
     }
     if (!g_library.CreateObject(kDefaultProject, ObjectLibraryThing::OBJ_PROJECT)) return false;
@@ -78,7 +84,8 @@ bool Simulation::loadProject(const std::string& name) {
     const std::string problem = projectProblem(project);
     if (!problem.empty()) throw std::runtime_error(problem);
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "Unable to load project '", name, "', malformed record: ", bounded_text::Capped(e.what()), "\n");
+    QVLOG(ERROR, "Unable to load project ", bounded_text::QuotedName(name),
+          ", malformed record: ", bounded_text::Capped(e.what()), "\n");
     return false;
   }
 
@@ -91,7 +98,7 @@ bool Simulation::loadProject(const std::string& name) {
   } catch (const std::exception& e) {
     // Partly applied: forget the project name so that no save writes this state
     // over the previous project's record.
-    QVLOG(ERROR, "Unable to load project '", name, "': ", bounded_text::Capped(e.what()), "\n");
+    QVLOG(ERROR, "Unable to load project ", bounded_text::QuotedName(name), ": ", bounded_text::Capped(e.what()), "\n");
     _project_name.clear();
     return false;
   }
@@ -117,7 +124,7 @@ void Simulation::applyProject(const std::string& name, const json& project) {
   } else if (project.contains(SEQUENCE_KEY) && project.at(SEQUENCE_KEY).is_string()) {
     setSequence(project.at(SEQUENCE_KEY).get<std::string>(), true);
   }
-  if (!_seq) QVLOG(ERROR, "Unable to read sequence from workspace '", name, "'\n");
+  if (!_seq) QVLOG(ERROR, "Unable to read sequence from workspace ", bounded_text::QuotedName(name), "\n");
   if (project.contains(SPINSYSTEM_KEY)) from_json(project.at(SPINSYSTEM_KEY));
   if (project.contains(INITIALRHO_KEY)) setRhoInitialExpr(project.at(INITIALRHO_KEY).get<std::string>());
   if (project.contains(TICK_KEY)) setTick(jsonInteger<uint64_t>(project.at(TICK_KEY), "\"Tick\""));
@@ -125,7 +132,7 @@ void Simulation::applyProject(const std::string& name, const json& project) {
   if (!excess.empty()) {
     // The preferences keep every name they are given, in every later save: a
     // flood is not let in at all.
-    QVLOG(ERROR, "Workspace '", name, "': its ", excess, "; they are not applied\n");
+    QVLOG(ERROR, "Workspace ", bounded_text::QuotedName(name), ": its ", excess, "; they are not applied\n");
   } else if (project.contains(PREFS_KEY) && project.at(PREFS_KEY).is_object()) {
     // Every member is set, also one this program does not know or of another form:
     // the typed getters repair a value they cannot read when it is read. A copy,
@@ -149,7 +156,7 @@ bool Simulation::saveProjectAs(const std::string& name) {
     json& record = g_library.GetObjectJson(name, true);
     writeProject(record["project"]);
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "Unable to save project '", name, "', ", e.what(), "\n");
+    QVLOG(ERROR, "Unable to save project ", bounded_text::QuotedName(name), ", ", e.what(), "\n");
     return false;
   }
   _project_name = name;

@@ -12,16 +12,18 @@ std::shared_ptr<Sequence> Simulation::setSequence(const std::string& fullname, b
       // A name the library does not know is a failed lookup, which keeps the
       // sequence attached now; a known object that makes no sequence detaches.
       if (!result && g_library.GetObjectType(fullname) == ObjectLibraryThing::OBJ_NONE)
-        throw std::runtime_error("no such object " + fullname);
+        throw std::runtime_error("no such object " + bounded_text::ShownName(fullname));
     }
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "Unable to load sequence '", fullname, "' : ", bounded_text::Capped(e.what()), "\n");
+    QVLOG(ERROR, "Unable to load sequence ", bounded_text::QuotedName(fullname), " : ", bounded_text::Capped(e.what()),
+          "\n");
     return nullptr;
   }
   try {
     setSequence(result, applySpinSystem);
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "Unable to load sequence '", fullname, "' : ", bounded_text::Capped(e.what()), "\n");
+    QVLOG(ERROR, "Unable to load sequence ", bounded_text::QuotedName(fullname), " : ", bounded_text::Capped(e.what()),
+          "\n");
     return nullptr;
   }
   return result;

@@ -58,21 +58,27 @@ TEST(BoundedTextTest, CappedDumpIsCompactJsonThatStopsAtTheCap) {
   }
 }
 
+// Quoted or bare, an ordinary name shows as it is; one with a control character as JSON text.
 TEST(BoundedTextTest, QuotedNameShowsControlCharactersAsJsonEscapes) {
   struct Case {
     std::string name;
-    std::string shown;
+    std::string quoted;
+    std::string bare;
   };
+  const std::string capped = std::string(kMessageCap, 'n') + "...";
   const Case cases[] = {
-      {"User/Spin Echo", "'User/Spin Echo'"},
-      {"User/*|\xC3\xA9", "'User/*|\xC3\xA9'"},
-      {"User/a\tb", R"("User/a\tb")"},
-      {"User/a\nb", R"("User/a\nb")"},
-      {"a\x1b[31mb", R"("a\u001b[31mb")"},
-      {"del\x7f", R"("del\u007f")"},
-      {std::string(5000, 'n'), "'" + std::string(kMessageCap, 'n') + "...'"},
+      {"User/Spin Echo", "'User/Spin Echo'", "User/Spin Echo"},
+      {"User/*|\xC3\xA9", "'User/*|\xC3\xA9'", "User/*|\xC3\xA9"},
+      {"User/a\tb", R"("User/a\tb")", R"("User/a\tb")"},
+      {"User/a\nb", R"("User/a\nb")", R"("User/a\nb")"},
+      {"a\x1b[31mb", R"("a\u001b[31mb")", R"("a\u001b[31mb")"},
+      {"del\x7f", R"("del\u007f")", R"("del\u007f")"},
+      {std::string(5000, 'n'), "'" + capped + "'", capped},
   };
-  for (const Case& c : cases) EXPECT_EQ(bounded_text::QuotedName(c.name), c.shown) << c.shown;
+  for (const Case& c : cases) {
+    EXPECT_EQ(bounded_text::QuotedName(c.name), c.quoted) << c.quoted;
+    EXPECT_EQ(bounded_text::ShownName(c.name), c.bare) << c.bare;
+  }
 }
 
 TEST(BoundedTextTest, PreferenceTextOfADeepValueStaysSmall) {

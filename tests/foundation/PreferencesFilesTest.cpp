@@ -4,6 +4,8 @@
 #include "PrefsTestSupport.h"
 #include "support/BoundedChild.h"
 
+#include "foundation/BoundedText.h"
+
 namespace {
 
 using json = nlohmann::json;
@@ -168,6 +170,24 @@ TEST_F(PrefsFilesTest, UnparsableUserFileIsKeptAside) {
   ASSERT_TRUE(GetNextErrorMsg(message, level));
   EXPECT_EQ(level, MSG);
   EXPECT_NE(message.find("prefs.json.bad"), std::string::npos);
+}
+
+// A preferences folder whose path holds a control character shows escaped, so each
+// line that names its file stays one line.
+TEST_F(PrefsFilesTest, AFolderWithAControlCharacterShowsEscapedInTheLines) {
+  const std::string folder = dir / "us\ter/";
+  mkpath(folder);
+  set_app_pref_path(folder);
+  WriteAll(folder + "prefs.json", "{ not json");
+  LogCapture log;
+  EXPECT_FALSE(prefs.LoadUserPrefs());
+  log.Text();
+  set_app_pref_path(dir / "user/");
+  const std::string shown = dir / "us\\ter/prefs.json";
+  EXPECT_TRUE(log.HasMessage("Loading prefs file \"" + shown + "\" failed.")) << log.Text();
+  EXPECT_TRUE(log.HasMessage("Preferences were reset; the old file is kept as \"" + shown + ".bad\"")) << log.Text();
+  EXPECT_FALSE(log.Contains(folder)) << log.Text();
+  for (const std::string& message : log.Messages()) EXPECT_FALSE(bounded_text::HasControlCharacter(message)) << message;
 }
 
 // A 200 KB file of a 100,000-deep array once overflowed the stack at every start.

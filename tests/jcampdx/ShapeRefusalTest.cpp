@@ -3,9 +3,15 @@
 // that are read or skipped with a warning that names them.
 #include <gtest/gtest.h>
 
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "CorpusDir.h"
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "jcampdx/ConflictMarkers.h"
 #include "jcampdx/ShapedPulse.h"
@@ -191,4 +197,40 @@ TEST(ShapeRefusalTest, HeaderDefectsAreWarningsInTheLog) {
   EXPECT_NE(log.find("jcamp pulse 'auto': Line:2:42^55 warn: cp='\n'(10) expecting '=' after label"), std::string::npos)
       << log;
   EXPECT_NE(log.find("unknown label: 'Carrier  '"), std::string::npos) << log;
+}
+
+// A file or pulse name holding a control character shows escaped in the warning,
+// so that it cannot split or colour the log line.
+TEST(ShapeRefusalTest, NamesWithControlCharactersShowEscapedInTheWarnings) {
+  const testsupport::TempDir dir;
+  std::filesystem::create_directory(dir / "fold\ter");
+  struct Case {
+    std::string raw;
+    std::function<void(ShapedPulse&)> read;
+    std::string warning;  // how the line begins
+  };
+  const Case cases[] = {
+      {dir / "fold\ter", [&](ShapedPulse& pulse) { pulse.readFile(dir / "fold\ter"); },
+       "not a regular file: \"" + dir / "fold\\ter\""},
+      {dir / "gone\x7f", [&](ShapedPulse& pulse) { pulse.readFile(dir / "gone\x7f"); },
+       "unable to open \"" + dir / "gone\\u007f\""},
+      {"bad\x1b[31m",
+       [](ShapedPulse& pulse) {
+         pulse.readString(std::string(kShapeHead) + "##$SHAPE_INTEGFAC= abc\n##XYPOINTS=(XY..XY)\n100, 0\n##END=\n",
+                          "bad\x1b[31m");
+       },
+       "jcamp pulse \"bad\\u001b[31m\": Line:6 error: $SHAPE_INTEGFAC is not a finite number"},
+  };
+  for (const Case& c : cases) {
+    ShapedPulse pulse;
+    testsupport::LogCapture log;
+    c.read(pulse);
+    log.Text();
+    SCOPED_TRACE(c.warning);
+    EXPECT_TRUE(log.Has("WARN", c.warning)) << log.Text();
+    EXPECT_FALSE(log.Contains(c.raw)) << log.Text();
+    EXPECT_FALSE(bounded_text::HasControlCharacter(pulse.readError())) << pulse.readError();
+    for (const std::string& message : log.Messages())
+      EXPECT_FALSE(bounded_text::HasControlCharacter(message)) << message;
+  }
 }

@@ -1,5 +1,9 @@
 #include "SimTestSupport.h"
 
+#include <functional>
+
+#include "foundation/BoundedText.h"
+
 namespace {
 
 using namespace sim_test;
@@ -10,6 +14,9 @@ class SimulationProjectTest : public SimTest {
   void SetUp() override {
     SimTest::SetUp();
     ensureTestLibrary();
+    // The library is shared by the whole program: a test that opened the default
+    // workspace made it, and the next starts without it, in whatever order.
+    if (g_library.GetObjectType("User/Default") != ObjectLibraryThing::OBJ_NONE) g_library.DeleteObject("User/Default");
   }
   static json& record(const std::string& name) { return g_library.GetObjectJson(name, false); }
   static json& newProject(const std::string& name, const json& project) {
@@ -364,6 +371,56 @@ TEST_F(SimulationProjectTest, SavesThatAreRefused) {
   EXPECT_NE(log.Text().find("an object of another kind has that name"), std::string::npos);
   EXPECT_FALSE(record("User/ASequence").contains("project"));
   EXPECT_EQ(sim.getProjectName(), "");
+}
+
+// A workspace or sequence name holding a control character (a hand-edited library,
+// a preference) shows escaped, so the load's error line stays one line.
+TEST_F(SimulationProjectTest, LoadAndSaveErrorsShowNamesWithControlCharactersEscaped) {
+  // Loads that succeed name their workspace in the preferences.
+  const bool project_was_set = g_prefs.IsSet("Project");
+  const std::string project_before = g_prefs.GetString("Project", "", false);
+  // Named as an editor may name a record of the library file, which no creation allows.
+  const auto renamed = [](const std::string& made, const std::string& name, const json& project) {
+    newProject(made, project)["name"] = name.substr(name.find('/') + 1);
+    return name;
+  };
+  const std::string malformed = renamed("User/EscapedMalformed", "User/Esc\x1b[31m", json::array({1}));
+  const std::string sequenceless = renamed("User/EscapedNoSequence", "User/Del\x7f", json::object());
+  newProject("User/EscapedUnknownSequence", {{"Sequence", "Standard/No\nSuch"}});
+  struct Case {
+    std::string raw;
+    std::function<void(Simulation&)> act;
+    std::string error;  // how the line begins
+  };
+  const Case cases[] = {
+      {"User/Not\tThere", [](Simulation& sim) { sim.loadProject("User/Not\tThere"); },
+       "Tried loading non-project object \"User/Not\\tThere\""},
+      {malformed, [&](Simulation& sim) { sim.loadProject(malformed); },
+       "Unable to load project \"User/Esc\\u001b[31m\", malformed record: "},
+      {sequenceless, [&](Simulation& sim) { sim.loadProject(sequenceless); },
+       "Unable to read sequence from workspace \"User/Del\\u007f\""},
+      {"Standard/No\nSuch", [](Simulation& sim) { sim.loadProject("User/EscapedUnknownSequence"); },
+       "Unable to load sequence \"Standard/No\\nSuch\" : no such object \"Standard/No\\nSuch\""},
+      {"User/a\tb", [](Simulation& sim) { sim.saveProjectAs("User/a\tb"); },
+       "Unable to save project \"User/a\\tb\", Invalid object name \"User/a\\tb\""},
+  };
+  for (const Case& c : cases) {
+    Simulation sim(3);
+    LogCapture log;
+    c.act(sim);
+    log.Text();
+    SCOPED_TRACE(c.error);
+    EXPECT_TRUE(log.Has("ERROR", c.error)) << log.Text();
+    EXPECT_FALSE(log.Contains(c.raw)) << log.Text();
+    for (const std::string& message : log.Messages())
+      EXPECT_FALSE(bounded_text::HasControlCharacter(message)) << message;
+  }
+  for (const std::string& name : {malformed, sequenceless, std::string("User/EscapedUnknownSequence")})
+    g_library.DeleteObject(name);
+  if (project_was_set)
+    g_prefs.SetValue("Project", project_before, false);
+  else
+    g_prefs.DeletePref("Project");
 }
 
 TEST_F(SimulationProjectTest, SequenceObjWinsAndFailsAlone) {

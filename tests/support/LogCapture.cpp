@@ -28,11 +28,23 @@ int CountOf(const std::string& text, const std::string& piece) {
 
 int LogCapture::CountOf(const std::string& piece) { return testsupport::CountOf(Text(), piece); }
 
+namespace {
+
+constexpr char kRecordEnd[] = "\033[m\n";
+
+// The records of `text` that ended their line, without the end.
+std::vector<std::string> Records(const std::string& text) {
+  std::vector<std::string> records;
+  const std::string end = kRecordEnd;
+  for (size_t start = 0, stop; (stop = text.find(end, start)) != std::string::npos; start = stop + end.size())
+    records.push_back(text.substr(start, stop - start));
+  return records;
+}
+
+}  // namespace
+
 bool LogCapture::Has(const std::string& level, const std::string& message) {
-  const std::string& text = Text();
-  const std::string end = "\033[m\n";
-  for (size_t start = 0, stop; (stop = text.find(end, start)) != std::string::npos; start = stop + end.size()) {
-    const std::string record = text.substr(start, stop - start);
+  for (const std::string& record : Records(Text())) {
     const size_t level_at = record.find(level + ":");
     const size_t space = record.find(' ', level_at);
     if (level_at != std::string::npos && level_at < 8 && space != std::string::npos &&
@@ -40,6 +52,16 @@ bool LogCapture::Has(const std::string& level, const std::string& message) {
       return true;
   }
   return false;
+}
+
+std::vector<std::string> LogCapture::Messages() {
+  std::vector<std::string> messages;
+  for (const std::string& record : Records(Text())) {
+    // "<colour>LEVEL:<place> <message>"; the place holds no space.
+    const size_t space = record.find(' ', record.find(':'));
+    messages.push_back(space == std::string::npos ? record : record.substr(space + 1));
+  }
+  return messages;
 }
 
 bool LogCapture::Logged(const std::string& entry) {

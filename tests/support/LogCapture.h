@@ -3,6 +3,7 @@
 // printed while capturing would be swallowed.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -23,6 +24,9 @@ class LogCapture {
   bool HasMessage(const std::string& message) { return Contains(" " + message + "\033[m\n"); }
   // "LEVEL:message" as Has; any other text as Contains.
   bool Logged(const std::string& entry);
+  // The message of each record that ended its line, without level, place and colour:
+  // a message holding a control character could split or colour the line.
+  std::vector<std::string> Messages();
 
  private:
   bool done_ = false;

@@ -40,13 +40,13 @@ class PendingImport : public tb::TBTypedObject {
 void LogRefusedImport(int result, const std::string& name) {
   switch (result) {
     case -1:
-      QVLOG(ERROR, "Import failed, name '", bounded_text::Capped(name), "' is invalid.\n");
+      QVLOG(ERROR, "Import failed, name ", bounded_text::QuotedName(name), " is invalid.\n");
       break;
     case -2:
-      QVLOG(ERROR, "Import failed, object '", bounded_text::Capped(name), "' already exists.\n");
+      QVLOG(ERROR, "Import failed, object ", bounded_text::QuotedName(name), " already exists.\n");
       break;
     default:
-      QVLOG(ERROR, "Unable to import '", bounded_text::Capped(name), "': Invalid or unrecognized object.\n");
+      QVLOG(ERROR, "Unable to import ", bounded_text::QuotedName(name), ": Invalid or unrecognized object.\n");
       break;
   }
 }
@@ -156,14 +156,14 @@ void MainFrame::ExportWorkspace() {
     // A full disk or a refused target leaves the previous file whole.
     std::string error;
     if (!atomic_file::replace(path, text, error)) throw std::runtime_error(error);
-    QVLOG(MSG, "Saved project '", name, "' to file '", path, "'\n");
+    QVLOG(MSG, "Saved project ", bounded_text::QuotedName(name), " to file ", bounded_text::QuotedName(path), "\n");
   } catch (const std::exception& e) {
     if (path.empty())
-      QVLOG(ERROR, "Unable to export project '", bounded_text::Capped(name), "': ", bounded_text::Capped(e.what()),
+      QVLOG(ERROR, "Unable to export project ", bounded_text::QuotedName(name), ": ", bounded_text::Capped(e.what()),
             "\n");
     else
-      QVLOG(ERROR, "Unable to export project '", bounded_text::Capped(name), "' to file '", bounded_text::Capped(path),
-            "': ", bounded_text::Capped(e.what()), "\n");
+      QVLOG(ERROR, "Unable to export project ", bounded_text::QuotedName(name), " to file ",
+            bounded_text::QuotedName(path), ": ", bounded_text::Capped(e.what()), "\n");
   }
 }
 
@@ -177,7 +177,7 @@ void MainFrame::AskDeleteWorkspace() {
   tb::TBMessageWindowSettings settings(tb::TB_MSG_OK_CANCEL);
   settings.dimmer = true;
   settings.styling = true;
-  const std::string text = "Really delete workspace '" + name + "?";
+  const std::string text = "Really delete workspace '" + bounded_text::ShownName(name) + "?";
   question->Show(name.c_str(), text.c_str(), &settings);
   question->Activate();
   // Enter or space on a question that cannot be undone keeps the workspace.
@@ -211,7 +211,7 @@ void MainFrame::HandleImportFile(const std::string& path, bool open_workspace) {
     // A parser's message ends in its own line break; the window shows no empty line for it.
     std::string why = refused.what();
     while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-    QVLOG(ERROR, "Unable to import '", bounded_text::Capped(file_name), "': ", bounded_text::Capped(why), "\n");
+    QVLOG(ERROR, "Unable to import ", bounded_text::QuotedName(file_name), ": ", bounded_text::Capped(why), "\n");
     return;
   }
   GetNameWindow* prompt = NewPrompt(this, "Import Object Name");
@@ -227,8 +227,8 @@ void MainFrame::AnswerImport(const tb::TBWidgetEvent& ev) {
   if (ev.ref_id == tb::TBID("GetNameWindow.ok") && edit) {
     const std::string typed = edit->GetText().CStr();
     if (typed.empty() || typed.find_first_of(kForbiddenNameChars) != std::string::npos) {
-      QVLOG(ERROR, "Invalid Name '", bounded_text::Capped(typed),
-            "', names may not contain any of the following characters: / \\ | ; : \" ' * ? < >\n");
+      QVLOG(ERROR, "Invalid Name ", bounded_text::QuotedName(typed),
+            ", names may not contain any of the following characters: / \\ | ; : \" ' * ? < >\n");
     } else {
       std::string name = UserFullName(typed);
       // The record was made from the file when it was offered, within the file's

@@ -7,6 +7,7 @@
 
 #include "app/shell/QuorvaneApp.h"
 #include "foundation/AtomicFile.h"
+#include "foundation/BoundedText.h"
 #include "render/GLError.h"
 #include "tb/tb_animation.h"
 #include "tb/tb_font.h"
@@ -114,7 +115,7 @@ bool QuorvaneApp::snapshot(const std::string& filename) {
   // The whole image or the previous file: a failed write never leaves a part or deletes anything.
   std::string error;
   if (!atomic_file::replace(filename, png, error)) {
-    QVLOG(ERROR, "png write failed: '", filename, "': ", error, "\n");
+    QVLOG(ERROR, "png write failed: ", bounded_text::QuotedName(filename), ": ", error, "\n");
     return false;
   }
   QVLOG(WARN, "Snapshot! saved in ", filename, "\n");

@@ -17,13 +17,13 @@ std::string OneClause(std::string text) {
 }  // namespace
 
 void FinishUnaskedKeep(const UnaskedKeep& keep, const std::string& why_not) {
-  const std::string shipped = bounded_text::Capped(keep.shipped);
+  const std::string shipped = bounded_text::QuotedName(keep.shipped);
   if (!keep.kept.empty() && why_not.empty()) {
     g_prefs.SetValue("Project", keep.kept, false);
-    QVLOG(WARN, "Nobody could be asked about the changes to workspace '", shipped, "'; they are kept as '",
-          bounded_text::Capped(keep.kept), "'\n");
+    QVLOG(WARN, "Nobody could be asked about the changes to workspace ", shipped, "; they are kept as ",
+          bounded_text::QuotedName(keep.kept), "\n");
   } else {
-    QVLOG(WARN, "Nobody could be asked about the changes to workspace '", shipped,
-          "', and they could not be kept: ", bounded_text::Capped(OneClause(why_not)), "\n");
+    QVLOG(WARN, "Nobody could be asked about the changes to workspace ", shipped,
+          ", and they could not be kept: ", bounded_text::Capped(OneClause(why_not)), "\n");
   }
 }

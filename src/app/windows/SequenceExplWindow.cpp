@@ -4,6 +4,7 @@
 
 #include "app/main/MainFrame.h"
 #include "app/windows/ToolWindows.h"
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
@@ -47,7 +48,7 @@ void SequenceExplWindow::Act(const std::string& fullname) {
   if (auto* frame = tb::TBSafeCast<MainFrame>(GetTarget()))
     frame->TryLoadSequence(fullname);
   else
-    QVLOG(WARN, "no main window to load '", fullname, "' into\n");
+    QVLOG(WARN, "no main window to load ", bounded_text::QuotedName(fullname), " into\n");
 }
 
 bool SequenceExplWindow::OnEvent(const tb::TBWidgetEvent& ev) {

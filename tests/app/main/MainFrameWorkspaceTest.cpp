@@ -914,6 +914,33 @@ TEST_F(WorkspaceTest, ARefusedImportIsExplainedInOneBox) {
   }
 }
 
+// A file's name holding a tab, an escape and DEL, refused under it, cannot split or
+// colour the refusal's line, nor show over two lines in the message window.
+TEST_F(WorkspaceTest, ARefusedNameWithControlCharactersShowsEscapedOnOneLine) {
+  const std::string file = dir / "odd.json";
+  const std::string name = "Tab\tEsc\x1b[31mDel\x7f";
+  WriteAll(file, json{{"name", name}, {"table", json::array()}}.dump());
+  ScriptDialogs(file + "\n");
+  DismissMessages();
+  apptest::LogCapture log;
+  ChooseFile("Import...");
+  tb::TBWidget* prompt = Window("Import Object Name");
+  ASSERT_NE(prompt, nullptr);
+  const std::string proposed = Field(prompt);
+  Answer(prompt, "GetNameWindow.ok");
+  for (int frame_count = 0; frame_count < 5; ++frame_count) Step();
+  log.Text();
+  EXPECT_EQ(proposed, name);
+  const std::string refusal = R"(Import failed, object "User/Tab\tEsc\u001b[31mDel\u007f" already exists.)";
+  EXPECT_EQ(log.CountOf("Import failed"), 1) << log.Text();
+  EXPECT_TRUE(log.Logged("ERROR:" + refusal)) << log.Text();
+  EXPECT_FALSE(log.Contains(name)) << log.Text();
+  for (const std::string& message : log.Messages()) EXPECT_FALSE(bounded_text::HasControlCharacter(message)) << message;
+  EXPECT_EQ(MessageShown(app.GetRoot()), refusal + "\n");
+  EXPECT_EQ(g_library.GetObjectType("User/" + name), 0);
+  DismissMessages();
+}
+
 // A shape with lines before "##TITLE=": what its import logs, from the drop to
 // the stored pulse, names the lines an editor shows.
 TEST_F(WorkspaceTest, AnImportedShapesWarningsNameTheLinesOfTheFile) {
