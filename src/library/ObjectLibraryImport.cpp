@@ -213,8 +213,8 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
           fresh[kSequenceKey] = sequence_name;
           QVLOG(INFO, "Imported sequence '", Capped(sequence_name), "'\n");
         } else {
-          QVLOG(ERROR, "Unable to import project ", bounded_text::ShownName(name), "'s pulse sequence: ",
-                QuotedName(sequence_name), ".\n");
+          QVLOG(ERROR, "Unable to import project ", bounded_text::ShownName(name),
+                "'s pulse sequence: ", QuotedName(sequence_name), ".\n");
           fresh.erase(kSequenceKey);
         }
       }
