@@ -139,7 +139,7 @@ bool LoadSettings(const CommandLine& line, std::optional<FolderClaim>& claim, bo
   if (line.prefs) {
     std::string dir = *line.prefs;
     if (!is_directory(dir)) {
-      QVLOG(ERROR, "Invalid pref path: '", *line.prefs, "'\n");
+      QVLOG(ERROR, "Invalid pref path: ", bounded_text::QuotedName(*line.prefs), "\n");
       return false;
     }
     if (dir.back() != '/') dir += '/';
