@@ -57,4 +57,12 @@ struct InWindowHost {
 void SetInWindowHost(InWindowHost host);
 void ClearInWindowHost();
 
+// For a program that is ending (a signal asked it to quit): a helper's dialog must
+// not hold it. EndHelpers asks the helper of any standing dialog to end (it is
+// killed when it does not within a moment) and lets no other start; those dialogs
+// answer as cancelled. From any thread, but not from a signal handler: it locks.
+void EndHelpers();
+// Lets helpers start again, for a program (or a test) that goes on after all.
+void AllowHelpers();
+
 }  // namespace dialogs

@@ -58,7 +58,7 @@ std::vector<std::string> ColorArgs(const std::string& title, Rgb initial) {
 
 std::optional<std::string> Ask(const std::vector<std::string>& args) {
   const ProcessResult result = RunProcess(args);
-  if (!result.started || result.exit_status != 0) return std::nullopt;
+  if (!result.started || result.cut_short || result.exit_status != 0) return std::nullopt;
   // The helper ends its answer with one line break; one inside belongs to the
   // answer (a file name may hold one) and is never a place to cut it.
   std::string answer = result.output;

@@ -20,7 +20,8 @@ std::vector<std::string> MessageArgs(const std::string& title, const std::string
 std::vector<std::string> InputArgs(const std::string& title, const std::string& text, const std::string& initial);
 std::vector<std::string> ColorArgs(const std::string& title, Rgb initial);
 
-// Runs the helper; the answer is its first output line when it exits with 0.
+// Runs the helper; the answer is its output less the line break that ends it,
+// when it exits with 0; none when EndHelpers kept it from starting or asked it to end.
 std::optional<std::string> Ask(const std::vector<std::string>& args);
 
 }  // namespace dialogs::zenity

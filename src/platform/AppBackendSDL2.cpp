@@ -98,7 +98,7 @@ bool AppBackendSDL2::Init(Application* app, bool audio) {
     if (!audio_up) QVLOG(WARN, "Audio unavailable, running silent: ", SDL_GetError(), "\n");
   }
   std::atexit(SDL_Quit);
-  _quit_signals.emplace();
+  _quit_signals.emplace(dialogs::EndHelpers);
   SDL_SetEventFilter(FilterAppEvents, this);
   _filter_installed = true;
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -33,7 +34,7 @@ void TakeOverUnlessIgnored(int signal_number) {
 
 }  // namespace
 
-QuitOnSignals::QuitOnSignals() {
+QuitOnSignals::QuitOnSignals(std::function<void()> on_request) : _on_request(std::move(on_request)) {
   static const bool made = ::sem_init(&quit_requests, 0, 0) == 0;
   if (!made) return;
   // Requests left from an earlier one (its own stop among them) are not this one's.
@@ -58,6 +59,7 @@ void QuitOnSignals::PostQuitEvents() {
       return;
     }
     if (_stopping) return;
+    if (_on_request) _on_request();
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);

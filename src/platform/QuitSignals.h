@@ -5,6 +5,7 @@
 // a background job) stays ignored.
 #pragma once
 #include <atomic>
+#include <functional>
 #include <thread>
 
 // While one lives, SIGHUP, SIGTERM and SIGINT each post SDL's quit event, and
@@ -15,9 +16,13 @@
 // thread of this object turns each post into the event. Make it after SDL_Init
 // (which installs SDL's handlers), one at a time. The handlers stay installed
 // afterwards, and do nothing once it is gone.
+//
+// `on_request` runs on that thread for each request, before its event is posted:
+// for what must stop before the main thread can see the event (a dialog that
+// blocks it). It may lock, but must not wait for the main thread.
 class QuitOnSignals {
  public:
-  QuitOnSignals();
+  explicit QuitOnSignals(std::function<void()> on_request = {});
   ~QuitOnSignals();
   QuitOnSignals(const QuitOnSignals&) = delete;
   QuitOnSignals& operator=(const QuitOnSignals&) = delete;
@@ -25,6 +30,7 @@ class QuitOnSignals {
  private:
   void PostQuitEvents();
 
+  const std::function<void()> _on_request;
   std::atomic<bool> _stopping{false};
   std::thread _poster;
 };

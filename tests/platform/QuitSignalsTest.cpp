@@ -67,6 +67,46 @@ TEST(QuitSignals, TakenOverUnlessIgnored) {
   }
 }
 
+// The quit events waiting in SDL's queue, left there; from any thread.
+int QueuedQuitEvents() {
+  SDL_Event events[8];
+  return SDL_PeepEvents(events, 8, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT);
+}
+
+// What blocks the main thread (a dialog's helper it waits for) must hear of each
+// request before the event that the main thread would take only afterwards.
+TEST(QuitSignals, EachRequestIsToldBeforeItsEventIsPosted) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  {
+    const KeptQuitSignalDispositions kept;
+    // Taken over even where the test's starter ignores one.
+    for (const int signal_number : kQuitSignals) ::signal(signal_number, SIG_DFL);
+    SDL_FlushEvent(SDL_QUIT);
+    const std::thread::id test_thread = std::this_thread::get_id();
+    std::atomic<int> told{0};
+    std::atomic<int> queued_when_told{-1};
+    std::atomic<bool> told_on_test_thread{false};
+    const QuitOnSignals taken([&] {
+      queued_when_told = QueuedQuitEvents();
+      if (std::this_thread::get_id() == test_thread) told_on_test_thread = true;
+      ++told;
+    });
+    for (const int signal_number : kQuitSignals) {
+      SCOPED_TRACE(strsignal(signal_number));
+      const int told_before = told;
+      ::raise(signal_number);
+      ASSERT_TRUE(testsupport::WaitUntil([] { return QueuedQuitEvents() > 0; },
+                                         testsupport::HangGuard(std::chrono::seconds(1))));
+      EXPECT_EQ(told, told_before + 1);
+      EXPECT_EQ(queued_when_told, 0);
+      SDL_FlushEvent(SDL_QUIT);
+    }
+    EXPECT_FALSE(told_on_test_thread);
+  }
+  SDL_FlushEvent(SDL_QUIT);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 // A signal the test has taken just before the main thread's next wait for the display.
 struct SignalBeforeTheWait {
   std::atomic<int> number{0};

@@ -19,6 +19,11 @@
 #include "support/ReferenceImage.h"
 #include "tb/tb_system.h"
 #include "tb/tb_value_group.h"
+// Only the programs above the drawing layers link the dialogs.
+#if __has_include("dialogs/dialogs.h")
+#include "dialogs/dialogs.h"
+#define QV_TESTS_LINK_DIALOGS 1
+#endif
 
 namespace testsupport {
 namespace {
@@ -174,6 +179,9 @@ void ResetProcessState() {
   g_prefs.ResetToDefaultPrefs();
   // A test that bounds the library files small bounds only its own.
   g_library.SetMaxLibraryFileBytes(library_files::kMaxLibraryFileBytes);
+#ifdef QV_TESTS_LINK_DIALOGS
+  dialogs::AllowHelpers();  // a quit signal of an earlier test stopped them
+#endif
   std::string message;
   DebugLevel level;
   while (GetNextErrorMsg(message, level)) {}
