@@ -20,7 +20,8 @@ const std::string& PrivateInstallPath();
 // - no cached font, no queued error message, the toolkit's shared values empty,
 //   no GL context current (a test that needs one asks with QV_REQUIRE_GL);
 // - the simulation as the program found it at start, the library files' size
-//   bound as the program sets it;
+//   bound as the program sets it, dialog helpers allowed to start again (a quit
+//   signal of an earlier test stops them);
 // - (before each test, not here) the library as its suite's set-up left it, or
 //   as the program started.
 void ResetProcessState();
