@@ -67,7 +67,7 @@ bool ObjectLibrary::SetObjectGroups(const std::string& name, const std::vector<s
     GetObjectJson(name, false)[GROUPS_KEY] = groups;
     return true;
   } catch (...) {
-    QVLOG(WARN, "bad object name: ", bounded_text::QuotedName(name), "\n");
+    QVLOG(WARN, bounded_text::ShownName(name));
     return false;
   }
 }
