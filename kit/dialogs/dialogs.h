@@ -57,6 +57,9 @@ struct InWindowHost {
 void SetInWindowHost(InWindowHost host);
 void ClearInWindowHost();
 
+// A helper never outlives the program: one still standing when the program ends,
+// however it ends, is killed by the system.
+//
 // For a program that is ending (a signal asked it to quit): a helper's dialog must
 // not hold it. EndHelpers asks the helper of any standing dialog to end (it is
 // killed when it does not within a moment) and lets no other start; those dialogs

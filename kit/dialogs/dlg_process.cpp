@@ -3,20 +3,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <optional>
-#include <sstream>
 
 #include "dialogs/dlg_helpers.h"
-
-extern char** environ;
+#include "dialogs/dlg_spawn.h"
 
 namespace dialogs {
 
@@ -37,41 +33,6 @@ class Fd {
 
  private:
   int fd_;
-};
-
-class SpawnActions {
- public:
-  SpawnActions() { posix_spawn_file_actions_init(&actions_); }
-  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
-  SpawnActions(const SpawnActions&) = delete;
-  SpawnActions& operator=(const SpawnActions&) = delete;
-  posix_spawn_file_actions_t* Get() { return &actions_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-};
-
-// The helper starts with every signal at its default and none blocked: what the
-// caller ignores (a broken pipe, say) is the caller's choice, not the helper's.
-class SpawnAttributes {
- public:
-  SpawnAttributes() {
-    posix_spawnattr_init(&attributes_);
-    sigset_t all;
-    sigset_t none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes_, &all);
-    posix_spawnattr_setsigmask(&attributes_, &none);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  }
-  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  posix_spawnattr_t* Get() { return &attributes_; }
-
- private:
-  posix_spawnattr_t attributes_;
 };
 
 // How long a helper asked to end may take before it is killed.
@@ -183,16 +144,6 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
   Fd read_end(pipe_fds[0]);
   Fd write_end(pipe_fds[1]);
 
-  SpawnActions actions;
-  posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(actions.Get(), write_end.Get(), STDOUT_FILENO);
-
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-
-  SpawnAttributes attributes;
   pid_t pid = 0;
   {
     helpers::StartPermit permit;
@@ -200,7 +151,11 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
       result.cut_short = true;
       return result;
     }
-    if (posix_spawnp(&pid, args[0], actions.Get(), attributes.Get(), args.data(), environ) != 0) return result;
+    // The helper is killed when this thread ends, which it cannot before the helper
+    // has: StartedHelper waits for it (and kills it when the wait is left early).
+    // So only the program's end takes it along, whatever thread a dialog runs on.
+    pid = spawn::Start(argv, write_end.Get());
+    if (pid < 0) return result;
     permit.Register(pid);
   }
   StartedHelper helper(pid);
@@ -210,9 +165,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
   result.cut_short = ended.asked_to_end;
   if (!ended.status) return result;
   const int status = *ended.status;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 127 && result.output.empty()) {
-    // posix_spawnp may report a missing program only through the child's status.
-    result.exit_status = 127;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == spawn::kCannotRun && result.output.empty()) {
+    // A program that cannot be run shows only through the child's status.
+    result.exit_status = spawn::kCannotRun;
     result.started = ProgramInPath(argv.front());
     return result;
   }
@@ -223,15 +178,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
 
 bool ProgramInPath(const std::string& name) {
   if (name.empty()) return false;
-  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0;
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return true;
-  }
-  return false;
+  const std::vector<std::string> candidates = spawn::PathCandidates(name);
+  return std::any_of(candidates.begin(), candidates.end(),
+                     [](const std::string& candidate) { return access(candidate.c_str(), X_OK) == 0; });
 }
 
 }  // namespace dialogs

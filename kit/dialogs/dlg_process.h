@@ -16,7 +16,8 @@ struct ProcessResult {
 // Runs argv[0] (searched in PATH) with the remaining arguments and waits for it to
 // end, but not for others that keep its output open. Standard input is /dev/null;
 // standard error is inherited; every signal starts at its default. Once the
-// program is ending (EndHelpers), nothing is started.
+// program is ending (EndHelpers), nothing is started. The program takes the
+// helper along however it ends (killed, crashed or exited), from any thread.
 ProcessResult RunProcess(const std::vector<std::string>& argv);
 
 // True when an executable of that name is found in PATH.

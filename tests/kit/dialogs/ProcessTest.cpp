@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "dialogs/dlg_process.h"
@@ -59,6 +62,21 @@ TEST(RunProcess, HelperStartsWithEverySignalAtItsDefault) {
   ASSERT_NE(status.output.find("\nSigIgn:"), std::string::npos) << status.output;
   EXPECT_FALSE(InStatusMask(status.output, "SigIgn", SIGPIPE)) << status.output;
   EXPECT_FALSE(InStatusMask(status.output, "SigBlk", SIGUSR1)) << status.output;
+}
+
+// The program's files and connections stay its own, also one it left inheritable.
+TEST(RunProcess, HelperHoldsNoneOfTheProgramsDescriptors) {
+  const int inheritable = ::fcntl(STDERR_FILENO, F_DUPFD, 100);
+  ASSERT_GE(inheritable, 0);
+  const auto listing = dialogs::RunProcess({"ls", "/proc/self/fd"});
+  ::close(inheritable);
+
+  ASSERT_EQ(listing.exit_status, 0) << listing.output;
+  std::istringstream lines(listing.output);
+  std::set<std::string> listed;
+  for (std::string line; std::getline(lines, line);) listed.insert(line);
+  EXPECT_EQ(listed.count("0") + listed.count("1") + listed.count("2"), 3u) << listing.output;
+  EXPECT_EQ(listed.count(std::to_string(inheritable)), 0u) << listing.output;
 }
 
 TEST(RunProcess, MissingProgramIsNotStarted) {
