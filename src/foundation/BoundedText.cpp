@@ -73,6 +73,87 @@ class CappedWriter {
   std::string out_;
 };
 
+// The length of the UTF-8 character that starts `text`, or 0 when its first byte starts
+// none: a stray continuation, an overlong form, a surrogate, a value past U+10FFFF or a
+// sequence cut short.
+size_t Utf8CharLength(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  size_t length = 0;
+  // The second byte's range is narrower after some leads; that is what rules out the
+  // overlong forms, the surrogates and the values past U+10FFFF.
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (size_t i = 2; i < length; ++i)
+    if (!IsUtf8Continuation(text[i])) return 0;
+  return length;
+}
+
+char32_t CodePoint(std::string_view character) {
+  const auto byte = [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(character[i])); };
+  if (character.size() == 1) return byte(0);
+  static constexpr char32_t kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+  char32_t point = byte(0) & kLeadBits[character.size()];
+  for (size_t i = 1; i < character.size(); ++i) point = (point << 6) | (byte(i) & 0x3F);
+  return point;
+}
+
+// Characters a reader takes as a line break or a terminal as a command.
+bool IsControlOrSeparator(char32_t point) {
+  return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x2028 || point == 0x2029;
+}
+
+std::string LowerHex(unsigned value, int digits) {
+  std::string hex(digits, '0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) hex[i] = "0123456789abcdef"[value & 0xF];
+  return hex;
+}
+
+// How the step of `text` at its start shows in an escaped name; `length` is the bytes it took.
+std::string EscapedStep(std::string_view text, size_t& length) {
+  length = Utf8CharLength(text);
+  if (length == 0) {
+    length = 1;
+    return "\\x" + LowerHex(static_cast<unsigned char>(text[0]), 2);
+  }
+  const std::string_view character = text.substr(0, length);
+  const char32_t point = CodePoint(character);
+  // JSON leaves DEL, the C1 controls and the separators as they are.
+  if (point >= 0x7F && IsControlOrSeparator(point)) return "\\u" + LowerHex(point, 4);
+  if (point >= 0x80) return std::string(character);
+  const std::string quoted = DumpScalar(nlohmann::json(std::string(character)));
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+// `name` in double quotes with every step escaped as it needs; a cap cuts between steps.
+std::string EscapedName(std::string_view name) {
+  std::string shown = "\"";
+  size_t fits = shown.size();
+  for (size_t pos = 0, length = 0; pos < name.size() && shown.size() <= kMessageCap; pos += length) {
+    shown += EscapedStep(name.substr(pos), length);
+    if (shown.size() <= kMessageCap) fits = shown.size();
+  }
+  shown += '"';
+  if (shown.size() <= kMessageCap) return shown;
+  shown.resize(fits);
+  shown += kEllipsis;
+  return shown;
+}
+
 }  // namespace
 
 std::string Capped(std::string_view text, size_t cap) {
@@ -93,16 +174,19 @@ bool HasControlCharacter(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
-std::string QuotedName(std::string_view name) {
-  return HasControlCharacter(name) ? ShownName(name) : "'" + Capped(name) + "'";
+bool NeedsEscaping(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t length = Utf8CharLength(text.substr(pos));
+    if (length == 0 || IsControlOrSeparator(CodePoint(text.substr(pos, length)))) return true;
+    pos += length;
+  }
+  return false;
 }
 
-std::string ShownName(std::string_view name) {
-  if (!HasControlCharacter(name)) return Capped(name);
-  // JSON leaves DEL as it is; it is shown escaped like the others.
-  std::string shown;
-  for (const char c : CappedDump(std::string(name))) shown += c == 0x7f ? std::string("\\u007f") : std::string(1, c);
-  return shown;
+std::string QuotedName(std::string_view name) {
+  return NeedsEscaping(name) ? EscapedName(name) : "'" + Capped(name) + "'";
 }
+
+std::string ShownName(std::string_view name) { return NeedsEscaping(name) ? EscapedName(name) : Capped(name); }
 
 }  // namespace bounded_text

@@ -21,16 +21,22 @@ std::string Capped(std::string_view text, size_t cap = kMessageCap);
 // is reached, so neither a huge nor a deeply nested value costs more than the cap.
 std::string CappedDump(const nlohmann::json& value, size_t cap = kMessageCap);
 
-// Whether `text` holds a line break, a tab, an escape or another control character.
+// Whether `text` holds a line break, a tab, an escape or another control character:
+// a byte below 0x20 or DEL, what an object name may not hold.
 bool HasControlCharacter(std::string_view text);
 
-// A name for a message, capped: in single quotes, or as JSON text when it holds a
-// control character, so that a line break or an escape shows as such and cannot
-// split or colour the line.
+// Whether `text` would not show as one plain line as it is: besides those controls it
+// holds a C1 control (U+0080 to U+009F), U+2028, U+2029 or bytes that are not UTF-8.
+bool NeedsEscaping(std::string_view text);
+
+// A name for a message, capped: in single quotes, or, when it needs escaping, as JSON
+// text that also writes C1 controls, U+2028 and U+2029 as \uXXXX, so that a line break
+// or an escape shows as such and cannot split or colour the line.
+// A byte that is not UTF-8 shows as \xNN (lowercase hex), an escape JSON lacks.
 std::string QuotedName(std::string_view name);
 
 // The same for a message that shows a name without quotes: the name as it is,
-// capped, or as JSON text when it holds a control character.
+// capped, or escaped when it needs it.
 std::string ShownName(std::string_view name);
 
 }  // namespace bounded_text

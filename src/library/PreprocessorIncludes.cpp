@@ -41,7 +41,7 @@ std::string placeText(const std::string& file, long line) {
 
 // In double quotes as an #include writes it; a control character shows escaped, as JSON text.
 std::string quotedName(const std::string& name) {
-  if (bounded_text::HasControlCharacter(name)) return bounded_text::QuotedName(name);
+  if (bounded_text::NeedsEscaping(name)) return bounded_text::QuotedName(name);
   return "\"" + bounded_text::Capped(name) + "\"";
 }
 
