@@ -21,6 +21,19 @@ bool ObjectLibrary::SaveSequence(const std::string& name, const std::shared_ptr<
   }
   try {
     json& record = GetObjectJson(name, true);
+    // A record keeps its place in the menus, which only the save-as sets: a sequence
+    // copied from a shipped one still carries the shipped place, and writing it
+    // would move the user's record there.
+    json place = json::object();
+    for (const char* key : {GROUPS_KEY, MENUPATH_KEY}) place[key] = record.contains(key) ? record[key] : json();
+    const auto keepPlace = [&record, &place] {
+      for (const auto& [key, value] : place.items()) {
+        if (value.is_null())
+          record.erase(key);
+        else
+          record[key] = value;
+      }
+    };
     sequence->set_name(name);
     // The record is the saved state: it must not read back as modified.
     const bool wasModified = sequence->is_modified();
@@ -29,8 +42,10 @@ bool ObjectLibrary::SaveSequence(const std::string& name, const std::shared_ptr<
       sequence->to_json(record);
     } catch (...) {
       if (wasModified) sequence->set_modified(true);
+      keepPlace();
       throw;
     }
+    keepPlace();
     return true;
   } catch (...) {
     QVLOG(WARN, "failed to save ", bounded_text::QuotedName(name), "\n");

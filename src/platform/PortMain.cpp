@@ -105,18 +105,20 @@ void RemoveLeftoverTemporaries() {
 
 // Two programs that write one folder would each write back the whole library
 // they read, undoing what the other saved. The first start holds the folder; a
-// later one reads it but writes nothing there. True when the folder is another's.
+// later one reads nothing there (reading moves an unreadable file aside) and writes
+// nothing. A reset removes files, so it asks for the folder even without saves.
+// True when the folder is another's.
 bool FolderInUse(const CommandLine& line, std::optional<FolderClaim>& claim) {
   const std::string folder = app_pref_path();
-  if (line.nosave || folder.empty()) return false;
+  if ((line.nosave && !line.reset) || folder.empty()) return false;
   claim.emplace(folder);
   switch (claim->outcome()) {
     case FolderClaim::Outcome::Claimed:
       return false;
     case FolderClaim::Outcome::InUse:
       QVLOG(MSG, "Another Quorvane that is running uses the preferences folder ", bounded_text::QuotedName(folder),
-            ". Use the window that is open, or start Quorvane with another folder (-p FOLDER). This one saves "
-            "nothing and ends when this message is closed.\n");
+            ". Use the window that is open, or start Quorvane with another folder (-p FOLDER). This one ",
+            line.reset ? "resets nothing, saves nothing" : "saves nothing", " and ends when this message is closed.\n");
       return true;
     case FolderClaim::Outcome::Unsupported:
       QVLOG(WARN, "Unable to lock the preferences folder ", bounded_text::QuotedName(folder), " (", claim->failure(),
@@ -147,6 +149,8 @@ bool LoadSettings(const CommandLine& line, std::optional<FolderClaim>& claim, bo
     QVLOG(INFO, "Local prefs directory: '", dir, "'\n");
   }
   folder_in_use = FolderInUse(line, claim);
+  // The start runs on the built-in preferences alone, with no storage folder.
+  if (folder_in_use) set_app_pref_path("");
   // Another program's save in progress leaves its temporary file there too.
   if (!line.nosave && !folder_in_use) RemoveLeftoverTemporaries();
   if (line.reset && !folder_in_use) {
@@ -154,6 +158,8 @@ bool LoadSettings(const CommandLine& line, std::optional<FolderClaim>& claim, bo
     fs_sync();
     QVLOG(MSG, "Preferences have been reset to their defaults. ");
   }
+  // Without saves the folder is held only for the reset: a program beside it is not refused.
+  if (line.nosave) claim.reset();
   g_prefs.LoadUserPrefs();
   if (line.dpi) g_prefs.SetValue("DPI", *line.dpi, false);
   if (line.size) ApplySize(*line.size);
@@ -166,10 +172,11 @@ void AddLibraryOwners(const CommandLine& line, bool folder_in_use) {
   const std::string& root = tb::TBSystem::GetRoot();
   g_library.AddLibraryFile(root + "x/resources/sequences.json", "Standard", false);
   g_library.AddLibraryFile(root + "x/resources/ppgseqs.json", "Industrial", false);
-  g_library.AddLibraryFile(app_pref_path() + "sequences.json", "User", true);
+  // A folder in use is not read: reading moves an unreadable library aside.
+  if (!folder_in_use) g_library.AddLibraryFile(app_pref_path() + "sequences.json", "User", true);
   if (line.reset && !folder_in_use && g_library.GetObjectType("User/Default") != 0)
     g_library.DeleteObject("User/Default");
-  if (line.nosave || folder_in_use) set_app_pref_path("");
+  if (line.nosave) set_app_pref_path("");
   AddInstalledSoftware();
 }
 

@@ -77,8 +77,28 @@ TEST_F(LibraryTest, SaveSequenceKeepsKeysTheSequenceDoesNotWrite) {
   EXPECT_EQ(record["groups"], json::array({"User"}));
   EXPECT_EQ(record["desc"], "kept");
   EXPECT_FALSE(record.contains("ppg"));
-  ASSERT_TRUE(lib.SaveSequence("User/Mine", table({{"groups", {"G"}}}), true));
-  EXPECT_EQ(lib.GetObjectJson("User/Mine")["groups"], json::array({"G"}));
+}
+
+// A record's place in the menus is its own: a sequence copied from a shipped one
+// carries the shipped place, and saving it must not move the user's record there,
+// nor give a place to a record that had none.
+TEST_F(LibraryTest, SaveSequenceKeepsTheRecordsGroupsAndMenuPath) {
+  QuietLog quiet;
+  const json shipped_place = {{"groups", {"1-Spin", "2-Spin"}}, {"menu_path", {"1-Spin", "Pulse"}}};
+  ASSERT_TRUE(lib.SaveSequence("User/New", table(shipped_place), false));
+  EXPECT_EQ(lib.GetObjectJson("User/New")["menu_path"], json::array({"User", "New"}));
+  EXPECT_FALSE(lib.GetObjectJson("User/New").contains("groups"));
+
+  ASSERT_TRUE(lib.SetObjectGroups("User/Mine", {"User"}));
+  ASSERT_TRUE(lib.SetObjectMenuPath("User/Mine", {"User Sequences", "Mine"}));
+  const auto sequence = table(shipped_place);
+  for (int save = 0; save < 2; ++save) {
+    ASSERT_TRUE(lib.SaveSequence("User/Mine", sequence, true));
+    const json& record = lib.GetObjectJson("User/Mine");
+    EXPECT_EQ(record["groups"], json::array({"User"}));
+    EXPECT_EQ(record["menu_path"], json::array({"User Sequences", "Mine"}));
+    EXPECT_EQ(record["table"], json::array({1}));
+  }
 }
 
 TEST_F(LibraryTest, SavePulseReplacesTheRecordButKeepsGroupsAndMenuPath) {

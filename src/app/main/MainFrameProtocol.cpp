@@ -29,6 +29,13 @@ void StorePostAction(tb::TBWidget& window, tb::TBID post_action) {
   window.data.SetInt(static_cast<int>(static_cast<uint32_t>(post_action)));
 }
 
+// Whatever the sequence was copied from, a sequence the user saves under a name
+// of their own shows under User Sequences, where they will look for it.
+void PlaceAmongUserSequences(const std::string& name, const Sequence& sequence) {
+  g_library.SetObjectGroups(name, {"User"});
+  g_library.SetObjectMenuPath(name, {"User Sequences", sequence.basename()});
+}
+
 void ShowQuestion(tb::TBMessageWindow* window, const std::string& title, const std::string& text, tb::TB_MSG buttons,
                   tb::TBID post_action) {
   tb::TBMessageWindowSettings settings(buttons);
@@ -218,10 +225,13 @@ bool MainFrame::HandleSaveAnswer(const tb::TBWidgetEvent& ev) {
 void MainFrame::AnswerOverwrite(const tb::TBWidgetEvent& ev) {
   if (ev.ref_id != tb::TBID("TBMessageWindow.ok") && ev.ref_id != tb::TBID("TBMessageWindow.yes")) return;
   const std::string name = ev.target->GetText().CStr();
-  if (!g_library.SaveSequence(name, g_sim.getSequence(), true)) {
+  const std::shared_ptr<Sequence> current = g_sim.getSequence();
+  if (!g_library.SaveSequence(name, current, true)) {
     QVLOG(ERROR, "Unable to save sequence ", bounded_text::QuotedName(name), "\n");
     return;
   }
+  PlaceAmongUserSequences(name, *current);
+  rebuildSequenceMenu();
   DoPostAction(PostActionOf(*ev.target));
 }
 
@@ -247,8 +257,7 @@ void MainFrame::AnswerSaveAs(const tb::TBWidgetEvent& ev) {
       AskOverwrite(name, post_action);
     } else if (const std::shared_ptr<Sequence> current = g_sim.getSequence();
                g_library.SaveSequence(name, current, true)) {
-      g_library.SetObjectGroups(name, {"User"});
-      g_library.SetObjectMenuPath(name, {"User Sequences", current->basename()});
+      PlaceAmongUserSequences(name, *current);
       rebuildSequenceMenu();
       DoPostAction(post_action);
     } else {

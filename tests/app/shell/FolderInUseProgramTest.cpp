@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -121,10 +122,10 @@ class FolderInUse : public ::testing::Test {
       EXPECT_EQ(start.output.find(untrue), std::string::npos) << untrue << "\n" << start.output;
   }
 
-  std::string InUseMessage() const {
+  std::string InUseMessage(bool reset) const {
     return "Another Quorvane that is running uses the preferences folder " + bounded_text::QuotedName(prefs + "/") +
-           ". Use the window that is open, or start Quorvane with another folder (-p FOLDER). This one saves "
-           "nothing and ends when this message is closed.";
+           ". Use the window that is open, or start Quorvane with another folder (-p FOLDER). This one " +
+           (reset ? "resets nothing, saves nothing" : "saves nothing") + " and ends when this message is closed.";
   }
 
   static inline const boundedchild::Limits& kLimits = apptest::kEndedProgramLimits;
@@ -139,36 +140,47 @@ class FolderInUse : public ::testing::Test {
 };
 
 // Whatever the second start is asked to do (a new workspace and a quit, a reset of
-// the preferences), it shows one message that names the folder, writes nothing, and
-// ends with status 1; the first program's end then writes what it holds.
+// the preferences, with or without saves), it shows one message that names the
+// folder, touches nothing there, and ends with status 1; the first program's end
+// then writes what it holds. Files that a start would move aside as unreadable
+// (hand-edited while the first runs) stay where they are, and are not even read.
 TEST_F(FolderInUse, ASecondProgramSaysSoAndWritesNothing) {
   struct Case {
     const char* name;
     std::vector<std::string> actions;
     std::vector<std::string> extra;
+    bool unreadable_files;
   };
   const Case cases[] = {
-      {"new workspace", kMakeWorkspaceW, {}},
-      {"reset", {}, {"--reset"}},
+      {"new workspace", kMakeWorkspaceW, {}, false},
+      {"reset", {}, {"--reset"}, false},
+      {"reset without saves", {}, {"--nosave", "--reset"}, false},
+      {"unreadable files", kMakeWorkspaceW, {}, true},
+      {"unreadable files and a reset without saves", {}, {"--nosave", "--reset"}, true},
   };
   const boundedchild::Outcome earlier =
       boundedchild::RunProgramInChild(Run(first_server, {kOpenDefault, kShow, kQuit}), kLimits);
   ASSERT_TRUE(earlier.ExitedWith(0)) << earlier.Describe() << "\n" << earlier.output;
   RunningProgram first = StartFirst();
   ASSERT_TRUE(first.Running());
-  const std::map<std::string, std::string> before = FolderContents(prefs);
-  ASSERT_TRUE(before.count("sequences.json") && before.count("prefs.json"));
+  const std::map<std::string, std::string> readable = FolderContents(prefs);
+  ASSERT_TRUE(readable.count("sequences.json") && readable.count("prefs.json"));
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    for (const char* file : {"prefs.json", "sequences.json"})
+      testsupport::WriteAll(prefs + "/" + file, c.unreadable_files ? "{\"edited by hand" : readable.at(file));
+    const std::map<std::string, std::string> before = FolderContents(prefs);
+    const bool reset = std::find(c.extra.begin(), c.extra.end(), "--reset") != c.extra.end();
     const boundedchild::Outcome second = StartSecondThenEnd(c.actions, c.extra);
     EXPECT_TRUE(second.ExitedWith(1)) << second.Describe() << "\n" << second.output;
-    EXPECT_EQ(testsupport::CountOf(second.output, InUseMessage()), 1) << second.output;
-    EXPECT_EQ(second.output.find("loading project"), std::string::npos) << second.output;
-    EXPECT_EQ(second.output.find("ERROR"), std::string::npos) << second.output;
+    EXPECT_EQ(testsupport::CountOf(second.output, InUseMessage(reset)), 1) << second.output;
+    for (const char* untrue : {"loading project", "ERROR", "have been reset", "were reset", "moved"})
+      EXPECT_EQ(second.output.find(untrue), std::string::npos) << untrue << "\n" << second.output;
     EXPECT_EQ(FolderContents(prefs), before);
   }
 
+  // The first program's end replaces the hand-edited files with what it holds.
   const boundedchild::Outcome first_end = first.End(SIGTERM);
   EXPECT_TRUE(first_end.ExitedWith(0)) << first_end.Describe() << "\n" << first_end.output;
   EXPECT_TRUE(apptest::StoredWorkspace(prefs, "W").is_null());

@@ -18,6 +18,7 @@
 
 #include "app/BuiltProgram.h"
 #include "app/EndedProgram.h"
+#include "app/ScriptedActions.h"
 #include "app/StoredUserFiles.h"
 #include "support/BoundedChild.h"
 #include "support/Display.h"
@@ -44,8 +45,6 @@ void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
 const Ending kEndings[] = {
     {"HangUp", SIGHUP, 0}, {"Terminate", SIGTERM, 0}, {"Interrupt", SIGINT, 0}, {"LostDisplay", 0, 1}};
-
-std::string ScriptedEvent(const std::string& event) { return R"({"action":"event","EventStr":")" + event + "\"}"; }
 
 class ShippedWorkspaceEnd : public ::testing::Test {
  protected:
@@ -74,8 +73,8 @@ class ShippedWorkspaceEnd : public ::testing::Test {
   boundedchild::Outcome AddPulseThenEnd(const Ending& ending, bool ask_to_quit) {
     std::vector<std::string> actions{R"({"action":"MainFrame","Project":"Standard/Workspace-1Spin-Echo"})",
                                      R"({"action":"show"})", R"({"action":"OpenWindow","window":"SequenceEditTable"})",
-                                     ScriptedEvent("e:CLICK,id:SETAddPulse")};
-    if (ask_to_quit) actions.push_back(ScriptedEvent("e:SHORTCUT,ri:quit,id:MainFrame"));
+                                     apptest::EventAction("e:CLICK,id:SETAddPulse")};
+    if (ask_to_quit) actions.push_back(apptest::EventAction("e:SHORTCUT,ri:quit,id:MainFrame"));
     actions.push_back(apptest::SavePngAction(shot));
     return apptest::RunUntilDrawnThenEnd(Run(actions), kLimits, shot, [&](pid_t pid) { EndBy(ending, pid); });
   }

@@ -17,6 +17,7 @@
 
 #include "app/BuiltProgram.h"
 #include "app/EndedProgram.h"
+#include "app/ScriptedActions.h"
 #include "app/StoredUserFiles.h"
 #include "support/BoundedChild.h"
 #include "support/Display.h"
@@ -31,7 +32,7 @@
 namespace {
 
 constexpr char kShipped[] = "Standard/Workspace-2Spin-WeakHomo";
-constexpr char kKept[] = "User/Workspace-2Spin-WeakHomo";
+constexpr char kKeptAs[] = "User/Workspace-2Spin-WeakHomo";
 
 struct QuitSignal {
   const char* name;
@@ -49,8 +50,6 @@ printf '%s\n' "$@" > "$beside/helper.args"
 echo $$ > "$beside/helper.pid.part" && mv "$beside/helper.pid.part" "$beside/helper.pid"
 exec sleep 1000
 )";
-
-std::string ScriptedEvent(const std::string& event) { return R"({"action":"event","EventStr":")" + event + "\"}"; }
 
 class SignalDuringFileDialog : public ::testing::TestWithParam<QuitSignal> {
  protected:
@@ -80,9 +79,10 @@ class SignalDuringFileDialog : public ::testing::TestWithParam<QuitSignal> {
     boundedchild::ProgramRun run = apptest::BuiltProgramOn(
         dir, server.Display(), prefs, "1024x700",
         {R"({"action":"MainFrame","Project":")" + std::string(kShipped) + "\"}", R"({"action":"show"})",
-         ScriptedEvent("e:CLICK,id:menu_initial_state"), ScriptedEvent("e:CLICK,id:menu_initial_state_popup,ri:I1x"),
-         ScriptedEvent("e:CMENU,id:frame-cols"), ScriptedEvent("e:CLICK,id:menu_file"),
-         ScriptedEvent("e:CLICK,id:menu_file_popup,ri:Export Workspace...")});
+         apptest::EventAction("e:CLICK,id:menu_initial_state"),
+         apptest::EventAction("e:CLICK,id:menu_initial_state_popup,ri:I1x"),
+         apptest::EventAction("e:CMENU,id:frame-cols"), apptest::EventAction("e:CLICK,id:menu_file"),
+         apptest::EventAction("e:CLICK,id:menu_file_popup,ri:Export Workspace...")});
     const char* path = std::getenv("PATH");
     run.env.push_back("PATH=" + helper_folder + ":" + (path ? path : "/usr/bin:/bin"));
     // Empty is no answer file: the panels go to the helper.
@@ -112,13 +112,37 @@ TEST_P(SignalDuringFileDialog, EndsTheHelperAndKeepsTheChange) {
   EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe() << "\n" << outcome.output;
   EXPECT_FALSE(testsupport::ProcessRunning(helper)) << "the helper outlived the program";
   EXPECT_EQ(testsupport::CountOf(outcome.output, "Nobody could be asked about the changes to workspace '" +
-                                                     std::string(kShipped) + "'; they are kept as '" + kKept + "'"),
+                                                     std::string(kShipped) + "'; they are kept as '" + kKeptAs + "'"),
             1)
       << outcome.output;
   const nlohmann::json kept = apptest::StoredWorkspace(prefs, "Workspace-2Spin-WeakHomo");
   ASSERT_TRUE(kept.is_object()) << outcome.output;
   EXPECT_EQ(kept.value("Initial State", ""), "I1x") << kept.dump();
-  EXPECT_EQ(apptest::StoredProjectPreference(prefs), std::string(kKept)) << outcome.output;
+  EXPECT_EQ(apptest::StoredProjectPreference(prefs), std::string(kKeptAs)) << outcome.output;
+}
+
+// A signal that the program cannot catch, right after a hang-up (so the two race)
+// or alone: the helper goes with the program.
+TEST_F(SignalDuringFileDialog, AKillTakesTheHelperAlong) {
+  for (const bool hang_up_first : {false, true}) {
+    SCOPED_TRACE(hang_up_first ? "hang-up then kill" : "kill");
+    std::filesystem::remove(helper_pid_file);
+    bool killed = false;
+    const boundedchild::Outcome outcome = apptest::RunUntilThenEnd(
+        ChangeThenExport(), apptest::kEndedProgramLimits,
+        [this] { return testsupport::PidInFile(helper_pid_file) > 0; },
+        [&](pid_t pid) {
+          if (hang_up_first) ::kill(pid, SIGHUP);
+          killed = ::kill(pid, SIGKILL) == 0;
+        });
+    const pid_t helper = testsupport::PidInFile(helper_pid_file);
+    ASSERT_GT(helper, 0) << "the panel never stood\n" << outcome.Describe() << "\n" << outcome.output;
+    ASSERT_TRUE(killed) << outcome.Describe() << "\n" << outcome.output;
+    EXPECT_TRUE(testsupport::WaitUntil([helper] { return !testsupport::ProcessRunning(helper); },
+                                       apptest::kEndedProgramLimits.watchdog))
+        << "the helper outlived the program";
+    TearDown();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(QuitSignals, SignalDuringFileDialog,
