@@ -1,11 +1,14 @@
 // The built program typed at with real keys: File > New Workspace..., the name of a
 // workspace of the user's, then Return twice in quick succession. The first Return
 // closes the name prompt; the second lands on the question whether to replace the
-// workspace before anyone could read it, and must keep the workspace.
+// workspace before anyone could read it, and must keep the workspace. Each key goes
+// to the program's window once the program shows what is to take it, and must reach
+// the window; a key that did not, or a state that never came, ends the run at once.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,9 +21,12 @@
 #include "app/StoredUserFiles.h"
 #include "support/BoundedChild.h"
 #include "support/Display.h"
+#include "support/Image.h"
 #include "support/OwnXServer.h"
 #include "support/TempDir.h"
+#include "support/TypedProgram.h"
 #include "support/XTestKeyboard.h"
+#include "support/XvfbScreen.h"
 
 #ifdef QV_PROGRAM_PATH
 
@@ -34,7 +40,7 @@ class ReplaceQuestionByKeys : public ::testing::Test {
     std::filesystem::create_directories(prefs);
   }
 
-  // The screen is the window's size, so that the pointer at its centre is over the window.
+  // The screen is the window's size, so that the window fills it as its pictures do.
   boundedchild::ProgramRun Run(const std::vector<std::string>& actions) const {
     return apptest::BuiltProgramOn(dir, server.Display(), prefs, "800x600", actions);
   }
@@ -67,10 +73,39 @@ class ReplaceQuestionByKeys : public ::testing::Test {
     return names;
   }
 
+  // The keys: the name, Return, Return, and Ctrl+Q, which ends the program once no
+  // question stands. "" once each reached the program's window; else why not.
+  std::string TypeTheNameThenQuit(const testsupport::TypedProgram& program) {
+    using Keys = testsupport::XTestKeyboard;
+    const std::optional<testsupport::Image> main_window = testsupport::LoadPng(main_shot);
+    const std::optional<testsupport::Image> prompt = testsupport::LoadPng(shot);
+    if (!main_window || !prompt) return "cannot read the program's pictures " + main_shot + " and " + shot;
+    std::string why =
+        program.Await("the name prompt", [&] { return testsupport::ScreenShows(screen.path(), *prompt); });
+    if (why.empty())
+      why = program.Await("the keyboard focus on the program's window",
+                          [&] { return keyboard.FocusWindowOf(program.Pid()) || !keyboard.Failure().empty(); });
+    if (!why.empty()) return why;
+    // The second Return follows the first as closely as a quick typist's does, so that
+    // it may land on the question the first one opens.
+    constexpr std::chrono::milliseconds kKeystroke(40);
+    if (!keyboard.Type("mine") || !keyboard.Press(Keys::kReturn) || !keyboard.Press(Keys::kReturn, 0, kKeystroke))
+      return keyboard.Failure();
+    // The main window takes the keyboard back as it draws again once the question has
+    // gone; a Ctrl+Q before that would reach no widget.
+    why = program.Await("the main window with neither the prompt nor the question",
+                        [&] { return testsupport::ScreenShows(screen.path(), *main_window); });
+    if (!why.empty()) return why;
+    return keyboard.Press('q', Keys::kControl) ? "" : keyboard.Failure();
+  }
+
   testsupport::TempDir dir;
   std::string prefs = dir / "prefs";
+  std::string main_shot = dir / "main.png";
   std::string shot = dir / "prompt.png";
-  testsupport::OwnXServer server;
+  // The screen in a file, so that each key waits until the program shows what takes it.
+  testsupport::TempDir screen;
+  testsupport::OwnXServer server{screen.path()};
   testsupport::XTestKeyboard keyboard{server.Display()};
 };
 
@@ -86,21 +121,19 @@ TEST_F(ReplaceQuestionByKeys, AReturnMeantForTheNamePromptKeepsTheWorkspace) {
   ASSERT_TRUE(made.ExitedWith(0)) << made.Describe() << "\n" << made.output;
   ASSERT_EQ(StoredState("mine"), "I1y") << made.output;
 
-  // Default with I1x and the name prompt standing, its field holding the keyboard;
-  // then the keys: the name, Return, Return, and Ctrl+Q, which ends the program
-  // once no question stands.
+  // Default with I1x, pictured as it looks holding the keyboard once a prompt has
+  // gone; then the name prompt standing, its field holding the keyboard; then the keys.
   std::vector<std::string> typing = DefaultWithState("I1x");
   for (const std::string& action : OpenNewWorkspacePrompt()) typing.push_back(action);
+  typing.push_back(apptest::EventAction("e:CLICK,id:GetNameWindow.cancel"));
+  typing.push_back(apptest::SavePngAction(main_shot));
+  for (const std::string& action : OpenNewWorkspacePrompt()) typing.push_back(action);
   typing.push_back(apptest::SavePngAction(shot));
-  bool typed = false;
-  const boundedchild::Outcome outcome =
-      apptest::RunUntilDrawnThenEnd(Run(typing), apptest::kEndedProgramLimits, shot, [&](pid_t) {
-        constexpr std::chrono::milliseconds kKeystroke(40);
-        using Keys = testsupport::XTestKeyboard;
-        typed = keyboard.MovePointer(400, 300) && keyboard.Type("mine") && keyboard.Press(Keys::kReturn) &&
-                keyboard.Press(Keys::kReturn, 0, kKeystroke) && keyboard.Press('q', Keys::kControl, kKeystroke);
-      });
-  ASSERT_TRUE(typed) << keyboard.Failure() << "\n" << outcome.Describe() << "\n" << outcome.output;
+  const testsupport::TypedOutcome typed = testsupport::RunThenType(
+      Run(typing), apptest::kEndedProgramLimits, [&] { return std::filesystem::exists(shot); },
+      [&](const testsupport::TypedProgram& program) { return TypeTheNameThenQuit(program); });
+  const boundedchild::Outcome& outcome = typed.outcome;
+  ASSERT_TRUE(typed.failure.empty()) << typed.failure << "\n" << outcome.Describe() << "\n" << outcome.output;
   EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe() << "\n" << outcome.output;
   // The name typed was "mine" whole: neither refused as empty nor a workspace of another name.
   EXPECT_EQ(outcome.output.find("ERROR"), std::string::npos) << outcome.output;
