@@ -59,6 +59,8 @@ class AppBackendSDL2 : public AppBackend {
   // One event of the main loop; false for kinds the backend does not handle.
   bool HandleSDLEvent(SDL_Event& event);
   bool InvokeKey(unsigned key, tb::SPECIAL_KEY special, tb::MODIFIER_KEYS mods, bool down);
+  // The widget with the keyboard, once the application has put it back where none has.
+  tb::TBWidget* FocusedWidget();
   bool InvokeShortcut(unsigned key, tb::SPECIAL_KEY special, tb::MODIFIER_KEYS mods, bool down);
   void fix_xy(int& x, int& y) const;
 

@@ -161,7 +161,8 @@ void AppBackendSDL2::RequestQuitFromWindow() {
     _quit = true;
     return;
   }
-  tb::TBWidget* target = tb::TBWidget::focused_widget ? tb::TBWidget::focused_widget : _app->GetRoot();
+  tb::TBWidget* target = FocusedWidget();
+  if (!target) target = _app->GetRoot();
   tb::TBWidgetEvent quit(tb::EVENT_TYPE_SHORTCUT);
   quit.ref_id = tb::TBID("quit");
   target->InvokeEvent(quit);
@@ -171,19 +172,31 @@ void AppBackendSDL2::SaveGeometry(int x, int y, int w, int h) {
   g_prefs.SetValue("MainWindow", nlohmann::json::array({x, y, w, h}), false);
 }
 
+// Input that comes in the same batch as a closing window, before the frame that
+// gives the focus back, goes where that frame would have put the focus: dropped
+// at the root, a key would be lost and a quit would skip its questions.
+tb::TBWidget* AppBackendSDL2::FocusedWidget() {
+  if (!tb::TBWidget::focused_widget && _app) _app->RestoreFocus();
+  return tb::TBWidget::focused_widget;
+}
+
 bool AppBackendSDL2::InvokeShortcut(unsigned key, tb::SPECIAL_KEY special, tb::MODIFIER_KEYS mods, bool down) {
-  if (!tb::TBWidget::focused_widget || !down) return false;
+  if (!down) return false;
   const auto name = CommandShortcutName(key, special, mods);
   if (!name) return false;
+  tb::TBWidget* target = FocusedWidget();
+  if (!target) return false;
   tb::TBWidgetEvent ev(tb::EVENT_TYPE_SHORTCUT);
   ev.modifierkeys = mods;
   ev.ref_id = tb::TBID(*name);
-  return tb::TBWidget::focused_widget->InvokeEvent(ev);
+  return target->InvokeEvent(ev);
 }
 
 bool AppBackendSDL2::InvokeKey(unsigned key, tb::SPECIAL_KEY special, tb::MODIFIER_KEYS mods, bool down) {
   if (InvokeShortcut(key, special, mods, down)) return true;
-  return _app && _app->GetRoot()->InvokeKey(static_cast<int>(key), special, mods, down);
+  if (!_app) return false;
+  FocusedWidget();
+  return _app->GetRoot()->InvokeKey(static_cast<int>(key), special, mods, down);
 }
 
 void AppBackendSDL2::HandleKey(const SDL_KeyboardEvent& event) {
@@ -195,7 +208,7 @@ void AppBackendSDL2::HandleKey(const SDL_KeyboardEvent& event) {
     return;
   }
   if (key == SDLK_MENU) {
-    if (!down && tb::TBWidget::focused_widget) SendContextMenu(tb::TBWidget::focused_widget, 0, 0, mods);
+    if (tb::TBWidget* target = down ? nullptr : FocusedWidget()) SendContextMenu(target, 0, 0, mods);
     return;
   }
   if (IsModifierOnlyKey(key)) return;

@@ -31,6 +31,9 @@ class Application {
   // Start-up found nothing it may do (its folder is another program's): show the
   // messages logged so far, then end, instead of the usual start. Called before Init.
   virtual void EndAfterMessages() {}
+  // Nothing has the keyboard (a window just closed, and the frame that would give
+  // the focus back has not come yet): put it where input belongs.
+  virtual void RestoreFocus() {}
   virtual bool Init(int argc, char** argv);
   virtual void ShutDown();
   // One application step before a frame is drawn.

@@ -57,6 +57,14 @@ class SdlInput {
     backend_.HandleSDLEvent(event);
   }
 
+  // The close button of the window's frame.
+  void PressWindowCloseButton() {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    backend_.HandleSDLEvent(event);
+  }
+
   // The pointer moved to (x, y) of the window and the left button clicked there.
   void ClickAt(int x, int y) {
     SDL_Event motion{};

@@ -171,6 +171,8 @@ class MainFrame : public MainFrameApi,
   void WriteUserLibrary();
   // Keeps a changed shipped workspace unless the quit question was answered.
   bool KeepUnaskedWorkspace(UnaskedKeep& keep) override;
+  // Gives the keyboard to the first panel, or to this window, when nothing has it.
+  void KeepFocus() override;
   // Answers of the File menu, the workspace prompts and the question windows;
   // each answers whether the click was handled, false when `ev` is not theirs
   // (and for a workspace of the list, which is loaded).
@@ -244,7 +246,6 @@ class MainFrame : public MainFrameApi,
   void ShowNextLogMessage();
   // Closes the messages shown so far, which a new attempt makes stale.
   void CloseShownMessages();
-  void KeepFocus();
   double PlaybackPeriodMs() const { return 1000.0 / steps_per_second_; }
   void SetPlayIcon(const char* name);
 

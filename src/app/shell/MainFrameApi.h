@@ -27,6 +27,8 @@ class MainFrameApi : public tb::TBWidget {
   // would have asked about is stored in the user's library in memory, touching no window
   // (the display may be gone), and `keep` says where. False when that could not be done.
   virtual bool KeepUnaskedWorkspace(UnaskedKeep& /*keep*/) { return true; }
+  // Takes the keyboard when no widget has it.
+  virtual void KeepFocus() {}
 };
 
 // The living main window under `root`, or null.

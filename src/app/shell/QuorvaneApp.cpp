@@ -71,6 +71,10 @@ bool QuorvaneApp::Init(int argc, char** argv) {
   return true;
 }
 
+void QuorvaneApp::RestoreFocus() {
+  if (MainFrameApi* frame = FindMainFrame(GetRoot())) frame->KeepFocus();
+}
+
 SaveOutcome QuorvaneApp::OnWillEnterBackground() {
   if (std::this_thread::get_id() == main_thread_) return SaveState() ? SaveOutcome::Saved : SaveOutcome::Failed;
   save_pending_ = true;  // the toolkit, the simulation and the store are main-thread only

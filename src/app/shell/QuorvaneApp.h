@@ -33,6 +33,7 @@ class QuorvaneApp : public Application, public PrefWatcher {
   // No main window, no scripted action and no import: the window shows the
   // messages logged so far, one after another, and the program ends after the last.
   void EndAfterMessages() override { ends_after_messages_ = true; }
+  void RestoreFocus() override;
   // The arguments after the program name are files to import (and open, when
   // they are workspaces) once the main window stands.
   bool Init(int argc, char** argv) override;

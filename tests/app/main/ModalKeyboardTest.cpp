@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main/MainFrameWithDevices.h"
+#include "foundation/debugx.h"
 #include "render/DropMapRuRU.h"
 #include "support/FileText.h"
 #include "tb/tb_widgets_reader.h"
@@ -153,6 +154,47 @@ TEST_F(ModalKeyboardTest, BehindAModalWindowTheMainWindowsKeysDoNothingEvenWithT
     ASSERT_TRUE(frame->SetFocus(tb::WIDGET_FOCUS_REASON_POINTER));
     Press("4");
     EXPECT_EQ(Layout(), int(DropMapRuRU::LAYOUT_3CHAIN)) << "no modal window left";
+  }
+}
+
+// A message closed by a key leaves no widget focused until the next frame puts
+// the focus back; keys and the close button that come before that frame, in the
+// same batch of events, still reach the main window: a layout key acts, and a
+// quit asks about what it would lose instead of ending the program unasked.
+TEST_F(ModalKeyboardTest, WhatComesRightAfterAMessageClosesReachesTheMainWindow) {
+  struct Case {
+    const char* name;
+    std::function<void()> input;
+    bool quits;
+  };
+  const Case cases[] = {
+      {"layout key", [this] { PressKey("4"); }, false},
+      {"quit shortcut", [this] { PressKey("Q", true); }, true},
+      {"close button", [this] { PressWindowCloseButton(); }, true},
+  };
+  int failed_saves = 0;
+  frame->SetQuitSave([&failed_saves] {
+    ++failed_saves;
+    return false;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_prefs.SetValue("Current Layout", int(DropMapRuRU::LAYOUT_3TRIANGLE), false);
+    const int saves_before = failed_saves;
+    QVLOG(MSG, "Something to read\n");
+    Step();
+    ASSERT_NE(app.GetRoot()->GetWidgetByID(tb::TBID("error-win")), nullptr);
+    PressKey("Return");  // closes the message; no frame in between
+    c.input();
+    Step();
+    EXPECT_EQ(app.GetRoot()->GetWidgetByID(tb::TBID("error-win")), nullptr);
+    if (!c.quits) {
+      EXPECT_EQ(Layout(), int(DropMapRuRU::LAYOUT_3CHAIN));
+    } else {
+      EXPECT_EQ(failed_saves, saves_before + 1) << "the quit tried to save";
+      EXPECT_NE(app.GetRoot()->GetWidgetByID(tb::TBID("confirm-quit-unsaved")), nullptr) << "and asked";
+    }
+    CloseModalWindows();
   }
 }
 
