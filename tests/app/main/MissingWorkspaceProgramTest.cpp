@@ -18,6 +18,7 @@
 
 #include "app/BuiltProgram.h"
 #include "app/EndedProgram.h"
+#include "app/OwnScreenProgram.h"
 #include "app/ScriptedActions.h"
 #include "app/StoredUserFiles.h"
 #include "support/BoundedChild.h"
@@ -46,35 +47,17 @@ const std::vector<std::string> kNewWorkspaceW{Open("User/Default"),
                                               apptest::EventAction("e:KDOWN,id:GetNameWindow.edit,k:87"),
                                               apptest::EventAction("e:CLICK,id:GetNameWindow.ok")};
 
-class MissingWorkspace : public ::testing::Test {
+class MissingWorkspace : public ::testing::Test, protected apptest::OwnScreenProgram {
  protected:
-  void SetUp() override {
-    if (server.Display().empty()) QV_SKIP_OR_FAIL("no Xvfb to start");
-    std::filesystem::create_directories(prefs);
-  }
-
-  boundedchild::ProgramRun Run(const std::vector<std::string>& actions) const {
-    return apptest::BuiltProgramOn(dir, server.Display(), prefs, "800x600", actions);
-  }
+  MissingWorkspace() : OwnScreenProgram("800x600") {}
+  void SetUp() override { PrepareFolders(); }
 
   // Runs `actions`, then a picture; once that is written, `end` ends the program.
   boundedchild::Outcome RunThenEnd(std::vector<std::string> actions, const std::function<void(pid_t)>& end) {
     std::filesystem::remove(shot);
     actions.push_back(apptest::SavePngAction(shot));
-    const boundedchild::Outcome outcome = apptest::RunUntilDrawnThenEnd(Run(actions), kLimits, shot, end);
+    const boundedchild::Outcome outcome = apptest::RunUntilDrawnThenEnd(ProgramWith(actions), kLimits, shot, end);
     EXPECT_TRUE(std::filesystem::exists(shot)) << outcome.Describe() << "\n" << outcome.output;
-    return outcome;
-  }
-
-  // No script: the program opens what the preferences name and shows its window;
-  // once that is drawn, SIGTERM ends it.
-  boundedchild::Outcome StartAsAUser() {
-    EXPECT_TRUE(testsupport::WaitUntil([this] { return server.PixelsDrawn() == 0; }, kLimits.watchdog));
-    bool ended = false;
-    const boundedchild::Outcome outcome = apptest::RunUntilThenEnd(
-        Run({}), kLimits, [this] { return server.PixelsDrawn() > 0; },
-        [&ended](pid_t pid) { ended = ::kill(pid, SIGTERM) == 0; });
-    EXPECT_TRUE(ended) << outcome.Describe() << "\n" << outcome.output;
     return outcome;
   }
 
@@ -90,7 +73,7 @@ class MissingWorkspace : public ::testing::Test {
     EXPECT_EQ(StoredProjectPreference(), "User/Default");
     EXPECT_TRUE(StoredWorkspace("Default").contains("Sequence")) << StoredWorkspace("Default").dump();
 
-    const boundedchild::Outcome next = StartAsAUser();
+    const boundedchild::Outcome next = StartAsAUser(kLimits);
     EXPECT_TRUE(next.ExitedWith(0)) << next.Describe() << "\n" << next.output;
     EXPECT_EQ(next.output.find("is not in the library"), std::string::npos) << next.output;
     EXPECT_EQ(next.output.find("ERROR"), std::string::npos) << next.output;
@@ -98,12 +81,7 @@ class MissingWorkspace : public ::testing::Test {
 
   static inline const boundedchild::Limits& kLimits = apptest::kEndedProgramLimits;
 
-  testsupport::TempDir dir;
-  std::string prefs = dir / "prefs";
   std::string shot = dir / "shown.png";
-  // The screen in a file, so that a start without a script shows when it has drawn.
-  testsupport::TempDir screen;
-  testsupport::OwnXServer server{screen.path()};
 };
 
 const auto kTerminate = [](pid_t pid) { ::kill(pid, SIGTERM); };
@@ -125,7 +103,7 @@ TEST_F(MissingWorkspace, DeletedAndKilledBeforeTheEnd) {
   ASSERT_TRUE(StoredWorkspace("W").is_null()) << deleting.output;
   ASSERT_EQ(StoredProjectPreference(), "User/W");
 
-  ExpectDefaultOpenedInstead(StartAsAUser());
+  ExpectDefaultOpenedInstead(StartAsAUser(kLimits));
 }
 
 // A new workspace, then an end whose library write fails (here the file is
@@ -148,7 +126,7 @@ TEST_F(MissingWorkspace, NewWorkspaceWhoseLibraryWriteFailedAtTheEnd) {
   std::filesystem::rename(held, library);
   ASSERT_TRUE(StoredWorkspace("W").is_null());
 
-  ExpectDefaultOpenedInstead(StartAsAUser());
+  ExpectDefaultOpenedInstead(StartAsAUser(kLimits));
 }
 
 // The end killed as it begins to write the library (SIGTERM, then SIGKILL once the
@@ -182,7 +160,7 @@ TEST_F(MissingWorkspace, AnEndKilledAtItsLibraryWriteLeavesAWorkspaceTheLibraryH
   ASSERT_EQ(workspace.rfind("User/", 0), 0u) << workspace;
   EXPECT_TRUE(StoredWorkspace(workspace.substr(5)).is_object()) << "\"Project\" names " << workspace;
 
-  const boundedchild::Outcome next = StartAsAUser();
+  const boundedchild::Outcome next = StartAsAUser(kLimits);
   EXPECT_TRUE(next.ExitedWith(0)) << next.Describe() << "\n" << next.output;
   EXPECT_NE(next.output.find("loading project '" + workspace + "'"), std::string::npos) << next.output;
   EXPECT_EQ(next.output.find("is not in the library"), std::string::npos) << next.output;

@@ -13,6 +13,7 @@
 
 #include "app/BuiltProgram.h"
 #include "app/EndedProgram.h"
+#include "app/OwnScreenProgram.h"
 #include "app/ScriptedActions.h"
 #include "app/StoredUserFiles.h"
 #include "support/Display.h"
@@ -59,16 +60,10 @@ const Session kSessions[] = {
       apptest::EventAction("e:CLICK,id:TBMessageWindow.ok")}},
 };
 
-class SequencePlace : public ::testing::TestWithParam<Session> {
+class SequencePlace : public ::testing::TestWithParam<Session>, protected apptest::OwnScreenProgram {
  protected:
-  void SetUp() override {
-    if (server.Display().empty()) QV_SKIP_OR_FAIL("no Xvfb to start");
-    std::filesystem::create_directories(prefs);
-  }
-
-  boundedchild::ProgramRun Run(const std::vector<std::string>& actions) const {
-    return apptest::BuiltProgramOn(dir, server.Display(), prefs, "1024x700", actions);
-  }
+  SequencePlace() : OwnScreenProgram("1024x700") {}
+  void SetUp() override { PrepareFolders(); }
 
   // The record of the shipped sequence, as the program's own library file holds it.
   static nlohmann::json ShippedRecord() {
@@ -89,12 +84,6 @@ class SequencePlace : public ::testing::TestWithParam<Session> {
   }
 
   static inline const boundedchild::Limits& kLimits = apptest::kEndedProgramLimits;
-
-  testsupport::TempDir dir;
-  std::string prefs = dir / "prefs";
-  // The screen in a file, so that a start without a script shows when it has drawn.
-  testsupport::TempDir screen;
-  testsupport::OwnXServer server{screen.path()};
 };
 
 TEST_P(SequencePlace, TheSavedSequenceStaysUnderUserSequences) {
@@ -111,7 +100,7 @@ TEST_P(SequencePlace, TheSavedSequenceStaysUnderUserSequences) {
   std::vector<std::string> actions{kOpenDefault, apptest::ShowAction()};
   actions.insert(actions.end(), session.actions.begin(), session.actions.end());
   actions.push_back(kQuit);
-  const boundedchild::Outcome run = boundedchild::RunProgramInChild(Run(actions), kLimits);
+  const boundedchild::Outcome run = boundedchild::RunProgramInChild(ProgramWith(actions), kLimits);
   ASSERT_TRUE(run.ExitedWith(0)) << run.Describe() << "\n" << run.output;
   EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << run.output;
 
@@ -124,9 +113,7 @@ TEST_P(SequencePlace, TheSavedSequenceStaysUnderUserSequences) {
   EXPECT_EQ(record.value("desc", nlohmann::json()), shipped.value("desc", nlohmann::json()));
 
   // A start as a user starts it opens what was saved without a word of an error.
-  ASSERT_TRUE(testsupport::WaitUntil([this] { return server.PixelsDrawn() == 0; }, kLimits.watchdog));
-  const boundedchild::Outcome start = apptest::RunUntilThenEnd(
-      Run({}), kLimits, [this] { return server.PixelsDrawn() > 0; }, [](pid_t pid) { ::kill(pid, SIGTERM); });
+  const boundedchild::Outcome start = StartAsAUser(kLimits);
   EXPECT_TRUE(start.ExitedWith(0)) << start.Describe() << "\n" << start.output;
   for (const char* untrue : {"ERROR", "is not in the library", "Unable to"})
     EXPECT_EQ(start.output.find(untrue), std::string::npos) << untrue << "\n" << start.output;

@@ -18,6 +18,7 @@
 
 #include "app/BuiltProgram.h"
 #include "app/EndedProgram.h"
+#include "app/OwnScreenProgram.h"
 #include "app/ScriptedActions.h"
 #include "app/StoredUserFiles.h"
 #include "support/BoundedChild.h"
@@ -46,16 +47,10 @@ void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 const Ending kEndings[] = {
     {"HangUp", SIGHUP, 0}, {"Terminate", SIGTERM, 0}, {"Interrupt", SIGINT, 0}, {"LostDisplay", 0, 1}};
 
-class ShippedWorkspaceEnd : public ::testing::Test {
+class ShippedWorkspaceEnd : public ::testing::Test, protected apptest::OwnScreenProgram {
  protected:
-  void SetUp() override {
-    if (server.Display().empty()) QV_SKIP_OR_FAIL("no Xvfb to start");
-    std::filesystem::create_directories(prefs);
-  }
-
-  boundedchild::ProgramRun Run(const std::vector<std::string>& actions) const {
-    return apptest::BuiltProgramOn(dir, server.Display(), prefs, "1024x700", actions);
-  }
+  ShippedWorkspaceEnd() : OwnScreenProgram("1024x700") {}
+  void SetUp() override { PrepareFolders(); }
 
   // The user's way to end the program: the signal, or the display taken away.
   void EndBy(const Ending& ending, pid_t pid) {
@@ -76,7 +71,7 @@ class ShippedWorkspaceEnd : public ::testing::Test {
                                      apptest::EventAction("e:CLICK,id:SETAddPulse")};
     if (ask_to_quit) actions.push_back(apptest::EventAction("e:SHORTCUT,ri:quit,id:MainFrame"));
     actions.push_back(apptest::SavePngAction(shot));
-    return apptest::RunUntilDrawnThenEnd(Run(actions), kLimits, shot, [&](pid_t pid) { EndBy(ending, pid); });
+    return apptest::RunUntilDrawnThenEnd(ProgramWith(actions), kLimits, shot, [&](pid_t pid) { EndBy(ending, pid); });
   }
 
   nlohmann::json StoredLibrary() const { return apptest::StoredFile(prefs, "sequences.json"); }
@@ -94,12 +89,7 @@ class ShippedWorkspaceEnd : public ::testing::Test {
 
   static inline const boundedchild::Limits& kLimits = apptest::kEndedProgramLimits;
 
-  testsupport::TempDir dir;
-  std::string prefs = dir / "prefs";
   std::string shot = dir / "changed.png";
-  // The screen in a file, so that a start without a script shows when it has drawn.
-  testsupport::TempDir screen;
-  testsupport::OwnXServer server{screen.path()};
   bool ended = false;
 };
 
@@ -136,7 +126,7 @@ TEST_F(ShippedWorkspaceEnd, TheNextStartOpensTheKeptWorkspace) {
   ASSERT_TRUE(testsupport::WaitUntil([this] { return server.PixelsDrawn() == 0; }, kLimits.watchdog));
   ended = false;
   const boundedchild::Outcome next = apptest::RunUntilThenEnd(
-      Run({}), kLimits, [this] { return server.PixelsDrawn() > 0; }, [&](pid_t pid) { EndBy(terminate, pid); });
+      ProgramWith({}), kLimits, [this] { return server.PixelsDrawn() > 0; }, [&](pid_t pid) { EndBy(terminate, pid); });
   ASSERT_TRUE(ended) << next.Describe() << "\n" << next.output;
   EXPECT_TRUE(next.ExitedWith(0)) << next.Describe() << "\n" << next.output;
   EXPECT_NE(next.output.find("loading project '" + std::string(kKept) + "'"), std::string::npos) << next.output;
