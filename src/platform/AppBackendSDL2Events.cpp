@@ -195,7 +195,7 @@ bool AppBackendSDL2::InvokeShortcut(unsigned key, tb::SPECIAL_KEY special, tb::M
 bool AppBackendSDL2::InvokeKey(unsigned key, tb::SPECIAL_KEY special, tb::MODIFIER_KEYS mods, bool down) {
   if (InvokeShortcut(key, special, mods, down)) return true;
   if (!_app) return false;
-  FocusedWidget();
+  FocusedWidget();  // the root hands the key to the focused widget: put it back first
   return _app->GetRoot()->InvokeKey(static_cast<int>(key), special, mods, down);
 }
 

@@ -8,15 +8,13 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/DetachedProcess.h"
+#include "support/XvfbScreen.h"
 
 namespace testsupport {
 
@@ -65,19 +63,11 @@ class OwnXServer {
   // How many pixels of the screen are not black: the screen starts black, and only
   // a program's window that is shown and drawn changes it. 0 without a screen file.
   size_t PixelsDrawn() const {
-    std::ifstream file(_screen_file, std::ios::binary);
-    const std::vector<unsigned char> dump{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    // An XWD dump: big-endian header fields, the colours, then the pixels.
-    const auto field = [&dump](size_t index) {
-      uint32_t value = 0;
-      for (size_t byte = 4 * index; byte < 4 * index + 4 && byte < dump.size(); ++byte) value = value << 8 | dump[byte];
-      return value;
-    };
-    constexpr size_t kHeaderSize = 0, kBitsPerPixel = 11, kColourCount = 19, kColourBytes = 12;
-    if (dump.size() < 4 * (kColourCount + 1) || field(kBitsPerPixel) != 32) return 0;
+    const std::optional<Image> screen = _screen_file.empty() ? std::nullopt : XvfbScreenFile(_screen_file);
+    if (!screen) return 0;
     size_t drawn = 0;
-    for (size_t pixel = field(kHeaderSize) + kColourBytes * field(kColourCount); pixel + 4 <= dump.size(); pixel += 4)
-      drawn += (dump[pixel] | dump[pixel + 1] | dump[pixel + 2] | dump[pixel + 3]) != 0;
+    for (size_t pixel = 0; pixel + 4 <= screen->rgba.size(); pixel += 4)
+      drawn += (screen->rgba[pixel] | screen->rgba[pixel + 1] | screen->rgba[pixel + 2]) != 0;
     return drawn;
   }
 

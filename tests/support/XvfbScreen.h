@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -14,9 +15,9 @@
 
 namespace testsupport {
 
-// The screen of the server that keeps it in `screen_folder`; empty while it cannot be read.
-inline std::optional<Image> XvfbScreen(const std::string& screen_folder) {
-  std::ifstream file(screen_folder + "/Xvfb_screen0", std::ios::binary);
+// The screen Xvfb keeps in `file` (its -fbdir's "Xvfb_screen0"); empty while it cannot be read.
+inline std::optional<Image> XvfbScreenFile(const std::filesystem::path& file_path) {
+  std::ifstream file(file_path, std::ios::binary);
   const std::vector<unsigned char> dump{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   // An XWD dump: big-endian header fields, the colours, then the pixels.
   const auto field = [&dump](size_t index) {
@@ -46,6 +47,11 @@ inline std::optional<Image> XvfbScreen(const std::string& screen_folder) {
       out[3] = 255;
     }
   return screen;
+}
+
+// The screen of the server that keeps it in `screen_folder`.
+inline std::optional<Image> XvfbScreen(const std::string& screen_folder) {
+  return XvfbScreenFile(std::filesystem::path(screen_folder) / "Xvfb_screen0");
 }
 
 // How many pixels of `picture` the screen shows otherwise at its top left corner,
