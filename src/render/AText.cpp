@@ -64,9 +64,10 @@ void AText::followAtlas(unsigned texels) {
   const float shrink = static_cast<float>(_atlasTexels) / static_cast<float>(texels);
   _atlasTexels = texels;
   if (_buffers.empty()) return;
-  for (auto& v : _buffers[0]->as<BasicVertices>().vertices()) v.texCoord *= shrink;
-  // Already on the GPU: send the vertices again.
-  if (_inited) initGL();
+  VertexBuffer& vertices = *_buffers[0];
+  for (auto& v : vertices.as<BasicVertices>().vertices()) v.texCoord *= shrink;
+  // A set-up uploads only buffers without a name: one on the GPU needs its copy replaced.
+  if (vertices.bufferId() != 0) vertices.upload();
 }
 
 void AText::shiftOnScreen(glm::vec2 by) {

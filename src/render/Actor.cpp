@@ -205,9 +205,7 @@ void Actor::setupGL(BufferList& buffers, ParamList& params, std::string const& s
         return failSetup(named_here);
       }
       named_here.push_back(buffer.get());
-      GL_CHECK(glBindBuffer(buffer->bufferType(), buffer->bufferId()));
-      GL_CHECK(glBufferData(buffer->bufferType(), static_cast<GLsizeiptr>(buffer->bufferSize()), buffer->bufferData(),
-                            buffer->bufferUsage()));
+      buffer->upload();
     }
     GL_CHECK(glBindBuffer(buffer->bufferType(), buffer->bufferId()));
     if (buffer->attribs().empty() && isVertexData(*buffer))

@@ -108,9 +108,7 @@ DropMeshLevels::Level DropMeshLevels::makeLevel(int rings, VertexBuffer const& l
   for (VertexBuffer* buffer : {level.vertices.get(), level.indices.get()}) {
     if (buffer->bufferId() == 0) {
       GL_CHECK(glGenBuffers(1, &buffer->bufferId()));
-      GL_CHECK(glBindBuffer(buffer->bufferType(), buffer->bufferId()));
-      GL_CHECK(glBufferData(buffer->bufferType(), static_cast<GLsizeiptr>(buffer->bufferSize()), buffer->bufferData(),
-                            buffer->bufferUsage()));
+      buffer->upload();
     }
     GL_CHECK(glBindBuffer(buffer->bufferType(), buffer->bufferId()));
   }

@@ -13,6 +13,11 @@ VertexBuffer::~VertexBuffer() {
   _bufferid = 0;
 }
 
+void VertexBuffer::upload() {
+  GL_CHECK(glBindBuffer(bufferType(), _bufferid));
+  GL_CHECK(glBufferData(bufferType(), static_cast<GLsizeiptr>(bufferSize()), bufferData(), bufferUsage()));
+}
+
 void VertexBuffer::addAttrib(std::string name, int size, GLenum type, GLboolean normalized, const void* offset) {
   _attribs.push_back(AttribDesc{0, size, type, normalized, offset, std::move(name)});
 }

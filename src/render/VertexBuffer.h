@@ -1,7 +1,8 @@
 #pragma once
 // Growable element arrays with the GL buffer object that receives their copy, and
-// for vertex data the attributes one element carries. Geometry is uploaded once as
-// static data by the first actor set-up (or droplet detail level) that meets the buffer.
+// for vertex data the attributes one element carries. Geometry is uploaded as static
+// data by the first actor set-up (or droplet detail level) that meets the buffer, and
+// again by an owner that changes it afterwards.
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -49,6 +50,9 @@ class VertexBuffer : public Object {
 
   GLuint& bufferId() { return _bufferid; }
   void setBufferId(GLuint id) { _bufferid = id; }
+  // Copies the elements into the named buffer object, replacing what the GPU held;
+  // leaves it bound to its target. Needs the context current.
+  void upload();
 
  private:
   std::vector<AttribDesc> _attribs;

@@ -169,6 +169,60 @@ TEST(ATextTest, LabelsFollowTheAtlasWhenItGrows) {
   early.cleanupGL();
 }
 
+// The corners a set-up text's buffer object holds on the GPU.
+std::vector<BasicVertex> heldByTheGpu(AText& text) {
+  if (text.buffers().empty() || text.buffers()[0]->bufferId() == 0) {
+    ADD_FAILURE() << "the text is not set up on the GPU";
+    return {};
+  }
+  VertexBuffer& buffer = *text.buffers()[0];
+  std::vector<BasicVertex> held(buffer.bufferCount(),
+                                BasicVertex(glm::vec3(0), glm::vec4(0), glm::vec3(0), glm::vec2(0)));
+  glBindBuffer(GL_ARRAY_BUFFER, buffer.bufferId());
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, buffer.bufferSize(), held.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return held;
+}
+
+// A label already drawn when a later one grows the atlas draws its own glyphs
+// afterwards, exactly as a label made after the growth: its coordinates change on
+// the GPU too, not only in memory.
+TEST(ATextTest, ALabelOnTheGpuBeforeTheAtlasGrowsDrawsItsOwnGlyphs) {
+  QV_REQUIRE_GL();
+  AFont font(resource_path("x/resources/font/Roboto.ttf"), 60);
+  gltest::OffscreenTarget target(96, 96);
+  auto drawn = [&target](AText& label) {
+    target.clear();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    label.paintGL(glm::scale(glm::mat4(1.0f), glm::vec3(0.8f)), glm::mat3(1.0f));
+    glDisable(GL_BLEND);
+    target.read();
+    return target.picture().rgba;
+  };
+  AText early("I1", glm::vec3(0), &font, true);
+  early.initGL();
+  drawn(early);
+  const unsigned before = font.atlasSize();
+  AText later("I3 I2", glm::vec3(0), &font, true);
+  ASSERT_GT(font.atlasSize(), before) << "the later label was to grow the atlas";
+  const std::vector<uint8_t> afterGrowth = drawn(early);
+  EXPECT_GT(target.litCount(), 100);
+  const std::vector<BasicVertex> held = heldByTheGpu(early);
+  const std::span<const BasicVertex> kept = vertices(early);
+  ASSERT_EQ(held.size(), kept.size());
+  for (size_t i = 0; i < held.size(); ++i) {
+    EXPECT_EQ(held[i].texCoord.x, kept[i].texCoord.x) << "corner " << i;
+    EXPECT_EQ(held[i].texCoord.y, kept[i].texCoord.y) << "corner " << i;
+  }
+  AText made_after("I1", glm::vec3(0), &font, true);
+  made_after.initGL();
+  EXPECT_TRUE(afterGrowth == drawn(made_after)) << "the early label shows other glyphs";
+  early.cleanupGL();
+  made_after.cleanupGL();
+  EXPECT_TRUE(testsupport::DrainGLErrors());
+}
+
 // Where a glyph was packed depends on which characters labels asked for first; how
 // it is drawn does not, also at the atlas's edge.
 TEST(ATextTest, ALabelLooksTheSameWhereverItsGlyphWasPacked) {

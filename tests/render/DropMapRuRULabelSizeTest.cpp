@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
 #include "DropMapTestSupport.h"
@@ -116,6 +117,55 @@ TEST_F(DropMapFixture, LabelsTakeTheStoredLabelSizeAndTheGroupsFourLess) {
       EXPECT_FLOAT_EQ(labels[3 + k]->width(), expected.width()) << spec.label() << " at " << size;
       EXPECT_FLOAT_EQ(labels[3 + k]->height(), expected.height()) << spec.label() << " at " << size;
     }
+  }
+}
+
+// A label alone at the centre of a square target, as large as fits: drawn from its
+// anchor, so that a label made anywhere looks the same as one made at the origin.
+std::vector<uint8_t> drawnAlone(AText& label, gltest::OffscreenTarget& target) {
+  const glm::vec3 anchor(label.getModel()[3]);
+  const float scale = 1.6f / std::max({label.width(), label.height(), 1e-3f});
+  target.clear();
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  label.paintGL(glm::translate(glm::scale(glm::mat4(1.0f), glm::vec3(scale)), -anchor), glm::mat3(1.0f));
+  glDisable(GL_BLEND);
+  target.read();
+  return target.picture().rgba;
+}
+
+// From "Label Size" 50 up the labels of one layout no longer fit the atlas they
+// started in. Set up and drawn as the view does, each label afterwards draws its own
+// glyphs: exactly what a label of its text made after the atlas grew draws.
+TEST_F(DropMapFixture, LabelsAtLargeSizesDrawTheirOwnGlyphsAfterTheAtlasGrows) {
+  g_prefs.SetValue("Extra Droplet Labels", true, false);
+  g_prefs.SetValue("Show Id Droplet", true, false);
+  g_prefs.SetValue("Magnetization Vectors", false, false);  // one record per droplet
+  const std::string roboto = resource_path("x/resources/font/Roboto.ttf");
+  gltest::OffscreenTarget target(128, 128);
+  for (const unsigned size : {50u, 60u, 96u, 128u}) {
+    SCOPED_TRACE(size);
+    g_prefs.SetValue("Label Size", size, false);
+    map->setLayout(DropMapRuRU::LAYOUT_3TRIANGLE);
+    std::vector<AText*> labels;
+    for (auto const& actor : map->actors())
+      if (auto* label = dynamic_cast<AText*>(actor.get())) labels.push_back(label);
+    ASSERT_EQ(labels.size(), 3 + map->specs().size());  // the axis letters first
+    for (AText* label : labels) label->initGL();
+    for (AText* label : labels) drawnAlone(*label, target);
+    for (size_t k = 0; k < map->specs().size(); ++k) {
+      DropMapRuRU::DropletSpec const& spec = map->specs()[k];
+      AText& label = *labels[3 + k];
+      AText madeAfter(DropMapRuRU::labelText(spec, DropMapRuRU::SEP_STANDARD), glm::vec3(0),
+                      AFont::getFont(roboto, DropMapRuRU::labelFontSize(size, spec.id)), spec.id <= 3);
+      madeAfter.setColor(field->fg());
+      madeAfter.initGL();
+      const std::vector<uint8_t> shown = drawnAlone(label, target);
+      EXPECT_GT(target.litCount(), 50) << spec.label();
+      EXPECT_TRUE(shown == drawnAlone(madeAfter, target)) << spec.label() << " shows other glyphs";
+      madeAfter.cleanupGL();
+    }
+    for (AText* label : labels) label->cleanupGL();
   }
 }
 
