@@ -11,7 +11,6 @@
 #include "sim/Simulation.h"
 #include "tb/tb_editfield.h"
 #include "tb/tb_layout.h"
-#include "tb/tb_skin.h"
 
 namespace {
 
@@ -171,14 +170,8 @@ void MainFrame::OnResized(int old_w, int old_h) {
     details->SetVirtualWidth(static_cast<int>(0.75 * width));
     PlaceDetails(details);
   }
-  // The sequence strips of every frame panel follow the window width.
-  if (tb::g_tb_skin) {
-    if (tb::TBSkinElement* box = tb::g_tb_skin->GetSkinElement(tb::TBID("SequenceBox"))) {
-      const auto padding = static_cast<int16_t>(static_cast<int>(0.01 * width));
-      box->padding_left = padding;
-      box->padding_right = padding;
-    }
-  }
+  // The side padding of the sequence strips is left to the frame panels, resized
+  // above: it holds their row labels, and a narrower one would put them over the bars.
   FitPlayer(width);
   // Pop-up menus placed for the old size would float in the wrong place.
   tb::TBWidget outsider;
