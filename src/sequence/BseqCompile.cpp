@@ -151,7 +151,7 @@ void Bseq::compileFromStartValues(Simulation& sim) {
 
   jcampdx::Ldrset exported;
   sim.exportSystemVars(exported);
-  sim.exportSystemVars(parameters);
+  layOver(parameters, exported);
   copyCouplingsIntoConstants(parameters);
   setNamedConstants(parameters);
   warnUnexportedCouplings(exported);

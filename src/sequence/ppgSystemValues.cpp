@@ -30,6 +30,14 @@ const char* couplingRead(const std::string& label, uint32_t index) {
   return nullptr;
 }
 
+void layOver(jcampdx::Ldrset& parameters, const jcampdx::Ldrset& exported) {
+  for (const jcampdx::Label& key : exported.getLabels()) {
+    const jcampdx::Ldr& record = exported.getLdr(key);
+    for (uint64_t k = 0; k < record.size(); ++k)
+      if (record.type(k) == jcampdx::REC_NUMBER) parameters.setDouble(record.label(), record.num(k), k, true);
+  }
+}
+
 void copyCouplingsIntoConstants(jcampdx::Ldrset& parameters) {
   for (const CouplingLabels& labels : kCouplingLabels)
     if (parameters.labelExists(labels.coupling))

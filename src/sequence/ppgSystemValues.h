@@ -20,6 +20,9 @@ void setNamedConstants(jcampdx::Ldrset& parameters);
 // at `label` and `index` (cnst2 or J12 itself), or null when none does.
 const char* couplingRead(const std::string& label, uint32_t index);
 
+// Stores every number of `exported` in `parameters` at its label and index.
+void layOver(jcampdx::Ldrset& parameters, const jcampdx::Ldrset& exported);
+
 // Copies each coupling the set holds into its program constant.
 void copyCouplingsIntoConstants(jcampdx::Ldrset& parameters);
 
