@@ -157,7 +157,6 @@ bool isDirective(string_view content) {
 
 bool isStatementLine(string_view line) {
   string_view content = trimmed(line);
-  if (isDirective(content)) return true;
   // A numeric label ("2 30m") or a named one ("loop, d1") goes first.
   string_view rest = content;
   const string_view first = nextField(rest);
@@ -169,14 +168,16 @@ bool isStatementLine(string_view line) {
 
 }  // namespace
 
-bool hasProgramStatements(string_view text, int& line) {
-  line = 0;
-  forEachLine(text, [&](string_view content, int number) {
-    if (!isStatementLine(content)) return true;
-    line = number;
-    return false;
+ProgramLines findProgramLines(string_view text) {
+  ProgramLines lines;
+  forEachLine(text, [&](string_view line, int number) {
+    if (lines.directive == 0 && isDirective(trimmed(line)))
+      lines.directive = number;
+    else if (lines.statement == 0 && isStatementLine(line))
+      lines.statement = number;
+    return lines.statement == 0;
   });
-  return line != 0;
+  return lines;
 }
 
 ImportClassification classifyImportText(string_view text) {

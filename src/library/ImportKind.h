@@ -30,7 +30,12 @@ ImportClassification classifyImportText(std::string_view text);
 // "a Varian RF shape", "a JCAMP-DX spectrum", ... as the messages name the kind.
 std::string importKindName(const ImportClassification& classification);
 
-// True when a line of the text reads as a pulse-program statement or directive
-// ("ze", "go=2", "lo to 3 times 2", "#include", "define delay"...); line is set
-// to the first such line.
-bool hasProgramStatements(std::string_view text, int& line);
+// The lines that show a text to be a pulse program: the first that reads as a
+// statement ("ze", "go=2", "lo to 3 times 2", "define delay"...) and the first
+// preprocessor line ("#include", "#define"...); 0 where there is none.
+struct ProgramLines {
+  int statement = 0;
+  int directive = 0;
+  bool any() const { return statement != 0 || directive != 0; }
+};
+ProgramLines findProgramLines(std::string_view text);

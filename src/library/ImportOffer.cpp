@@ -159,9 +159,12 @@ ImportOffer offerShape(const ObjectLibrary& library, const std::string& text, co
 // as a statement; any other text is of no kind the import knows.
 [[noreturn]] void refuseProgram(const ObjectLibrary& library, const std::string& text, const std::string& file_name,
                                 const std::string& failure) {
-  int line = 0;
-  if (!hasProgramStatements(text, line)) refuseUnrecognised(library, text, file_name);
-  refuse("it was taken for a pulse program (line " + std::to_string(line) + " reads as a statement), but " + failure);
+  const ProgramLines lines = findProgramLines(text);
+  if (!lines.any()) refuseUnrecognised(library, text, file_name);
+  const std::string evidence = lines.statement != 0
+                                   ? "line " + std::to_string(lines.statement) + " reads as a statement"
+                                   : "it has preprocessor lines, the first on line " + std::to_string(lines.directive);
+  refuse("it was taken for a pulse program (" + evidence + "), but " + failure);
 }
 
 ImportOffer offerProgram(const ObjectLibrary& library, const std::string& text, const std::string& file_name,

@@ -1,11 +1,13 @@
 #include "math/Ieval.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 
@@ -35,6 +37,17 @@ size_t runLength(const std::string& text, size_t pos, Pred pred) {
   size_t end = pos;
   while (end < text.size() && pred(text[end])) ++end;
   return end - pos;
+}
+
+// The decimal coefficient written before an operator; one past what an int
+// holds is refused in words of its own.
+int coefficientValue(const std::string& digits) {
+  int value = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, value);
+  if (error != std::errc() || stop != end)
+    throw std::out_of_range("coefficient too large: " + bounded_text::Capped(digits, 24));
+  return value;
 }
 
 // Appends one single-spin factor; products nest to the left.
@@ -82,7 +95,7 @@ std::string rewriteNumberedProduct(const std::string& prefix, const std::string&
   }
   for (; nextSpin < spins; ++nextSpin, ++filled) appendFactor(factors, 'e');
 
-  const int prefixValue = prefix.empty() ? 1 : std::stoi(prefix);
+  const int prefixValue = prefix.empty() ? 1 : coefficientValue(prefix);
   if (!prefix.empty() && spins == named + filled) {
     // Product operators of named terms carry 2^(terms-1), as in 2I1xI2z.
     if (double(prefixValue) != std::pow(2.0, named - 1)) {
@@ -148,7 +161,7 @@ std::string rewriteLetterStrings(const std::string& text) {
                               " spins): " + word);
     std::string factors;
     for (size_t l = 1; l < word.size(); ++l) appendFactor(factors, word[l]);
-    const int coefficient = start == pos ? 1 : std::stoi(text.substr(start, pos - start));
+    const int coefficient = start == pos ? 1 : coefficientValue(text.substr(start, pos - start));
     out += text.substr(copied, start - copied);
     out += isApprox(coefficient, 1.0) ? factors : fmt("%.10g", double(coefficient)) + "*" + factors;
     copied = pos + word.size();

@@ -18,6 +18,7 @@
 #include "sequence/ppgControl.h"
 #include "sequence/ppgExpr.h"
 #include "sequence/ppgNode.h"
+#include "sequence/ppgSystemValues.h"
 
 // The generated scanner and parser (src/parsers), declared here so that this
 // file does not depend on the generated headers.
@@ -192,6 +193,8 @@ void Bseq::parseFile(const std::string& path) {
 void Bseq::runRecordingFailure(void* scanner) {
   _parse_failure.clear();
   _parse_exception = nullptr;
+  // What the last compile wrote is no start value of the program parsed now.
+  _start_values.restore(parameters);
   try {
     runParser(scanner);
     texts.clear();
@@ -206,6 +209,9 @@ void Bseq::runRecordingFailure(void* scanner) {
 
 void Bseq::finalize() {
   _parse_warnings.clear();
+  _coupling_reads.clear();
+  _logged_coupling_warnings.clear();
+  setNamedConstants(parameters);
   if (root) {
     const std::set<std::string> assigned = assignedNames(*root);
     // Every read comes before any write: giving one unset index a value grows
@@ -213,11 +219,8 @@ void Bseq::finalize() {
     std::vector<const ExprVariable*> unset;
     std::map<std::string, bool> isSet;  // a name is read once, however often it is used
     forEachVariable(*root, [&](const ExprVariable& var) {
-      // Channel names and subroutine parameters have no value of their own;
-      // lists get theirs when their definition compiles.
-      if (var.vartype() == VAR_CHANNEL || var.varname() == "__EMPTY__" || isSubroutineParameter(var, var.varname()) ||
-          (symbol_isdefined(var.varname()) && (symbol_flags(var.varname()) & SYM_LIST)))
-        return;
+      // A subroutine parameter takes the value of its argument at each call.
+      if (var.varname() == "__EMPTY__" || isSubroutineParameter(var, var.varname())) return;
       if (!isSet.count(var.varname())) {
         bool readable = true;
         try {
@@ -230,18 +233,33 @@ void Bseq::finalize() {
       }
     });
     for (const ExprVariable* var : unset) {
+      // Channel names and lists get their own values as the program compiles:
+      // theirs is only a stand-in until then, and not worth a warning.
+      if (var->vartype() == VAR_CHANNEL ||
+          (symbol_isdefined(var->varname()) && (symbol_flags(var->varname()) & SYM_LIST))) {
+        try {
+          var->setValue(*this, 1.0);
+        } catch (const std::exception&) {
+          // a name without a label of its own (a channel parameter) has nowhere to keep one
+        }
+        continue;
+      }
       var->setValue(*this, 1.0);
       uint32_t index = 0;
       const std::string label = symbol_label(var->varname(), index);
       if (suppliedAtCompile(label, index) || assigned.count(var->varname())) continue;
-      const std::string warning =
-          "warning: Sequence " + source_name + " may have unset variable '" + var->varname() + "', using 1";
+      if (const char* coupling = couplingRead(label, index)) {
+        _coupling_reads.emplace_back(var->varname(), coupling);
+        continue;
+      }
+      const std::string warning = unsetWarning(source_name, var->varname());
       QVLOG(WARN, warning, "\n");
       _parse_warnings.push_back(warning);
     }
   }
   clear_errors();
   for (const std::string& warning : _parse_warnings) add_error(warning);
+  _start_values.take(parameters);
   finalized = true;
 }
 
@@ -268,6 +286,9 @@ void Bseq::deserialize(std::istream& in) {
 std::set<std::string> Bseq::dependent_vars() const {
   std::set<std::string> names;
   if (root) forEachVariable(*root, [&](const ExprVariable& var) { names.insert(var.varname()); });
+  // A constant that a coupling fills at every compile follows that coupling.
+  for (const auto& [constant, coupling] : kCouplingConstants)
+    if (names.count(constant)) names.insert(coupling);
   return names;
 }
 

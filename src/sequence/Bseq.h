@@ -14,6 +14,7 @@
 #include "jcampdx/Ldrset.h"
 #include "library/Sequence.h"
 #include "sequence/FileLoc.h"
+#include "sequence/ppgStartValues.h"
 #include "sequence/ppgTokens.h"
 #include "sim/Channel.h"
 
@@ -60,6 +61,8 @@ class Bseq : public Sequence {
   void parseString(const std::string& text, const std::string& name);
   void parseFile(const std::string& path);
   // Gives variables without value the value 1 and marks the sequence parsed.
+  // The values it leaves are those every compile starts from; values set from
+  // outside afterwards are kept for the compiles that follow.
   void finalize();
   bool is_finalized() const { return finalized; }
   // The located error of the last parse that failed; empty after one that succeeded.
@@ -87,6 +90,8 @@ class Bseq : public Sequence {
 
   // Lists.
   void list_create(const std::string& name);
+  // Refuses, at `where`, a list operation on a name that is no list the compile has defined.
+  void require_list(const std::string& name, const FileLoc& where) const;
   int32_t list_get_index(const std::string& name) const;
   void list_set_index(const std::string& name, int32_t index);
   std::string lists_dir() const;
@@ -189,6 +194,9 @@ class Bseq : public Sequence {
  private:
   void parseText(const std::string& text, const std::string& name);
   void runParser(void* scanner);
+  void compileFromStartValues(Simulation& sim);
+  // Warns of couplings the program reads that the simulation does not export.
+  void warnUnexportedCouplings(const jcampdx::Ldrset& exported);
   // runParser and finalize, keeping the failure for parse_failure and compile.
   void runRecordingFailure(void* scanner);
 
@@ -200,6 +208,11 @@ class Bseq : public Sequence {
   std::map<std::string, int32_t> list_index;
   std::string source_text;
   std::vector<std::string> _parse_warnings;
+  StartValues _start_values;
+  // Unset variables read that a coupling gives a value on a system that has it:
+  // the program's name and the coupling's label.
+  std::vector<std::pair<std::string, std::string>> _coupling_reads;
+  std::set<std::string> _logged_coupling_warnings;
   // A failed parse, rethrown by compile so that the place it stopped is what the user sees.
   std::string _parse_failure;
   std::exception_ptr _parse_exception;

@@ -11,6 +11,7 @@
 #include "sequence/ppgControl.h"
 #include "sequence/ppgNode.h"
 #include "sequence/ppgPhaseProg.h"
+#include "sequence/ppgSystemValues.h"
 #include "sim/Simulation.h"
 #include "sim/Timeline.h"
 
@@ -55,7 +56,9 @@ void findChannelUse(const PPGNode& node, const Bseq& seq, Channel ch, ChannelUse
 // The simulation exports a level for the RF channel of each spin; a further RF
 // channel needs the program to set its level, or its pulses would borrow one.
 void requirePowerLevel(const PPGNode& root, const Bseq& seq, Channel ch, unsigned spins) {
-  if (!CH_isRF(ch) || static_cast<unsigned>(CH_RFidx(ch)) <= spins) return;
+  if (!CH_isRF(ch)) return;
+  const int k = CH_RFidx(ch);
+  if (k >= 1 && static_cast<unsigned>(k) <= spins) return;
   ChannelUse use;
   findChannelUse(root, seq, ch, use);
   if (use.levelSet) return;
@@ -109,8 +112,29 @@ void Bseq::compile(Simulation& sim) {
     throw std::runtime_error("tried to compile incomplete sequence");
   }
   if (!root) throw std::runtime_error("tried to compile empty sequence");
+  if (!root->safe_cast<ActionNode>()) throw std::runtime_error("tried to compile empty sequence");
+  _start_values.restore(parameters);
+  try {
+    compileFromStartValues(sim);
+  } catch (...) {
+    _start_values.compiled(parameters);
+    throw;
+  }
+  _start_values.compiled(parameters);
+}
+
+void Bseq::warnUnexportedCouplings(const jcampdx::Ldrset& exported) {
+  for (const auto& [name, coupling] : _coupling_reads) {
+    if (exported.labelExists(coupling)) continue;
+    const std::string warning = unsetWarning(source_name, name);
+    // A program recompiles whenever the system changes: say it once.
+    if (_logged_coupling_warnings.insert(warning).second) QVLOG(WARN, warning, "\n");
+    add_error(warning);
+  }
+}
+
+void Bseq::compileFromStartValues(Simulation& sim) {
   const auto* program = root->safe_cast<ActionNode>();
-  if (!program) throw std::runtime_error("tried to compile empty sequence");
 
   subroutines.clear();
   phase_programs.clear();
@@ -125,10 +149,12 @@ void Bseq::compile(Simulation& sim) {
   clear_errors();
   for (const std::string& warning : _parse_warnings) add_error(warning);
 
-  sim.exportSystemVars(parameters);
-  const std::pair<const char*, uint64_t> couplings[] = {{"$J12", 2}, {"$J13", 4}, {"$J23", 5}};
-  for (const auto& [label, index] : couplings)
-    if (parameters.labelExists(label)) parameters.setDouble("$cnst", parameters.getDouble(label, 0), index, true);
+  jcampdx::Ldrset exported;
+  sim.exportSystemVars(exported);
+  layOver(parameters, exported);
+  copyCouplingsIntoConstants(parameters);
+  setNamedConstants(parameters);
+  warnUnexportedCouplings(exported);
 
   std::set<Channel> chans = channels(*root, *this);
   for (const Channel ch : chans) requirePowerLevel(*root, *this, ch, sim.getNumSpins());

@@ -178,9 +178,28 @@ void Bseq::list_create(const std::string& name) {
   list_index[name] = 0;
 }
 
-int32_t Bseq::list_get_index(const std::string& name) const { return list_index.at(name); }
+void Bseq::require_list(const std::string& name, const FileLoc& where) const {
+  if (list_index.count(name)) return;
+  const bool declared = symbol_isdefined(name) && (symbol_flags(name) & SYM_LIST);
+  throw Loc_Error(where,
+                  declared ? "the list '" + name + "' is used before its definition" : "'" + name + "' is not a list");
+}
 
-void Bseq::list_set_index(const std::string& name, int32_t index) { list_index.at(name) = index; }
+namespace {
+std::out_of_range noList(const std::string& name) { return std::out_of_range("'" + name + "' is not a list"); }
+}  // namespace
+
+int32_t Bseq::list_get_index(const std::string& name) const {
+  const auto found = list_index.find(name);
+  if (found == list_index.end()) throw noList(name);
+  return found->second;
+}
+
+void Bseq::list_set_index(const std::string& name, int32_t index) {
+  const auto found = list_index.find(name);
+  if (found == list_index.end()) throw noList(name);
+  found->second = index;
+}
 
 std::string Bseq::lists_dir() const {
   const std::string& where = path();
@@ -214,7 +233,7 @@ const std::set<Channel>& Bseq::channel_name2set(const std::string& name) const {
   const auto found = channel_sets.find(name);
   if (found == channel_sets.end()) {
     QVLOG(ERROR, "StrToChSet: unknown channel name: '", name, "'\n");
-    return channel_sets.at(name);
+    throw std::out_of_range("unknown channel name '" + name + "'");
   }
   return found->second;
 }
@@ -233,7 +252,11 @@ const std::set<Channel>& Bseq::channel_set(Channel ch) const {
 
 void Bseq::setChanAmp(Channel ch, double amp) { channel_amps[ch] = amp; }
 
-double Bseq::getChanAmp(Channel ch) const { return channel_amps.at(ch); }
+double Bseq::getChanAmp(Channel ch) const {
+  const auto found = channel_amps.find(ch);
+  if (found == channel_amps.end()) throw std::out_of_range("no amplitude for channel " + channel_name(ch));
+  return found->second;
+}
 
 void Bseq::push_bindings(std::map<std::string, Binding> frame) const {
   _bindings.resize(_visible_frames);

@@ -43,6 +43,7 @@ int32_t GoNode::compile(Bseq& seq, Timeline& tl) const {
   const Channel y = CH_ACQnxy(1, true);
   const double amp = seq.getChanAmp(CH_RFnx(1));
   const double phi = phase ? phase->value(seq) * kPhaseDegToRad : 0.0;
+  if (!std::isfinite(phi)) throw Loc_Error(loc(), "the receiver phase of the acquisition is not a finite number");
   const uint64_t ticks = duration(seq);
   const std::complex<double> receiver = std::polar(1.0, phi);
   const std::complex<double> v = amp * receiver;

@@ -1,6 +1,7 @@
 #include "sequence/ppgComposite.h"
 
 #include <algorithm>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -25,6 +26,10 @@ namespace {
   QVLOG(WARN, "wantend=", wantend, "\n");
   throw Loc_Error(where, message);
 }
+
+// Tick differences are taken as signed numbers (alignment, frame lengths), so a
+// program may run for as many ticks as a signed count holds: about 292 years.
+constexpr uint64_t kMaxProgramTicks = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
 
 // Idle time of a composite: refused with a located error at seven days or more.
 void padChannels(Timeline& tl, const std::set<Channel>& chans, uint64_t ticks, const FileLoc& where) {
@@ -88,6 +93,9 @@ int32_t SeriesNode::compileFrom(size_t first, Bseq& seq, Timeline& tl) const {
     const int32_t status = statement->compile(seq, tl);
     if (status != 0) return status;
     const uint64_t etick = tl.sync(chans);
+    // One statement lasts less than seven days, so the count cannot wrap before this stops it.
+    if (etick > kMaxProgramTicks)
+      throw Loc_Error(statement->loc(), "the program runs longer than a timeline can hold (about 292 years)");
     if (measuredByWhatItWrites(*statement)) continue;
     const uint64_t wantend = stick + statement->duration(seq);
     if (etick > wantend) timingError(tl, "timeline  =\n", stick, etick, wantend, loc(), "series node timing error");

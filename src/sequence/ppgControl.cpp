@@ -361,6 +361,7 @@ ListOpNode::ListOpNode(const FileLoc& loc, std::string name_, unsigned long long
     : ActionNode(loc), name(std::move(name_)), op(op_) {}
 
 int32_t ListOpNode::compile(Bseq& seq, Timeline&) const {
+  seq.require_list(name, loc());
   try {
     switch (op) {
       case tok::INC:

@@ -314,6 +314,7 @@ double ExprListProp::value(const Bseq& seq) const {
 }
 
 double ExprListProp::listValue(const Bseq& seq) const {
+  seq.require_list(name, loc());
   uint32_t index = 0;
   const std::string label = seq.symbol_label(name, index);
   switch (prop) {

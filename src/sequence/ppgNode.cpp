@@ -76,7 +76,14 @@ void PPGNode::treedump(std::ostream& os, const Bseq& seq, int indent) const {
     else
       os << "(f1)";
   }
-  if (const auto* action = safe_cast<const ActionNode>()) os << " #" << action->duration(seq);
+  if (const auto* action = safe_cast<const ActionNode>()) {
+    // A length that only a call's argument gives has no value outside the call.
+    try {
+      os << " #" << action->duration(seq);
+    } catch (const std::exception&) {
+      os << "?";
+    }
+  }
   os << "\n";
   for (const auto& child : children())
     if (child) child->treedump(os, seq, indent + 1);

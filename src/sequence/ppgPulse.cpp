@@ -250,12 +250,15 @@ uint64_t GradNode::duration(const Bseq& seq) const { return pulse ? pulse->durat
 int32_t GradNode::compile(Bseq& seq, Timeline& tl) const {
   try {
     const double s = scale ? scale->value(seq) : 0.0;
+    if (!std::isfinite(s)) throw Loc_Error(loc(), "the gradient's scale is not a finite number");
     const uint64_t ticks = duration(seq);
     if (ticks >= MAX_EVENT_TICKS) throw Loc_Error(loc(), "Gradient longer than 7 days, insanity!");
     const Channel gradient = CH_GRADn(1);
     tl.addEvent(ticks, gradient, s, loc().str());
     if (ticks != 0) tl.addEvent(0, gradient, 0, loc().str());
     return 0;
+  } catch (const Loc_Error&) {
+    throw;
   } catch (const std::exception& e) {
     throw Loc_Error(loc(), e);
   }

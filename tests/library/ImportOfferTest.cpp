@@ -185,10 +185,24 @@ TEST_F(ImportOfferTest, ProgramsArePreprocessedWithTheirOwnFolder) {
   EXPECT_NE(program.find("# 2 \"zg\""), std::string::npos) << program;
   EXPECT_EQ(program.find("<stdin>"), std::string::npos) << program;
 
-  WriteAll(dir / "prog/cosy", ";cosy\n\n#include <Grad.incl>\n1 ze\n");
-  EXPECT_EQ(fileRefusal(dir / "prog/cosy"),
-            "it was taken for a pulse program (line 3 reads as a statement), but it could not be preprocessed: line 3: "
-            "Grad.incl: No such file or directory");
+  // The reason names a statement, not the include line before it; a text with
+  // include lines and no statement says that it has them.
+  const struct Case {
+    const char* text;
+    const char* reason;
+  } missing[] = {
+      {";cosy\n\n#include <Grad.incl>\n1 ze\n",
+       "it was taken for a pulse program (line 4 reads as a statement), but it could not be preprocessed: line 3: "
+       "Grad.incl: No such file or directory"},
+      {";cosy\n#include <Avance.incl>\n#include <Grad.incl>\nrelaxation\n",
+       "it was taken for a pulse program (it has preprocessor lines, the first on line 2), but it could not be "
+       "preprocessed: line 2: Avance.incl: No such file or directory"},
+  };
+  for (const Case& c : missing) {
+    SCOPED_TRACE(c.text);
+    WriteAll(dir / "prog/cosy", c.text);
+    EXPECT_EQ(fileRefusal(dir / "prog/cosy"), c.reason);
+  }
 }
 
 }  // namespace

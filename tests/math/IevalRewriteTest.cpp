@@ -122,9 +122,10 @@ TEST(IevalRewrite, OversizedInputIsRefusedNotAllocated) {
   // The limits themselves are accepted.
   EXPECT_NO_THROW(rewriteOperatorNotation("|0101010101>", 0, false));
   EXPECT_NO_THROW(rewriteOperatorNotation("Ixxxxxxxxxx", 0, false));
-  // Numbers beyond 32 bits fail in the integer conversion.
-  EXPECT_THROW(rewriteOperatorNotation("99999999999I1x", 1, false), std::out_of_range);
-  EXPECT_THROW(rewriteOperatorNotation("99999999999Ixx", 0, false), std::out_of_range);
+  // Numbers beyond 32 bits fail in the integer conversion, in words of their own.
+  const NotationError large[] = {{"99999999999I1x", 1, false, "coefficient too large: 99999999999"},
+                                 {"99999999999Ixx", 0, false, "coefficient too large: 99999999999"}};
+  for (const NotationError& c : large) EXPECT_EQ(messageOf(c), c.message) << c.text;
 }
 
 TEST(IevalRewrite, VeryLongTextIsRewrittenWithoutRecursion) {

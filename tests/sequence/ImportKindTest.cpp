@@ -116,6 +116,14 @@ TEST_F(ImportKindTest, CorpusFilesAreOfferedAsWhatTheyAre) {
       EXPECT_EQ(why, "it is not a workspace, sequence, pulse program or pulse shape file");  // macros only
     } else if (!why.empty()) {
       EXPECT_EQ(why.rfind("it was taken for a pulse program", 0), 0u) << why;
+      // The line named as a statement is one: an include before it is none.
+      const std::string prefix = "it was taken for a pulse program (line ";
+      if (why.rfind(prefix, 0) == 0) {
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int number = std::stoi(why.substr(prefix.size())); number > 0; --number) std::getline(in, line);
+        EXPECT_EQ(line.substr(line.find_first_not_of(" \t")).rfind("#", 0), std::string::npos) << why << ": " << line;
+      }
     } else {
       EXPECT_EQ(offer.kind, ObjectLibraryThing::OBJ_PPG);
     }

@@ -11,6 +11,7 @@
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
 #include "support/FileText.h"
+#include "support/LogCapture.h"
 #include "support/OutsideTools.h"
 
 namespace {
@@ -186,6 +187,43 @@ TEST_F(PreprocessedCorpus, ZgWithoutItsMcClauseCompilesToEightScans) {
   }
   // acqt0 = -p1*2/3.1416 was assigned when the program ran
   EXPECT_NEAR(getVar(seq, "acqt0", VAR_DELAY), -getVar(seq, "p1", VAR_PULSE) * 2 / 3.1416, 1e-15);
+}
+
+// A real program reading J12 through cnst2 follows the coupling: the system's
+// coupling changes and the next timeline is shorter, with no word of cnst2 unset.
+TEST_F(PreprocessedCorpus, HmbcFollowsTheCouplingItReadsThroughCnst2) {
+  std::string program = text("hmbcgplpndqf");
+  const size_t mc = program.find("mc #0 to 2");
+  ASSERT_NE(mc, std::string::npos);
+  program.erase(mc, program.find('\n', mc) - mc);
+  // and the gradient amplifier's blanking, which is not simulated either
+  for (const std::string blanking : {"setnmr3|0", "setnmr3^0"})
+    for (size_t at; (at = program.find(blanking)) != std::string::npos;) program.erase(at, blanking.size());
+  auto seq = std::make_shared<Bseq>();
+  Simulation sim(2);
+  std::string parsed;
+  bool valid[2] = {false, false};
+  uint64_t ticks[2] = {0, 0};
+  std::string logged;
+  {
+    testsupport::LogCapture log;
+    parsed = parseError(*seq, program);
+    sim.setJCoupling(0, 1, 5);
+    sim.setSequence(seq, false);
+    valid[0] = sim.timeline().isValid();
+    ticks[0] = sim.timeline().totalTicks();
+    sim.setJCoupling(0, 1, 10);
+    valid[1] = sim.timeline().isValid();
+    ticks[1] = sim.timeline().totalTicks();
+    logged = log.Text();
+  }
+  ASSERT_EQ(parsed, "");
+  ASSERT_TRUE(valid[0] && valid[1]) << seq->failure();
+  EXPECT_TRUE(seq->dependent_vars().count("J12"));
+  // each d2 = 1/(2 J) lasts 100 ms at 5 Hz and 50 ms at 10 Hz
+  EXPECT_LT(ticks[1], ticks[0]);
+  EXPECT_EQ((ticks[0] - ticks[1]) % 50000000u, 0u) << ticks[0] << " " << ticks[1];
+  EXPECT_EQ(logged.find("unset variable 'cnst2'"), std::string::npos) << logged;
 }
 
 }  // namespace
