@@ -650,6 +650,21 @@ TEST_F(WorkspaceTest, DroppedFilesOfOtherKindsAreRefused) {
   EXPECT_EQ(g_library.GetObjectJson("User/Default"), before);
 }
 
+// A parser's message that quotes a byte which is not UTF-8 shows it escaped: the
+// refusal stays one line of valid UTF-8.
+TEST_F(WorkspaceTest, ARefusalQuotingABrokenByteShowsItEscaped) {
+  WriteAll(dir / "broken-byte.json", "{\"name\":\"a\xff\"}");
+  apptest::LogCapture log;
+  Drop({dir / "broken-byte.json"});
+  EXPECT_TRUE(Windows("Import Object Name").empty());
+  log.Text();
+  EXPECT_TRUE(log.Logged("ERROR:Unable to import 'broken-byte.json': \"it is not valid JSON: ")) << log.Text();
+  EXPECT_TRUE(log.Contains("\\xff")) << log.Text();
+  EXPECT_FALSE(log.Contains("\xff")) << log.Text();
+  for (const std::string& message : log.Messages()) EXPECT_FALSE(bounded_text::NeedsEscaping(message)) << message;
+  DismissMessages();
+}
+
 // A refusal quotes what it refuses, but never more than a glance of it, however
 // long the file's line or the proposed name.
 TEST_F(WorkspaceTest, RefusalsQuotingTheFileStayShort) {
