@@ -21,58 +21,6 @@ std::string DumpScalar(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// Appends compact JSON until `out` holds more than `cap` bytes; false once it does.
-// Every level of nesting writes at least one byte, so the recursion is no deeper than `cap`.
-class CappedWriter {
- public:
-  explicit CappedWriter(size_t cap) : cap_(cap) {}
-
-  bool Write(const nlohmann::json& value) {
-    if (Full()) return false;
-    if (value.is_object()) {
-      out_ += '{';
-      bool first = true;
-      for (auto it = value.begin(); it != value.end(); ++it) {
-        if (!first) out_ += ',';
-        first = false;
-        if (!WriteString(it.key())) return false;
-        out_ += ':';
-        if (!Write(it.value())) return false;
-      }
-      out_ += '}';
-    } else if (value.is_array()) {
-      out_ += '[';
-      bool first = true;
-      for (const auto& element : value) {
-        if (!first) out_ += ',';
-        first = false;
-        if (!Write(element)) return false;
-      }
-      out_ += ']';
-    } else if (value.is_string()) {
-      return WriteString(value.get_ref<const std::string&>());
-    } else {
-      out_ += DumpScalar(value);
-    }
-    return !Full();
-  }
-
-  std::string Take() && { return std::move(out_); }
-
- private:
-  bool Full() const { return out_.size() > cap_; }
-
-  bool WriteString(const std::string& text) {
-    // Only what can still be shown is escaped; one byte more marks the cut.
-    const size_t room = cap_ + 1 - std::min(out_.size(), cap_ + 1);
-    out_ += DumpScalar(nlohmann::json(std::string(Utf8Prefix(text, room))));
-    return !Full();
-  }
-
-  size_t cap_;
-  std::string out_;
-};
-
 // The length of the UTF-8 character that starts `text`, or 0 when its first byte starts
 // none: a stray continuation, an overlong form, a surrogate, a value past U+10FFFF or a
 // sequence cut short.
@@ -139,24 +87,89 @@ std::string EscapedStep(std::string_view text, size_t& length) {
   return quoted.substr(1, quoted.size() - 2);
 }
 
-// `name` in double quotes with every step escaped as it needs; a cap cuts between steps.
-std::string EscapedName(std::string_view name) {
-  std::string shown = "\"";
-  size_t fits = shown.size();
-  for (size_t pos = 0, length = 0; pos < name.size() && shown.size() <= kMessageCap; pos += length) {
-    shown += EscapedStep(name.substr(pos), length);
-    if (shown.size() <= kMessageCap) fits = shown.size();
+// Appends to `shown` the steps of `text` that fit in `cap` bytes in all; false when one did not.
+bool AppendEscaped(std::string& shown, std::string_view text, size_t cap) {
+  for (size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+    const std::string step = EscapedStep(text.substr(pos), length);
+    if (shown.size() + step.size() > cap) return false;
+    shown += step;
   }
-  shown += '"';
-  if (shown.size() <= kMessageCap) return shown;
-  shown.resize(fits);
-  shown += kEllipsis;
-  return shown;
+  return true;
 }
+
+// `name` in double quotes with every step escaped as it needs; a cap cuts between steps.
+std::string EscapedName(std::string_view name, size_t cap) {
+  std::string shown = "\"";
+  if (AppendEscaped(shown, name, cap) && shown.size() < cap) return shown + '"';
+  return shown + std::string(kEllipsis);
+}
+
+// Appends compact JSON until `out` holds more than `cap` bytes; false once it does.
+// Every level of nesting writes at least one byte, so the recursion is no deeper than `cap`.
+class CappedWriter {
+ public:
+  explicit CappedWriter(size_t cap) : cap_(cap) {}
+
+  bool Write(const nlohmann::json& value) {
+    if (Full()) return false;
+    if (value.is_object()) {
+      out_ += '{';
+      bool first = true;
+      for (auto it = value.begin(); it != value.end(); ++it) {
+        if (!first) out_ += ',';
+        first = false;
+        if (!WriteString(it.key())) return false;
+        out_ += ':';
+        if (!Write(it.value())) return false;
+      }
+      out_ += '}';
+    } else if (value.is_array()) {
+      out_ += '[';
+      bool first = true;
+      for (const auto& element : value) {
+        if (!first) out_ += ',';
+        first = false;
+        if (!Write(element)) return false;
+      }
+      out_ += ']';
+    } else if (value.is_string()) {
+      return WriteString(value.get_ref<const std::string&>());
+    } else {
+      out_ += DumpScalar(value);
+    }
+    return !Full();
+  }
+
+  // Whatever lies past the cap is structure or a number, so the cut splits no character or escape.
+  std::string Take() && {
+    if (!Full()) return std::move(out_);
+    out_.resize(std::min(out_.size(), cap_));
+    return out_ + std::string(kEllipsis);
+  }
+
+ private:
+  bool Full() const { return cut_ || out_.size() > cap_; }
+
+  // Only what can still be shown is escaped, step by step, and no step is cut.
+  bool WriteString(const std::string& text) {
+    out_ += '"';
+    if (!AppendEscaped(out_, text, cap_)) cut_ = true;
+    if (!Full()) out_ += '"';
+    return !Full();
+  }
+
+  size_t cap_;
+  std::string out_;
+  bool cut_ = false;  // a string did not fit
+};
 
 }  // namespace
 
 std::string Capped(std::string_view text, size_t cap) {
+  return NeedsEscaping(text) ? EscapedName(text, cap) : CappedAsIs(text, cap);
+}
+
+std::string CappedAsIs(std::string_view text, size_t cap) {
   if (text.size() <= cap) return std::string(text);
   std::string shown(Utf8Prefix(text, cap));
   shown += kEllipsis;
@@ -166,7 +179,7 @@ std::string Capped(std::string_view text, size_t cap) {
 std::string CappedDump(const nlohmann::json& value, size_t cap) {
   CappedWriter writer(cap);
   writer.Write(value);
-  return Capped(std::move(writer).Take(), cap);
+  return std::move(writer).Take();
 }
 
 bool HasControlCharacter(std::string_view text) {
@@ -184,9 +197,9 @@ bool NeedsEscaping(std::string_view text) {
 }
 
 std::string QuotedName(std::string_view name) {
-  return NeedsEscaping(name) ? EscapedName(name) : "'" + Capped(name) + "'";
+  return NeedsEscaping(name) ? EscapedName(name, kMessageCap) : "'" + CappedAsIs(name, kMessageCap) + "'";
 }
 
-std::string ShownName(std::string_view name) { return NeedsEscaping(name) ? EscapedName(name) : Capped(name); }
+std::string ShownName(std::string_view name) { return Capped(name); }
 
 }  // namespace bounded_text

@@ -14,11 +14,17 @@ namespace bounded_text {
 inline constexpr size_t kMessageCap = 1024;
 
 // `text` itself when it fits in `cap` bytes, else its first bytes (never a split
-// UTF-8 character) followed by "...".
+// UTF-8 character) followed by "...". A text that needs escaping shows escaped, as
+// `QuotedName` shows it, so that it stays one line of valid UTF-8.
 std::string Capped(std::string_view text, size_t cap = kMessageCap);
 
-// One-line JSON text of `value`, capped like `Capped`. The walk stops once the cap
-// is reached, so neither a huge nor a deeply nested value costs more than the cap.
+// `text` cut as `Capped` cuts it, line breaks and all: for the program's own texts of
+// several lines (an indented dump, a message for the window), never for outside text.
+std::string CappedAsIs(std::string_view text, size_t cap);
+
+// One-line JSON text of `value`, capped like `Capped`; its strings (keys too) escape as
+// `QuotedName` escapes. The walk stops once the cap is reached, so neither a huge nor a
+// deeply nested value costs more than the cap, and no escape is cut.
 std::string CappedDump(const nlohmann::json& value, size_t cap = kMessageCap);
 
 // Whether `text` holds a line break, a tab, an escape or another control character:

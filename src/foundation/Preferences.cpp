@@ -12,7 +12,8 @@ using pref_forms::compact;
 std::string to_string(const json& value) {
   std::string shown = bounded_text::CappedDump(value);
   if (shown.size() > bounded_text::kMessageCap) return shown;
-  return bounded_text::Capped(value.dump(4, ' ', false, json::error_handler_t::replace), 4 * bounded_text::kMessageCap);
+  return bounded_text::CappedAsIs(value.dump(4, ' ', false, json::error_handler_t::replace),
+                                  4 * bounded_text::kMessageCap);
 }
 
 Preferences::Preferences() : _prefs({{DEFAULT_SCHEMA_STR, json::object()}}) {}
@@ -47,12 +48,13 @@ json& Preferences::GetPrefValue(const char* name, const json& def, bool editable
   } else if (defaults.contains(name)) {
     entry = &defaults[name];
   } else {
-    QVLOG(INFO2, "New pref: ", _active_schema, ".'", name, " = ", compact(def), "\n");
+    QVLOG(INFO2, "New pref: ", bounded_text::ShownName(_active_schema), ".'", bounded_text::ShownName(name), " = ",
+          compact(def), "\n");
     entry = &(active[name] = json::object());
   }
   // Only a hand-edited file holds such an entry; make it a proper one.
   if (!entry->is_object() && !entry->is_null()) {
-    QVLOG(WARN, "Pref '", name, "' is not an object, replaced: ", compact(*entry), "\n");
+    QVLOG(WARN, "Pref ", bounded_text::QuotedName(name), " is not an object, replaced: ", compact(*entry), "\n");
     *entry = json::object();
   }
   if (!entry->contains(EDITABLE_KEY)) (*entry)[EDITABLE_KEY] = editable;
@@ -68,7 +70,8 @@ json& Preferences::GetPrefValue(const char* name, const json& def, bool editable
 }
 
 void Preferences::SetValue(const char* name, const json& value, bool signal) {
-  QVLOG(INFO2, "SetValue ", _active_schema, ".'", name, "'=", compact(value), "\n");
+  QVLOG(INFO2, "SetValue ", bounded_text::ShownName(_active_schema), ".", bounded_text::QuotedName(name), "=",
+        compact(value), "\n");
   GetPrefValue(name, value, false);
   json& active = Schema(_active_schema);
   if (!active.contains(name)) {
@@ -88,27 +91,27 @@ void Preferences::SetValue(const char* name, const json& value, bool signal) {
   }
   // Whole numbers read back as unsigned and written as int are the same kind of value.
   if (stored.type() != value.type() && !(stored.is_number() && value.is_number()))
-    QVLOG(WARN, "SetValue '", name, "' type changed: ", static_cast<int>(stored.type()), " -> ",
+    QVLOG(WARN, "SetValue ", bounded_text::QuotedName(name), " type changed: ", static_cast<int>(stored.type()), " -> ",
           static_cast<int>(value.type()), "\n");
   const json old_value = std::exchange(stored, value);
-  QVLOG(INFO2, "Pref changed: ", name, ".", _active_schema, ": ", compact(old_value), " => ", compact(value),
-        " signal=", signal ? 1 : 0, "\n");
+  QVLOG(INFO2, "Pref changed: ", bounded_text::ShownName(name), ".", bounded_text::ShownName(_active_schema), ": ",
+        compact(old_value), " => ", compact(value), " signal=", signal ? 1 : 0, "\n");
   if (signal) Emit(name);
 }
 
 const json& Preferences::GetPref(const char* name) const {
   if (const json* entry = FindEntry(name)) return *entry;
-  QVLOG(INFO, "GetPref creating.'", name, "'\n");
+  QVLOG(INFO, "GetPref creating.", bounded_text::QuotedName(name), "\n");
   return _prefs.at(DEFAULT_SCHEMA_STR).at(name);  // throws the library's out_of_range
 }
 
 bool Preferences::IsSet(const char* name) {
-  QVLOG(INFO2, "isset ", _active_schema, ".'", name, ")\n");
+  QVLOG(INFO2, "isset ", bounded_text::ShownName(_active_schema), ".'", bounded_text::ShownName(name), ")\n");
   return FindEntry(name) != nullptr;
 }
 
 bool Preferences::DeletePref(const char* name) {
-  QVLOG(INFO, "DeletePref(", name, ")\n");
+  QVLOG(INFO, "DeletePref(", bounded_text::ShownName(name), ")\n");
   return Schema(_active_schema).erase(name) > 0;
 }
 
@@ -124,7 +127,8 @@ void Preferences::SetAttribute(const char* name, const char* key, const json& va
     return;
   }
   if (!entry->is_object() && !entry->is_null()) {
-    QVLOG(WARN, "Pref '", name, "' is not an object, attribute ", key, " not set\n");
+    QVLOG(WARN, "Pref ", bounded_text::QuotedName(name), " is not an object, attribute ", bounded_text::ShownName(key),
+          " not set\n");
     return;
   }
   (*entry)[key] = value;
@@ -147,7 +151,7 @@ void Preferences::SetGroup(const char* name, const std::string& group) {
 }
 
 bool Preferences::IsEditable(const char* name) const {
-  QVLOG(INFO2, "IsEditable (", _active_schema, ".'", name, ")?\n");
+  QVLOG(INFO2, "IsEditable (", bounded_text::ShownName(_active_schema), ".'", bounded_text::ShownName(name), ")?\n");
   try {
     const json& entry = GetPref(name);
     const auto edit = entry.find(EDITABLE_KEY);
@@ -168,7 +172,8 @@ bool Preferences::IsProject(const char* name) const {
 }
 
 std::string Preferences::GetGroup(const char* name) const {
-  QVLOG(INFO2, "GetGroup ", _active_schema, ".'", name, " = ", "?", ")\n");
+  QVLOG(INFO2, "GetGroup ", bounded_text::ShownName(_active_schema), ".'", bounded_text::ShownName(name), " = ", "?",
+        ")\n");
   try {
     const json& entry = GetPref(name);
     const auto group = entry.find(GROUP_KEY);

@@ -49,7 +49,8 @@ void Preferences::ResetToDefaultPrefs() {
     }
   } catch (const std::exception& ex) {
     g_debug_level = INFO2;
-    QVLOG(ERROR, "Loading Default Preference file failed: ", path, ":", ex.what(), "\n");
+    QVLOG(ERROR, "Loading Default Preference file failed: ", bounded_text::ShownName(path), ":",
+          bounded_text::Capped(ex.what()), "\n");
     _prefs = json::object();
   }
   _prefs[VERSION_KEY] = VERSION_INT;
@@ -97,7 +98,7 @@ bool Preferences::LoadUserPrefs() {
   json user;
   try {
     user = json_depth::parse(text, json_depth::kMaxFileDepth);
-    QVLOG(INFO, "Loaded local prefs: '", path, "'\n");
+    QVLOG(INFO, "Loaded local prefs: ", bounded_text::QuotedName(path), "\n");
   } catch (const json_depth::TooDeep& e) {
     QVLOG(ERROR, "Loading prefs file ", bounded_text::QuotedName(path), " failed: ", e.what(), ".\n");
     KeepRejectedUserFile(path);
@@ -135,11 +136,13 @@ bool Preferences::LoadUserPrefs() {
   for (auto& [schema_name, schema] : user.items()) {
     if (!schema.is_object()) {
       if (!is_reserved_name(schema_name))
-        QVLOG(WARN, "prefs ", bounded_text::QuotedName(path), ": skipping '", schema_name, "', not a schema\n");
+        QVLOG(WARN, "prefs ", bounded_text::QuotedName(path), ": skipping ", bounded_text::QuotedName(schema_name),
+              ", not a schema\n");
       continue;
     }
     if (is_reserved_name(schema_name)) {
-      QVLOG(WARN, "prefs ", bounded_text::QuotedName(path), ": skipping schema named '", schema_name, "'\n");
+      QVLOG(WARN, "prefs ", bounded_text::QuotedName(path), ": skipping schema named ",
+            bounded_text::QuotedName(schema_name), "\n");
       continue;
     }
     json& target = _prefs[schema_name];
@@ -147,8 +150,8 @@ bool Preferences::LoadUserPrefs() {
     for (auto& [pref_name, entry] : schema.items()) {
       if (entry.is_null()) entry = json::object();
       if (!entry.is_object()) {
-        QVLOG(WARN, "prefs ", bounded_text::QuotedName(path), ": skipping ", schema_name, ".'", pref_name,
-              "', not an entry\n");
+        QVLOG(WARN, "prefs ", bounded_text::QuotedName(path), ": skipping ", bounded_text::ShownName(schema_name), ".",
+              bounded_text::QuotedName(pref_name), ", not an entry\n");
         continue;
       }
       const bool project = !entry.contains(PROJECT_KEY) && IsProject(pref_name.c_str());
@@ -172,7 +175,7 @@ bool Preferences::SaveUserPrefs() {
   if (dir.empty()) return false;
   const std::string path = dir + kUserPrefsName;
   ++g_debug_events()["SaveUserPrefs"];
-  QVLOG(INFO, "saving local prefs '", path, "'\n");
+  QVLOG(INFO, "saving local prefs ", bounded_text::QuotedName(path), "\n");
   QVLOG(INFO2, " local:\n", compact(_prefs), "\n");
   if (_user_file_protected) {
     QVLOG(ERROR, "Not saving preferences over the rejected file ", bounded_text::QuotedName(path), "\n");

@@ -38,15 +38,15 @@ void Preferences::EmitChangedSince(const std::vector<std::pair<std::string, json
 }
 
 void Preferences::SetSchema(const std::string& name) {
-  QVLOG(INFO, "SetSchema(", name, ")\n");
+  QVLOG(INFO, "SetSchema(", bounded_text::ShownName(name), ")\n");
   if (is_reserved_name(name)) {
-    QVLOG(ERROR, "invalid Schema name: ", name, "\n");
+    QVLOG(ERROR, "invalid Schema name: ", bounded_text::ShownName(name), "\n");
     return;
   }
   // A member that is not an object cannot hold preferences; no reader could use it.
   auto member = _prefs.find(name);
   if (member != _prefs.end() && !member->is_object()) {
-    QVLOG(WARN, "Schema '", name, "' is not an object, replaced by an empty one\n");
+    QVLOG(WARN, "Schema ", bounded_text::QuotedName(name), " is not an object, replaced by an empty one\n");
     *member = json::object();
   }
   if (name == _active_schema && member != _prefs.end()) return;
@@ -74,7 +74,8 @@ void Preferences::ResetSchema() {
       QVLOG(ERROR, "Unable to load built-in Preferences from ", bounded_text::QuotedName(path), "\n");
   } catch (const std::exception& ex) {
     g_debug_level = INFO2;
-    QVLOG(ERROR, "Loading Default Preference file failed: ", path, ":", ex.what(), "\n");
+    QVLOG(ERROR, "Loading Default Preference file failed: ", bounded_text::ShownName(path), ":",
+          bounded_text::Capped(ex.what()), "\n");
     builtin = json();
   }
   if (builtin.is_object()) {
@@ -86,9 +87,9 @@ void Preferences::ResetSchema() {
 }
 
 bool Preferences::SaveSchemaAs(const std::string& name) {
-  QVLOG(INFO, "SaveSchemaAs(", name, ")\n");
+  QVLOG(INFO, "SaveSchemaAs(", bounded_text::ShownName(name), ")\n");
   if (name.empty() || name == DEFAULT_SCHEMA_STR || is_reserved_name(name) || _prefs.contains(name)) {
-    QVLOG(WARN, "SaveSchemaAs('", name, "' failed.\n");
+    QVLOG(WARN, "SaveSchemaAs(", bounded_text::QuotedName(name), " failed.\n");
     return false;
   }
   _prefs[name] = Schema(_active_schema);
@@ -97,13 +98,13 @@ bool Preferences::SaveSchemaAs(const std::string& name) {
 }
 
 bool Preferences::DeleteSchema(const std::string& name) {
-  QVLOG(INFO, "DeleteSchema(", name, ")\n");
+  QVLOG(INFO, "DeleteSchema(", bounded_text::ShownName(name), ")\n");
   if (name == DEFAULT_SCHEMA_STR || is_reserved_name(name) || !_prefs.contains(name)) {
     QVLOG(WARN, "DeleteSchema failed.\n");
     return false;
   }
   if (name == _active_schema) SetSchema(DEFAULT_SCHEMA_STR);
   _prefs.erase(name);
-  QVLOG(INFO, "DeleteSchema: count.(", name, ") = ", _prefs.count(name), "\n");
+  QVLOG(INFO, "DeleteSchema: count.(", bounded_text::ShownName(name), ") = ", _prefs.count(name), "\n");
   return true;
 }

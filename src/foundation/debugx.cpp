@@ -41,7 +41,7 @@ ErrorTally& error_tally() {
 
 std::string QueuedText(const std::string& message) {
   if (message.size() <= kMaxQueuedMessageBytes) return message;
-  std::string text = bounded_text::Capped(message, kMaxQueuedMessageBytes);
+  std::string text = bounded_text::CappedAsIs(message, kMaxQueuedMessageBytes);
   if (message.back() == '\n') text += '\n';
   return text;
 }

@@ -162,7 +162,8 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
     record[TYPE_KEY] = static_cast<int>(kind);
     kept.push_back(std::move(record));
   }
-  QVLOG(INFO, "Loaded '", path, "' nobj=", kept.size(), " owner='", owner, "'\n");
+  QVLOG(INFO, "Loaded ", bounded_text::QuotedName(path), " nobj=", kept.size(),
+        " owner=", bounded_text::QuotedName(owner), "\n");
   source.objects = std::move(kept);
   _owners.insert({owner, std::move(source)});
   ++_edits;
@@ -170,7 +171,7 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
 }
 
 std::string ObjectLibrary::writeOwnerFile(const std::string& owner, const seq_source& source) const {
-  if (!source.save_blocked) QVLOG(INFO, "Writing objects to '", source.path, "'\n");
+  if (!source.save_blocked) QVLOG(INFO, "Writing objects to ", bounded_text::QuotedName(source.path), "\n");
   std::string failure = ownerFileFailure(owner, source);
   if (!failure.empty()) QVLOG(ERROR, failure);
   return failure;
@@ -258,8 +259,8 @@ ObjectLibrary::OwnerType ObjectLibrary::GetOwnerType(const std::string& name) co
     if (source->type == kOwnerKindDir) result = OWNER_DIR;
     if (source->type == kOwnerKindJson) result = OWNER_JSON;
   }
-  QVLOG(INFO2, "GetOwnerType(", name, ")=", static_cast<int>(result), "\n");
-  if (result == OWNER_NONE) QVLOG(INFO, "Owner type is unknown '", owner, "'\n");
+  QVLOG(INFO2, "GetOwnerType(", bounded_text::ShownName(name), ")=", static_cast<int>(result), "\n");
+  if (result == OWNER_NONE) QVLOG(INFO, "Owner type is unknown ", bounded_text::QuotedName(owner), "\n");
   return result;
 }
 
@@ -272,7 +273,7 @@ bool ObjectLibrary::IsOwnerWriteable(const std::string& name) const {
   const std::string owner = ownerOf(name);
   const seq_source* source = findOwner(owner);
   const bool writeable = source && source->writeable;
-  QVLOG(INFO2, "IsOwnerWriteable(", owner, ")=", writeable ? 1 : 0, "\n");
+  QVLOG(INFO2, "IsOwnerWriteable(", bounded_text::ShownName(owner), ")=", writeable ? 1 : 0, "\n");
   return writeable;
 }
 
@@ -296,8 +297,8 @@ ObjectLibraryThing::ObjectType ObjectLibrary::GetObjectType(const json& record) 
       }
     }
     const auto name = record.find(NAME_KEY);
-    QVLOG(INFO2, "Object '", name != record.end() ? jsonarray_to_string(*name) : std::string("?"), "' type=", kind,
-          "\n");
+    QVLOG(INFO2, "Object ", bounded_text::QuotedName(name != record.end() ? jsonarray_to_string(*name) : "?"),
+          " type=", kind, "\n");
     return static_cast<ObjectLibraryThing::ObjectType>(kind);
   } catch (...) {
     return ObjectLibraryThing::OBJ_NONE;
@@ -389,6 +390,6 @@ bool ObjectLibrary::IsObjectWriteable(const std::string& fullname) const {
   const std::string owner = SplitOwnerName(fullname, objname);
   const seq_source* source = findOwner(owner);
   if (source && source->writeable && findRecord(source->objects, objname) != source->objects.end()) return true;
-  QVLOG(INFO, "!IsObjectWriteable ", owner, ",", objname, "\n");
+  QVLOG(INFO, "!IsObjectWriteable ", bounded_text::ShownName(owner), ",", bounded_text::ShownName(objname), "\n");
   return false;
 }

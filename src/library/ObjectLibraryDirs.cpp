@@ -45,7 +45,7 @@ void appendRecordNames(const std::string& owner, const json& records, std::initi
 }  // namespace
 
 bool ObjectLibrary::AddSequenceDir(const std::string& path, const std::string& owner, bool writeable) {
-  QVLOG(INFO, "Adding dir '", path, "', owner='", owner, "'\n");
+  QVLOG(INFO, "Adding dir ", bounded_text::QuotedName(path), ", owner=", bounded_text::QuotedName(owner), "\n");
   if (_owners.count(owner)) {
     QVLOG(ERROR, "Tried to add object owner twice ", bounded_text::ShownName(owner), "\n");
     return false;
@@ -76,7 +76,8 @@ bool ObjectLibrary::GetOwnerPath(const std::string& name, std::string& path) con
   std::string rest;
   std::string owner = SplitOwnerName(name, rest);
   const seq_source* source = findOwner(owner.empty() ? name : owner);
-  QVLOG(INFO, "GetOwnerPath(", name, ")=", source ? source->path : std::string("<none>"), "\n");
+  QVLOG(INFO, "GetOwnerPath(", bounded_text::ShownName(name),
+        ")=", source ? bounded_text::ShownName(source->path) : std::string("<none>"), "\n");
   if (!source) return false;
   path = source->path;
   return true;

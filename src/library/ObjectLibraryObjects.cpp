@@ -39,18 +39,19 @@ std::shared_ptr<Sequence> ObjectLibrary::GetSequence(const std::string& fullname
         sequence = Sequence::factory(GetObjectJson(fullname));
         GetOwnerPath(fullname, path);
       } catch (const std::exception& e) {
-        QVLOG(INFO, "GetSequence(", fullname, ") failed:", e.what(), "\n");
+        QVLOG(INFO, "GetSequence(", bounded_text::ShownName(fullname), ") failed:", bounded_text::Capped(e.what()),
+              "\n");
       }
       break;
     case OWNER_DIR: {
       if (!GetDirObjPath(fullname, path)) {
-        QVLOG(INFO, "GetSequence(", fullname, ") failed: couldnt find file.\n");
+        QVLOG(INFO, "GetSequence(", bounded_text::ShownName(fullname), ") failed: couldnt find file.\n");
         break;
       }
-      QVLOG(INFO2, "Reading sequence from file '", path, "'\n");
+      QVLOG(INFO2, "Reading sequence from file ", bounded_text::QuotedName(path), "\n");
       std::string text, error;
       if (!library_files::readBoundedFile(path, library_files::kMaxObjectFileBytes, text, error)) {
-        QVLOG(INFO, "GetSequence(", fullname, ") failed:", error, "\n");
+        QVLOG(INFO, "GetSequence(", bounded_text::ShownName(fullname), ") failed:", bounded_text::Capped(error), "\n");
         break;
       }
       std::istringstream in(text);
@@ -68,7 +69,7 @@ std::shared_ptr<Sequence> ObjectLibrary::GetSequence(const std::string& fullname
 }
 
 std::shared_ptr<ShapedPulse> ObjectLibrary::GetPulse(const std::string& fullname) const {
-  QVLOG(INFO, "GetPulse: ", fullname, "\n");
+  QVLOG(INFO, "GetPulse: ", bounded_text::ShownName(fullname), "\n");
   std::string objname;
   const std::string owner = SplitOwnerName(fullname, objname);
   switch (ownerKind(fullname, owner)) {
@@ -81,7 +82,7 @@ std::shared_ptr<ShapedPulse> ObjectLibrary::GetPulse(const std::string& fullname
         _pulse_hooks.as_thing(*pulse).set_name(fullname);
         return pulse;
       } catch (const std::exception& e) {
-        QVLOG(WARN, "Some Library Error:", e.what(), "\n");
+        QVLOG(WARN, "Some Library Error:", bounded_text::Capped(e.what()), "\n");
       }
       return nullptr;
     case OWNER_DIR: {
@@ -115,7 +116,7 @@ std::shared_ptr<ShapedPulse> ObjectLibrary::GetPulse(const std::string& fullname
 }
 
 bool ObjectLibrary::CreateObject(const std::string& fullname, ObjectLibraryThing::ObjectType type) {
-  QVLOG(INFO, "CreateObject('", fullname, "', type=", static_cast<int>(type), ")\n");
+  QVLOG(INFO, "CreateObject(", bounded_text::QuotedName(fullname), ", type=", static_cast<int>(type), ")\n");
   if (!validate_name(fullname) || objectNameHasSlash(fullname) || GetObjectType(fullname) != 0) {
     QVLOG(ERROR, "CreateObject ", bounded_text::QuotedName(fullname), " failed: Object Exists or Invalid Name\n");
     return false;
@@ -157,7 +158,7 @@ json ObjectLibrary::recordWithContent(const std::string& fullname) const {
       return record;
     }
   } catch (const std::exception& e) {
-    QVLOG(INFO, "'", fullname, "' is not a sequence: ", e.what(), "\n");
+    QVLOG(INFO, bounded_text::QuotedName(fullname), " is not a sequence: ", bounded_text::Capped(e.what()), "\n");
   }
   if (_pulse_hooks.as_thing) {
     if (const auto pulse = GetPulse(fullname)) {
@@ -169,7 +170,7 @@ json ObjectLibrary::recordWithContent(const std::string& fullname) const {
 }
 
 bool ObjectLibrary::CloneObject(const std::string& source, std::string& target) {
-  QVLOG(INFO, "CloneObject '", source, "' --> '", target, "'\n");
+  QVLOG(INFO, "CloneObject ", bounded_text::QuotedName(source), " --> ", bounded_text::QuotedName(target), "\n");
   try {
     const json copy = recordWithContent(source);
     std::string source_name, target_name;
@@ -190,7 +191,8 @@ bool ObjectLibrary::CloneObject(const std::string& source, std::string& target) 
           throw std::runtime_error("Unknown library type:" + (owner ? owner->type : std::string()));
         }
       }
-      QVLOG(INFO2, "Owner change ", source_owner, " -> ", target_owner, "\n");
+      QVLOG(INFO2, "Owner change ", bounded_text::ShownName(source_owner), " -> ",
+            bounded_text::ShownName(target_owner), "\n");
     }
     if (target_name.empty()) target_name = source_name;
     target = target_owner + "/" + target_name;
@@ -222,7 +224,7 @@ bool ObjectLibrary::DeleteObject(const std::string& fullname) {
   seq_source& source = *findOwner(owner);
   switch (GetOwnerType(owner)) {
     case OWNER_JSON: {
-      QVLOG(INFO, "Delete object:", objname, "\n");
+      QVLOG(INFO, "Delete object:", bounded_text::ShownName(objname), "\n");
       json& objects = source.objects;
       for (size_t i = 0; i < objects.size(); ++i) {
         if (objects[i][NAME_KEY] == objname) {
@@ -241,6 +243,6 @@ bool ObjectLibrary::DeleteObject(const std::string& fullname) {
     case OWNER_NONE:
       break;
   }
-  QVLOG(INFO, "Tried to delete unknown object:", fullname, "\n");
+  QVLOG(INFO, "Tried to delete unknown object:", bounded_text::ShownName(fullname), "\n");
   return false;
 }

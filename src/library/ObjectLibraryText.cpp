@@ -10,7 +10,7 @@ std::string ObjectLibrary::GetObjectText(const std::string& name, bool preproces
   std::string text;
   std::string objname;
   const std::string owner = SplitOwnerName(name, objname);
-  QVLOG(INFO, "GetObjectText: ", name, " preprocess=", preprocess ? 1 : 0, "\n");
+  QVLOG(INFO, "GetObjectText: ", bounded_text::ShownName(name), " preprocess=", preprocess ? 1 : 0, "\n");
   switch (ownerKind(owner, owner)) {
     case OWNER_JSON: {
       const json& record = GetObjectJson(name);
@@ -51,7 +51,7 @@ std::string ObjectLibrary::GetObjectText(const std::string& name, bool preproces
       const IncludeFolders folders{cxx_dirname(file), {include_dir}};
       std::string shown;
       for (const std::string& arg : preprocessorCommand(folders, "-")) shown += (shown.empty() ? "" : " ") + arg;
-      QVLOG(INFO, "exec: ", shown, " < '", file, "'\n");
+      QVLOG(INFO, "exec: ", bounded_text::Capped(shown), " < ", bounded_text::QuotedName(file), "\n");
       PreprocessedProgram result = preprocessProgram(text, file, folders, library_files::kMaxObjectFileBytes);
       if (!result.ok) {
         QVLOG(ERROR, "Preprocessing ", bounded_text::QuotedName(file), " failed: ", result.failure, "\n");

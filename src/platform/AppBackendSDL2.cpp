@@ -98,9 +98,11 @@ bool AppBackendSDL2::Init(Application* app, bool audio) {
     if (!audio_up) QVLOG(WARN, "Audio unavailable, running silent: ", SDL_GetError(), "\n");
   }
   std::atexit(SDL_Quit);
-  _quit_signals.emplace(dialogs::EndHelpers);
+  // Setting the filter empties SDL's queue: the quit a signal posts must come after it.
   SDL_SetEventFilter(FilterAppEvents, this);
   _filter_installed = true;
+  _quit_signals.emplace(dialogs::EndHelpers);
+  OnQuitSignalsTaken();
 
   if (!CreateWindowAndContext(app ? app->GetTitle() : "")) return false;
   // No GL, no window: what the user changed is saved, and the program ends.

@@ -72,6 +72,8 @@ class AppBackendSDL2 : public AppBackend {
  protected:
   // The parts of Init, also used by tests that make the window themselves.
   bool CreateWindowAndContext(const char* title);
+  // Init's moment from which a quit signal ends the program: a test's signal goes here.
+  virtual void OnQuitSignalsTaken() {}
   void HandleUserEvent(const SDL_Event& event);
   void FrameStep();
   void ProcessToolkitMessages();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dialogs/dialogs.h"
+#include "foundation/BoundedText.h"
 #include "foundation/DetachedProcess.h"
 #include "foundation/debugx.h"
 
@@ -153,7 +154,7 @@ const char* KeepResponse(const std::optional<std::string>& path, const char* tra
     QVLOG(ERROR, "Chosen path is too long (", path->size(), " bytes): refused\n");
     return nullptr;
   }
-  PanelTrace(std::string(trace) + " filename = " + *path);
+  PanelTrace(std::string(trace) + " filename = " + bounded_text::ShownName(*path));
   std::memcpy(tinyfd_response, path->c_str(), path->size() + 1);
   return tinyfd_response;
 }

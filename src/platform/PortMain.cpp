@@ -62,8 +62,8 @@ bool ApplySettings(const std::vector<std::string>& sets) {
       const std::string name = setting.at("name").get<std::string>();
       g_prefs.SetValue(name.c_str(), setting.at("value"), false);
     } catch (const std::exception& error) {
-      QVLOG(ERROR, "invalid preference setting: '", bounded_text::Capped(text),
-            "': ", bounded_text::Capped(error.what()), "\n");
+      QVLOG(ERROR, "invalid preference setting: ", bounded_text::QuotedName(text), ": ",
+            bounded_text::Capped(error.what()), "\n");
       return false;
     }
   }
@@ -146,7 +146,7 @@ bool LoadSettings(const CommandLine& line, std::optional<FolderClaim>& claim, bo
     }
     if (dir.back() != '/') dir += '/';
     set_app_pref_path(dir);
-    QVLOG(INFO, "Local prefs directory: '", dir, "'\n");
+    QVLOG(INFO, "Local prefs directory: ", bounded_text::QuotedName(dir), "\n");
   }
   folder_in_use = FolderInUse(line, claim);
   // The start runs on the built-in preferences alone, with no storage folder.
@@ -195,7 +195,8 @@ bool port_main(int argc, char** argv, const ApplicationMaker& maker) {
   }
   g_prefs.ResetToDefaultPrefs();
   if (line.version) {
-    QVLOG(MSG, VersionText(), "Install path: ", app_install_path(), "\n", "Storage path: ", app_pref_path(), "\n",
+    QVLOG(MSG, VersionText(), "Install path: ", bounded_text::ShownName(app_install_path()), "\n",
+          "Storage path: ", bounded_text::ShownName(app_pref_path()), "\n",
           SdlVersions("Compiled against SDL version %d.%d.%d, linking against %d.%d.%d\n"));
     return false;
   }
@@ -210,8 +211,8 @@ bool port_main(int argc, char** argv, const ApplicationMaker& maker) {
   AddLibraryOwners(line, folder_in_use);
   if (folder_in_use) app->EndAfterMessages();
 
-  QVLOG(INFO, "app_install_path()=", app_install_path(), "\n");
-  QVLOG(INFO, "app_pref_path()   =", app_pref_path(), "\n");
+  QVLOG(INFO, "app_install_path()=", bounded_text::ShownName(app_install_path()), "\n");
+  QVLOG(INFO, "app_pref_path()   =", bounded_text::ShownName(app_pref_path()), "\n");
   QVLOG(INFO, SdlVersions("Compiled against SDL version %d.%d.%d, linking against version %d.%d.%d.\n"));
 
   backend = new AppBackendSDL2();

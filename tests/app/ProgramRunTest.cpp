@@ -22,6 +22,7 @@
 #include "support/FileText.h"
 #include "support/TempDir.h"
 #include "app/BuiltProgram.h"
+#include "foundation/BoundedText.h"
 
 #ifdef QV_PROGRAM_PATH
 
@@ -87,6 +88,25 @@ TEST_F(ProgramRun, MalformedActionsAreReportedAndTheScriptGoesOn) {
        {"Parsing action 'not json'", "Malformed action:", "invalid action: ", "unknown action:", "Snapshot! saved in "})
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
   EXPECT_TRUE(std::filesystem::exists(dir / "after.png"));
+}
+
+// With -v the lines that name the preferences folder and the library files show a
+// folder whose name holds a line break escaped: every record stays one line.
+TEST_F(ProgramRun, AFolderNameWithLineBreaksShowsEscapedInTheLog) {
+  const std::string folder = dir /
+                             "pre\xE2\x80\xA8"
+                             "fs\nnext";
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> args{"-p", folder, "--noaudio", "-v", "-a", R"({"action":"quit"})"};
+  const boundedchild::Outcome run =
+      boundedchild::RunProgramInChild(apptest::BuiltProgram(dir, args), apptest::kProgramLimits);
+  ASSERT_TRUE(run.ExitedWith(0)) << run.Describe() << "\n" << run.output;
+  const std::string shown = bounded_text::QuotedName(folder + "/");
+  for (const std::string& line : {"Local prefs directory: " + shown, "app_pref_path()   =" + shown,
+                                  "Loaded " + bounded_text::QuotedName(folder + "/sequences.json")})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  EXPECT_EQ(run.output.find(folder), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\xE2\x80\xA8"), std::string::npos) << run.output;
 }
 
 TEST_F(ProgramRun, ASnapshotThatCannotBeWrittenIsAnError) {

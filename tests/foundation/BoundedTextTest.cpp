@@ -81,6 +81,46 @@ TEST(BoundedTextTest, QuotedNameShowsControlCharactersAsJsonEscapes) {
   }
 }
 
+// Outside text in a log line shows as one line of valid UTF-8, escaped as a quoted
+// name is, also inside a dumped value; a cap never cuts an escape.
+TEST(BoundedTextTest, CappedAndCappedDumpEscapeAsQuotedNames) {
+  struct Case {
+    std::string text;
+    size_t cap;
+    std::string capped;
+  };
+  const Case cases[] = {
+      {"plain, \"quoted\" \\ kept", kMessageCap, "plain, \"quoted\" \\ kept"},
+      {"x\xE2\x80\xA8y\nz", kMessageCap, R"("x\u2028y\nz")"},
+      {"lone \xff byte", kMessageCap, R"("lone \xff byte")"},
+      {"a\x1b[31mb\xC2\x85", kMessageCap, R"("a\u001b[31mb\u0085")"},
+      {"ab\n\ncd", 5, R"("ab\n...)"},
+      {"ab\xE2\x80\xA8"
+       "cd",
+       8, R"("ab...)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Capped(c.text, c.cap), c.capped) << c.capped;
+    EXPECT_FALSE(bounded_text::NeedsEscaping(Capped(c.text, c.cap))) << c.capped;
+  }
+
+  struct DumpCase {
+    json value;
+    size_t cap;
+    std::string dumped;
+  };
+  const DumpCase dumps[] = {
+      {json::parse("{\"action\":\"x\xE2\x80\xA8y\"}"), kMessageCap, R"({"action":"x\u2028y"})"},
+      {json::object({{"k\ney", std::string("v\xff")}}), kMessageCap, R"({"k\ney":"v\xff"})"},
+      {json::array({std::string("\xC2\x9b"), 1}), kMessageCap, R"(["\u009b",1])"},
+      {json(std::string("abc\xE2\x80\xA8")), 8, R"("abc...)"},
+  };
+  for (const DumpCase& d : dumps) {
+    EXPECT_EQ(CappedDump(d.value, d.cap), d.dumped) << d.dumped;
+    EXPECT_FALSE(bounded_text::NeedsEscaping(CappedDump(d.value, d.cap))) << d.dumped;
+  }
+}
+
 TEST(BoundedTextTest, PreferenceTextOfADeepValueStaysSmall) {
   EXPECT_EQ(to_string(json::array({1, 2})), "[\n    1,\n    2\n]");
   EXPECT_LE(to_string(NestedArrays(400)).size(), 4 * kMessageCap + 3);

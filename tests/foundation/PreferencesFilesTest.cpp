@@ -190,6 +190,18 @@ TEST_F(PrefsFilesTest, AFolderWithAControlCharacterShowsEscapedInTheLines) {
   for (const std::string& message : log.Messages()) EXPECT_FALSE(bounded_text::HasControlCharacter(message)) << message;
 }
 
+// Names in the file that the load skips show escaped, each warning on one line.
+TEST_F(PrefsFilesTest, SkippedNamesWithLineBreaksShowEscapedOnOneLine) {
+  write_user(R"({"version": 16, "x\u2028y\nz": 5, "Default": {"x\u2028y\nz": 5}})");
+  LogCapture log;
+  EXPECT_TRUE(prefs.LoadUserPrefs());
+  log.Text();
+  const std::string file = "prefs '" + user_path() + "': ";
+  EXPECT_TRUE(log.HasMessage(file + R"(skipping "x\u2028y\nz", not a schema)")) << log.Text();
+  EXPECT_TRUE(log.HasMessage(file + R"(skipping Default."x\u2028y\nz", not an entry)")) << log.Text();
+  for (const std::string& message : log.Messages()) EXPECT_FALSE(bounded_text::NeedsEscaping(message)) << message;
+}
+
 // A 200 KB file of a 100,000-deep array once overflowed the stack at every start.
 TEST_F(PrefsFilesTest, DeepUserFileIsRefusedWithItsPlaceAndKeptAside) {
   prefs.ResetToDefaultPrefs();

@@ -107,6 +107,38 @@ TEST(QuitSignals, EachRequestIsToldBeforeItsEventIsPosted) {
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+// A backend that takes a terminate signal the moment its start-up has taken the quit
+// signals over, and waits until the signal's quit event is queued.
+class SignalledAtStartUp : public AppBackendSDL2 {
+ public:
+  bool queued = false;
+
+ protected:
+  void OnQuitSignalsTaken() override {
+    ::raise(SIGTERM);
+    queued =
+        testsupport::WaitUntil([] { return QueuedQuitEvents() > 0; }, testsupport::HangGuard(std::chrono::seconds(1)));
+  }
+};
+
+// The rest of the start-up keeps the quit (setting SDL's event filter empties the
+// queue): the program ends as it would at any later moment.
+TEST(QuitSignals, OneTakenDuringStartUpIsKept) {
+  QV_REQUIRE_DISPLAY();
+  set_app_pref_path("");  // nothing of this test is saved
+  const KeptQuitSignalDispositions kept;
+  for (const int signal_number : kQuitSignals) ::signal(signal_number, SIG_DFL);
+  auto counts = std::make_shared<AppCounts>();
+  auto* backend = new SignalledAtStartUp();
+  ASSERT_TRUE(backend->Init(new CountingApplication(1, 1, counts), false));
+  EXPECT_TRUE(backend->queued) << "the signal posted no quit";
+  EXPECT_EQ(QueuedQuitEvents(), 1) << "the start-up threw the quit away";
+  DrainEvents(*backend);
+  EXPECT_TRUE(backend->_quit);
+  delete backend;
+  EXPECT_EQ(counts->saves, 1);
+}
+
 // A signal the test has taken just before the main thread's next wait for the display.
 struct SignalBeforeTheWait {
   std::atomic<int> number{0};

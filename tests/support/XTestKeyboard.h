@@ -3,7 +3,8 @@
 // types into one program's window: it gives that window the keyboard focus (a bare X
 // server has no window manager to do it) and watches the window, so that a key that
 // does not reach it is a failure the moment it is sent, named in Failure(), rather
-// than a program left waiting for it. The X libraries are loaded when the keyboard is
+// than a program left waiting for it. It also clicks the window's close button, as a
+// window manager would report the click. The X libraries are loaded when the keyboard is
 // made rather than linked, so only their runtime files are needed; where they are
 // missing the keyboard says why, and the test skips.
 #pragma once
@@ -45,7 +46,7 @@ class XTestKeyboard {
         !Find(x11_, "XGetWindowProperty", property_) || !Find(x11_, "XGetWindowAttributes", attributes_) ||
         !Find(x11_, "XGetInputFocus", get_focus_) || !Find(x11_, "XSetInputFocus", set_focus_) ||
         !Find(x11_, "XSelectInput", select_) || !Find(x11_, "XCheckWindowEvent", check_event_) ||
-        !Find(x11_, "XSetErrorHandler", set_error_handler_) ||
+        !Find(x11_, "XSendEvent", send_event_) || !Find(x11_, "XSetErrorHandler", set_error_handler_) ||
         !Find(x11_, "XkbSetDetectableAutoRepeat", detectable_repeat_) || !Find(xtst_, "XTestQueryExtension", query_) ||
         !Find(xtst_, "XTestFakeKeyEvent", key_))
       return;
@@ -137,6 +138,28 @@ class XTestKeyboard {
     return false;
   }
 
+  // A click on the close button of the window's frame, as a window manager tells the
+  // program of it: the message WM_DELETE_WINDOW of the window's protocols. The window
+  // is the one FocusWindowOf found. True once the server took the message.
+  bool PressCloseButton() {
+    if (!failure_.empty()) return false;
+    if (!window_) {
+      failure_ = "no program's window was found for its close button";
+      return false;
+    }
+    Event event{};
+    event.message.type = kClientMessage;
+    event.message.window = window_;
+    event.message.message_type = intern_(display_, "WM_PROTOCOLS", 0);
+    event.message.format = 32;
+    event.message.data[0] = static_cast<long>(intern_(display_, "WM_DELETE_WINDOW", 0));
+    event.message.data[1] = static_cast<long>(kCurrentTime);
+    const ErrorTrap trap(*this);
+    if (send_event_(display_, window_, 0, 0, &event) && !trap.Failed()) return true;
+    failure_ = "the close button's message did not reach " + WindowName(window_);
+    return false;
+  }
+
   // Types lowercase letters, each as one key.
   bool Type(const std::string& letters) {
     for (const char letter : letters)
@@ -160,9 +183,20 @@ class XTestKeyboard {
     unsigned int state, keycode;
     int same_screen;
   };
+  struct ClientMessageEvent {
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window window;
+    Atom message_type;
+    int format;
+    long data[5];
+  };
   union Event {
     int type;
     KeyEvent key;
+    ClientMessageEvent message;
     long pad[24];
   };
   struct ErrorEvent {
@@ -201,11 +235,12 @@ class XTestKeyboard {
   using SetInputFocus = int (*)(Display*, Window, int, unsigned long);
   using SelectInput = int (*)(Display*, Window, long);
   using CheckWindowEvent = int (*)(Display*, Window, long, Event*);
+  using SendEvent = int (*)(Display*, Window, int, long, Event*);
   using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
   using SetDetectableAutoRepeat = int (*)(Display*, int, int*);
   using QueryExtension = int (*)(Display*, int*, int*, int*, int*);
   using FakeKeyEvent = int (*)(Display*, unsigned int, int, unsigned long);
-  static constexpr int kKeyPress = 2, kKeyRelease = 3;
+  static constexpr int kKeyPress = 2, kKeyRelease = 3, kClientMessage = 33;
   static constexpr long kKeyMasks = (1L << 0) | (1L << 1);
   static constexpr int kRevertToParent = 2, kIsViewable = 2;
   static constexpr unsigned long kCurrentTime = 0;
@@ -331,6 +366,7 @@ class XTestKeyboard {
   SetInputFocus set_focus_ = nullptr;
   SelectInput select_ = nullptr;
   CheckWindowEvent check_event_ = nullptr;
+  SendEvent send_event_ = nullptr;
   SetErrorHandler set_error_handler_ = nullptr;
   SetDetectableAutoRepeat detectable_repeat_ = nullptr;
   QueryExtension query_ = nullptr;

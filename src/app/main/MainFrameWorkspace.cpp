@@ -6,7 +6,6 @@
 #include "app/main/MainFrame.h"
 #include "app/main/UserNames.h"
 #include "app/windows/GetNameWindow.h"
-#include "dialogs/dialogs.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/BoundedText.h"
 #include "foundation/LoggedErrors.h"
@@ -15,6 +14,7 @@
 #include "library/ImportOffer.h"
 #include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
+#include "platform/PlatformServices.h"
 #include "sim/Simulation.h"
 #include "tb/tb_message_window.h"
 
@@ -150,9 +150,9 @@ void MainFrame::ExportWorkspace() {
       g_sim.writeProject(record["project"]);
     }
     const std::string text = record.dump();
-    const std::optional<std::string> chosen = dialogs::SaveFile("Export Workspace", base + ".qvw");
+    const char* chosen = tinyfd_saveFileDialog("Export Workspace", (base + ".qvw").c_str(), 0, nullptr, nullptr);
     if (!chosen) return;
-    path = *chosen;
+    path = chosen;
     // A full disk or a refused target leaves the previous file whole.
     std::string error;
     if (!atomic_file::replace(path, text, error)) throw std::runtime_error(error);
@@ -196,8 +196,9 @@ void MainFrame::AnswerDelete(const tb::TBWidgetEvent& ev) {
 }
 
 void MainFrame::ImportFile() {
-  const std::optional<std::string> path = dialogs::OpenFile("Select file to import...", "");
-  if (path) HandleImportFile(*path, false);
+  // The path is copied before the import opens any other dialog.
+  if (const char* path = tinyfd_openFileDialog("Select file to import...", nullptr, 0, nullptr, nullptr, 0))
+    HandleImportFile(path, false);
 }
 
 void MainFrame::ImportAndOpen(const std::string& path) { HandleImportFile(path, true); }

@@ -36,13 +36,13 @@ bool QuorvaneApp::AddAction(const std::string& text) {
     if (action.is_object())
       actions_.push_back(std::move(action));
     else
-      QVLOG(WARN, "Action json is not an object: '", bounded_text::Capped(text), "', ignoring\n");
+      QVLOG(WARN, "Action json is not an object: ", bounded_text::QuotedName(text), ", ignoring\n");
     return true;
   } catch (const json_depth::TooDeep& e) {
-    QVLOG(ERROR, "Parsing action '", bounded_text::Capped(text), "': ", e.what(), "\n");
+    QVLOG(ERROR, "Parsing action ", bounded_text::QuotedName(text), ": ", e.what(), "\n");
     return false;
   } catch (const std::exception&) {
-    QVLOG(ERROR, "Parsing action '", bounded_text::Capped(text), "'\n");
+    QVLOG(ERROR, "Parsing action ", bounded_text::QuotedName(text), "\n");
     return false;
   }
 }

@@ -77,6 +77,8 @@ class QuorvaneApp : public Application, public PrefWatcher {
   // While the program only ends after its messages: shows the next one once the
   // last is closed, and asks to quit once none is left.
   void ShowNextMessageOrEnd();
+  // Asks the backend to end the program, whatever message is still shown.
+  void RequestEnd();
   void SendToBackend(AppBackend::APP_EVENT event);
   void DrawFrameOverlay();
   void TakePendingSnapshot();

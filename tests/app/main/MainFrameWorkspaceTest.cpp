@@ -421,6 +421,37 @@ TEST_F(WorkspaceTest, FailedExportsSayWhere) {
   }
 }
 
+// Import and Export choose their file in the panels, whose trace lines say what the
+// user answered, a cancel as well as a chosen path.
+TEST_F(WorkspaceTest, TheFilePanelsTraceEveryAnswer) {
+  struct Case {
+    const char* entry;
+    std::string answer;
+    std::string traced;
+  };
+  const std::string exported = dir / "traced.qvw";
+  const Case cases[] = {
+      {"Export Workspace...", "cancel", "doSaveAs Cancel\n"},
+      {"Export Workspace...", exported, "doSaveAs OK\ndoSaveAs filename = " + exported + "\n"},
+      {"Import...", "cancel", "doOpen\ndoOpen got Cancel\n"},
+      {"Import...", exported, "doOpen\ndoOpen got OK\ndoOpen filename = " + exported + "\n"},
+  };
+  std::string answers;
+  for (const Case& c : cases) answers += c.answer + "\n";
+  ScriptDialogs(answers);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " " + c.answer);
+    ::testing::internal::CaptureStderr();
+    ChooseFile(c.entry);
+    std::istringstream written(::testing::internal::GetCapturedStderr());
+    std::string traced;
+    for (std::string line; std::getline(written, line);)
+      if (line.rfind("do", 0) == 0) traced += line + "\n";
+    EXPECT_EQ(traced, c.traced);
+  }
+  EXPECT_NE(Window("Import Object Name"), nullptr) << "the chosen file is offered for import";
+}
+
 // A failed export must leave the file it was to replace as it was, byte for
 // byte: once it opened the target with truncate and a full disk left half a file.
 TEST_F(WorkspaceTest, AFailedExportLeavesThePreviousFileWhole) {
@@ -617,6 +648,21 @@ TEST_F(WorkspaceTest, DroppedFilesOfOtherKindsAreRefused) {
   EXPECT_EQ(g_library.GetOwnerSequences("User").size(), 0u);
   EXPECT_EQ(g_library.GetOwnerPulses("User").size(), 0u);
   EXPECT_EQ(g_library.GetObjectJson("User/Default"), before);
+}
+
+// A parser's message that quotes a byte which is not UTF-8 shows it escaped: the
+// refusal stays one line of valid UTF-8.
+TEST_F(WorkspaceTest, ARefusalQuotingABrokenByteShowsItEscaped) {
+  WriteAll(dir / "broken-byte.json", "{\"name\":\"a\xff\"}");
+  apptest::LogCapture log;
+  Drop({dir / "broken-byte.json"});
+  EXPECT_TRUE(Windows("Import Object Name").empty());
+  log.Text();
+  EXPECT_TRUE(log.Logged("ERROR:Unable to import 'broken-byte.json': \"it is not valid JSON: ")) << log.Text();
+  EXPECT_TRUE(log.Contains("\\xff")) << log.Text();
+  EXPECT_FALSE(log.Contains("\xff")) << log.Text();
+  for (const std::string& message : log.Messages()) EXPECT_FALSE(bounded_text::NeedsEscaping(message)) << message;
+  DismissMessages();
 }
 
 // A refusal quotes what it refuses, but never more than a glance of it, however

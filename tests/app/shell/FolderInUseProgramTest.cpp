@@ -29,6 +29,8 @@
 #include "support/LogCapture.h"
 #include "support/OwnXServer.h"
 #include "support/TempDir.h"
+#include "support/TypedProgram.h"
+#include "support/XTestKeyboard.h"
 
 #ifdef QV_PROGRAM_PATH
 
@@ -185,6 +187,49 @@ TEST_F(FolderInUse, ASecondProgramSaysSoAndWritesNothing) {
   EXPECT_TRUE(first_end.ExitedWith(0)) << first_end.Describe() << "\n" << first_end.output;
   EXPECT_TRUE(apptest::StoredWorkspace(prefs, "W").is_null());
   EXPECT_EQ(apptest::StoredProjectPreference(prefs), "User/Default");
+  ExpectAPlainStart();
+}
+
+// The refused start's one window closes as any window does: its close button and
+// Ctrl+Q end the program as OK and a quit signal do, with status 1, its one message
+// shown and the folder untouched (files it would move aside as unreadable stay).
+TEST_F(FolderInUse, TheRefusedStartEndsByItsCloseButtonOrTheQuitKey) {
+  struct Case {
+    const char* name;
+    bool close_button;  // else Ctrl+Q
+  };
+  using Keys = testsupport::XTestKeyboard;
+  RunningProgram first = StartFirst();
+  ASSERT_TRUE(first.Running());
+  for (const char* file : {"prefs.json", "sequences.json"})
+    testsupport::WriteAll(prefs + "/" + file, "{\"edited by hand");
+  const std::map<std::string, std::string> before = FolderContents(prefs);
+
+  for (const Case& c : {Case{"close button", true}, Case{"Ctrl+Q", false}}) {
+    SCOPED_TRACE(c.name);
+    Keys keyboard(second_server.Display());
+    if (!keyboard.Failure().empty()) QV_SKIP_OR_FAIL(keyboard.Failure());
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return second_server.PixelsDrawn() == 0; }, kLimits.watchdog));
+    const testsupport::TypedOutcome typed = testsupport::RunThenType(
+        Run(second_server, {}), kLimits, [this] { return second_server.PixelsDrawn() > 0; },
+        [&](const testsupport::TypedProgram& program) -> std::string {
+          const std::string why = program.Await("the keyboard focus on the program's window", [&] {
+            return keyboard.FocusWindowOf(program.Pid()) || !keyboard.Failure().empty();
+          });
+          if (!why.empty()) return why;
+          const bool sent = c.close_button ? keyboard.PressCloseButton() : keyboard.Press('q', Keys::kControl);
+          return sent ? "" : keyboard.Failure();
+        });
+    const boundedchild::Outcome& second = typed.outcome;
+    EXPECT_TRUE(typed.failure.empty()) << typed.failure << "\n" << second.Describe() << "\n" << second.output;
+    EXPECT_TRUE(second.ExitedWith(1)) << second.Describe() << "\n" << second.output;
+    EXPECT_EQ(testsupport::CountOf(second.output, InUseMessage(false)), 1) << second.output;
+    EXPECT_EQ(second.output.find("ERROR"), std::string::npos) << second.output;
+    EXPECT_EQ(FolderContents(prefs), before);
+  }
+
+  const boundedchild::Outcome first_end = first.End(SIGTERM);
+  EXPECT_TRUE(first_end.ExitedWith(0)) << first_end.Describe() << "\n" << first_end.output;
   ExpectAPlainStart();
 }
 

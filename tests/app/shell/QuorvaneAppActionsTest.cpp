@@ -45,6 +45,9 @@ TEST_F(Actions, AddActionQueuesObjectsOnly) {
       {"3", true, 0, "WARN:Action json is not an object: '3', ignoring"},
       {"{action", false, 0, "ERROR:Parsing action '{action'"},
       {"", false, 0, "ERROR:Parsing action ''"},
+      // Outside text that would split or break the line shows escaped.
+      {"{\"action\":\"show\xff\"}", false, 0, R"(ERROR:Parsing action "{\"action\":\"show\xff\"}")"},
+      {"[\"a\xE2\x80\xA8\"]", true, 0, R"(WARN:Action json is not an object: "[\"a\u2028\"]", ignoring)"},
   };
   for (const Case& c : cases) {
     QuorvaneApp fresh;
@@ -210,6 +213,33 @@ TEST_F(Actions, TimeSetsTheTickInNanoseconds) {
     RunAll({c.action});
     EXPECT_LE(g_sim.getTick(), c.tick_before_clamping) << c.action;
   }
+}
+
+// A scripted action's names and event strings reach the log escaped: every record
+// is one line of valid UTF-8.
+TEST_F(Actions, OutsideTextInTheLogStaysOneLine) {
+  Attach();
+  auto* probe = new tb::TBWidget;
+  probe->SetID(tb::TBID("probe"));
+  app.GetRoot()->AddChild(probe);
+  const std::string separator = "\xE2\x80\xA8";
+  const std::string unknown = R"({"action":"x)" + separator + R"(y"})";
+  const std::string missing = R"({"action":"event","EventStr":"e:CLICK,id:w)" + separator + R"("})";
+  const std::string field = R"({"action":"event","EventStr":"e:CLICK,id:probe,z)" + separator + R"(:1"})";
+  const std::string unhandled = R"({"action":"event","EventStr":"e:CLICK,id:probe,ri:r)" + separator + R"("})";
+  LogCapture log;
+  {
+    const apptest::ScopedLogLevel info(INFO);
+    RunAll({unknown.c_str(), missing.c_str(), field.c_str(), unhandled.c_str()});
+  }
+  log.Text();
+  EXPECT_TRUE(log.Logged(R"(ERROR:unknown action:{"action":"x\u2028y"})")) << log.Text();
+  EXPECT_TRUE(log.Logged(R"(INFO:InjectEvent "e:CLICK,id:w\u2028")")) << log.Text();
+  EXPECT_TRUE(log.Logged(R"(ERROR:InjectEvent unable to find widget id: "w\u2028":)")) << log.Text();
+  EXPECT_TRUE(log.Logged(R"(ERROR:Unknown field: "z\u2028:")")) << log.Text();
+  EXPECT_TRUE(log.Logged(R"(WARN:Event unhandled: ",e:CLICK,id:probe,ri:r\u2028" -> )")) << log.Text();
+  EXPECT_FALSE(log.Contains(separator)) << log.Text();
+  for (const std::string& message : log.Messages()) EXPECT_FALSE(bounded_text::NeedsEscaping(message)) << message;
 }
 
 TEST_F(Actions, SizeResizesTheRootAndAsksTheBackend) {
