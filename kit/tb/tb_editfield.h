@@ -93,6 +93,8 @@ class TBEditField : public TBWidget, private TBMessageHandler {
   bool OnEvent(const TBWidgetEvent& ev) override;
   void OnPaint(const PaintProps& paint_props) override;
   void OnFocusChanged(bool focused) override;
+  // A one-line field reached by Tab has its text selected, so that typing replaces it.
+  void OnFocusedByNavigation() override;
   void OnResized(int old_w, int old_h) override;
   void OnFontChanged() override;
   void OnSkinChanged() override;

@@ -154,6 +154,10 @@ void TBEditField::OnFocusChanged(bool) {
   Invalidate();
 }
 
+void TBEditField::OnFocusedByNavigation() {
+  if (!multiline_) SelectAll();
+}
+
 // ---- Painting -------------------------------------------------------------------------
 
 void TBEditField::OnPaint(const PaintProps& paint_props) {

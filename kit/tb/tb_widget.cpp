@@ -296,10 +296,12 @@ void TBWidget::SetOpacity(float opacity) {
 
 // ---- Focus, capture ----------------------------------------------------------------
 
-bool TBWidget::SetFocus(WIDGET_FOCUS_REASON, WIDGET_INVOKE_INFO info) {
+bool TBWidget::SetFocus(WIDGET_FOCUS_REASON reason, WIDGET_INVOKE_INFO info) {
   if (focused_widget == this) return true;
   if (!focusable_ || GetDisabled() || !GetVisibilityCombined() || GetIsDying()) return false;
   ChangeFocus(this, info);
+  if (focused_widget != this) return false;
+  if (reason == WIDGET_FOCUS_REASON_NAVIGATION && info == WIDGET_INVOKE_INFO_NORMAL) OnFocusedByNavigation();
   return focused_widget == this;
 }
 

@@ -279,6 +279,8 @@ class TBWidget : public TBTypedObject {
   virtual void OnAdded() {}
   virtual void OnRemove() {}
   virtual void OnFocusChanged(bool /*focused*/) {}
+  // The keyboard came here by Tab or Shift+Tab (after OnFocusChanged(true)).
+  virtual void OnFocusedByNavigation() {}
   virtual void OnCaptureChanged(bool /*captured*/) {}
   virtual void OnHoverChanged(bool /*hovered*/) {}
 

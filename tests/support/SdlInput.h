@@ -35,18 +35,18 @@ class SdlInput {
   void DetachApplication() { AppBackendSDL2TestAccess::Detach(backend_); }
 
   // One key pressed and released, named as SDL names keys ("4", "R", "Escape",
-  // "Return"), with Control held when asked. While text input is on, a
-  // character comes as a text event as well, as SDL sends it.
-  void PressKey(const char* name, bool control = false) {
+  // "Return"), with Control or Shift held when asked. While text input is on, an
+  // unshifted character comes as a text event as well, as SDL sends it.
+  void PressKey(const char* name, bool control = false, bool shift = false) {
     const SDL_Keycode key = SDL_GetKeyFromName(name);
     ASSERT_NE(key, SDLK_UNKNOWN) << name;
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = key;
-    event.key.keysym.mod = control ? KMOD_LCTRL : KMOD_NONE;
+    event.key.keysym.mod = Uint16((control ? KMOD_LCTRL : KMOD_NONE) | (shift ? KMOD_LSHIFT : KMOD_NONE));
     backend_.HandleSDLEvent(event);
-    if (!control && key >= SDLK_SPACE && key < SDLK_DELETE && SDL_IsTextInputActive()) {
+    if (!control && !shift && key >= SDLK_SPACE && key < SDLK_DELETE && SDL_IsTextInputActive()) {
       SDL_Event text{};
       text.type = SDL_TEXTINPUT;
       text.text.text[0] = char(key);

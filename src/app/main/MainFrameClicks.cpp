@@ -65,6 +65,8 @@ bool MainFrame::HandleClick(const tb::TBWidgetEvent& ev) {
   } else if (target == tb::TBID("menu_dropdown")) {
     if (tb::TBGenericStringItem* item = FindItemByName(&menubar_source_, "Initial State"))
       item->sub_source = getRhoNameSource();
+    // The same list the Pulse Sequence button would show now, not the one of the last opening.
+    rebuildSequenceMenu();
     ShowPopup(ev.target, "menu_dropdown_popup", &menubar_source_);
   } else if (target == tb::TBID("menu_dropdown_popup")) {
     RouteDropdownClick(ev);

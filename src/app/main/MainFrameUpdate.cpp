@@ -172,7 +172,11 @@ void MainFrame::update_details() {
 void MainFrame::OnValueChanged(const tb::TBValueGroup* /*group*/, const tb::TBWidgetValue* value) {
   const uint32_t name = value->GetName();
   if (name == tb::TBID("CTimeFrac")) {
-    g_sim.setTick(TickAtFraction(value->GetDouble(), MaxFrameTicks()));
+    // The per-frame update's own write comes back here; turned back into a tick its
+    // rounding can land one short, which would lose the last tick and Play's rewind.
+    const uint64_t longest = MaxFrameTicks();
+    if (value->GetDouble() != TimeFraction(g_sim.getTick(), longest))
+      g_sim.setTick(TickAtFraction(value->GetDouble(), longest));
   } else if (name == tb::TBID("COffset1")) {
     g_sim.setSpinOffset(0, value->GetDouble());
   } else if (name == tb::TBID("COffset2")) {

@@ -16,6 +16,7 @@
 #include "sequence/SequenceTable.h"
 #include "sim/Simulation.h"
 #include "support/FileText.h"
+#include "tb/tb_widget.h"
 #include "tb/tb_widgets_reader.h"
 
 namespace apptest {

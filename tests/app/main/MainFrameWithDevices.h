@@ -44,8 +44,8 @@ class MainFrameWithDevices : public testsupport::SdlInput, public AppTest {
   }
 
   // One key, then a frame.
-  void Press(const char* key, bool control = false) {
-    PressKey(key, control);
+  void Press(const char* key, bool control = false, bool shift = false) {
+    PressKey(key, control, shift);
     Step();
   }
   // A click at the widget's centre, then a frame.

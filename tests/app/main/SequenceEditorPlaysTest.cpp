@@ -370,4 +370,37 @@ TEST_F(EditorPlaysTest, APromptOverTheEditorHandsTheKeyboardBackToWhatHeldIt) {
   }
 }
 
+// Tab or Shift+Tab into a cell selects its value, so that what is typed replaces it
+// and plays; a click places the caret in the value instead.
+TEST_F(EditorPlaysTest, TabIntoACellSelectsItsValueSoTypingReplacesIt) {
+  PlayEcho(true);
+  ASSERT_NE(OpenEditor(), nullptr);
+  const auto played = [](const char* what) { return PlayedTable()->row(2)->to_json().at("f1").at(what).get<double>(); };
+  tb::TBWidget* angle = Cell(2, "SETAngle1");  // the 180y pulse
+  tb::TBWidget* phase = Cell(2, "SETPhase1");
+  ASSERT_NE(angle, nullptr);
+  ASSERT_NE(phase, nullptr);
+  Click(*angle);
+  Press("A", true);
+  Press("9");
+  Press("0");
+  Press("Tab");
+  ASSERT_EQ(tb::TBWidget::focused_widget, Cell(2, "SETPhase1"));
+  Press("3");
+  Press("0");
+  EXPECT_STREQ(Cell(2, "SETPhase1")->GetText().CStr(), "30");
+  EXPECT_EQ(played("phase"), 30);
+  Press("Tab", false, true);
+  ASSERT_EQ(tb::TBWidget::focused_widget, Cell(2, "SETAngle1"));
+  Press("4");
+  Press("5");
+  EXPECT_STREQ(Cell(2, "SETAngle1")->GetText().CStr(), "45");
+  EXPECT_EQ(played("angle"), 45);
+
+  Click(*Cell(2, "SETPhase1"));
+  Press("7");
+  EXPECT_EQ(std::string(Cell(2, "SETPhase1")->GetText().CStr()).size(), 3u) << "a click replaced the value";
+  CloseEditor();
+}
+
 }  // namespace

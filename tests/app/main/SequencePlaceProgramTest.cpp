@@ -29,8 +29,8 @@ namespace {
 // the name prompt offers its object name.
 const std::string kCopied = "PulDel100msec";
 
-const std::string kOpenDefault = apptest::OpenWorkspaceAction("User/Default");
-const std::string kQuit = R"({"action":"quit"})";
+const std::string kStartOnDefault = apptest::OpenWorkspaceAction("User/Default");
+const std::string kQuitAction = R"({"action":"quit"})";
 
 struct Session {
   const char* name;
@@ -97,9 +97,9 @@ TEST_P(SequencePlace, TheSavedSequenceStaysUnderUserSequences) {
     testsupport::WriteAll(prefs + "/sequences.json", nlohmann::json::array({misplaced}).dump());
   }
 
-  std::vector<std::string> actions{kOpenDefault, apptest::ShowAction()};
+  std::vector<std::string> actions{kStartOnDefault, apptest::ShowAction()};
   actions.insert(actions.end(), session.actions.begin(), session.actions.end());
-  actions.push_back(kQuit);
+  actions.push_back(kQuitAction);
   const boundedchild::Outcome run = boundedchild::RunProgramInChild(ProgramWith(actions), kLimits);
   ASSERT_TRUE(run.ExitedWith(0)) << run.Describe() << "\n" << run.output;
   EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << run.output;

@@ -5,6 +5,7 @@
 #include "testing/tb_test_support.h"
 #include "tb_animation.h"
 #include "tb_button.h"
+#include "tb_editfield.h"
 #include "tb_skin.h"
 #include "tb_widgets_reader.h"
 #include "tb_window.h"
@@ -352,6 +353,40 @@ TEST_F(TBWindowTest, TabMovesFocusAmongFocusableWidgetsOfTheWindow) {
   EXPECT_EQ(focused_id(), uint32_t(TBID("c")));
   tbtest::PressKey(root, 0, TB_KEY_TAB, TB_CTRL);  // a shortcut, not navigation
   EXPECT_EQ(focused_id(), uint32_t(TBID("c")));
+}
+
+// A one-line field reached by Tab or Shift+Tab has its whole text selected, so
+// that typing replaces it; a click places the caret and a multi-line field keeps it.
+TEST_F(TBWindowTest, TabIntoAFieldSelectsItsTextAndAClickPlacesTheCaret) {
+  RecordingWindow* window = AddWindow(TBRect(0, 0, 300, 200));
+  ASSERT_TRUE(g_widgets_reader->LoadData(window,
+                                         "TBLayout: axis:y\n"
+                                         "\tTBEditField: id:a, text:90\n"
+                                         "\tTBEditField: id:b, text:45\n"
+                                         "\tTBEditField: id:notes, multiline:1, text:keep\n"));
+  window->SetRect(TBRect(0, 0, 300, 200));
+  const auto field = [&](const char* id) { return window->GetWidgetByIDAndType<TBEditField>(TBID(id)); };
+  auto text = [&](const char* id) { return std::string(field(id)->GetText().CStr()); };
+  field("a")->SetFocus(WIDGET_FOCUS_REASON_POINTER);
+  tbtest::PressKey(root, 0, TB_KEY_TAB);
+  ASSERT_EQ(TBWidget::focused_widget, field("b"));
+  EXPECT_EQ(std::string(field("b")->GetSelectedText().CStr()), "45");
+  tbtest::TypeText(root, "180");
+  EXPECT_EQ(text("b"), "180");
+  tbtest::PressKey(root, 0, TB_KEY_TAB, TB_SHIFT);
+  ASSERT_EQ(TBWidget::focused_widget, field("a"));
+  tbtest::TypeText(root, "7");
+  EXPECT_EQ(text("a"), "7");
+  tbtest::PressKey(root, 0, TB_KEY_TAB);
+  tbtest::PressKey(root, 0, TB_KEY_TAB);
+  ASSERT_EQ(TBWidget::focused_widget, field("notes"));
+  EXPECT_FALSE(field("notes")->HasSelection());
+
+  tbtest::ClickWidget(*field("b"));
+  ASSERT_EQ(TBWidget::focused_widget, field("b"));
+  EXPECT_FALSE(field("b")->HasSelection());
+  tbtest::TypeText(root, "0");
+  EXPECT_EQ(text("b").size(), 4u) << text("b");
 }
 
 TEST_F(TBWindowTest, DimmerCoversTheRootAndSwallowsInputBelow) {
