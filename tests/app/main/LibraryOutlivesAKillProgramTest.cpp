@@ -31,6 +31,14 @@ const std::vector<std::string> kTableSaved{R"({"action":"OpenWindow","window":"S
                                            EventAction("e:CLICK,id:SETSaveAs"),
                                            EventAction("e:CLICK,id:GetNameWindow.ok")};
 
+const std::string kEditorClosed = EventAction("e:SHORTCUT,ri:close,id:SequenceEditTable");
+
+// A table of two delays named `name`, made the current sequence.
+std::string kTwoDelays(const std::string& name) {
+  return R"({"action":"sequence_obj","Sequence Obj":{"name":")" + name +
+         R"(","table":[{"delay":{"duration":5,"unit":1}},{"delay":{"duration":7,"unit":1}}]}})";
+}
+
 // What the user did before the kill, and what the library file then holds.
 struct Session {
   const char* name;
@@ -53,6 +61,28 @@ const Session kSessions[] = {
     {"RebuiltWithTheEditorOpen",
      {EventAction("e:CLICK,id:SETAddDelay"), EventAction("e:SHORTCUT,ri:save,id:MainFrame"),
       R"({"action":"MainFrame"})"},
+     "New Table",
+     2},
+    // The main window's saves with the editor closed, each written when it is made.
+    {"SaveAsInTheMainWindow",
+     {kEditorClosed, kTwoDelays("Mine"), EventAction("e:SHORTCUT,ri:save-as,id:MainFrame"),
+      EventAction("e:CLICK,id:GetNameWindow.ok")},
+     "Mine",
+     2},
+    {"SaveAsReplacingInTheMainWindow",
+     {kEditorClosed, kTwoDelays("New Table"), EventAction("e:SHORTCUT,ri:save-as,id:MainFrame"),
+      EventAction("e:CLICK,id:GetNameWindow.ok"), EventAction("e:CLICK,id:TBMessageWindow.ok")},
+     "New Table",
+     2},
+    {"SaveInTheMainWindow",
+     {EventAction("e:CLICK,id:SETAddDelay"), kEditorClosed, EventAction("e:SHORTCUT,ri:save,id:MainFrame")},
+     "New Table",
+     2},
+    // Yes when another workspace is to open.
+    {"YesAtTheSaveQuestion",
+     {EventAction("e:CLICK,id:SETAddDelay"), kEditorClosed, EventAction("e:CLICK,id:menu_file"),
+      EventAction("e:CLICK,id:menu_file_popup,ri:Standard/Workspace-1Spin-Echo"),
+      EventAction("e:CLICK,id:TBMessageWindow.yes")},
      "New Table",
      2},
     // Without the editor: a table of two delays saved by the main window's Save As.
