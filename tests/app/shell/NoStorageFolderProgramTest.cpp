@@ -76,15 +76,17 @@ TEST_F(NoStorageFolder, NothingIsReadFromTheWorkingFolderAndEverySaveSaysItFaile
                         apptest::EventAction("e:SHORTCUT,ri:save-as,id:MainFrame"),
                         apptest::EventAction("e:CLICK,id:GetNameWindow.ok"), R"({"action":"quit"})"});
     EXPECT_TRUE(run.ExitedWith(c.exit_code)) << run.Describe() << "\n" << run.output;
-    EXPECT_EQ(testsupport::CountOf(run.output, "The folder for your preferences and sequences cannot be used: the "
-                                               "folder '" +
-                                                   kWanted + "' cannot be made: "),
+    EXPECT_EQ(testsupport::CountOf(run.output,
+                                   "The folder for your preferences and sequences cannot be used: the "
+                                   "folder '" +
+                                       kWanted + "' cannot be made: "),
               1)
         << run.output;
     EXPECT_NE(run.output.find("Nothing will be saved while Quorvane runs"), std::string::npos) << run.output;
-    const int failed_writes = testsupport::CountOf(run.output, "Not saving library 'User': there is no folder to keep "
-                                                               "it in: the folder '" +
-                                                                   kWanted + "' cannot be made");
+    const int failed_writes = testsupport::CountOf(run.output,
+                                                   "Not saving library 'User': there is no folder to keep "
+                                                   "it in: the folder '" +
+                                                       kWanted + "' cannot be made");
     // The Save As and the end, each.
     EXPECT_EQ(failed_writes, c.exit_code == 1 ? 2 : 0) << run.output;
     for (const char* untrue : {"owner='User'", "Loaded local prefs", "have been reset", "Removed"})
