@@ -1,7 +1,7 @@
-// The built program killed outright (no save at the end can run) after the
-// sequence editor stored a table, or after the main window holding the editor or
-// the sequence explorer was rebuilt: the user's library file already holds what
-// was stored.
+// The built program killed outright (no save at the end can run) after a save,
+// from the sequence editor or the main window, or after the main window holding
+// the editor or the sequence explorer was rebuilt: the user's library file already
+// holds what was stored, and the next start reads it without a word.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -130,6 +130,18 @@ class KilledProgram : public ::testing::Test {
     return outcome;
   }
 
+  // The next start reads what the kill left without a word of anything wrong.
+  void ExpectACleanNextStart() {
+    const boundedchild::Outcome next = boundedchild::RunProgramInChild(
+        apptest::BuiltProgram(dir,
+                              {"-p", prefs, "--noaudio", "--size", "1024x700", "-a",
+                               R"({"action":"MainFrame","Project":"User/Default"})", "-a", R"({"action":"quit"})"}),
+        apptest::kProgramLimits);
+    EXPECT_TRUE(next.ExitedWith(0)) << next.Describe() << "\n" << next.output;
+    EXPECT_EQ(next.output.find("Unable to read sequence"), std::string::npos) << next.output;
+    EXPECT_EQ(next.output.find("ERROR"), std::string::npos) << next.output;
+  }
+
   testsupport::TempDir dir;
   std::string prefs = dir / "prefs";
   std::string shot = dir / "saved.png";
@@ -145,6 +157,7 @@ TEST_P(LibraryOutlivesAKill, TheLibraryFileHoldsWhatWasStored) {
   const boundedchild::Outcome outcome = RunThenKill(actions);
   EXPECT_EQ(StoredRows(session.record), session.rows) << testsupport::ReadAll(prefs + "/sequences.json") << "\n"
                                                       << outcome.output;
+  ExpectACleanNextStart();
 }
 
 // The first start's default workspace, written when the editor closed, opens at
@@ -153,13 +166,7 @@ TEST_F(KilledProgram, TheFirstStartsDefaultWorkspaceOpensAgain) {
   RunThenKill({R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"show"})",
                R"({"action":"OpenWindow","window":"SequenceEditTable"})",
                EventAction("e:SHORTCUT,ri:close,id:SequenceEditTable")});
-  const boundedchild::Outcome next = boundedchild::RunProgramInChild(
-      apptest::BuiltProgram(dir, {"-p", prefs, "--noaudio", "--size", "1024x700", "-a",
-                                  R"({"action":"MainFrame","Project":"User/Default"})", "-a", R"({"action":"quit"})"}),
-      apptest::kProgramLimits);
-  EXPECT_TRUE(next.ExitedWith(0)) << next.Describe() << "\n" << next.output;
-  EXPECT_EQ(next.output.find("Unable to read sequence"), std::string::npos) << next.output;
-  EXPECT_EQ(next.output.find("ERROR"), std::string::npos) << next.output;
+  ExpectACleanNextStart();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, LibraryOutlivesAKill, ::testing::ValuesIn(kSessions),
