@@ -34,6 +34,8 @@
 
 namespace {
 
+using testsupport::FolderContents;
+
 const std::string kOpenDefault = R"({"action":"MainFrame","Project":"User/Default"})";
 const std::string kShow = R"({"action":"show"})";
 const std::string kQuit = R"({"action":"quit"})";
@@ -46,14 +48,6 @@ const std::vector<std::string> kMakeWorkspaceW{kOpenDefault,
                                                apptest::EventAction("e:KDOWN,id:GetNameWindow.edit,k:87"),
                                                apptest::EventAction("e:CLICK,id:GetNameWindow.ok"),
                                                kQuit};
-
-// Every file of a folder with its bytes.
-std::map<std::string, std::string> FolderContents(const std::string& folder) {
-  std::map<std::string, std::string> contents;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    contents[entry.path().filename().string()] = testsupport::ReadAll(entry.path().string());
-  return contents;
-}
 
 // A program that runs until the test ends it, from the moment its first picture is written.
 class RunningProgram {

@@ -20,15 +20,9 @@
 
 namespace {
 
-const std::string kWanted = "/proc/nonexist/.local/share/quorvane/Quorvane/";
+using testsupport::FolderContents;
 
-// Every file of a folder with its bytes.
-std::map<std::string, std::string> FolderContents(const std::string& folder) {
-  std::map<std::string, std::string> contents;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    contents[entry.path().filename().string()] = testsupport::ReadAll(entry.path().string());
-  return contents;
-}
+const std::string kWanted = "/proc/nonexist/.local/share/quorvane/Quorvane/";
 
 class NoStorageFolder : public ::testing::Test {
  protected:
