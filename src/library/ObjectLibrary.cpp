@@ -145,22 +145,23 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
     if (!document.is_array()) unusable = true;
   }
   // A writeable file we cannot use would be replaced by an empty library at the
-  // next save: move it aside first, or refuse to save over it.
-  if (unusable && writeable && unreadable == atomic_file::Unreadable::LeaveInPlace) {
-    QVLOG(ERROR, "Library file ", bounded_text::QuotedName(path), " could not be read; it is left as it is\n");
-    source.save_blocked =
-        "its file " + bounded_text::QuotedName(path) + " could not be read at start-up and is kept as it is";
-  } else if (unusable && writeable) {
+  // next save: move it aside first, or (also in a run that changes nothing in the
+  // folder) refuse to save over it.
+  if (unusable && writeable) {
     std::string aside;
-    if (library_files::moveAside(path, aside, error)) {
+    const bool moved = unreadable == atomic_file::Unreadable::SetAside && library_files::moveAside(path, aside, error);
+    if (unreadable == atomic_file::Unreadable::LeaveInPlace) {
+      QVLOG(ERROR, "Library file ", bounded_text::QuotedName(path), " could not be read; it is left as it is\n");
+    } else if (moved) {
       QVLOG(ERROR, "Library file ", bounded_text::QuotedName(path), " could not be read; it was moved to ",
             bounded_text::QuotedName(aside), "\n");
     } else {
       QVLOG(ERROR, "Library file ", bounded_text::QuotedName(path),
             " could not be read and will not be overwritten: ", bounded_text::Capped(error), "\n");
+    }
+    if (!moved)
       source.save_blocked =
           "its file " + bounded_text::QuotedName(path) + " could not be read at start-up and is kept as it is";
-    }
   }
   if (!document.is_array()) document = json::array();
 

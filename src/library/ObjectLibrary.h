@@ -70,6 +70,8 @@ class ObjectLibrary {
   void RestoreContents(const Contents& contents);
 
   // Owners and library files.
+  // A writeable file that cannot be read is moved aside, or left as it is (and
+  // never written over) when so asked.
   bool AddLibraryFile(const std::string& path, const std::string& owner, bool writeable,
                       atomic_file::Unreadable unreadable = atomic_file::Unreadable::SetAside);
   // A writeable owner that starts empty and has no file: its records live while
