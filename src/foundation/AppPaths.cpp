@@ -1,9 +1,12 @@
 #include "foundation/AppPaths.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 
 namespace {
@@ -15,6 +18,11 @@ std::string& install_path_text() {
 }
 
 std::string& pref_path_text() {
+  static auto& text = *new std::string;
+  return text;
+}
+
+std::string& pref_path_failure_text() {
   static auto& text = *new std::string;
   return text;
 }
@@ -49,7 +57,14 @@ const std::string& app_pref_path() {
     std::string& text = pref_path_text();
     if (text.empty()) {
       text = user_data_folder();
-      if (!text.empty() && !mkpath(text)) text.clear();
+      // Without a folder nothing of the user's is read or written, and the user is told.
+      if (text.empty()) {
+        pref_path_failure_text() = "no home folder is set (HOME)";
+      } else if (!mkpath(text)) {
+        pref_path_failure_text() =
+            "the folder " + bounded_text::QuotedName(text) + " cannot be made: " + std::strerror(errno);
+        text.clear();
+      }
     }
     return true;
   }();
@@ -57,4 +72,12 @@ const std::string& app_pref_path() {
   return pref_path_text();
 }
 
-void set_app_pref_path(const std::string& path) { pref_path_text() = path; }
+const std::string& app_pref_path_failure() {
+  app_pref_path();
+  return pref_path_failure_text();
+}
+
+void set_app_pref_path(const std::string& path) {
+  pref_path_text() = path;
+  pref_path_failure_text().clear();
+}

@@ -14,5 +14,8 @@ void set_app_install_path(const std::string& path);
 // call unless set_app_pref_path gave one before; empty means the user's files are
 // neither read nor written.
 const std::string& app_pref_path();
+// Why app_pref_path found or made no folder, naming the folder wanted; empty when
+// it did, or when set_app_pref_path chose the folder.
+const std::string& app_pref_path_failure();
 // Taken unchanged: no test, no separator added, nothing created.
 void set_app_pref_path(const std::string& path);

@@ -18,6 +18,10 @@ inline constexpr char kTempInfix[] = ".quorvane-tmp-";
 // in error (which callers put after the file's name); path is untouched.
 bool replace(const std::string& path, const std::string& bytes, std::string& error);
 
+// What a reader does with a user's file it cannot use: set it aside, so that the
+// next save does not replace it, or leave it as it is in a run that saves nothing.
+enum class Unreadable { SetAside, LeaveInPlace };
+
 // Renames path to the first free name of "<path><suffix>", "<path><suffix>-1", ...;
 // newPath receives the name chosen.
 bool moveAside(const std::string& path, const std::string& suffix, std::string& newPath, std::string& error);

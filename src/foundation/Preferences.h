@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/AtomicFile.h"
 #include "foundation/PrefValueForms.h"
 #include "foundation/debugx.h"
 #include "sigs/sigs.h"
@@ -112,8 +113,8 @@ class Preferences : public sigs::Signal<void(const std::string&)> {
   void ResetToDefaultPrefs();
   // Merges the user's "prefs.json" over the document; false when nothing was merged.
   // A rejected file (larger than USER_FILE_MAX_BYTES, not JSON, wrong version or
-  // shape) is kept as "prefs.json.bad".
-  bool LoadUserPrefs();
+  // shape) is kept as "prefs.json.bad", or left as it is when so asked.
+  bool LoadUserPrefs(atomic_file::Unreadable unreadable = atomic_file::Unreadable::SetAside);
   // Writes the document to the user's "prefs.json" through a temporary file in the
   // same directory; false (with an ERROR line) when it could not be written or
   // would be larger than USER_FILE_MAX_BYTES.
@@ -132,6 +133,9 @@ class Preferences : public sigs::Signal<void(const std::string&)> {
   void EmitChangedSince(const std::vector<std::pair<std::string, json>>& snapshot);
   std::vector<std::pair<std::string, json>> TakeSnapshot() const;
   bool KeepRejectedUserFile(const std::string& path);
+  // Says why the user's file is not used, and sets it aside or leaves it; false.
+  bool RejectUserFile(const std::string& path, DebugLevel level, const std::string& why,
+                      atomic_file::Unreadable unreadable);
 
   std::string _active_schema = DEFAULT_SCHEMA_STR;
   json _prefs;

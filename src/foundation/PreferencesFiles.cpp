@@ -1,6 +1,7 @@
 // The two preference files: the built-in defaults, the user's file merged over them,
 // and the save of the whole document back to the user's file.
 #include <stdexcept>
+#include <string>
 
 #include "foundation/AppPaths.h"
 #include "foundation/AtomicFile.h"
@@ -80,18 +81,30 @@ bool Preferences::KeepRejectedUserFile(const std::string& path) {
   return false;
 }
 
-bool Preferences::LoadUserPrefs() {
+bool Preferences::RejectUserFile(const std::string& path, DebugLevel level, const std::string& why,
+                                 atomic_file::Unreadable unreadable) {
+  if (unreadable == atomic_file::Unreadable::LeaveInPlace) {
+    QVLOG(level, why, " The file is left as it is.\n");
+    _user_file_protected = true;
+    return false;
+  }
+  QVLOG(level, why, "\n");
+  KeepRejectedUserFile(path);
+  return false;
+}
+
+bool Preferences::LoadUserPrefs(atomic_file::Unreadable unreadable) {
   const std::string& dir = app_pref_path();
   if (dir.empty()) return false;
   const std::string path = dir + kUserPrefsName;
   std::string text;
   bool too_large = false;
   if (!readFileStringWithin(path, USER_FILE_MAX_BYTES, text, too_large)) {
-    if (too_large) {
-      QVLOG(ERROR, "Loading prefs file ", bounded_text::QuotedName(path), " failed: it is larger than ",
-            USER_FILE_MAX_BYTES, " bytes.\n");
-      KeepRejectedUserFile(path);
-    }
+    if (too_large)
+      RejectUserFile(path, ERROR,
+                     "Loading prefs file " + bounded_text::QuotedName(path) + " failed: it is larger than " +
+                         std::to_string(USER_FILE_MAX_BYTES) + " bytes.",
+                     unreadable);
     return false;
   }
 
@@ -100,36 +113,25 @@ bool Preferences::LoadUserPrefs() {
     user = json_depth::parse(text, json_depth::kMaxFileDepth);
     QVLOG(INFO, "Loaded local prefs: ", bounded_text::QuotedName(path), "\n");
   } catch (const json_depth::TooDeep& e) {
-    QVLOG(ERROR, "Loading prefs file ", bounded_text::QuotedName(path), " failed: ", e.what(), ".\n");
-    KeepRejectedUserFile(path);
-    return false;
+    return RejectUserFile(
+        path, ERROR, "Loading prefs file " + bounded_text::QuotedName(path) + " failed: " + e.what() + ".", unreadable);
   } catch (...) {
-    QVLOG(ERROR, "Loading prefs file ", bounded_text::QuotedName(path), " failed.\n");
-    KeepRejectedUserFile(path);
-    return false;
+    return RejectUserFile(path, ERROR, "Loading prefs file " + bounded_text::QuotedName(path) + " failed.", unreadable);
   }
   QVLOG(INFO2, "local prefs:", compact(user), "\n");
 
-  if (!user.is_object()) {
-    QVLOG(ERROR, "Preferences file ", bounded_text::QuotedName(path), " invalid, ignoring.\n");
-    KeepRejectedUserFile(path);
-    return false;
-  }
+  const std::string invalid = "Preferences file " + bounded_text::QuotedName(path) + " invalid, ignoring.";
+  if (!user.is_object()) return RejectUserFile(path, ERROR, invalid, unreadable);
   const auto version = user.find(VERSION_KEY);
   if (version == user.end()) {
     QVLOG(ERROR, "Preferences file's version missing\n");
   } else if (!version->is_number_unsigned()) {
-    QVLOG(ERROR, "Preferences file ", bounded_text::QuotedName(path), " invalid, ignoring.\n");
-    KeepRejectedUserFile(path);
-    return false;
+    return RejectUserFile(path, ERROR, invalid, unreadable);
   } else {
     uint64_t number = version->get<uint64_t>();  // the full number: no wrap-around
     if (number < VERSION_INT && upgrade_15_to_16(user)) number = VERSION_INT;
-    if (number != VERSION_INT) {
-      QVLOG(MSG, "Prefs file version mismatch, resetting prefs.\n");
-      KeepRejectedUserFile(path);
-      return false;
-    }
+    if (number != VERSION_INT)
+      return RejectUserFile(path, MSG, "Prefs file version mismatch, resetting prefs.", unreadable);
   }
 
   // Whatever does not fit the document's shape is skipped with a warning.

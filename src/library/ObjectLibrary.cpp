@@ -101,7 +101,20 @@ std::string ObjectLibrary::SplitOwnerName(const std::string& fullname, std::stri
   return owner;
 }
 
-bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& owner, bool writeable) {
+bool ObjectLibrary::AddLibraryWithoutFile(const std::string& owner, const std::string& why) {
+  if (_owners.count(owner) || owner.empty()) return false;
+  seq_source source;
+  source.type = kOwnerKindJson;
+  source.writeable = true;
+  source.objects = json::array();
+  source.save_blocked = why;
+  _owners.insert({owner, std::move(source)});
+  ++_edits;
+  return true;
+}
+
+bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& owner, bool writeable,
+                                   atomic_file::Unreadable unreadable) {
   if (_owners.count(owner)) {
     QVLOG(ERROR, "Tried to add JSON object library ", bounded_text::QuotedName(owner), " twice\n");
     return false;
@@ -132,17 +145,23 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
     if (!document.is_array()) unusable = true;
   }
   // A writeable file we cannot use would be replaced by an empty library at the
-  // next save: move it aside first, or refuse to save over it.
+  // next save: move it aside first, or (also in a run that changes nothing in the
+  // folder) refuse to save over it.
   if (unusable && writeable) {
     std::string aside;
-    if (library_files::moveAside(path, aside, error)) {
+    const bool moved = unreadable == atomic_file::Unreadable::SetAside && library_files::moveAside(path, aside, error);
+    if (unreadable == atomic_file::Unreadable::LeaveInPlace) {
+      QVLOG(ERROR, "Library file ", bounded_text::QuotedName(path), " could not be read; it is left as it is\n");
+    } else if (moved) {
       QVLOG(ERROR, "Library file ", bounded_text::QuotedName(path), " could not be read; it was moved to ",
             bounded_text::QuotedName(aside), "\n");
     } else {
       QVLOG(ERROR, "Library file ", bounded_text::QuotedName(path),
             " could not be read and will not be overwritten: ", bounded_text::Capped(error), "\n");
-      source.save_blocked = true;
     }
+    if (!moved)
+      source.save_blocked =
+          "its file " + bounded_text::QuotedName(path) + " could not be read at start-up and is kept as it is";
   }
   if (!document.is_array()) document = json::array();
 
@@ -171,16 +190,15 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
 }
 
 std::string ObjectLibrary::writeOwnerFile(const std::string& owner, const seq_source& source) const {
-  if (!source.save_blocked) QVLOG(INFO, "Writing objects to ", bounded_text::QuotedName(source.path), "\n");
+  if (source.save_blocked.empty()) QVLOG(INFO, "Writing objects to ", bounded_text::QuotedName(source.path), "\n");
   std::string failure = ownerFileFailure(owner, source);
   if (!failure.empty()) QVLOG(ERROR, failure);
   return failure;
 }
 
 std::string ObjectLibrary::ownerFileFailure(const std::string& owner, const seq_source& source) const {
-  if (source.save_blocked)
-    return "Not saving library " + bounded_text::QuotedName(owner) + ": its file " +
-           bounded_text::QuotedName(source.path) + " could not be read at start-up and is kept as it is\n";
+  if (!source.save_blocked.empty())
+    return "Not saving library " + bounded_text::QuotedName(owner) + ": " + source.save_blocked + "\n";
   // Refused beyond what the next start reads back: the file on disk stays as it
   // was rather than become a library no start can open.
   if (std::max(json_depth::depthOf(source.objects), json_depth::depthOf(source.rejected)) >
@@ -225,8 +243,9 @@ library_files::SavedLayout ObjectLibrary::savedLayout(const seq_source& source, 
 }
 
 bool ObjectLibrary::SaveUserObjs(std::string* why) const {
-  // Per-user storage is off (nosave): nothing of the user's may be written.
-  if (app_pref_path().empty()) return true;
+  // Per-user storage is off (nosave): nothing of the user's may be written. Without
+  // a folder to keep them in, the user's records fail to be written, saying why.
+  if (app_pref_path().empty() && app_pref_path_failure().empty()) return true;
   return WriteWriteableOwners(why);
 }
 

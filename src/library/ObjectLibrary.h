@@ -13,6 +13,7 @@
 
 #include <tsl/ordered_map.h>
 
+#include "foundation/AtomicFile.h"
 #include "library/LibraryFiles.h"
 #include "library/ObjectLibraryThing.h"
 
@@ -34,8 +35,9 @@ class ObjectLibrary {
     // Records of the file that failed validation: never served, but written back
     // unchanged so a save cannot lose them.
     json rejected = json::array();
-    // The file on disk could not be read nor moved aside: never overwrite it.
-    bool save_blocked = false;
+    // Why the owner's file is never written (it could not be read and stays as it
+    // is, or there is no folder to keep it in); empty when it is written back.
+    std::string save_blocked;
   };
 
   // How shaped pulses are made; the pulse class lives in a higher layer, which
@@ -68,9 +70,16 @@ class ObjectLibrary {
   void RestoreContents(const Contents& contents);
 
   // Owners and library files.
-  bool AddLibraryFile(const std::string& path, const std::string& owner, bool writeable);
+  // A writeable file that cannot be read is moved aside, or left as it is (and
+  // never written over) when so asked.
+  bool AddLibraryFile(const std::string& path, const std::string& owner, bool writeable,
+                      atomic_file::Unreadable unreadable = atomic_file::Unreadable::SetAside);
+  // A writeable owner that starts empty and has no file: its records live while
+  // the program runs, and each write of them fails saying `why`.
+  bool AddLibraryWithoutFile(const std::string& owner, const std::string& why);
   // Writes back every writeable library file unless per-user storage is off
-  // (nosave); false when any file could not be written, with why in `why` when given.
+  // (nosave); false when any file could not be written (also when the per-user
+  // folder could not be had), with why in `why` when given.
   bool SaveUserObjs(std::string* why = nullptr) const;
   // The same without the storage test: every writeable library file is replaced
   // atomically; failures are logged at ERROR and answered with false.

@@ -95,8 +95,14 @@ std::string AbsolutePath(const std::string& path) {
   return error || path.empty() ? path : absolute.string();
 }
 
+// A run without saves changes nothing in the folder: a file it cannot read stays.
+atomic_file::Unreadable UnreadableFiles(const CommandLine& line) {
+  return line.nosave ? atomic_file::Unreadable::LeaveInPlace : atomic_file::Unreadable::SetAside;
+}
+
 // A save killed half way leaves its temporary file beside the file it was replacing.
 void RemoveLeftoverTemporaries() {
+  if (app_pref_path().empty()) return;
   for (const char* file : {"prefs.json", "sequences.json"}) {
     const int removed = atomic_file::removeLeftovers(app_pref_path() + file);
     if (removed > 0) QVLOG(INFO, "Removed ", removed, " unfinished temporary copies of '", file, "'\n");
@@ -149,18 +155,22 @@ bool LoadSettings(const CommandLine& line, std::optional<FolderClaim>& claim, bo
     QVLOG(INFO, "Local prefs directory: ", bounded_text::QuotedName(dir), "\n");
   }
   folder_in_use = FolderInUse(line, claim);
+  if (!app_pref_path_failure().empty())
+    QVLOG(ERROR, "The folder for your preferences and sequences cannot be used: ", app_pref_path_failure(),
+          ". Nothing will be saved while Quorvane runs; to keep your work, start it with -p and a folder you can "
+          "write.\n");
   // The start runs on the built-in preferences alone, with no storage folder.
   if (folder_in_use) set_app_pref_path("");
   // Another program's save in progress leaves its temporary file there too.
   if (!line.nosave && !folder_in_use) RemoveLeftoverTemporaries();
-  if (line.reset && !folder_in_use) {
+  if (line.reset && !folder_in_use && !app_pref_path().empty()) {
     std::remove((app_pref_path() + "prefs.json").c_str());
     fs_sync();
     QVLOG(MSG, "Preferences have been reset to their defaults. ");
   }
   // Without saves the folder is held only for the reset: a program beside it is not refused.
   if (line.nosave) claim.reset();
-  g_prefs.LoadUserPrefs();
+  g_prefs.LoadUserPrefs(UnreadableFiles(line));
   if (line.dpi) g_prefs.SetValue("DPI", *line.dpi, false);
   if (line.size) ApplySize(*line.size);
   if (line.msaa) g_prefs.SetValue("MSAA", *line.msaa, false);
@@ -172,8 +182,12 @@ void AddLibraryOwners(const CommandLine& line, bool folder_in_use) {
   const std::string& root = tb::TBSystem::GetRoot();
   g_library.AddLibraryFile(root + "x/resources/sequences.json", "Standard", false);
   g_library.AddLibraryFile(root + "x/resources/ppgseqs.json", "Industrial", false);
-  // A folder in use is not read: reading moves an unreadable library aside.
-  if (!folder_in_use) g_library.AddLibraryFile(app_pref_path() + "sequences.json", "User", true);
+  // Without a folder the user's library lives in memory, and each write of it says
+  // why it failed. A folder in use is not read: reading moves an unreadable library aside.
+  if (!app_pref_path_failure().empty())
+    g_library.AddLibraryWithoutFile("User", "there is no folder to keep it in: " + app_pref_path_failure());
+  else if (!folder_in_use)
+    g_library.AddLibraryFile(app_pref_path() + "sequences.json", "User", true, UnreadableFiles(line));
   if (line.reset && !folder_in_use && g_library.GetObjectType("User/Default") != 0)
     g_library.DeleteObject("User/Default");
   if (line.nosave) set_app_pref_path("");

@@ -172,6 +172,31 @@ TEST_F(PrefsFilesTest, UnparsableUserFileIsKeptAside) {
   EXPECT_NE(message.find("prefs.json.bad"), std::string::npos);
 }
 
+// A run that saves nothing reads what it can and leaves a file it cannot use where
+// it is, saying so in one message; nothing of it is ever written over.
+TEST_F(PrefsFilesTest, ARejectedFileIsLeftInPlaceWhenSoAsked) {
+  const std::string deep = R"({"version": 16, "Default": )" + std::string(300, '[') + std::string(300, ']') + "}";
+  for (const std::string& text : {std::string("{ not json"), std::string("[1]"), std::string(R"({"version": "16"})"),
+                                  std::string(R"({"version": 99})"), deep}) {
+    SCOPED_TRACE(text.substr(0, 40));
+    Preferences store;  // each case from a fresh store: nothing protected yet
+    store.ResetToDefaultPrefs();
+    drain_user_messages();
+    write_user(text);
+    EXPECT_FALSE(store.LoadUserPrefs(atomic_file::Unreadable::LeaveInPlace));
+    std::string message;
+    DebugLevel level;
+    ASSERT_TRUE(GetNextErrorMsg(message, level));
+    EXPECT_NE(message.find("The file is left as it is."), std::string::npos) << message;
+    EXPECT_FALSE(GetNextErrorMsg(message, level)) << "a second message: " << message;
+    EXPECT_EQ(ReadAll(user_path()), text);
+    EXPECT_FALSE(kept_aside());
+    EXPECT_FALSE(store.SaveUserPrefs());
+    EXPECT_EQ(ReadAll(user_path()), text);
+    drain_user_messages();
+  }
+}
+
 // A preferences folder whose path holds a control character shows escaped, so each
 // line that names its file stays one line.
 TEST_F(PrefsFilesTest, AFolderWithAControlCharacterShowsEscapedInTheLines) {

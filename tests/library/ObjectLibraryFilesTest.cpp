@@ -240,6 +240,41 @@ TEST(ObjectLibraryFiles, UnreadableUserFileIsMovedAsideNotOverwritten) {
   }
 }
 
+// A run that saves nothing leaves the file where it is, says so once, and never
+// writes over it.
+TEST(ObjectLibraryFiles, UnreadableUserFileIsLeftInPlaceWhenSoAsked) {
+  for (const std::string broken : {"[{\"name\": \"half", "{\"name\":\"an object\"}", ""}) {
+    SCOPED_TRACE(broken);
+    testsupport::TempDir dir;
+    WriteAll(dir / "user.json", broken);
+    ObjectLibrary lib;
+    LogCapture log(ERROR);
+    lib.AddLibraryFile(dir / "user.json", "User", true, atomic_file::Unreadable::LeaveInPlace);
+    log.Text();
+    QuietLog quiet;
+    EXPECT_EQ(log.CountOf("ERROR:"), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("Library file '" + dir / "user.json" + "' could not be read; it is left as it is"));
+    EXPECT_FALSE(fs::exists(dir / "user.json.unreadable"));
+    ASSERT_TRUE(lib.CreateObject("User/new", ObjectLibraryThing::OBJ_TABLE));
+    EXPECT_FALSE(lib.WriteWriteableOwners());
+    EXPECT_EQ(ReadAll(dir / "user.json"), broken);
+  }
+}
+
+// An owner with no folder for its file holds what is saved while the program runs,
+// and every write of it fails saying why.
+TEST(ObjectLibraryFiles, AnOwnerWithoutAFileFailsEveryWriteSayingWhy) {
+  ObjectLibrary lib;
+  ASSERT_TRUE(lib.AddLibraryWithoutFile("User", "there is no folder"));
+  EXPECT_FALSE(lib.AddLibraryWithoutFile("User", "twice"));
+  ASSERT_TRUE(lib.CreateObject("User/new", ObjectLibraryThing::OBJ_TABLE));
+  EXPECT_EQ(lib.GetObjectType("User/new"), ObjectLibraryThing::OBJ_TABLE);
+  QuietLog quiet;
+  std::string why;
+  EXPECT_FALSE(lib.WriteWriteableOwners(&why));
+  EXPECT_EQ(why, "Not saving library 'User': there is no folder\n");
+}
+
 TEST(ObjectLibraryFiles, ReadOnlyBrokenFileIsLeftWhereItIs) {
   testsupport::TempDir dir;
   WriteAll(dir / "std.json", "not json");

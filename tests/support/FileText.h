@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -32,6 +33,15 @@ inline bool WriteAll(const std::string& path, std::string_view bytes) {
   if (out) return true;
   ADD_FAILURE() << "cannot write " << path;
   return false;
+}
+
+// Every file of a folder (not below it) with its bytes, to compare a folder before
+// and after a run.
+inline std::map<std::string, std::string> FolderContents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    contents[entry.path().filename().string()] = ReadAll(entry.path().string());
+  return contents;
 }
 
 }  // namespace testsupport

@@ -165,8 +165,8 @@ class MainFrame : public MainFrameApi,
   void ImportAndOpen(const std::string& path) override;
   void SetQuitSave(std::function<bool()> save) override;
   bool QuitsWithoutSaving() const override { return quit_without_saving_; }
-  // Writes the user's library file at once, as the sequence editor and the
-  // sequence explorer ask when they store or close, so that what they stored
+  // Writes the user's library file at once, after every save into it and when
+  // the sequence editor or the sequence explorer closes, so that what was stored
   // outlives a crash; a failure is shown at once.
   void WriteUserLibrary();
   // Keeps a changed shipped workspace unless the quit question was answered.

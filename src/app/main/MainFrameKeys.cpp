@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "app/main/MainFrame.h"
-#include "app/windows/SequenceEditTable.h"
 #include "app/windows/SequenceExplWindow.h"
 #include "app/shell/EventNames.h"
 #include "app/views/SingleFrame.h"
@@ -69,13 +68,6 @@ bool InAnotherWindow(const tb::TBWidget* widget, const tb::TBWidget* main_window
 // pressed with Control or Command, while the commands the program sends carry none.
 bool FromTheKeyboard(const tb::TBWidgetEvent& ev) {
   return ev.type == tb::EVENT_TYPE_KEY_DOWN || (ev.type == tb::EVENT_TYPE_SHORTCUT && HasCommandModifier(ev));
-}
-
-// What follows a save: what the sequence editor stores reaches the disk at once.
-tb::TBID AfterSaveFrom(const tb::TBWidget* target) {
-  for (; target; target = target->GetParent())
-    if (target->SafeCastTo<SequenceEditTable>()) return tb::TBID("write-library");
-  return tb::TBID("nothing");
 }
 
 void NegatePreference(const char* name, bool notify) {
@@ -143,7 +135,7 @@ bool MainFrame::HandleShortcut(const tb::TBWidgetEvent& ev) {
   if (command == tb::TBID("load-sequence")) {
     LoadPendingSequence();
   } else if (command == tb::TBID("save")) {
-    TrySave(AfterSaveFrom(ev.target));
+    TrySave(tb::TBID("nothing"));
   } else if (command == tb::TBID("load-project")) {
     LoadPendingProject();
   } else if (command == tb::TBID("load-project-now")) {
@@ -166,9 +158,7 @@ bool MainFrame::HandleShortcut(const tb::TBWidgetEvent& ev) {
   } else if (command == tb::TBID("nothing")) {
     // the post-action that continues with nothing
   } else if (command == tb::TBID("save-as")) {
-    AskSaveAs(AfterSaveFrom(ev.target));
-  } else if (command == tb::TBID("write-library")) {
-    WriteUserLibrary();
+    AskSaveAs(tb::TBID("nothing"));
   } else {
     const std::string text = idstr(command);
     QVLOG(WARN, "Unhandled shortcut: ", static_cast<uint32_t>(command), "(", text, ")\n");

@@ -172,6 +172,7 @@ void MainFrame::TrySave(tb::TBID post_action) {
     QVLOG(ERROR, "Unable to save sequence ", bounded_text::QuotedName(name), "\n");
     return;
   }
+  WriteUserLibrary();
   DoPostAction(post_action);
 }
 
@@ -232,6 +233,7 @@ void MainFrame::AnswerOverwrite(const tb::TBWidgetEvent& ev) {
   }
   PlaceAmongUserSequences(name, *current);
   rebuildSequenceMenu();
+  WriteUserLibrary();
   DoPostAction(PostActionOf(*ev.target));
 }
 
@@ -249,6 +251,10 @@ void MainFrame::AnswerSaveAs(const tb::TBWidgetEvent& ev) {
       QVLOG(ERROR, "Cant save to ", bounded_text::QuotedName(name), ": the name is empty\n");
     } else if (!g_library.IsOwnerWriteable(name)) {
       QVLOG(ERROR, "Cant save to ", bounded_text::QuotedName(name), "\n");
+    } else if (name.back() == '~') {
+      // The menus and the explorer leave such names out: they are the library's backups.
+      QVLOG(ERROR, "Cant save to ", bounded_text::QuotedName(name),
+            ": names ending in '~' are kept for backups and are not listed; choose another name\n");
     } else if (kind != ObjectLibraryThing::OBJ_NONE && !IsSequenceType(kind)) {
       // Replacing it would lose a workspace or a pulse for a sequence.
       QVLOG(ERROR, bounded_text::QuotedName(name), " is ", OtherKindName(kind),
@@ -259,6 +265,7 @@ void MainFrame::AnswerSaveAs(const tb::TBWidgetEvent& ev) {
                g_library.SaveSequence(name, current, true)) {
       PlaceAmongUserSequences(name, *current);
       rebuildSequenceMenu();
+      WriteUserLibrary();
       DoPostAction(post_action);
     } else {
       QVLOG(ERROR, "Unknown save error while saving ", bounded_text::QuotedName(name), NameRefusalClause(object, name),
@@ -373,6 +380,7 @@ void MainFrame::AskOverwriteWorkspace(const std::string& fullname, tb::TBID post
 void MainFrame::SaveWorkspaceAs(const std::string& fullname, tb::TBID post_action) {
   // A failed save has been reported; the workspace stays, so nothing is lost.
   if (!g_sim.saveProjectAs(fullname)) return;
+  WriteUserLibrary();
   g_prefs.SetValue("Project", fullname, false);
   rebuildProjectMenu();
   update_details();

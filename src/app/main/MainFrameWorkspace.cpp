@@ -243,6 +243,7 @@ void MainFrame::AnswerImport(const tb::TBWidgetEvent& ev) {
       const uint64_t errors_before = LoggedErrorCount();
       const int result = g_library.ImportObject(record, name, pending ? &pending->measured : nullptr);
       if (result == 0) {
+        WriteUserLibrary();
         rebuildProjectMenu();
         if (pending && pending->open_workspace && g_library.GetObjectType(name) == ObjectLibraryThing::OBJ_PROJECT)
           TryLoadProject(name, false);

@@ -100,7 +100,8 @@ bool QuorvaneApp::SaveState() {
   std::string why_not;
   const bool library_saved = g_library.SaveUserObjs(&why_not);
   if (!keep.kept.empty()) FinishUnaskedKeep(keep, why_not);
-  // Without a storage folder (nosave) nothing of the user's is written, and nothing fails.
+  // With saves off (nosave) nothing of the user's is written, and nothing fails; without
+  // a folder to be had, the library's write has said why nothing could be.
   const bool prefs_saved = g_prefs.SaveUserPrefs() || app_pref_path().empty();
   return library_saved && prefs_saved && saved;
 }

@@ -1,7 +1,7 @@
-// The built program killed outright (no save at the end can run) after the
-// sequence editor stored a table, or after the main window holding the editor or
-// the sequence explorer was rebuilt: the user's library file already holds what
-// was stored.
+// The built program killed outright (no save at the end can run) after a save,
+// from the sequence editor or the main window, or after the main window holding
+// the editor or the sequence explorer was rebuilt: the user's library file already
+// holds what was stored, and the next start reads it without a word.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -31,6 +31,14 @@ const std::vector<std::string> kTableSaved{R"({"action":"OpenWindow","window":"S
                                            EventAction("e:CLICK,id:SETSaveAs"),
                                            EventAction("e:CLICK,id:GetNameWindow.ok")};
 
+const std::string kEditorClosed = EventAction("e:SHORTCUT,ri:close,id:SequenceEditTable");
+
+// A table of two delays named `name`, made the current sequence.
+std::string kTwoDelays(const std::string& name) {
+  return R"({"action":"sequence_obj","Sequence Obj":{"name":")" + name +
+         R"(","table":[{"delay":{"duration":5,"unit":1}},{"delay":{"duration":7,"unit":1}}]}})";
+}
+
 // What the user did before the kill, and what the library file then holds.
 struct Session {
   const char* name;
@@ -53,6 +61,28 @@ const Session kSessions[] = {
     {"RebuiltWithTheEditorOpen",
      {EventAction("e:CLICK,id:SETAddDelay"), EventAction("e:SHORTCUT,ri:save,id:MainFrame"),
       R"({"action":"MainFrame"})"},
+     "New Table",
+     2},
+    // The main window's saves with the editor closed, each written when it is made.
+    {"SaveAsInTheMainWindow",
+     {kEditorClosed, kTwoDelays("Mine"), EventAction("e:SHORTCUT,ri:save-as,id:MainFrame"),
+      EventAction("e:CLICK,id:GetNameWindow.ok")},
+     "Mine",
+     2},
+    {"SaveAsReplacingInTheMainWindow",
+     {kEditorClosed, kTwoDelays("New Table"), EventAction("e:SHORTCUT,ri:save-as,id:MainFrame"),
+      EventAction("e:CLICK,id:GetNameWindow.ok"), EventAction("e:CLICK,id:TBMessageWindow.ok")},
+     "New Table",
+     2},
+    {"SaveInTheMainWindow",
+     {EventAction("e:CLICK,id:SETAddDelay"), kEditorClosed, EventAction("e:SHORTCUT,ri:save,id:MainFrame")},
+     "New Table",
+     2},
+    // Yes when another workspace is to open.
+    {"YesAtTheSaveQuestion",
+     {EventAction("e:CLICK,id:SETAddDelay"), kEditorClosed, EventAction("e:CLICK,id:menu_file"),
+      EventAction("e:CLICK,id:menu_file_popup,ri:Standard/Workspace-1Spin-Echo"),
+      EventAction("e:CLICK,id:TBMessageWindow.yes")},
      "New Table",
      2},
     // Without the editor: a table of two delays saved by the main window's Save As.
@@ -100,6 +130,18 @@ class KilledProgram : public ::testing::Test {
     return outcome;
   }
 
+  // The next start reads what the kill left without a word of anything wrong.
+  void ExpectACleanNextStart() {
+    const boundedchild::Outcome next = boundedchild::RunProgramInChild(
+        apptest::BuiltProgram(dir,
+                              {"-p", prefs, "--noaudio", "--size", "1024x700", "-a",
+                               R"({"action":"MainFrame","Project":"User/Default"})", "-a", R"({"action":"quit"})"}),
+        apptest::kProgramLimits);
+    EXPECT_TRUE(next.ExitedWith(0)) << next.Describe() << "\n" << next.output;
+    EXPECT_EQ(next.output.find("Unable to read sequence"), std::string::npos) << next.output;
+    EXPECT_EQ(next.output.find("ERROR"), std::string::npos) << next.output;
+  }
+
   testsupport::TempDir dir;
   std::string prefs = dir / "prefs";
   std::string shot = dir / "saved.png";
@@ -115,6 +157,7 @@ TEST_P(LibraryOutlivesAKill, TheLibraryFileHoldsWhatWasStored) {
   const boundedchild::Outcome outcome = RunThenKill(actions);
   EXPECT_EQ(StoredRows(session.record), session.rows) << testsupport::ReadAll(prefs + "/sequences.json") << "\n"
                                                       << outcome.output;
+  ExpectACleanNextStart();
 }
 
 // The first start's default workspace, written when the editor closed, opens at
@@ -123,13 +166,7 @@ TEST_F(KilledProgram, TheFirstStartsDefaultWorkspaceOpensAgain) {
   RunThenKill({R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"show"})",
                R"({"action":"OpenWindow","window":"SequenceEditTable"})",
                EventAction("e:SHORTCUT,ri:close,id:SequenceEditTable")});
-  const boundedchild::Outcome next = boundedchild::RunProgramInChild(
-      apptest::BuiltProgram(dir, {"-p", prefs, "--noaudio", "--size", "1024x700", "-a",
-                                  R"({"action":"MainFrame","Project":"User/Default"})", "-a", R"({"action":"quit"})"}),
-      apptest::kProgramLimits);
-  EXPECT_TRUE(next.ExitedWith(0)) << next.Describe() << "\n" << next.output;
-  EXPECT_EQ(next.output.find("Unable to read sequence"), std::string::npos) << next.output;
-  EXPECT_EQ(next.output.find("ERROR"), std::string::npos) << next.output;
+  ExpectACleanNextStart();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, LibraryOutlivesAKill, ::testing::ValuesIn(kSessions),

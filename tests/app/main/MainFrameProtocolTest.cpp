@@ -226,6 +226,9 @@ TEST_F(ProtocolTest, RefusedSaveAsNamesKeepTheModifiedSequence) {
       {"Nowhere/Mine", "ERROR:Cant save to 'Nowhere/Mine'"},
       {"", "ERROR:Cant save to 'User/'"},
       {"User/a/b", "ERROR:Unknown save error while saving 'User/a/b': names cannot hold '/'"},
+      {"Tail~",
+       "ERROR:Cant save to 'User/Tail~': names ending in '~' are kept for backups and are not listed; choose "
+       "another name"},
       {"line one\nline two",
        "ERROR:Unknown save error while saving \"User/line one\\nline two\": names cannot hold control characters, "
        "such as a line break or a tab"},
@@ -242,6 +245,56 @@ TEST_F(ProtocolTest, RefusedSaveAsNamesKeepTheModifiedSequence) {
     EXPECT_EQ(Window("get-saveas-name"), nullptr);
     EXPECT_TRUE(Current(current));
     EXPECT_TRUE(current->is_modified());
+  }
+}
+
+// The menus and the explorer leave out names ending in '~' (the library's backups):
+// the editor's Save As and the main window's refuse them, saying why, so that what
+// the user saves can be found again. Another name is stored and written at once.
+TEST_F(ProtocolTest, SaveAsRefusesANameThatWouldNotBeListed) {
+  ASSERT_TRUE(g_sim.loadProject("User/Default"));
+  ASSERT_TRUE(frame->OpenWindow(tb::TBID("SequenceEditTable"), false));
+  Press("SequenceEditTable", "SETNew");
+  Press("SequenceEditTable", "SETAddPulse");
+  const std::string user_file = dir / "user-sequences.json";
+  const auto listed = [this](const std::string& fullname) {
+    for (const auto& [id, name] : frame->SequenceTable())
+      if (name == fullname) return true;
+    return false;
+  };
+  struct Case {
+    const char* from;
+    std::function<void()> ask;
+  };
+  const Case cases[] = {
+      {"the editor", [this] { Press("SequenceEditTable", "SETSaveAs"); }},
+      {"the main window", [this] { frame->AskSaveAs(tb::TBID("nothing")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    DismissMessages();
+    const std::string before = testsupport::ReadAll(user_file);
+    apptest::LogCapture log;
+    c.ask();
+    TypeName("Tail~");
+    Press("get-saveas-name", "GetNameWindow.ok");
+    EXPECT_TRUE(
+        log.Logged("ERROR:Cant save to 'User/Tail~': names ending in '~' are kept for backups and are not "
+                   "listed; choose another name"))
+        << log.Text();
+    EXPECT_EQ(g_library.GetObjectType("User/Tail~"), ObjectLibraryThing::OBJ_NONE);
+    frame->rebuildSequenceMenu();
+    EXPECT_FALSE(listed("User/Tail~"));
+    EXPECT_EQ(testsupport::ReadAll(user_file), before) << "nothing is written";
+
+    DismissMessages();
+    const std::string name = std::string("Tail from ") + c.from;
+    c.ask();
+    TypeName(name);
+    Press("get-saveas-name", "GetNameWindow.ok");
+    EXPECT_EQ(g_library.GetObjectType("User/" + name), ObjectLibraryThing::OBJ_TABLE);
+    EXPECT_TRUE(listed("User/" + name));
+    EXPECT_NE(testsupport::ReadAll(user_file).find("\"" + name + "\""), std::string::npos) << "written at once";
   }
 }
 

@@ -106,17 +106,19 @@ TEST_F(MissingWorkspace, DeletedAndKilledBeforeTheEnd) {
   ExpectDefaultOpenedInstead(StartAsAUser(kLimits));
 }
 
-// A new workspace, then an end whose library write fails (here the file is
-// replaced by a folder, as a full or read-only disk refuses it): the preferences
-// are written naming it, while the file as it was lacks it.
+// A new workspace whose library writes fail, when it is made and at the end: the
+// preferences are written naming it, while the file lacks it. The file as it was
+// before the run stands for the first failure, and a folder in its place (as a
+// full or read-only disk refuses it) makes the second.
 TEST_F(MissingWorkspace, NewWorkspaceWhoseLibraryWriteFailedAtTheEnd) {
   const boundedchild::Outcome first = RunThenEnd({Open("User/Default"), R"({"action":"show"})"}, kTerminate);
   ASSERT_TRUE(first.ExitedWith(0)) << first.Describe() << "\n" << first.output;
   const std::string library = prefs + "/sequences.json";
   const std::string held = dir / "sequences.json.held";
+  std::filesystem::copy_file(library, held);
 
   const boundedchild::Outcome failing = RunThenEnd(kNewWorkspaceW, [&](pid_t pid) {
-    std::filesystem::rename(library, held);
+    std::filesystem::remove(library);
     std::filesystem::create_directories(library + "/in the way");
     ::kill(pid, SIGTERM);
   });

@@ -1,4 +1,4 @@
-// The user's library file is written as soon as the sequence editor has stored
+// The user's library file is written as soon as a save has stored
 // a sequence, and whenever the editor or the sequence explorer goes away, so
 // that a crash before the end of the program loses nothing stored there. Each
 // write is done when the action that asked for it returns. A write that fails
@@ -230,6 +230,31 @@ TEST_F(UserLibraryWritesTest, AFailedWriteIsShownOnceAndLosesNothing) {
   ASSERT_NE(OpenEditor(), nullptr);
   Close(*frame->GetWidgetByIDAndType<SequenceEditTable>(tb::TBIDC("SequenceEditTable")), Closing::Escape);
   EXPECT_NE(StoredRecord("Kept"), nullptr) << Stored().dump();
+  EXPECT_TRUE(testsupport::TakeShownMessages().empty());
+}
+
+// The main window's saves, with no tool window open, are written as they are made:
+// a write that fails is shown at once, once, and the next save writes.
+TEST_F(UserLibraryWritesTest, TheMainWindowsSavesAreWrittenAtOnce) {
+  std::filesystem::create_directories(UserFile() + "/in the way");
+  frame->AskSaveAs(tb::TBID("nothing"));
+  tb::TBWidget* prompt = Window("get-saveas-name");
+  ASSERT_NE(prompt, nullptr);
+  prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->SetText("Mine");
+  // Without a frame processed after it, the message waits in the queue to be shown.
+  tb::TBWidgetEvent ok(tb::EVENT_TYPE_CLICK);
+  prompt->GetWidgetByID(tb::TBID("GetNameWindow.ok"))->InvokeEvent(ok);
+  const std::vector<std::string> shown = testsupport::TakeShownMessages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "Unable to save library 'User' to '" + UserFile() + "': it is not a regular file\n");
+  EXPECT_EQ(g_library.GetObjectType("User/Mine"), ObjectLibraryThing::OBJ_TABLE);
+
+  std::filesystem::remove_all(UserFile());
+  g_sim.getSequence()->set_modified(true);
+  tb::TBWidgetEvent save(tb::EVENT_TYPE_SHORTCUT);
+  save.ref_id = tb::TBID("save");
+  frame->InvokeEvent(save);
+  EXPECT_NE(StoredRecord("Mine"), nullptr) << Stored().dump();
   EXPECT_TRUE(testsupport::TakeShownMessages().empty());
 }
 

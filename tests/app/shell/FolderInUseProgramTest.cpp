@@ -36,6 +36,8 @@
 
 namespace {
 
+using testsupport::FolderContents;
+
 const std::string kOpenDefault = R"({"action":"MainFrame","Project":"User/Default"})";
 const std::string kShow = R"({"action":"show"})";
 const std::string kQuit = R"({"action":"quit"})";
@@ -48,14 +50,6 @@ const std::vector<std::string> kMakeWorkspaceW{kOpenDefault,
                                                apptest::EventAction("e:KDOWN,id:GetNameWindow.edit,k:87"),
                                                apptest::EventAction("e:CLICK,id:GetNameWindow.ok"),
                                                kQuit};
-
-// Every file of a folder with its bytes.
-std::map<std::string, std::string> FolderContents(const std::string& folder) {
-  std::map<std::string, std::string> contents;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    contents[entry.path().filename().string()] = testsupport::ReadAll(entry.path().string());
-  return contents;
-}
 
 // A program that runs until the test ends it, from the moment its first picture is written.
 class RunningProgram {
@@ -257,6 +251,45 @@ TEST_F(FolderInUse, TheHoldEndsWithItsProgramAndNosaveRunsBeside) {
   EXPECT_EQ(making.output.find("uses the preferences folder"), std::string::npos) << making.output;
   EXPECT_TRUE(apptest::StoredWorkspace(prefs, "W").is_object()) << making.output;
   EXPECT_EQ(apptest::StoredProjectPreference(prefs), "User/W");
+  ExpectAPlainStart();
+}
+
+// A start with --nosave reads what it can and changes nothing in the folder: an
+// unreadable file stays where it is, which it says once for each file, whether
+// or not another program holds the folder.
+TEST_F(FolderInUse, ANosaveStartLeavesUnreadableFilesWhereTheyAre) {
+  const auto start_without_saves = [this](const testsupport::OwnXServer& server) {
+    for (const char* file : {"prefs.json", "sequences.json"}) testsupport::WriteAll(prefs + "/" + file, "{broken");
+    const std::map<std::string, std::string> before = FolderContents(prefs);
+    const boundedchild::Outcome run =
+        boundedchild::RunProgramInChild(Run(server, {kOpenDefault, kShow, kQuit}, {"--nosave"}), kLimits);
+    EXPECT_TRUE(run.ExitedWith(0)) << run.Describe() << "\n" << run.output;
+    EXPECT_EQ(testsupport::CountOf(run.output, "Loading prefs file " + bounded_text::QuotedName(prefs + "/prefs.json") +
+                                                   " failed. The file is left as it is."),
+              1)
+        << run.output;
+    EXPECT_EQ(testsupport::CountOf(run.output, "Library file " + bounded_text::QuotedName(prefs + "/sequences.json") +
+                                                   " could not be read; it is left as it is"),
+              1)
+        << run.output;
+    for (const char* untrue : {"were reset", "moved", "kept as"})
+      EXPECT_EQ(run.output.find(untrue), std::string::npos) << untrue << "\n" << run.output;
+    EXPECT_EQ(FolderContents(prefs), before);
+  };
+  {
+    SCOPED_TRACE("a folder nobody holds");
+    start_without_saves(first_server);
+  }
+  for (const char* file : {"prefs.json", "sequences.json"}) std::filesystem::remove(prefs + "/" + file);
+  RunningProgram first = StartFirst();
+  ASSERT_TRUE(first.Running());
+  {
+    SCOPED_TRACE("a folder another program holds");
+    start_without_saves(second_server);
+  }
+  // The holder's end writes what it holds over the files it found unreadable.
+  const boundedchild::Outcome first_end = first.End(SIGTERM);
+  EXPECT_TRUE(first_end.ExitedWith(0)) << first_end.Describe() << "\n" << first_end.output;
   ExpectAPlainStart();
 }
 
