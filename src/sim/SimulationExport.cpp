@@ -18,11 +18,14 @@ struct PulseLength {
 
 void Simulation::exportSystemVars(jcampdx::Ldrset& vars) const {
   double amplitude = g_prefs.GetFloat("Pulse Amplitude (Hz)", 10.0f, false);
-  // A zero, negative or undefined amplitude has no meaningful pulse length; the
-  // compile reports this as its error and the timeline stays not valid.
-  if (!(amplitude > 0))
+  // An amplitude that is not finite gives no pulse length, and one of -0.25 Hz or
+  // below negative lengths that would run time backwards; the compile reports this
+  // as its error and the timeline stays not valid.
+  if (!std::isfinite(amplitude))
+    throw std::runtime_error("Pulse Amplitude (Hz) must be a finite number, not " + std::to_string(amplitude));
+  if (amplitude <= -0.25)
     throw std::runtime_error("Pulse Amplitude (Hz) must be positive, not " + std::to_string(amplitude));
-  if (amplitude < 0.25) {
+  if (std::abs(amplitude) < 0.25) {
     QVLOG(ERROR, "Pulse Amplitude set below 0.25 Hz, setting to 0.25 Hz");
     amplitude = 0.25;
   }
