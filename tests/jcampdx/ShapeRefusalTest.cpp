@@ -182,7 +182,8 @@ TEST(ShapeRefusalTest, SemicolonSeparatedShapeKeepsEveryPoint) {
 }
 
 // Header lines a generator writes without "=", and labels of its own, do not
-// touch the table: the shape loads and the log names each line.
+// touch the table: the shape loads and the log names each line without "=" (a
+// label of its own only under DEBUG).
 TEST(ShapeRefusalTest, HeaderDefectsAreWarningsInTheLog) {
   const std::string text =
       "##TITLE=auto\n##------------Pulse PARAMETERS -----------\n##Carrier  = 0.00 ppm\n"
@@ -196,7 +197,25 @@ TEST(ShapeRefusalTest, HeaderDefectsAreWarningsInTheLog) {
   EXPECT_EQ(pulse.data().size(), 1);
   EXPECT_NE(log.find("jcamp pulse 'auto': Line:2:42^55 warn: cp='\n'(10) expecting '=' after label"), std::string::npos)
       << log;
-  EXPECT_NE(log.find("unknown label: 'Carrier  '"), std::string::npos) << log;
+  EXPECT_EQ(log.find("unknown label"), std::string::npos) << log;
+}
+
+// An error in a record the pulse takes nothing from (a spectrum's NTUPLES name)
+// does not refuse a shape whose table reads whole: it is shown as a warning.
+TEST(ShapeRefusalTest, AnErrorOutsideThePointTableIsShownAsAWarning) {
+  const std::string text =
+      std::string(kShapeHead) + "##NTUPLES= NMR SPECTRUM\n##XYPOINTS=(XY..XY)\n100, 0\n50, 90\n##END=\n";
+  ShapedPulse pulse = goodPulse();
+  testsupport::LogCapture log;
+  const bool read = pulse.readString(text, "header");
+  log.Text();
+  ASSERT_TRUE(read) << pulse.readError();
+  EXPECT_EQ(pulse.fullname(), "header");
+  ASSERT_EQ(pulse.data().size(), 2);
+  constexpr char kError[] = "Line:6:11^86 error: cp='N'(78) incomplete ldr parse";
+  EXPECT_EQ(pulse.readWarnings(), std::vector<std::string>{kError});
+  EXPECT_TRUE(log.HasMessage(std::string("jcamp pulse 'header': ") + kError)) << log.Text();
+  EXPECT_FALSE(log.Contains("jcamp pulse data invalid")) << log.Text();
 }
 
 // A file or pulse name holding a control character shows escaped in the warning,
