@@ -18,12 +18,11 @@ struct PulseLength {
 
 void Simulation::exportSystemVars(jcampdx::Ldrset& vars) const {
   double amplitude = g_prefs.GetFloat("Pulse Amplitude (Hz)", 10.0f, false);
-  // An amplitude that is not finite gives no pulse length, and one of -0.25 Hz or
-  // below negative lengths that would run time backwards; the compile reports this
-  // as its error and the timeline stays not valid.
-  if (!std::isfinite(amplitude))
-    throw std::runtime_error("Pulse Amplitude (Hz) must be a finite number, not " + std::to_string(amplitude));
-  if (amplitude <= -0.25)
+  // An amplitude of -0.25 Hz or below would give negative lengths that run time
+  // backwards, and one that is no number no length at all; the compile reports
+  // this as its error and the timeline stays not valid. (An infinite one gives
+  // pulses of no length.)
+  if (!(amplitude > -0.25))
     throw std::runtime_error("Pulse Amplitude (Hz) must be positive, not " + std::to_string(amplitude));
   if (std::abs(amplitude) < 0.25) {
     QVLOG(ERROR, "Pulse Amplitude set below 0.25 Hz, setting to 0.25 Hz");

@@ -321,21 +321,22 @@ TEST_F(SimulationTest, ExportRaisesAnAmplitudeBelowItsFloor) {
 }
 
 // A negative amplitude of 0.25 Hz or more would give negative pulse lengths, and
-// one that is not finite none at all: the export refuses both.
-TEST_F(SimulationTest, ExportRefusesNegativeAndNonFiniteAmplitudes) {
+// one that is no number none at all: the export refuses both.
+TEST_F(SimulationTest, ExportRefusesNegativeAndUndefinedAmplitudes) {
   Simulation one(3);
   one.setNumSpins(1);
-  const double refused[] = {-0.25,
-                            -1.0,
-                            -10.0,
-                            std::numeric_limits<double>::infinity(),
-                            -std::numeric_limits<double>::infinity(),
-                            std::numeric_limits<double>::quiet_NaN()};
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const double refused[] = {-0.25, -1.0, -10.0, -kInfinity, std::numeric_limits<double>::quiet_NaN()};
   for (const double amplitude : refused) {
     g_prefs.SetValue("Pulse Amplitude (Hz)", amplitude, true);
     jcampdx::Ldrset none;
     EXPECT_THROW(one.exportSystemVars(none), std::runtime_error) << amplitude;
   }
+  // An infinite amplitude gives pulses of no length.
+  g_prefs.SetValue("Pulse Amplitude (Hz)", kInfinity, true);
+  jcampdx::Ldrset instant;
+  one.exportSystemVars(instant);
+  EXPECT_EQ(instant.getDouble("$P", 1), 0.0);
 }
 
 TEST_F(SimulationTest, DiagnosticDump) {
