@@ -10,7 +10,7 @@ namespace jcampdx {
 
 namespace {
 const MessageList none;
-const std::set<std::string> no_labels;
+const std::map<std::string, size_t> no_record_errors;
 
 bool notRecordStart(Parser& p, int cp) { return cp != 0 && !p.starts_with("##"); }
 
@@ -43,8 +43,8 @@ const MessageList& ParserJcampDx::get_errors() const { return _reader ? _reader-
 
 const MessageList& ParserJcampDx::get_warnings() const { return _reader ? _reader->get_warnings() : none; }
 
-const std::set<std::string>& ParserJcampDx::get_faulted_labels() const {
-  return _reader ? _reader->faulted_labels() : no_labels;
+const std::map<std::string, size_t>& ParserJcampDx::get_record_errors() const {
+  return _reader ? _reader->record_errors() : no_record_errors;
 }
 
 namespace internal {
@@ -196,7 +196,7 @@ bool ParserJcampDx::onlyBlankUntilNextRecord(size_t from) const {
 bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
   const size_t errors_before = get_errors().size();
   const bool ok = read_ldr(set, record);
-  if (get_errors().size() > errors_before) _faulted_labels.insert(_record_key);
+  if (get_errors().size() > errors_before) _record_errors.emplace(_record_key, errors_before);
   return ok;
 }
 

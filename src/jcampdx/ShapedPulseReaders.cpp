@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <locale.h>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -126,14 +127,17 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
   // A shape whose table the reader faulted (a failed Y-check, an unpaired value, a
   // number that is not finite) would drive the simulation with wrong points; an
   // error in a record the pulse takes nothing from is only shown.
-  const bool faulted =
-      std::any_of(parser.get_faulted_labels().begin(), parser.get_faulted_labels().end(), shapesThePulse);
-  if (!loaded || faulted) {
+  std::optional<size_t> fault;  // the first error of such a record
+  for (const auto& [label, index] : parser.get_record_errors())
+    if (shapesThePulse(label) && index < parser.get_errors().size() && (!fault || index < *fault)) fault = index;
+  if (!loaded || fault) {
+    const MessageList& all = parser.get_errors();
     std::string errors;
-    for (const std::string_view error : parser.get_errors())
-      (errors += errors.empty() ? "" : ",") += origin.locate(error);
+    for (const std::string_view error : all) (errors += errors.empty() ? "" : ",") += origin.locate(error);
     QVLOG(WARN, "jcamp pulse data invalid:", bounded_text::Capped(errors), "\n");
-    _read_error = parser.get_errors().empty() ? "jcamp pulse data invalid" : origin.locate(parser.get_errors().front());
+    _read_error = fault         ? origin.locate(all[*fault])
+                  : all.empty() ? "jcamp pulse data invalid"
+                                : origin.locate(all.front());
     return false;
   }
   _read_warnings.reserve(parser.get_errors().size() + parser.get_warnings().size());

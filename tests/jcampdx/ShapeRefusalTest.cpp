@@ -40,6 +40,9 @@ TEST(ShapeRefusalTest, FaultedJcampTablesAreRefused) {
        "Line:10:0^132 error: cp='0'(48) DIF Y-check failed: this line ends at 4, the next line checks 3"},
       {"##XYPOINTS=(XY..XY)\n100, 0\n50\n", "Line:8:0^102 error: cp='5'(53) unpaired value in (XY..XY) table: 50"},
       {"##XYPOINTS=(XY..XY)\n100, 0\n100, ?\n", "Line:8:5^107 error: cp='?'(63) incomplete ldr parse"},
+      // The refusal names the table's fault, not the header's that comes first.
+      {"##NTUPLES= NMR\n##XYPOINTS=(XY..XY)\n100, 0\n50\n",
+       "Line:9:0^117 error: cp='5'(53) unpaired value in (XY..XY) table: 50"},
   };
   for (const Case& c : cases) {
     ShapedPulse pulse = goodPulse();
