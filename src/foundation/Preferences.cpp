@@ -89,8 +89,8 @@ void Preferences::SetValue(const char* name, const json& value, bool signal) {
     QVLOG(INFO2, "SetValue no value change: ", compact(entry), "\n");
     return;
   }
-  // Whole numbers read back as unsigned and written as int are the same kind of value.
-  if (stored.type() != value.type() && !(stored.is_number() && value.is_number()))
+  // Also between number kinds: 4 written as int over a 3 read back as unsigned.
+  if (stored.type() != value.type())
     QVLOG(WARN, "SetValue ", bounded_text::QuotedName(name), " type changed: ", static_cast<int>(stored.type()), " -> ",
           static_cast<int>(value.type()), "\n");
   const json old_value = std::exchange(stored, value);

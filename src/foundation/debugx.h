@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 enum DebugLevel : int32_t { MSG = 0, ERROR = 1, WARN = 2, INFO = 3, INFO2 = 4 };
 
@@ -20,6 +21,13 @@ using DebugLevelListener = void (*)(DebugLevel level);
 // The one listener SetDebugLevel calls after storing the level; null removes it.
 void SetDebugLevelListener(DebugLevelListener listener);
 std::map<std::string, uint64_t>& g_debug_events();
+
+// `message` without the one line break it may end in, for a log line that ends
+// itself: with both, the record's colour reset would stand on a line of its own.
+inline std::string_view WithoutLineBreak(std::string_view message) {
+  if (!message.empty() && message.back() == '\n') message.remove_suffix(1);
+  return message;
+}
 
 namespace debugx_detail {
 template <typename... Args>

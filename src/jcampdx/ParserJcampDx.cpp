@@ -10,6 +10,7 @@ namespace jcampdx {
 
 namespace {
 const MessageList none;
+const std::map<std::string, size_t> no_record_errors;
 
 bool notRecordStart(Parser& p, int cp) { return cp != 0 && !p.starts_with("##"); }
 
@@ -41,6 +42,10 @@ bool ParserJcampDx::loadFile(Ldrset& set, const std::string& path) {
 const MessageList& ParserJcampDx::get_errors() const { return _reader ? _reader->get_errors() : none; }
 
 const MessageList& ParserJcampDx::get_warnings() const { return _reader ? _reader->get_warnings() : none; }
+
+const std::map<std::string, size_t>& ParserJcampDx::get_record_errors() const {
+  return _reader ? _reader->record_errors() : no_record_errors;
+}
 
 namespace internal {
 
@@ -189,6 +194,13 @@ bool ParserJcampDx::onlyBlankUntilNextRecord(size_t from) const {
 }
 
 bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
+  const size_t errors_before = get_errors().size();
+  const bool ok = read_ldr(set, record);
+  if (get_errors().size() > errors_before) _record_errors.emplace(_record_key, errors_before);
+  return ok;
+}
+
+bool ParserJcampDx::read_ldr(Ldrset& set, Ldr& record) {
   record.clear();
   _label_line_skipped = false;
   skip_to_next_record();
@@ -254,7 +266,7 @@ bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
       } else if (!written.empty() && (written[0] == '.' || written[0] == '$')) {
         ok = parse_affn_value(set, record, 0, true);
       } else {
-        add_warning_at(_record_start, "unknown label: '" + written + "'\n");
+        if (_debug != 0) add_warning_at(_record_start, "unknown label: '" + written + "'\n");
         ok = parse_text(record);
       }
       break;

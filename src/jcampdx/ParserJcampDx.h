@@ -76,6 +76,9 @@ class ParserJcampDx final : public Parser {
   bool parse_asdf(Ldrset& set, Ldr& ldr);
 
   const std::string& pending_comment() const { return _pending_comment; }
+  // Where in get_errors() the first error of each record that holds one stands, by
+  // the record's normalised label. Only errors outside records are ever taken back.
+  const std::map<std::string, size_t>& record_errors() const { return _record_errors; }
   // DIF Y-checks compared so far (each one passed or was reported).
   uint64_t ychecks_compared() const { return _ychecks_compared; }
 
@@ -127,11 +130,14 @@ class ParserJcampDx final : public Parser {
     ++_points_read;
   }
   bool skip_to_next_record();
+  // parse_ldr without noting where its errors stand.
+  bool read_ldr(Ldrset& set, Ldr& record);
   // Nothing but whitespace and comments from `from` to the next record or the end.
   bool onlyBlankUntilNextRecord(size_t from) const;
 
   std::set<std::string> _required_labels;
   std::string _pending_comment;
+  std::map<std::string, size_t> _record_errors;
   Position _record_start;            // the "##" of the record being read
   std::string _record_key;           // its label, normalised
   bool _label_line_skipped = false;  // the last record was a label line without "=", passed with a warning
@@ -149,6 +155,9 @@ class ParserJcampDx {
   const MessageList& get_errors() const;
   const MessageList& get_warnings() const;
   uint64_t ychecks_compared() const { return _reader ? _reader->ychecks_compared() : 0; }
+  // The first error of each record of the last read that holds one: its index in
+  // get_errors(), by the record's normalised label.
+  const std::map<std::string, size_t>& get_record_errors() const;
 
  private:
   std::shared_ptr<internal::ParserJcampDx> _reader;

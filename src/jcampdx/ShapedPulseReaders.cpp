@@ -9,6 +9,8 @@
 #include <exception>
 #include <filesystem>
 #include <locale.h>
+#include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +47,14 @@ int recordLine(std::string_view text, const std::string& label) {
     ++line;
   }
   return 0;
+}
+
+// Whether a record's value goes into the pulse: its point table, the numbers that
+// place and scale the table, and the shape's own numbers.
+bool shapesThePulse(const std::string& label) {
+  static const std::set<std::string> kShapeNumbers = {"FIRSTX",  "LASTX",      "DELTAX",      "NPOINTS",      "XFACTOR",
+                                                      "YFACTOR", "SHAPEBWFAC", "SHAPETOTROT", "SHAPEINTEGFAC"};
+  return jcampdx::internal::ParserJcampDx::get_ds_type(label).data_points || kShapeNumbers.count(label) > 0;
 }
 
 }  // namespace
@@ -113,20 +123,29 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
                                    const jcampdx::TextOrigin& origin) {
   jcampdx::Ldrset set;
   jcampdx::ParserJcampDx parser;
-  // A shape whose table the reader faulted (a failed Y-check, an unpaired value,
-  // a record it could not read) would drive the simulation with wrong points.
-  if (!parser.loadString(set, text, name) || !parser.get_errors().empty()) {
+  const bool loaded = parser.loadString(set, text, name);
+  // A shape whose table the reader faulted (a failed Y-check, an unpaired value, a
+  // number that is not finite) would drive the simulation with wrong points; an
+  // error in a record the pulse takes nothing from is only shown.
+  std::optional<size_t> fault;  // the first error of such a record
+  for (const auto& [label, index] : parser.get_record_errors())
+    if (shapesThePulse(label) && index < parser.get_errors().size() && (!fault || index < *fault)) fault = index;
+  if (!loaded || fault) {
+    const MessageList& all = parser.get_errors();
     std::string errors;
-    for (const std::string_view error : parser.get_errors())
-      (errors += errors.empty() ? "" : ",") += origin.locate(error);
+    for (const std::string_view error : all) (errors += errors.empty() ? "" : ",") += origin.locate(error);
     QVLOG(WARN, "jcamp pulse data invalid:", bounded_text::Capped(errors), "\n");
-    _read_error = parser.get_errors().empty() ? "jcamp pulse data invalid" : origin.locate(parser.get_errors().front());
+    _read_error = fault         ? origin.locate(all[*fault])
+                  : all.empty() ? "jcamp pulse data invalid"
+                                : origin.locate(all.front());
     return false;
   }
-  _read_warnings.reserve(parser.get_warnings().size());
-  for (const std::string_view warning : parser.get_warnings()) {
-    _read_warnings.push_back(origin.locate(warning));
-    QVLOG(WARN, "jcamp pulse ", bounded_text::QuotedName(name), ": ", _read_warnings.back(), "\n");
+  _read_warnings.reserve(parser.get_errors().size() + parser.get_warnings().size());
+  for (const MessageList* messages : {&parser.get_errors(), &parser.get_warnings()}) {
+    for (const std::string_view message : *messages) {
+      _read_warnings.emplace_back(WithoutLineBreak(origin.locate(message)));
+      QVLOG(WARN, "jcamp pulse ", bounded_text::QuotedName(name), ": ", _read_warnings.back(), "\n");
+    }
   }
   const bool has_datatype = set.labelExists("DATA TYPE");
   const std::string datatype =

@@ -127,7 +127,7 @@ std::unique_ptr<Sequence> Sequence::fromProgramText(const std::string& text, con
     table.parse_text(*sequence, text, source);
   } catch (const std::exception& e) {
     if (sequence) sequence->add_error(e.what());
-    QVLOG(INFO2, "Parsing sequence stream failed:", e.what(), "\n");
+    QVLOG(INFO2, "Parsing sequence stream failed:", WithoutLineBreak(e.what()), "\n");
   }
   return sequence;
 }

@@ -62,7 +62,7 @@ E readEnumPref(const char* name, E def, bool editable, int low, int high) {
   const auto number = static_cast<int64_t>(static_cast<uint32_t>(value));
   if (number >= low && number <= high) return value;
   QVLOG(WARN, "'", name, "' value ", number, " is out of range, using ", static_cast<int>(def), "\n");
-  g_prefs.SetValue(name, static_cast<int>(def), false);
+  g_prefs.SetValue(name, def, false);
   return def;
 }
 

@@ -26,14 +26,14 @@ class Simulation;
 
 class DropMapRuRU : public PrefWatcher {
  public:
-  enum Layout : int32_t {
+  enum Layout : uint32_t {
     LAYOUT_NONE = 0,
     LAYOUT_1SPIN = 1,
     LAYOUT_2SPIN = 2,
     LAYOUT_3CHAIN = 3,
     LAYOUT_3TRIANGLE = 4
   };
-  enum Separation : int32_t {
+  enum Separation : uint32_t {
     SEP_STANDARD = 0,
     SEP_STANDARD_PLANE = 1,
     SEP_ABS_ORDER = 2,

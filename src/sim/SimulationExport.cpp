@@ -18,11 +18,13 @@ struct PulseLength {
 
 void Simulation::exportSystemVars(jcampdx::Ldrset& vars) const {
   double amplitude = g_prefs.GetFloat("Pulse Amplitude (Hz)", 10.0f, false);
-  // A zero, negative or undefined amplitude has no meaningful pulse length; the
-  // compile reports this as its error and the timeline stays not valid.
-  if (!(amplitude > 0))
+  // An amplitude of -0.25 Hz or below would give negative lengths that run time
+  // backwards, and one that is no number no length at all; the compile reports
+  // this as its error and the timeline stays not valid. (An infinite one gives
+  // pulses of no length.)
+  if (!(amplitude > -0.25))
     throw std::runtime_error("Pulse Amplitude (Hz) must be positive, not " + std::to_string(amplitude));
-  if (amplitude < 0.25) {
+  if (std::abs(amplitude) < 0.25) {
     QVLOG(ERROR, "Pulse Amplitude set below 0.25 Hz, setting to 0.25 Hz");
     amplitude = 0.25;
   }

@@ -174,12 +174,9 @@ void Simulation::writeProject(json& project) const {
   project[TICK_KEY] = static_cast<uint64_t>(_curtick);
   if (_seq) {
     const std::string& fullname = _seq->fullname();
-    // A sequence that lives only in the workspace (no owner) has no name the
-    // library could look up: its record below carries it.
-    if (fullname.find('/') != std::string::npos)
-      project[SEQUENCE_KEY] = fullname;
-    else
-      project.erase(SEQUENCE_KEY);
+    // Also for a sequence that lives only in the workspace (no owner): its record
+    // below goes with it, and a reader takes that record instead.
+    project[SEQUENCE_KEY] = fullname;
     const bool shipped = fullname.rfind("Standard/", 0) == 0 || fullname.rfind("Industrial/", 0) == 0;
     if (_seq->is_modified() || !shipped) {
       json sequenceRecord;

@@ -81,9 +81,12 @@ TEST_F(PrefsTest, KindChangeWarnsButStores) {
   prefs.SetValue("K", json::parse("3"), false);
   {
     LogCapture log;
-    prefs.SetValue("K", 4, true);  // unsigned as read, int as written: still a number, no warning
-    EXPECT_FALSE(log.Contains("type changed"));
+    prefs.SetValue("K", 4, true);  // unsigned as read, int as written
+    EXPECT_TRUE(log.HasMessage("SetValue 'K' type changed: 6 -> 5")) << log.Text();
+    EXPECT_EQ(log.CountOf("type changed"), 1);
   }
+  EXPECT_EQ(schema("Default").at("K").at("value"), 4);
+  EXPECT_EQ(schema("Default").at("K").at("value").type(), json::value_t::number_integer);
   {
     LogCapture log;
     prefs.SetValue("K", "text", false);

@@ -61,8 +61,7 @@ TEST(JcampHeaderDefectTest, LabelLinesWithoutEqualsAreWarnedAndPassed) {
   EXPECT_TRUE(r.ok);
   EXPECT_TRUE(r.errors.empty()) << r.errors.front();
   EXPECT_EQ(r.warnings, (Strings{"Line:1:42^42 warn: cp='\n'(10) expecting '=' after label",
-                                 "Line:7:36^156 warn: cp='\n'(10) expecting '=' after label",
-                                 "Line:10:0^166 warn: cp='#'(35) unknown label: 'Carrier  '\n"}));
+                                 "Line:7:36^156 warn: cp='\n'(10) expecting '=' after label"}));
   EXPECT_EQ(r.set.getString("TITLE", 0), "t");
   EXPECT_EQ(r.set.getString("CARRIER", 0), "0.00 ppm");
   EXPECT_EQ(r.set.getXYdata().size(), 1u);

@@ -171,10 +171,8 @@ TEST(JcampReaderTest, UnlistedLabels) {
   EXPECT_EQ(r.set.getDouble("MYPARAM", 0), 3.5);
   EXPECT_EQ(r.set.getDouble(".FREQ", 0), 400.1);
   EXPECT_EQ(r.set.getString("MYTEXT", 0), "hello");
-  // Only a plain label is a stranger: "$" and "." mark labels of their own kind.
-  EXPECT_EQ(r.warnings.front(), "Line:4:0^42 warn: cp='#'(35) unknown label: 'MYTEXT'\n");
-  EXPECT_FALSE(r.hasWarning("unknown label: '$MYPARAM'"));
-  EXPECT_FALSE(r.hasWarning("unknown label: '.FREQ'"));
+  // A label not in the table is read as text, and named only under DEBUG.
+  EXPECT_FALSE(r.hasWarning("unknown label")) << testing::PrintToString(r.warnings);
 }
 
 TEST(JcampReaderTest, DuplicatesAndBadLabels) {
@@ -288,13 +286,16 @@ TEST(JcampReaderTest, DebugMarksFormsAndUnknownLabels) {
   setenv("DEBUG", "1", 1);
   Loaded r;
   testing::internal::CaptureStderr();
-  jcamptest::load(r, "##TITLE= a\n##MYTEXT= hello\n##NPOINTS= 3 $$ n\n##END=");
+  jcamptest::load(r, "##TITLE= a\n##MYTEXT= hello\n##$MYPARAM= 3.5\n##.FREQ= 400.1\n##NPOINTS= 3 $$ n\n##END=");
   const std::string traces = testing::internal::GetCapturedStderr();
   unsetenv("DEBUG");
-  EXPECT_TRUE(r.hasWarning("unknown label: 'MYTEXT'\n"));
+  // Only a plain label is a stranger: "$" and "." mark labels of their own kind.
+  EXPECT_EQ(r.warnings.front(), "Line:2:0^11 warn: cp='#'(35) unknown label: 'MYTEXT'\n");
   EXPECT_EQ(r.set.getLdr("TITLE").comment(), "ds type=0");
   EXPECT_EQ(r.set.getLdr("NPOINTS").comment(), "ds type=2 n");
   EXPECT_NE(traces.find(" * unknown label: 'MYTEXT'"), std::string::npos) << traces;
+  EXPECT_FALSE(r.hasWarning("unknown label: '$MYPARAM'"));
+  EXPECT_FALSE(r.hasWarning("unknown label: '.FREQ'"));
 }
 
 // A record read after an indexed array keeps no trace of the array's shape.

@@ -40,6 +40,9 @@ TEST(ShapeRefusalTest, FaultedJcampTablesAreRefused) {
        "Line:10:0^132 error: cp='0'(48) DIF Y-check failed: this line ends at 4, the next line checks 3"},
       {"##XYPOINTS=(XY..XY)\n100, 0\n50\n", "Line:8:0^102 error: cp='5'(53) unpaired value in (XY..XY) table: 50"},
       {"##XYPOINTS=(XY..XY)\n100, 0\n100, ?\n", "Line:8:5^107 error: cp='?'(63) incomplete ldr parse"},
+      // The refusal names the table's fault, not the header's that comes first.
+      {"##NTUPLES= NMR\n##XYPOINTS=(XY..XY)\n100, 0\n50\n",
+       "Line:9:0^117 error: cp='5'(53) unpaired value in (XY..XY) table: 50"},
   };
   for (const Case& c : cases) {
     ShapedPulse pulse = goodPulse();
@@ -182,7 +185,8 @@ TEST(ShapeRefusalTest, SemicolonSeparatedShapeKeepsEveryPoint) {
 }
 
 // Header lines a generator writes without "=", and labels of its own, do not
-// touch the table: the shape loads and the log names each line.
+// touch the table: the shape loads and the log names each line without "=" (a
+// label of its own only under DEBUG).
 TEST(ShapeRefusalTest, HeaderDefectsAreWarningsInTheLog) {
   const std::string text =
       "##TITLE=auto\n##------------Pulse PARAMETERS -----------\n##Carrier  = 0.00 ppm\n"
@@ -196,7 +200,25 @@ TEST(ShapeRefusalTest, HeaderDefectsAreWarningsInTheLog) {
   EXPECT_EQ(pulse.data().size(), 1);
   EXPECT_NE(log.find("jcamp pulse 'auto': Line:2:42^55 warn: cp='\n'(10) expecting '=' after label"), std::string::npos)
       << log;
-  EXPECT_NE(log.find("unknown label: 'Carrier  '"), std::string::npos) << log;
+  EXPECT_EQ(log.find("unknown label"), std::string::npos) << log;
+}
+
+// An error in a record the pulse takes nothing from (a spectrum's NTUPLES name)
+// does not refuse a shape whose table reads whole: it is shown as a warning.
+TEST(ShapeRefusalTest, AnErrorOutsideThePointTableIsShownAsAWarning) {
+  const std::string text =
+      std::string(kShapeHead) + "##NTUPLES= NMR SPECTRUM\n##XYPOINTS=(XY..XY)\n100, 0\n50, 90\n##END=\n";
+  ShapedPulse pulse = goodPulse();
+  testsupport::LogCapture log;
+  const bool read = pulse.readString(text, "header");
+  log.Text();
+  ASSERT_TRUE(read) << pulse.readError();
+  EXPECT_EQ(pulse.fullname(), "header");
+  ASSERT_EQ(pulse.data().size(), 2);
+  constexpr char kError[] = "Line:6:11^86 error: cp='N'(78) incomplete ldr parse";
+  EXPECT_EQ(pulse.readWarnings(), std::vector<std::string>{kError});
+  EXPECT_TRUE(log.HasMessage(std::string("jcamp pulse 'header': ") + kError)) << log.Text();
+  EXPECT_FALSE(log.Contains("jcamp pulse data invalid")) << log.Text();
 }
 
 // A file or pulse name holding a control character shows escaped in the warning,

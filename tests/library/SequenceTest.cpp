@@ -89,6 +89,26 @@ TEST_F(SequenceTest, StreamFactoryKeepsTheSequenceWithItsParseError) {
   EXPECT_EQ(sequence->get_errors()[0], "Line 1:0-1 '{' syntax error");
 }
 
+// The pulse-program parser ends its message in a line break; the log line that
+// quotes it is still one line, its colour reset at its end.
+TEST_F(SequenceTest, AParseErrorEndingInALineBreakIsLoggedOnOneLine) {
+  struct RestoreFakeKinds {
+    ~RestoreFakeKinds() { test_kinds::registerFakeKinds(); }
+  } restore;
+  Sequence::registerTextKind([] { return std::make_unique<FakePpg>(); },
+                             [](Sequence&, const std::string&, const std::string&) {
+                               throw std::runtime_error("Line 2:0-1: syntax error\n");
+                             });
+  const testsupport::ScopedLogLevel level(INFO2);
+  testsupport::LogCapture log;
+  const std::unique_ptr<Sequence> sequence = Sequence::fromProgramText("d1\n{\n", "t");
+  log.Text();
+  ASSERT_NE(sequence, nullptr);
+  EXPECT_EQ(sequence->get_errors(), std::vector<std::string>{"Line 2:0-1: syntax error\n"});
+  EXPECT_TRUE(log.HasMessage("Parsing sequence stream failed:Line 2:0-1: syntax error")) << log.Text();
+  EXPECT_FALSE(log.Contains("\n\033[m")) << log.Text();
+}
+
 TEST_F(SequenceTest, ModifiedFlagAndSignal) {
   FakeTable sequence(json{{"name", "T"}, {"table", json::array()}, {"modified", true}});
   int emitted = 0;

@@ -1,6 +1,7 @@
 // Coupling actors: one per pair and stacked order, sized by |J| and coloured by
 // order and sign; and the map's reaction to preferences.
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,26 @@ TEST_F(DropMapCouplingTest, CurrentLayoutChoosesChainOrTriangleAndFallsBack) {
     EXPECT_EQ(log.find("Current Layout") != std::string::npos, row.warns) << log;
   }
   EXPECT_EQ(g_prefs.GetInt("Current Layout", 0, false), 4);
+}
+
+// The layout and separation are stored as unsigned numbers: a value of another
+// kind is replaced by the default in that form, and the log names both kinds.
+TEST_F(DropMapCouplingTest, EnumerationsOfAnotherKindAreRepairedAsUnsignedNumbers) {
+  const struct {
+    const char* name;
+    std::function<uint32_t()> read;
+    uint32_t repaired;
+  } cases[] = {{"Current Layout", [] { return uint32_t(DropMapRuRU::currentLayout()); }, 4},
+               {"Current Separation", [] { return uint32_t(DropMapRuRU::currentSeparation()); }, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_prefs.SetValue(c.name, true, false);
+    gltest::LogCapture capture;
+    EXPECT_EQ(c.read(), c.repaired);
+    EXPECT_TRUE(capture.HasMessage(std::string("SetValue '") + c.name + "' type changed: 4 -> 6")) << capture.Text();
+    EXPECT_EQ(g_prefs.GetPref(c.name).at("value"), nlohmann::json(c.repaired));
+    EXPECT_TRUE(g_prefs.GetPref(c.name).at("value").is_number_unsigned());
+  }
 }
 
 TEST_F(DropMapCouplingTest, SeparationOutOfRangeFallsBackToStandard) {

@@ -437,6 +437,27 @@ TEST_F(SimulationProjectTest, SequenceObjWinsAndFailsAlone) {
   EXPECT_EQ(sim.totalTicks(), 700u);  // the sequence attached before stays
 }
 
+// A sequence rebuilt from the workspace's own record has no owner; its name is
+// written all the same, and the record beside it is what a load takes.
+TEST_F(SimulationProjectTest, SequenceWithoutOwnerIsSavedWithItsName) {
+  Simulation sim(3);
+  newProject("User/OwnSequence", {{"Sequence Obj", {{"name", "Kept"}, {"type", 2}, {"table", {{2, 700, 0}}}}}});
+  ASSERT_TRUE(sim.loadProject("User/OwnSequence"));
+  ASSERT_NE(sim.getSequence(), nullptr);
+  const std::string fullname = sim.getSequence()->fullname();
+  ASSERT_EQ(fullname.find('/'), std::string::npos) << fullname;
+  ASSERT_TRUE(sim.saveProject());
+  const json& project = record("User/OwnSequence").at("project");
+  EXPECT_EQ(project.value("Sequence", ""), fullname) << project.dump();
+  EXPECT_EQ(project.at("Sequence Obj").at("table"), json({{2, 700, 0}}));
+
+  Simulation reopened(3);
+  LogCapture log;
+  ASSERT_TRUE(reopened.loadProject("User/OwnSequence"));
+  EXPECT_FALSE(log.Contains("ERROR")) << log.Text();
+  EXPECT_EQ(reopened.totalTicks(), 700u);
+}
+
 TEST_F(SimulationProjectTest, UnknownSequenceNameKeepsThePreviousOne) {
   Simulation sim(3);
   auto delay = sim.setSequence("Standard/Delay", false);

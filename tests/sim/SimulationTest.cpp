@@ -1,5 +1,6 @@
 #include "sim/Simulation.h"
 
+#include <limits>
 #include <sstream>
 
 #include "SimTestSupport.h"
@@ -288,23 +289,54 @@ TEST_F(SimulationTest, ExportSystemVariables) {
   EXPECT_FALSE(single.labelExists("$J12"));
   EXPECT_FALSE(single.labelExists("$O2"));
   EXPECT_THROW(single.getDouble("$PL", 2), std::exception);
+}
 
-  g_prefs.SetValue("Pulse Amplitude (Hz)", 0.1, true);
-  jcampdx::Ldrset low;
-  {
+// Below 0.25 Hz in magnitude, zero included, the export uses 0.25 Hz and says so
+// at every export; the preference keeps what it holds.
+TEST_F(SimulationTest, ExportRaisesAnAmplitudeBelowItsFloor) {
+  Simulation one(3);
+  one.setNumSpins(1);
+  constexpr char kFloor[] = "Pulse Amplitude set below 0.25 Hz, setting to 0.25 Hz";
+  struct Case {
+    double amplitude;
+    double used;
+    int messages;  // over two exports
+  };
+  const Case cases[] = {{0.1, 0.25, 2}, {0.0, 0.25, 2}, {-0.1, 0.25, 2}, {-0.2499, 0.25, 2}, {0.25, 0.25, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amplitude);
+    g_prefs.SetValue("Pulse Amplitude (Hz)", c.amplitude, true);
+    jcampdx::Ldrset first, second;
     LogCapture log;
-    one.exportSystemVars(low);
-    EXPECT_NE(log.Text().find("Pulse Amplitude set below 0.25 Hz, setting to 0.25 Hz"), std::string::npos);
+    one.exportSystemVars(first);
+    one.exportSystemVars(second);
+    // One record each, of the message alone: it ends in no line break.
+    EXPECT_EQ(log.CountOf("ERROR:"), c.messages) << log.Text();
+    EXPECT_EQ(log.CountOf(std::string("ERROR:") + kFloor + "\033[m"), c.messages) << log.Text();
+    EXPECT_EQ(second.getDouble("$PL", 1), c.used);
+    EXPECT_DOUBLE_EQ(second.getDouble("$P", 1), 1);
+    EXPECT_DOUBLE_EQ(second.getDouble("$P", 2), 2);
+    EXPECT_FLOAT_EQ(g_prefs.GetFloat("Pulse Amplitude (Hz)", 10, false), static_cast<float>(c.amplitude));
   }
-  EXPECT_EQ(low.getDouble("$PL", 1), 0.25);
-  EXPECT_DOUBLE_EQ(low.getDouble("$P", 1), 1);
-  EXPECT_DOUBLE_EQ(low.getDouble("$P", 2), 2);
-  EXPECT_FLOAT_EQ(g_prefs.GetFloat("Pulse Amplitude (Hz)", 10, false), 0.1f);
-  for (const double refused : {0.0, -10.0}) {
-    g_prefs.SetValue("Pulse Amplitude (Hz)", refused, true);
+}
+
+// A negative amplitude of 0.25 Hz or more would give negative pulse lengths, and
+// one that is no number none at all: the export refuses both.
+TEST_F(SimulationTest, ExportRefusesNegativeAndUndefinedAmplitudes) {
+  Simulation one(3);
+  one.setNumSpins(1);
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const double refused[] = {-0.25, -1.0, -10.0, -kInfinity, std::numeric_limits<double>::quiet_NaN()};
+  for (const double amplitude : refused) {
+    g_prefs.SetValue("Pulse Amplitude (Hz)", amplitude, true);
     jcampdx::Ldrset none;
-    EXPECT_THROW(one.exportSystemVars(none), std::runtime_error) << refused;
+    EXPECT_THROW(one.exportSystemVars(none), std::runtime_error) << amplitude;
   }
+  // An infinite amplitude gives pulses of no length.
+  g_prefs.SetValue("Pulse Amplitude (Hz)", kInfinity, true);
+  jcampdx::Ldrset instant;
+  one.exportSystemVars(instant);
+  EXPECT_EQ(instant.getDouble("$P", 1), 0.0);
 }
 
 TEST_F(SimulationTest, DiagnosticDump) {

@@ -100,7 +100,7 @@ TEST_F(SimulationTimelineTest, CompileErrorsStayWithTheSequence) {
   EXPECT_TRUE(near(sim.rho_cached(0), sim.getRhoInitial()));
 }
 
-TEST_F(SimulationTimelineTest, SevenDayEventsAndZeroAmplitudeFailTheCompile) {
+TEST_F(SimulationTimelineTest, SevenDayEventsAndNegativeAmplitudesFailTheCompile) {
   Simulation sim(3);
   auto sequence = scripted(json::array({json::array({CH_RFnx(1), MAX_EVENT_TICKS, 0})}));
   sim.setSequence(sequence, false);
@@ -116,6 +116,25 @@ TEST_F(SimulationTimelineTest, SevenDayEventsAndZeroAmplitudeFailTheCompile) {
   EXPECT_NE(fine->get_errors()[0].find("Pulse Amplitude (Hz) must be positive"), std::string::npos);
   g_prefs.SetValue("Pulse Amplitude (Hz)", 10.0, true);
   EXPECT_TRUE(sim.timeline().isValid());  // the preference change recompiled
+}
+
+// An amplitude below 0.25 Hz in magnitude compiles at 0.25 Hz; the sequence plays.
+TEST_F(SimulationTimelineTest, AmplitudesBelowTheFloorCompile) {
+  Simulation sim(3);
+  auto sequence = scripted(delayOf(100));
+  sim.setSequence(sequence, false);
+  for (const double amplitude : {0.0, 0.1, -0.1}) {
+    LogCapture log;
+    g_prefs.SetValue("Pulse Amplitude (Hz)", amplitude, true);
+    EXPECT_TRUE(sim.timeline().isValid()) << amplitude;
+    EXPECT_TRUE(sequence->get_errors().empty()) << amplitude;
+    EXPECT_EQ(sim.totalTicks(), 100u);
+    EXPECT_TRUE(log.Contains("ERROR:Pulse Amplitude set below 0.25 Hz, setting to 0.25 Hz")) << log.Text();
+  }
+  g_prefs.SetValue("Pulse Amplitude (Hz)", -1.0, true);
+  EXPECT_FALSE(sim.timeline().isValid());
+  ASSERT_EQ(sequence->get_errors().size(), 1u);
+  EXPECT_NE(sequence->get_errors()[0].find("Pulse Amplitude (Hz) must be positive"), std::string::npos);
 }
 
 // A compile that reads the timeline it is writing must not recurse.

@@ -22,7 +22,10 @@ constexpr const char* kHelpFolder = "x/resources/help/";
 
 }  // namespace
 
-void MainFrame::SetCurrentLayout(int layout) { g_prefs.SetValue("Current Layout", layout, true); }
+// Stored as the enumeration's own number, unsigned as a preference file reads it back.
+void MainFrame::SetCurrentLayout(int layout) {
+  g_prefs.SetValue("Current Layout", static_cast<DropMapRuRU::Layout>(layout), true);
+}
 
 void MainFrame::playBeep() {
   const std::string path = tb::TBSystem::GetRoot() + "x/resources/sound/menu_click_beep.wav";
@@ -120,7 +123,7 @@ bool MainFrame::HandleViewChoice(const tb::TBID& choice) {
   }
   if (const auto separation = separation_table_.find(choice); separation != separation_table_.end()) {
     playBeep();
-    g_prefs.SetValue("Current Separation", static_cast<int>(separation->second), true);
+    g_prefs.SetValue("Current Separation", separation->second, true);
     return true;
   }
   for (int i = 0; i < zoom_source_->GetNumItems(); ++i) {

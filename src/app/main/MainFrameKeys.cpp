@@ -307,7 +307,7 @@ void MainFrame::StepSequence(int step) {
 void MainFrame::StepSeparation(int step) {
   const int current = g_prefs.GetInt("Current Separation", DropMapRuRU::SEP_STANDARD, false);
   const int next = ((current + step) % kSeparationModes + kSeparationModes) % kSeparationModes;
-  g_prefs.SetValue("Current Separation", next, true);
+  g_prefs.SetValue("Current Separation", static_cast<DropMapRuRU::Separation>(next), true);
 }
 
 void MainFrame::NextLogLevel() {

@@ -121,7 +121,7 @@ void MainFrame::SetVizLayout() {
     default:
       QVLOG(ERROR, "SetVizLayout failed ", layout, "\n");
       layout = DropMapRuRU::LAYOUT_3TRIANGLE;
-      g_prefs.SetValue("Current Layout", layout, true);
+      SetCurrentLayout(layout);
       break;
   }
   if (g_sim.getNumSpins() != spins) g_sim.setNumSpins(spins);
@@ -142,7 +142,7 @@ int LayoutForSpinCount(unsigned spins, int current_layout) {
 
 void MainFrame::FollowSpinCount() {
   const int current = g_prefs.GetInt("Current Layout", DropMapRuRU::LAYOUT_3TRIANGLE, false);
-  if (current < DropMapRuRU::LAYOUT_1SPIN || current > DropMapRuRU::LAYOUT_3TRIANGLE) return;
+  if (current < int{DropMapRuRU::LAYOUT_1SPIN} || current > int{DropMapRuRU::LAYOUT_3TRIANGLE}) return;
   // Otherwise the layout would drag the simulation to its own spin count and
   // show droplets of spins the workspace does not have.
   const int wanted = LayoutForSpinCount(g_sim.getNumSpins(), current);

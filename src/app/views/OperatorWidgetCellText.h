@@ -1,6 +1,6 @@
 // The printed value of one matrix cell: the real part above the cell's middle
-// line, the imaginary part (with its "i") below it. Larger parts get fewer
-// decimals, so that a value such as 1249.89 - 417.00i still fits a cell.
+// line, the imaginary part (with its "i") below it, each with two decimals. A
+// text wider than its cell is fitted by a smaller font, not by fewer digits.
 #pragma once
 #include <complex>
 #include <string>
@@ -9,9 +9,6 @@ struct MatrixCellText {
   std::string real;  // empty when the part is too small to show
   std::string imag;
 };
-
-// Decimals of a part of magnitude |x|: 2 below 10, 1 below 100, else 0.
-int MatrixCellDecimals(double x);
 
 // Parts of this magnitude or less are neither printed nor drawn.
 inline constexpr double kShownMagnitude = 0.01;

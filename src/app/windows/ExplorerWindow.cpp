@@ -83,10 +83,17 @@ tb::TBSelectList* ExplorerWindow::EntryList() { return GetWidgetByIDAndType<tb::
 
 tb::TBLayout* ExplorerWindow::Preview() { return GetWidgetByIDAndType<tb::TBLayout>(tb::TBIDC("preview")); }
 
+std::vector<std::string> ExplorerWindow::Listed(const std::string& owner) const {
+  std::vector<std::string> names = ListOwner(owner);
+  // Backups of edited objects end in "~": they are not offered.
+  std::erase_if(names, [](const std::string& name) { return name.empty() || name.back() == '~'; });
+  return names;
+}
+
 std::vector<std::string> ExplorerWindow::OwnersWithEntries() const {
   std::vector<std::string> owners;
   for (const std::string& owner : g_library.GetOwners())
-    if (!ListOwner(owner).empty()) owners.push_back(owner);
+    if (!Listed(owner).empty()) owners.push_back(owner);
   return owners;
 }
 
@@ -113,7 +120,7 @@ void ExplorerWindow::FollowLibrary() {
   std::vector<std::string> owners = OwnersWithEntries();
   const std::string owner = listed_owner_;
   const bool owners_changed = owners != owners_;
-  if (!owners_changed && (owner.empty() || ListOwner(owner) == entries_)) return;
+  if (!owners_changed && (owner.empty() || Listed(owner) == entries_)) return;
   if (owners_changed) {
     owners_ = std::move(owners);
     owner_items_.DeleteAllItems();
@@ -163,7 +170,7 @@ void ExplorerWindow::ListEntries(int owner_index) {
   entries_.clear();
   entry_items_.DeleteAllItems();
   if (known) {
-    entries_ = ListOwner(owner);
+    entries_ = Listed(owner);
     for (const std::string& fullname : entries_)
       entry_items_.AddItem(new tb::TBGenericStringItem(ObjectName(fullname).c_str(), tb::TBID(fullname.c_str())));
   }

@@ -47,7 +47,7 @@ class ExplorerWindow : public Window {
   // owner's first entry) and places the window. Derived constructors call it
   // last, once they can list and their preview is in place.
   void Open(const std::string& preferred);
-  // The owner's entries of this explorer's kind.
+  // The owner's entries of this explorer's kind, backups included.
   virtual std::vector<std::string> ListOwner(const std::string& owner) const = 0;
   // Fills the preview and the text field for a newly shown entry.
   virtual void ShowDetails(const std::string& fullname) = 0;
@@ -63,6 +63,8 @@ class ExplorerWindow : public Window {
 
  private:
   void AddEntryList();
+  // The owner's entries that the list offers: ListOwner without backups.
+  std::vector<std::string> Listed(const std::string& owner) const;
   std::vector<std::string> OwnersWithEntries() const;
   // Lists the owners and the listed owner's entries again, keeping the shown entry.
   void FollowLibrary();

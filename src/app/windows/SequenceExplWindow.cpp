@@ -29,11 +29,7 @@ SequenceExplWindow::SequenceExplWindow(tb::TBWidget* target) : ExplorerWindow(ta
 }
 
 std::vector<std::string> SequenceExplWindow::ListOwner(const std::string& owner) const {
-  std::vector<std::string> names;
-  for (const std::string& fullname : g_library.GetOwnerSequences(owner))
-    if (!fullname.empty() && fullname.back() != '~')  // backups of edited sequences
-      names.push_back(fullname);
-  return names;
+  return g_library.GetOwnerSequences(owner);
 }
 
 void SequenceExplWindow::ShowDetails(const std::string& fullname) {

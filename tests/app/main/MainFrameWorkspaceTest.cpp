@@ -1069,7 +1069,12 @@ TEST_F(WorkspaceProgram, ExportImportAndDeleteRoundTrip) {
     return record.value("name", "") == "Workspace-2Spin-WeakHomo";
   });
   ASSERT_NE(imported, library.end()) << library.dump(1);
-  EXPECT_EQ(imported->at("project"), Project(first));
+  // The workspace names the sequence that lives only in it; that name is the
+  // imported workspace's own, so the import keeps the sequence's record alone.
+  json exported = Project(first);
+  EXPECT_EQ(exported.value("Sequence", ""), "Workspace-2Spin-WeakHomo") << exported.dump();
+  exported.erase("Sequence");
+  EXPECT_EQ(imported->at("project"), exported);
 
   std::vector<std::string> remove = FileMenu("Delete Workspace...");
   remove.push_back("e:CLICK,id:TBMessageWindow.ok");

@@ -1,5 +1,5 @@
-// The printed values of matrix cells: fewer decimals as a part grows, and a
-// text that always reads back as the element within its last printed digit.
+// The printed values of matrix cells: two decimals at every size, and a text
+// that always reads back as the element within its last printed digit.
 #include "app/views/OperatorWidgetCellText.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +16,19 @@ struct CellCase {
   const char* imag;
 };
 
-TEST(MatrixCellText, PartsGetFewerDecimalsAsTheyGrow) {
+TEST(MatrixCellText, PartsShowTwoDecimalsAtEverySize) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const CellCase cases[] = {
       {{0.25, 0.0}, "0.25", ""},
       {{-0.25, 0.0}, "-0.25", ""},
       {{0.004, 0.5}, "", "0.50i"},
       {{0.0, -0.01}, "", ""},  // a part of 0.01 is not shown
-      {{9.994, -9.996}, "9.99", "-10.0i"},
-      {{12.345, 99.94}, "12.3", "99.9i"},
-      {{99.96, -417.0}, "100", "-417i"},
-      {{1249.89, -417.004}, "1250", "-417i"},
-      {{-83333.3, 0.02}, "-83333", "0.02i"},
+      {{9.994, -9.996}, "9.99", "-10.00i"},
+      {{12.5, -12.5}, "12.50", "-12.50i"},
+      {{12.345, 99.94}, "12.35", "99.94i"},
+      {{99.96, -417.0}, "99.96", "-417.00i"},
+      {{1249.89, -417.004}, "1249.89", "-417.00i"},
+      {{-83333.3, 0.02}, "-83333.30", "0.02i"},
       {{nan, nan}, "", ""},
   };
   for (const CellCase& c : cases) {
@@ -45,14 +46,15 @@ TEST(MatrixCellText, EveryShownPartReadsBackAsTheElement) {
       const MatrixCellText text = FormatMatrixCell({part, part});
       ASSERT_FALSE(text.real.empty()) << part;
       ASSERT_EQ(text.imag, text.real + "i");
-      const double half_unit = 0.5 * std::pow(10.0, -MatrixCellDecimals(part));
-      EXPECT_NEAR(std::stod(text.real), part, half_unit * (1 + 1e-9)) << text.real;
-      // At most three digits after the leading ones of a value below 1000.
-      if (magnitude < 999.5) {
-        EXPECT_LE(text.real.size(), sign < 0 ? 5u : 4u) << text.real;
-      }
+      EXPECT_NEAR(std::stod(text.real), part, 0.005 * (1 + 1e-9)) << text.real;
+      const size_t point = text.real.find('.');
+      ASSERT_NE(point, std::string::npos) << text.real;
+      EXPECT_EQ(text.real.size() - point, 3u) << text.real;
     }
   }
+  // The largest double still prints whole.
+  const MatrixCellText largest = FormatMatrixCell({-std::numeric_limits<double>::max(), 0.0});
+  EXPECT_EQ(largest.real.size(), 1 + 309 + 3u);
 }
 
 }  // namespace

@@ -250,8 +250,8 @@ TEST_F(ViewTest, WideValuesTakeASmallerFontAndStayInsideTheirCells) {
     ++shown;
   }
   EXPECT_EQ(shown, 4 * 2 + 4);  // both parts of four coherences, four populations
-  EXPECT_EQ(env.TextsContaining("1249.89").size(), 0u);
-  EXPECT_EQ(env.TextsContaining("1250").size(), 4u);
+  EXPECT_EQ(env.TextsContaining("1249.89").size(), 4u);
+  EXPECT_EQ(env.TextsContaining("417.00i").size(), 4u);
 }
 
 TEST_F(ViewTest, CameraChangesAreSharedByTheViewsConnectedToCView) {

@@ -102,14 +102,48 @@ TEST_F(ExplorerTest, SequencesAreListedByOwnerAndTheCurrentOneIsShown) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(window->SelectOwner(name));
     EXPECT_EQ(window->CurrentOwner(), name);
-    EXPECT_EQ(window->Entries(), g_library.GetOwnerSequences(name));
-    std::vector<std::string> expected;
-    for (const std::string& fullname : g_library.GetOwnerSequences(name))
+    std::vector<std::string> entries, expected;
+    for (const std::string& fullname : g_library.GetOwnerSequences(name)) {
+      if (fullname.back() == '~') continue;  // a backup
+      entries.push_back(fullname);
       expected.push_back(fullname.substr(name.size() + 1));
+    }
+    EXPECT_EQ(window->Entries(), entries);
     EXPECT_EQ(Listed(window), expected);
   }
   EXPECT_FALSE(window->SelectOwner("NoSuchOwner"));
   EXPECT_FALSE(window->SelectEntry("Standard/NoSuchSequence"));
+}
+
+// Backups of edited objects, named with a "~" at their end, are in the library
+// but in neither explorer.
+TEST_F(ExplorerTest, BackupNamesAreLeftOut) {
+  constexpr char kOwner[] = "ExplorerBackups";
+  if (g_library.GetOwnerType(kOwner) == ObjectLibrary::OWNER_NONE) {
+    const std::string path = dir.path() + "/explorer_backups.json";
+    const std::string pulse = R"("pulse": {"format": 0, "timebw": 1, "rotdeg": 90, "integral": 1, "amp": [1, 0.5]})";
+    std::ofstream(path) << R"([{"name": "Kept", "type": 2, "table": [{"f1": {"angle": 90, "phase": 0}}]},)"
+                        << R"({"name": "Kept~", "type": 2, "table": [{"f1": {"angle": 90, "phase": 0}}]},)"
+                        << R"({"name": "Shape", "type": 3, )" << pulse << "},"
+                        << R"({"name": "x~", "type": 3, )" << pulse << "}]";
+    ASSERT_TRUE(g_library.AddLibraryFile(path, kOwner, false));
+  }
+  ASSERT_EQ(g_library.GetOwnerSequences(kOwner),
+            (std::vector<std::string>{"ExplorerBackups/Kept", "ExplorerBackups/Kept~"}));
+  ASSERT_EQ(g_library.GetOwnerPulses(kOwner),
+            (std::vector<std::string>{"ExplorerBackups/Shape", "ExplorerBackups/x~"}));
+  const struct {
+    ExplorerWindow* window;
+    const char* kept;
+    const char* backup;
+  } cases[] = {{new SequenceExplWindow(owner), "Kept", "Kept~"}, {new PulseExplWindow(owner), "Shape", "x~"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    ASSERT_TRUE(c.window->SelectOwner(kOwner));
+    EXPECT_EQ(c.window->Entries(), std::vector<std::string>{std::string(kOwner) + "/" + c.kept});
+    EXPECT_EQ(Listed(c.window), std::vector<std::string>{c.kept});
+    EXPECT_FALSE(c.window->SelectEntry(std::string(kOwner) + "/" + c.backup));
+  }
 }
 
 TEST_F(ExplorerTest, AnEntryShowsItsNameDescriptionAndSource) {
