@@ -58,7 +58,8 @@ class Parser {
   using ChunkList = std::vector<Chunk>;
 
   Parser();
-  Parser(const Parser& other) = default;
+  // A copy has the variables, names and cached texts of the original, and a budget of its own.
+  Parser(const Parser& other);
   Parser& operator=(const Parser& other);
   ~Parser();
 
@@ -89,6 +90,11 @@ class Parser {
  private:
   template <typename>
   friend class Parser;  // index texts of one instance run on a parser of the other
+
+  // The parser of an index text: it spends the budget of the evaluation the index
+  // belongs to, so nesting indices cannot multiply what one evaluation may take.
+  Parser(EvaluationBudget& spent, int depth);
+  EvaluationBudget& budget() { return *budgetInUse; }
 
   // Splitting (EigenLabScanner.inl).
   void splitEquationIntoChunks(const std::string& text, ChunkList& chunks);
@@ -145,8 +151,9 @@ class Parser {
   // Depth of nested evaluations (brackets, literals, arguments, index texts),
   // bounded so that hostile nesting cannot exhaust the stack.
   int nestingDepth = 0;
-  // Reset by each outermost eval; shared by the nested ones.
-  EvaluationBudget budget;
+  // Reset by each outermost eval; shared by the nested ones, index texts included.
+  EvaluationBudget ownBudget;
+  EvaluationBudget* budgetInUse = &ownBudget;
 };
 
 }  // namespace EigenLab

@@ -48,7 +48,7 @@ bool Parser<Matrix>::evalConstructor_1(const std::string& name, const std::strin
     if (n * n > kMaxMatrixEntries) throw std::runtime_error(squareMatrixSizeError(n));
     if (n <= 0 || n != x) throw dimensionError;
   }
-  budget.chargeEntries(n * n, name + "(" + argText + ")");
+  budget().chargeEntries(n * n, name + "(" + argText + ")");
   const auto size = static_cast<Eigen::Index>(truncToInt64(n));
   Matrix built = build<Matrix>(name, size, size);
   result.local().swap(built);
@@ -79,8 +79,8 @@ bool Parser<Matrix>::evalConstructor_2(const std::string& name, const std::strin
   if (rows <= 0 || cols <= 0 || static_cast<long double>(rows) != x || static_cast<long double>(cols) != y)
     throw dimensionError;
   if (static_cast<long double>(rows) * static_cast<long double>(cols) > kMaxMatrixEntries) throw dimensionError;
-  budget.chargeEntries(static_cast<long double>(rows) * static_cast<long double>(cols),
-                       name + "(" + firstText + "," + secondText + ")");
+  budget().chargeEntries(static_cast<long double>(rows) * static_cast<long double>(cols),
+                         name + "(" + firstText + "," + secondText + ")");
   Matrix built = build<Matrix>(name, static_cast<Eigen::Index>(rows), static_cast<Eigen::Index>(cols));
   result.local().swap(built);
   result.mapLocal();

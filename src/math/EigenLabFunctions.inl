@@ -66,15 +66,15 @@ void Parser<Matrix>::evalFunction(const std::string& name, const std::vector<std
   if (args.size() == 1) {
     const Value<Matrix> arg = eval(args[0]);
     // Every one-argument result is at most as large as its argument.
-    budget.chargeEntries(static_cast<long double>(arg.matrix().size()), call(name, args[0]));
+    budget().chargeEntries(static_cast<long double>(arg.matrix().size()), call(name, args[0]));
     if (evalFunction_1(name, args[0], arg, result)) return;
     throw std::runtime_error("Invalid function '" + call(name, args[0]) + "'.");
   }
   if (args.size() == 2) {
     const Value<Matrix> first = eval(args[0]);
     const Value<Matrix> second = eval(args[1]);
-    budget.chargeEntries(static_cast<long double>(std::max(first.matrix().size(), second.matrix().size())),
-                         call(name, args[0] + "," + args[1]));
+    budget().chargeEntries(static_cast<long double>(std::max(first.matrix().size(), second.matrix().size())),
+                           call(name, args[0] + "," + args[1]));
     if (evalFunction_2(name, args[0], args[1], first, second, result)) return;
     throw std::runtime_error("Invalid function '" + call(name, args[0] + "," + args[1]) + "'.");
   }
@@ -153,7 +153,7 @@ bool Parser<Matrix>::evalFunction_2(const std::string& name, const std::string& 
     const long double entries = static_cast<long double>(a.size()) * static_cast<long double>(b.size());
     if (entries > kMaxMatrixEntries)
       throw std::runtime_error(matrixSizeError(std::to_string(entries)));
-    budget.chargeEntries(entries, callText);
+    budget().chargeEntries(entries, callText);
     using WideMatrix = Eigen::Matrix<typename Rules::Arith, Eigen::Dynamic, Eigen::Dynamic>;
     const WideMatrix product = Eigen::kroneckerProduct(WideMatrix(wide<Rules>(a)), WideMatrix(wide<Rules>(b)));
     store(result, Matrix(product.template cast<Scalar>()));
@@ -229,7 +229,7 @@ bool Parser<Matrix>::evalFunction_expm(const std::string& name, const Value<Matr
       store(result, Matrix(0, 0));
       return true;
     }
-    budget.chargeWork(matrixFunctionWork(a.rows()), "expm()");
+    budget().chargeWork(matrixFunctionWork(a.rows()), "expm()");
     const Matrix m = a;
     store(result, Matrix(m.exp()));
     return true;
@@ -245,7 +245,7 @@ bool Parser<Matrix>::evalFunction_logm(const std::string& name, const Value<Matr
     if (name != "logm") return false;
     const auto& a = arg.matrix();
     if (a.rows() != a.cols()) throw std::runtime_error("Expected square matrix for function 'logm()'.");
-    budget.chargeWork(matrixFunctionWork(a.rows()), "logm()");
+    budget().chargeWork(matrixFunctionWork(a.rows()), "logm()");
     const Matrix m = a;
     if (hasNoLogarithm(m)) throw std::runtime_error("Expected non-singular finite matrix for function 'logm()'.");
     store(result, Matrix(m.log()));

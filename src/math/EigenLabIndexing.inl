@@ -29,9 +29,9 @@ std::string replaceEnd(std::string text, int length) {
 template <typename Matrix>
 void Parser<Matrix>::evalIndexRange(const std::string& text, int* first, int* last, int length) {
   if (text.empty()) throw std::runtime_error("Empty index range.");
-  // Index texts are integer expressions on a parser of their own that knows no variables.
-  Parser<Eigen::MatrixXi> indexParser;
-  indexParser.nestingDepth = nestingDepth;
+  // Index texts are integer expressions on a parser of their own that knows no
+  // variables; what they build counts against this evaluation's budget.
+  Parser<Eigen::MatrixXi> indexParser(budget(), nestingDepth);
   Value<Eigen::MatrixXi> index;
 
   const auto colon = text.find(':');
@@ -97,7 +97,7 @@ void Parser<Matrix>::evalIndices(ChunkList& chunks) {
       const auto& whole = it->value.matrix();
       if (!isBlockValid(whole.rows(), whole.cols(), *it))
         throw std::runtime_error("Invalid submatrix bounds '" + it->text + "'.");
-      budget.chargeEntries(static_cast<long double>(it->rowCount) * it->colCount, it->text);
+      budget().chargeEntries(static_cast<long double>(it->rowCount) * it->colCount, it->text);
       // Through a copy: the block is read from the matrix it replaces.
       it->value.setLocal(whole.block(it->firstRow, it->firstCol, it->rowCount, it->colCount));
     } else if (it->type == VARIABLE) {
@@ -108,7 +108,7 @@ void Parser<Matrix>::evalIndices(ChunkList& chunks) {
       const auto& whole = variables.at(it->text).matrix();
       if (!isBlockValid(whole.rows(), whole.cols(), *it))
         throw std::runtime_error("Invalid submatrix bounds '" + it->text + "'.");
-      budget.chargeEntries(static_cast<long double>(it->rowCount) * it->colCount, it->text);
+      budget().chargeEntries(static_cast<long double>(it->rowCount) * it->colCount, it->text);
       it->value.setLocal(whole.block(it->firstRow, it->firstCol, it->rowCount, it->colCount));
       it->type = VALUE;
     } else {

@@ -57,7 +57,7 @@ void Parser<Matrix>::evalNumericRange(const std::string& text, Value<Matrix>& re
     const double count = std::floor(b - a) + 1.0;
     if (std::isnan(count)) throw std::runtime_error(invalid);  // a bound that is not a number
     if (count > kMaxMatrixEntries) throw std::runtime_error(matrixSizeError(sixDecimals(count)));
-    budget.chargeEntries(count, text);
+    budget().chargeEntries(count, text);
     result.setLocal(rangeRow<Matrix>(a, 1.0, count));
     return;
   }
@@ -78,7 +78,7 @@ void Parser<Matrix>::evalNumericRange(const std::string& text, Value<Matrix>& re
   const double count = std::floor((b - a) / s) + 1.0;
   if (count > kMaxMatrixEntries)
     throw std::runtime_error(matrixSizeError(rising ? wholeNumber(count) : sixDecimals(count)));
-  budget.chargeEntries(count, text);
+  budget().chargeEntries(count, text);
   result.setLocal(rangeRow<Matrix>(a, s, count));
 }
 
@@ -107,7 +107,7 @@ void Parser<Matrix>::evalRangeEntry(const std::string& literal, const std::strin
   if (!stepped ? !(b >= a) : !((b > a && s > 0) || (b < a && s < 0))) throw std::runtime_error(invalid);
   const double count = std::floor((b - a) / s) + 1.0;
   if (count > kMaxMatrixEntries) throw std::runtime_error(matrixSizeError(sixDecimals(count)));
-  budget.chargeEntries(count, entry);
+  budget().chargeEntries(count, entry);
   result.setLocal(rangeRow<Matrix>(a, s, count));
 }
 
@@ -139,7 +139,7 @@ void Parser<Matrix>::evalMatrixExpression(const std::string& text, Value<Matrix>
                                  "' do not have the same number of rows.");
       const auto blockRows = static_cast<std::size_t>(block.rows());
       const auto blockCols = static_cast<std::size_t>(block.cols());
-      budget.chargeEntries(static_cast<long double>(block.size()), entry);
+      budget().chargeEntries(static_cast<long double>(block.size()), entry);
       if (grid.size() < rowOffset + blockRows) grid.resize(rowOffset + blockRows);
       for (std::size_t r = 0; r < blockRows; ++r) {
         std::vector<Scalar>& gridRow = grid[rowOffset + r];

@@ -52,9 +52,9 @@ template <typename Matrix>
 void Parser<Matrix>::negate(Chunk& minus, Chunk& operand) {
   using Rules = ScalarRules<Scalar>;
   if (operand.type == VARIABLE && isVariable(operand.text))
-    budget.chargeEntries(static_cast<long double>(variables.at(operand.text).matrix().size()), operand.text);
+    budget().chargeEntries(static_cast<long double>(variables.at(operand.text).matrix().size()), operand.text);
   else if (operand.type != VARIABLE)
-    budget.chargeEntries(static_cast<long double>(operand.value.matrix().size()), operand.text);
+    budget().chargeEntries(static_cast<long double>(operand.value.matrix().size()), operand.text);
   if (operand.type == VARIABLE) {
     if (!isVariable(operand.text))
       throw std::runtime_error("Attempted operation '" + minus.text + operand.text +
@@ -109,8 +109,8 @@ void Parser<Matrix>::reduceBinary(ChunkList& chunks, std::initializer_list<const
     }
     bindOperand(l, l, op, r);
     bindOperand(r, l, op, r);
-    budget.chargeEntries(static_cast<long double>(std::max(l.value.matrix().size(), r.value.matrix().size())),
-                         [&] { return l.text + op.text + r.text; });
+    budget().chargeEntries(static_cast<long double>(std::max(l.value.matrix().size(), r.value.matrix().size())),
+                           [&] { return l.text + op.text + r.text; });
     Matrix result = reduce(l, op, r);
     l.value.setLocal(std::move(result));
     l.type = VALUE;
@@ -173,10 +173,10 @@ void Parser<Matrix>::evalMultiplication(ChunkList& chunks) {
     }
     if (op.text == "*" && a.cols() == b.rows()) {
       const auto product = [&] { return l.text + op.text + r.text; };
-      budget.chargeEntries(static_cast<long double>(a.rows()) * static_cast<long double>(b.cols()), product);
-      budget.chargeWork(static_cast<long double>(a.rows()) * static_cast<long double>(a.cols()) *
-                            static_cast<long double>(b.cols()),
-                        product);
+      budget().chargeEntries(static_cast<long double>(a.rows()) * static_cast<long double>(b.cols()), product);
+      budget().chargeWork(static_cast<long double>(a.rows()) * static_cast<long double>(a.cols()) *
+                              static_cast<long double>(b.cols()),
+                          product);
       return narrow<Rules>(wide<Rules>(a) * wide<Rules>(b));
     }
     throw std::runtime_error(dimensionError(l.text, op.text, r.text));

@@ -37,6 +37,17 @@ Parser<Matrix>::Parser()
       functionNames(ScalarRules<Scalar>::functionNames()) {}
 
 template <typename Matrix>
+Parser<Matrix>::Parser(const Parser& other) : Parser() {
+  *this = other;
+}
+
+template <typename Matrix>
+Parser<Matrix>::Parser(EvaluationBudget& spent, int depth) : Parser() {
+  budgetInUse = &spent;
+  nestingDepth = depth;
+}
+
+template <typename Matrix>
 Parser<Matrix>& Parser<Matrix>::operator=(const Parser& other) {
   if (this == &other) return *this;
   variables = other.variables;
@@ -67,7 +78,7 @@ template <typename Matrix>
 Value<Matrix> Parser<Matrix>::eval(const std::string& text) {
   if (nestingDepth == 0) {
     EvaluationBudget::checkLength(text);
-    budget.reset();
+    budget().reset();
   }
   NestingGuard guard(nestingDepth, text);
   ChunkList chunks;

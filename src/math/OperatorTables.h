@@ -6,6 +6,7 @@
 // Basis-state order of every operator matrix: spin 1 is the most significant
 // bit of the row and column index, bit value 0 is alpha (Iz = +1/2).
 #include <Eigen/Dense>
+#include <complex>
 
 const Eigen::MatrixXcd& E2();
 const Eigen::MatrixXcd& E4();
@@ -29,4 +30,20 @@ const Eigen::MatrixXcd& Ib();  // projector on beta
     };                                  \
     static const Once once;             \
     return once.table;                  \
+  }
+
+// Defines a getter whose size x size table holds the given constants, written row
+// by row on the first call; each constant reads cd(real part, imaginary part).
+#define QV_STORED_TABLE(getter, size, ...) \
+  const Eigen::MatrixXcd& getter() {       \
+    struct Once {                          \
+      Eigen::MatrixXcd table;              \
+      Once() {                             \
+        using cd = std::complex<double>;   \
+        table.resize(size, size);          \
+        table << __VA_ARGS__;              \
+      }                                    \
+    };                                     \
+    static const Once once;                \
+    return once.table;                     \
   }

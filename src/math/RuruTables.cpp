@@ -1,29 +1,141 @@
 // One- and two-spin RURU tables.
+// Written by tools/ruru_tables (ruru_tables src/math) from the construction rule;
+// every part is the rule's value rounded to nine significant digits.
+#include "math/OperatorTables.h"
 #include "math/RuruTables.h"
 
-#include "math/OperatorTables.h"
-#include "math/RuruRule.h"
+// clang-format off
 
-using namespace ruru_rule;
+// E2/2
+QV_STORED_TABLE(ruru1_0_0, 2,
+    cd(0.5, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.5, 0.0))
 
-QV_CONSTANT_TABLE(ruru1_0_0, identityTable(1))
-QV_CONSTANT_TABLE(ruru1_1_1, singleSpinTable(1, 1, 1))
-QV_CONSTANT_TABLE(ruru1_1_2, singleSpinTable(1, 1, 2))
-QV_CONSTANT_TABLE(ruru1_1_3, singleSpinTable(1, 1, 3))
+// N(I1y)
+QV_STORED_TABLE(ruru1_1_1, 2,
+    cd(0.0, 0.0), cd(0.0, -0.707106781),
+    cd(0.0, 0.707106781), cd(0.0, 0.0))
 
-QV_CONSTANT_TABLE(ruru2_0_0, identityTable(2))
-QV_CONSTANT_TABLE(ruru2_1_1, singleSpinTable(2, 1, 1))
-QV_CONSTANT_TABLE(ruru2_1_2, singleSpinTable(2, 1, 2))
-QV_CONSTANT_TABLE(ruru2_1_3, singleSpinTable(2, 1, 3))
-QV_CONSTANT_TABLE(ruru2_2_1, singleSpinTable(2, 2, 1))
-QV_CONSTANT_TABLE(ruru2_2_2, singleSpinTable(2, 2, 2))
-QV_CONSTANT_TABLE(ruru2_2_3, singleSpinTable(2, 2, 3))
-QV_CONSTANT_TABLE(ruru2_4_0, pairTable(2, 1, 2, 0))
-QV_CONSTANT_TABLE(ruru2_4_1, pairTable(2, 1, 2, 1))
-QV_CONSTANT_TABLE(ruru2_4_2, pairTable(2, 1, 2, 2))
-QV_CONSTANT_TABLE(ruru2_4_3, pairTable(2, 1, 2, 3))
-QV_CONSTANT_TABLE(ruru2_4_4, pairTable(2, 1, 2, 4))
-QV_CONSTANT_TABLE(ruru2_4_5, pairTable(2, 1, 2, 5))
-QV_CONSTANT_TABLE(ruru2_4_6, pairTable(2, 1, 2, 6))
-QV_CONSTANT_TABLE(ruru2_4_7, pairTable(2, 1, 2, 7))
-QV_CONSTANT_TABLE(ruru2_4_8, pairTable(2, 1, 2, 8))
+// N(I1z)
+QV_STORED_TABLE(ruru1_1_2, 2,
+    cd(0.707106781, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(-0.707106781, 0.0))
+
+// N(I1x)
+QV_STORED_TABLE(ruru1_1_3, 2,
+    cd(0.0, 0.0), cd(0.707106781, 0.0),
+    cd(0.707106781, 0.0), cd(0.0, 0.0))
+
+// E4/2
+QV_STORED_TABLE(ruru2_0_0, 4,
+    cd(0.5, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.5, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.5, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.5, 0.0))
+
+// N(I1y)
+QV_STORED_TABLE(ruru2_1_1, 4,
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, -0.5), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, -0.5),
+    cd(0.0, 0.5), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.5), cd(0.0, 0.0), cd(0.0, 0.0))
+
+// N(I1z)
+QV_STORED_TABLE(ruru2_1_2, 4,
+    cd(0.5, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.5, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(-0.5, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(-0.5, 0.0))
+
+// N(I1x)
+QV_STORED_TABLE(ruru2_1_3, 4,
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.5, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.5, 0.0),
+    cd(0.5, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.5, 0.0), cd(0.0, 0.0), cd(0.0, 0.0))
+
+// N(I2y)
+QV_STORED_TABLE(ruru2_2_1, 4,
+    cd(0.0, 0.0), cd(0.0, -0.5), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.5), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, -0.5),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.5), cd(0.0, 0.0))
+
+// N(I2z)
+QV_STORED_TABLE(ruru2_2_2, 4,
+    cd(0.5, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(-0.5, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.5, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(-0.5, 0.0))
+
+// N(I2x)
+QV_STORED_TABLE(ruru2_2_3, 4,
+    cd(0.0, 0.0), cd(0.5, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.5, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.5, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.5, 0.0), cd(0.0, 0.0))
+
+// N(I1.I2)
+QV_STORED_TABLE(ruru2_4_0, 4,
+    cd(0.288675135, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(-0.288675135, 0.0), cd(0.577350269, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.577350269, 0.0), cd(-0.288675135, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.288675135, 0.0))
+
+// N((I1 x I2)_y)
+QV_STORED_TABLE(ruru2_4_1, 4,
+    cd(0.0, 0.0), cd(0.353553391, 0.0), cd(-0.353553391, 0.0), cd(0.0, 0.0),
+    cd(0.353553391, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.353553391, 0.0),
+    cd(-0.353553391, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(-0.353553391, 0.0),
+    cd(0.0, 0.0), cd(0.353553391, 0.0), cd(-0.353553391, 0.0), cd(0.0, 0.0))
+
+// N((I1 x I2)_z)
+QV_STORED_TABLE(ruru2_4_2, 4,
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.707106781), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, -0.707106781), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0))
+
+// N((I1 x I2)_x)
+QV_STORED_TABLE(ruru2_4_3, 4,
+    cd(0.0, 0.0), cd(0.0, 0.353553391), cd(0.0, -0.353553391), cd(0.0, 0.0),
+    cd(0.0, -0.353553391), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.353553391),
+    cd(0.0, 0.353553391), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, -0.353553391),
+    cd(0.0, 0.0), cd(0.0, -0.353553391), cd(0.0, 0.353553391), cd(0.0, 0.0))
+
+// N(I1x I2y + I1y I2x)
+QV_STORED_TABLE(ruru2_4_4, 4,
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, -0.707106781),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.707106781), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0))
+
+// N(I1y I2z + I1z I2y)
+QV_STORED_TABLE(ruru2_4_5, 4,
+    cd(0.0, 0.0), cd(0.0, -0.353553391), cd(0.0, -0.353553391), cd(0.0, 0.0),
+    cd(0.0, 0.353553391), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.353553391),
+    cd(0.0, 0.353553391), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.353553391),
+    cd(0.0, 0.0), cd(0.0, -0.353553391), cd(0.0, -0.353553391), cd(0.0, 0.0))
+
+// N(2 I1z I2z - I1x I2x - I1y I2y)
+QV_STORED_TABLE(ruru2_4_6, 4,
+    cd(0.40824829, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(-0.40824829, 0.0), cd(-0.40824829, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(-0.40824829, 0.0), cd(-0.40824829, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.40824829, 0.0))
+
+// N(I1x I2z + I1z I2x)
+QV_STORED_TABLE(ruru2_4_7, 4,
+    cd(0.0, 0.0), cd(0.353553391, 0.0), cd(0.353553391, 0.0), cd(0.0, 0.0),
+    cd(0.353553391, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(-0.353553391, 0.0),
+    cd(0.353553391, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(-0.353553391, 0.0),
+    cd(0.0, 0.0), cd(-0.353553391, 0.0), cd(-0.353553391, 0.0), cd(0.0, 0.0))
+
+// N(I1x I2x - I1y I2y)
+QV_STORED_TABLE(ruru2_4_8, 4,
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.707106781, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0),
+    cd(0.707106781, 0.0), cd(0.0, 0.0), cd(0.0, 0.0), cd(0.0, 0.0))
+
+// clang-format on

@@ -1,8 +1,11 @@
 #pragma once
 // The RURU tensor-operator basis of one, two and three spins: one getter per
 // table, named ruru<spins>_<group>_<K> with K = LMtoIndex(j, m). Each table is
-// built by the construction rule on its first call and then never changes, so
+// filled from stored constants on its first call and then never changes, so
 // callers may keep its address or a view of its storage until the program ends.
+// The constants are the construction rule's values rounded to nine significant
+// digits (tools/ruru_tables writes them), so the tables are orthonormal only to
+// about 1e-9.
 //
 // Groups: 0 identity (half the identity, not normalised), 1-3 single spins,
 // 4-6 the pairs {1,2}, {1,3}, {2,3}, 7-10 the three-spin groups tau1..tau4.

@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <new>
+#include <optional>
+#include <tuple>
 
 #include "math/EigenLab.h"
 #include "math/EigenLabTestSupport.h"
 #include "math/Ieval.h"
+#include "math/OpGlobals.h"
 #include "support/HangGuard.h"
 
 namespace {
@@ -91,6 +95,76 @@ TEST_P(EigenLabHostileText, IsRefusedWithinALimitedAddressSpace) {
 
 INSTANTIATE_TEST_SUITE_P(EigenLabBudgetTest, EigenLabHostileText, ::testing::ValuesIn(kHostileTexts),
                          [](const ::testing::TestParamInfo<HostileText>& info) { return info.param.name; });
+
+// Each level builds a matrix just under the single-matrix bound and evaluates the
+// level below inside an index, while that matrix is still alive.
+std::string nestedInIndices(int levels) {
+  std::string text = "0";
+  for (int i = 0; i < levels; ++i) text = "zeros(2896)(0,0)*[1](" + text + ")";
+  return text;
+}
+
+// The peak resident size of this process from now on, in kB: the kernel's high-water
+// mark is set back to the present size first. Null where it cannot be set back.
+std::optional<long> peakResidentFromNow(const std::function<void()>& work) {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5" << std::flush;
+  if (!clear) return std::nullopt;
+  work();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(EigenLabBudgetTest, IndexTextsSpendTheBudgetOfTheirEvaluation) {
+  Parser parser;
+  // Two blocks fit the budget of one evaluation, also when one is built in an index.
+  EXPECT_EQ(parser.eval(nestedInIndices(2)).matrix()(0, 0), std::complex<double>(0, 0));
+  EXPECT_EQ(parser.eval("zeros(2896)(0,0)+zeros(2896)(0,0)").matrix()(0, 0), std::complex<double>(0, 0));
+  const std::string refused = "Expression needs too much memory at 'zeros(2896)'.";
+  EXPECT_EQ(errorOf(parser, nestedInIndices(3)), refused);
+  EXPECT_EQ(errorOf(parser, "zeros(2896)(0,0)+zeros(2896)(0,0)+zeros(2896)(0,0)"), refused);
+  // Index texts of index texts, and both ends of a range, count too.
+  EXPECT_EQ(errorOf(parser, "[1,2](zeros(2896)(0,0):[1](zeros(2896)(0,0)+zeros(2896)(0,0)))"), refused);
+}
+
+struct NestedIndexPath {
+  const char* name;
+  std::function<void(const std::string&)> evaluate;
+};
+
+const NestedIndexPath kNestedIndexPaths[] = {
+    {"ExpressionParser", [](const std::string& text) { Parser().eval(text); }},
+    // The way the initial-state editor evaluates what is typed into it.
+    {"Ieval", [](const std::string& text) { Ieval("Ix(" + text + ",0)", 1, false, op_globals()); }},
+};
+
+class EigenLabNestedIndices : public ::testing::TestWithParam<std::tuple<NestedIndexPath, int>> {};
+
+// Each index once had a budget of its own: 40 levels took 1.3 GB and four seconds.
+TEST_P(EigenLabNestedIndices, AreRefusedByTheBudgetBeforeTheirMemoryIsTaken) {
+  const auto& [path, levels] = GetParam();
+  const std::string text = nestedInIndices(levels);
+  std::string message = "<no error>";
+  const auto peakKb = peakResidentFromNow([&] {
+    try {
+      path.evaluate(text);
+    } catch (const std::runtime_error& e) {
+      message = e.what();
+    }
+  });
+  EXPECT_EQ(message, "Expression needs too much memory at 'zeros(2896)'.");
+  if (!peakKb) GTEST_SKIP() << "this system cannot set back the peak resident size";
+  if (testsupport::kUnderSanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory resident";
+  EXPECT_LT(*peakKb, 300L * 1024) << "kB at the peak";
+}
+
+INSTANTIATE_TEST_SUITE_P(EigenLabBudgetTest, EigenLabNestedIndices,
+                         ::testing::Combine(::testing::ValuesIn(kNestedIndexPaths), ::testing::Values(40, 190)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 TEST(EigenLabBudgetTest, OrdinaryAndLargeSingleValuesStillEvaluate) {
   Parser parser;

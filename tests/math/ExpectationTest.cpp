@@ -55,10 +55,10 @@ TEST(Expectation, SelfOverlapIsTheSquaredNormAndReal) {
 }
 
 TEST(Expectation, ScaledBasisElementScalesTheOverlap) {
-  // Coefficient of Ix along the one-spin RURU x element: 1/sqrt(2).
-  EXPECT_NEAR(expectation(Ix(), ruru1_1_3()).real(), std::sqrt(0.5), 1e-15);
-  EXPECT_NEAR(expectation(Ix(), 4.0 * ruru1_1_3()).real(), 4.0 * std::sqrt(0.5), 1e-15);
-  EXPECT_NEAR(expectation(Iy(), ruru1_1_1()).real(), std::sqrt(0.5), 1e-15);
+  // Coefficient of Ix along the one-spin RURU x element: 1/sqrt(2), as the table stores it.
+  EXPECT_EQ(expectation(Ix(), ruru1_1_3()).real(), 0.707106781);
+  EXPECT_EQ(expectation(Ix(), 4.0 * ruru1_1_3()).real(), 4.0 * 0.707106781);
+  EXPECT_EQ(expectation(Iy(), ruru1_1_1()).real(), 0.707106781);
 }
 
 TEST(Expectation, DifferentSizesAreRefused) { EXPECT_THROW(expectation(Ix(), E4()), std::invalid_argument); }

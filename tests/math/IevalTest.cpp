@@ -100,9 +100,11 @@ TEST(Ieval, EveryBasisNameEvaluatesToItsElement) {
         ASSERT_EQ(elements.back().rows(), 1 << n) << *name;
         ASSERT_EQ(elements.back().cols(), 1 << n) << *name;
       }
+      // The RURU tables are orthogonal to the nine digits of their stored constants.
+      const double bound = list == RuruStrlist ? 3e-9 : 1e-15;
       for (size_t a = 0; a < elements.size(); ++a)
         for (size_t b = 0; b < a; ++b)
-          EXPECT_LT(std::abs(expectation(elements[a], elements[b])), 1e-15) << list(n)[a] << " / " << list(n)[b];
+          EXPECT_LT(std::abs(expectation(elements[a], elements[b])), bound) << list(n)[a] << " / " << list(n)[b];
     }
   EXPECT_EQ(eval("__{1,2}_20", 0), ruru3_4_6());
   EXPECT_EQ(eval("\\tau4", 0), ruru3_10_0());

@@ -17,9 +17,8 @@ using Eigen::MatrixXcd;
 // The imaginary unit, as the tables write their entries.
 inline constexpr cd i{0.0, 1.0};
 
-// Stored tables hold the exact rule rounded to nine digits; the tables here are
-// computed, so compare with the largest rounding the tables list (4.64e-10).
-constexpr double kNineDigits = 5e-10;
+// The tables store their nine-digit constants themselves: entries compare exactly.
+constexpr double kExactly = 0.0;
 
 struct Entry {
   int row, col;

@@ -63,12 +63,20 @@ class RuruBasis : public ::testing::TestWithParam<int> {
 TEST_P(RuruBasis, IsOrthonormalUnderTheOverlap) {
   const auto b = basis();
   ASSERT_EQ(b.size(), size_t(dim() * dim()));
+  // The stored constants are orthonormal to their nine digits only; half the
+  // identity holds exact halves.
+  const double otherBound = spins() < 3 ? 8.2e-10 : 3e-9;
+  const double selfBound = spins() < 3 ? 2.31e-9 : 4e-9;
   for (size_t x = 0; x < b.size(); ++x)
     for (size_t y = 0; y < b.size(); ++y) {
       const cd o = overlap(*b[x].table, *b[y].table);
-      const double expected = x != y ? 0.0 : b[x].group == 0 ? dim() / 4.0 : 1.0;
-      EXPECT_LT(std::abs(o - expected), 1e-14)
-          << b[x].group << "/" << b[x].K << " with " << b[y].group << "/" << b[y].K;
+      SCOPED_TRACE(::testing::Message() << b[x].group << "/" << b[x].K << " with " << b[y].group << "/" << b[y].K);
+      if (x != y)
+        EXPECT_LE(std::abs(o), otherBound);
+      else if (b[x].group == 0)
+        EXPECT_EQ(o, cd(dim() / 4.0, 0.0));
+      else
+        EXPECT_LE(std::abs(o - 1.0), selfBound);
     }
 }
 
@@ -111,10 +119,11 @@ TEST_P(RuruBasis, RanksAndOrdersAreThoseOfK) {
     const MatrixXcd& T = *e.table;
     const int j = int(std::sqrt(double(e.K)));
     const int m = e.K - j * (j + 1);
-    // Casimir of the total spin: sum_a [Ja,[Ja,T]] = j(j+1) T for rank j.
+    // Casimir of the total spin: sum_a [Ja,[Ja,T]] = j(j+1) T for rank j, up to
+    // what the nine-digit rounding of the stored parts leaves.
     MatrixXcd casimir = MatrixXcd::Zero(dim(), dim());
     for (const auto& Ja : J) casimir += commutator(Ja, commutator(Ja, T));
-    EXPECT_LT((casimir - double(j * (j + 1)) * T).cwiseAbs().maxCoeff(), 1e-13);
+    EXPECT_LT((casimir - double(j * (j + 1)) * T).cwiseAbs().maxCoeff(), 1e-8);
     // Real combinations of +m and -m: [Jz,[Jz,T]] = m^2 T.
     EXPECT_LT((commutator(J[2], commutator(J[2], T)) - double(m * m) * T).cwiseAbs().maxCoeff(), 1e-13);
     // A group acts as the identity on every spin it does not name.

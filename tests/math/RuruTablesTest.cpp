@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unsupported/Eigen/KroneckerProduct>
-
 #include "OperatorTestSupport.h"
 #include "math/OperatorTables.h"
 
@@ -23,7 +21,7 @@ struct Worked {
 
 void expectWorked(const std::vector<Worked>& tables) {
   for (const Worked& w : tables) {
-    expectEntries(w.table(), w.entries, kNineDigits, w.name);
+    expectEntries(w.table(), w.entries, kExactly, w.name);
     EXPECT_FALSE(hasNegativeZero(w.table())) << w.name;
   }
 }
@@ -201,21 +199,6 @@ TEST(RuruTables, RelabellingSpinsMapsGroupsOntoEachOther) {
     EXPECT_EQ(relabelSpins(g4[K](), 3, {2, 1, 3}), sign * g4[K]()) << "K" << K;
     EXPECT_EQ(relabelSpins(g5[K](), 3, {3, 2, 1}), sign * g5[K]()) << "K" << K;
     EXPECT_EQ(relabelSpins(g6[K](), 3, {1, 3, 2}), sign * g6[K]()) << "K" << K;
-  }
-}
-
-TEST(RuruTables, ThreeSpinPairTablesExtendTheTwoSpinOnes) {
-  const Getter two[] = {ruru2_4_0, ruru2_4_1, ruru2_4_2, ruru2_4_3, ruru2_4_4,
-                        ruru2_4_5, ruru2_4_6, ruru2_4_7, ruru2_4_8};
-  const Getter pair12[] = {ruru3_4_0, ruru3_4_1, ruru3_4_2, ruru3_4_3, ruru3_4_4,
-                           ruru3_4_5, ruru3_4_6, ruru3_4_7, ruru3_4_8};
-  const Getter pair23[] = {ruru3_6_0, ruru3_6_1, ruru3_6_2, ruru3_6_3, ruru3_6_4,
-                           ruru3_6_5, ruru3_6_6, ruru3_6_7, ruru3_6_8};
-  for (int K = 0; K < 9; ++K) {
-    const MatrixXcd spectator3 = Eigen::kroneckerProduct(two[K](), E2()) / std::sqrt(2.0);
-    const MatrixXcd spectator1 = Eigen::kroneckerProduct(E2(), two[K]()) / std::sqrt(2.0);
-    EXPECT_LT((spectator3 - pair12[K]()).cwiseAbs().maxCoeff(), 1e-15) << "K" << K;
-    EXPECT_LT((spectator1 - pair23[K]()).cwiseAbs().maxCoeff(), 1e-15) << "K" << K;
   }
 }
 

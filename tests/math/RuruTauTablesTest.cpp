@@ -35,13 +35,13 @@ TEST(RuruTauTables, Tau1MatchesItsWorkedTables) {
                  {7, 1, -g * i},
                  {7, 2, -g * i},
                  {7, 4, -g * i}},
-                kNineDigits, "tau1_32m");
+                kExactly, "tau1_32m");
   expectEntries(ruru3_7_2(), {{0, 0, p},  {3, 3, p},  {5, 5, p},  {6, 6, p},  {1, 1, -p}, {2, 2, -p}, {4, 4, -p},
                               {7, 7, -p}, {1, 2, q},  {1, 4, q},  {2, 1, q},  {2, 4, q},  {4, 1, q},  {4, 2, q},
                               {3, 5, -q}, {3, 6, -q}, {5, 3, -q}, {5, 6, -q}, {6, 3, -q}, {6, 5, -q}},
-                kNineDigits, "tau1_10");
-  expectEntries(ruru3_7_9(), {{0, 7, -r * i}, {7, 0, r * i}}, kNineDigits, "tau1_33m");
-  expectEntries(ruru3_7_15(), {{0, 7, r}, {7, 0, r}}, kNineDigits, "tau1_33p");
+                kExactly, "tau1_10");
+  expectEntries(ruru3_7_9(), {{0, 7, -r * i}, {7, 0, r * i}}, kExactly, "tau1_33m");
+  expectEntries(ruru3_7_15(), {{0, 7, r}, {7, 0, r}}, kExactly, "tau1_33p");
 }
 
 TEST(RuruTauTables, Tau2MatchesItsWorkedTables) {
@@ -59,7 +59,7 @@ TEST(RuruTauTables, Tau2MatchesItsWorkedTables) {
                  {5, 6, -e},
                  {6, 3, -e},
                  {6, 5, -e}},
-                kNineDigits, "tau2_10");
+                kExactly, "tau2_10");
   expectEntries(ruru3_8_6(),
                 {{1, 2, -b * i},
                  {1, 4, -b * i},
@@ -69,7 +69,7 @@ TEST(RuruTauTables, Tau2MatchesItsWorkedTables) {
                  {5, 6, b * i},
                  {6, 3, -b * i},
                  {6, 5, -b * i}},
-                kNineDigits, "tau2_20");
+                kExactly, "tau2_20");
 }
 
 TEST(RuruTauTables, Tau3AndTau4MatchTheirWorkedTables) {
@@ -87,10 +87,10 @@ TEST(RuruTauTables, Tau3AndTau4MatchTheirWorkedTables) {
                  {5, 6, -a * i},
                  {6, 3, -a * i},
                  {6, 5, a * i}},
-                kNineDigits, "tau4");
+                kExactly, "tau4");
   expectEntries(ruru3_9_2(),
-                {{1, 2, b}, {1, 4, -b}, {2, 1, b}, {3, 6, b}, {4, 1, -b}, {5, 6, -b}, {6, 3, b}, {6, 5, -b}},
-                kNineDigits, "tau3_10");
+                {{1, 2, b}, {1, 4, -b}, {2, 1, b}, {3, 6, b}, {4, 1, -b}, {5, 6, -b}, {6, 3, b}, {6, 5, -b}}, kExactly,
+                "tau3_10");
   expectEntries(ruru3_9_6(),
                 {{1, 2, e * i},
                  {1, 4, -e * i},
@@ -104,7 +104,7 @@ TEST(RuruTauTables, Tau3AndTau4MatchTheirWorkedTables) {
                  {5, 6, -e * i},
                  {6, 3, -e * i},
                  {6, 5, e * i}},
-                kNineDigits, "tau3_20");
+                kExactly, "tau3_20");
 }
 
 TEST(RuruTauTables, NonZeroCountsAreThoseListed) {
@@ -130,9 +130,10 @@ TEST(RuruTauTables, SpinExchangesActAsTheGroupsDefine) {
     EXPECT_GT(maxDifference(relabelSpins(t2, 3, swap13), t2), 0.1) << "K" << k + 1;
     EXPECT_GT(maxDifference(relabelSpins(t2, 3, swap23), t2), 0.1) << "K" << k + 1;
     EXPECT_EQ(relabelSpins(t3, 3, swap12), -t3) << "K" << k + 1;
-    // Exchanges with spin 3 rotate tau3 into tau2 by 120 degrees.
-    EXPECT_LT(maxDifference(relabelSpins(t3, 3, swap13), 0.5 * t3 - std::sqrt(0.75) * t2), 1e-15) << "K" << k + 1;
-    EXPECT_LT(maxDifference(relabelSpins(t3, 3, swap23), 0.5 * t3 + std::sqrt(0.75) * t2), 1e-15) << "K" << k + 1;
+    // Exchanges with spin 3 rotate tau3 into tau2 by 120 degrees, to the nine digits
+    // of the stored constants.
+    EXPECT_LT(maxDifference(relabelSpins(t3, 3, swap13), 0.5 * t3 - std::sqrt(0.75) * t2), 1e-9) << "K" << k + 1;
+    EXPECT_LT(maxDifference(relabelSpins(t3, 3, swap23), 0.5 * t3 + std::sqrt(0.75) * t2), 1e-9) << "K" << k + 1;
   }
   const MatrixXcd& t4 = ruru3_10_0();
   for (const auto& perm : {swap12, swap13, swap23}) EXPECT_EQ(relabelSpins(t4, 3, perm), -t4);

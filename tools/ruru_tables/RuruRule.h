@@ -2,7 +2,8 @@
 // The construction rule of the RURU tensor-operator basis: spin operators of an
 // n-spin system, Frobenius normalisation, dot and cross products of vector
 // operators, the vector and rank-2 maps, and one builder per kind of group.
-// The table getters run these once, on their first call; nothing else needs them.
+// Only the table generator and the tests run it: the program holds its values,
+// rounded to nine significant digits, as constants in its source.
 #include <Eigen/Dense>
 
 namespace ruru_rule {

@@ -1,11 +1,9 @@
-#include "math/RuruRule.h"
+#include "ruru_tables/RuruRule.h"
 
 #include <array>
 #include <stdexcept>
 #include <string>
 #include <unsupported/Eigen/KroneckerProduct>
-
-#include "math/OperatorTables.h"
 
 namespace ruru_rule {
 
@@ -13,14 +11,20 @@ using Eigen::MatrixXcd;
 
 namespace {
 
-const MatrixXcd& singleSpinAxis(char axis) {
+// The rule stands on its own, so that the generator never needs the tables it writes.
+MatrixXcd singleSpinAxis(char axis) {
+  using cd = std::complex<double>;
+  MatrixXcd half(2, 2);
   switch (axis) {
     case 'x':
-      return Ix();
+      half << 0.0, 0.5, 0.5, 0.0;
+      return half;
     case 'y':
-      return Iy();
+      half << 0.0, cd(0.0, -0.5), cd(0.0, 0.5), 0.0;
+      return half;
     case 'z':
-      return Iz();
+      half << 0.5, 0.0, 0.0, -0.5;
+      return half;
   }
   throw std::invalid_argument(std::string("no spin axis '") + axis + "'");
 }
@@ -60,9 +64,10 @@ MatrixXcd spinComponent(int spins, int spin, char axis) {
   if (spins < 1 || spins > 3 || spin < 1 || spin > spins)
     throw std::invalid_argument("spin " + std::to_string(spin) + " outside a " + std::to_string(spins) +
                                 " spin system");
-  MatrixXcd product = spin == 1 ? singleSpinAxis(axis) : E2();
+  const MatrixXcd identity = MatrixXcd::Identity(2, 2);
+  MatrixXcd product = spin == 1 ? singleSpinAxis(axis) : identity;
   for (int place = 2; place <= spins; ++place) {
-    const MatrixXcd& factor = place == spin ? singleSpinAxis(axis) : E2();
+    const MatrixXcd factor = place == spin ? singleSpinAxis(axis) : identity;
     product = Eigen::kroneckerProduct(product, factor).eval();
   }
   return product;
