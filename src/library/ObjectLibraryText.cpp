@@ -1,4 +1,6 @@
 // Source text of an object, a directory owner's file optionally run through cpp.
+#include <filesystem>
+
 #include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
@@ -38,9 +40,11 @@ std::string ObjectLibrary::GetObjectText(const std::string& name, bool preproces
     }
     case OWNER_DIR: {
       const seq_source& source = *findOwner(owner);
-      const std::string file = source.path + objname;
-      if (!isSafeDirObjectName(owner, objname))
+      // The file the owner's look-up finds: "pp:zg" lives in a lists subfolder, not beside the others.
+      std::string file = source.path + objname;
+      if (!GetDirObjPath(name, file))
         throw std::runtime_error("GetObjectText: unable to open " + bounded_text::QuotedName(file));
+      file = std::filesystem::path(file).lexically_normal().string();  // the look-up's "//" is not shown
       std::string error;
       if (!library_files::readBoundedFile(file, library_files::kMaxObjectFileBytes, text, error)) {
         QVLOG(WARN, error, "\n");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "foundation/cxx_utils.h"
@@ -11,6 +12,7 @@
 #include "library/ObjectLibrary.h"
 #include "sequence/Bseq.h"
 #include "sequence/ppgExpr.h"
+#include "sim/Channel.h"
 #include "sim/Timeline.h"
 
 namespace ppg {
@@ -28,6 +30,17 @@ uint64_t rotationTicks(double flip, double amp, const FileLoc& where) {
   if (!(seconds * 1e9 < static_cast<double>(MAX_EVENT_TICKS)))
     throw Loc_Error(where, "Pulse duration longer than 7 days, insanity!");
   return secondsToTicks(seconds);
+}
+
+// A one-sided filter's mask is not Hermitian: as a term of the Hamiltonian over
+// more than a tick it would not keep the state's norm.
+void refuseHeldOneSidedFilter(Channel ch, uint64_t ticks, double amp, const FileLoc& where) {
+  if (!CH_isOneSidedQF(ch) || ticks <= 1 || amp == 0) return;
+  std::string name = chname(ch);
+  if (name.rfind("CH_", 0) == 0) name.erase(0, 3);
+  throw Loc_Error(where, fmt("the one-sided coherence filter %s is held over %.9g s; it can act only for one "
+                             "tick (as 1nsp:%s): held longer it would not keep the state's norm",
+                             name.c_str(), static_cast<double>(ticks) * 1e-9, name.c_str()));
 }
 
 }  // namespace
@@ -128,6 +141,7 @@ int32_t PulseNode::compile(Bseq& seq, Timeline& tl) const {
       ticks = holder ? holder->duration(seq) : 0;
     }
     if (ticks >= MAX_EVENT_TICKS) throw Loc_Error(loc(), "Pulse duration longer than 7 days, insanity!");
+    refuseHeldOneSidedFilter(ch, ticks, amp, loc());
 
     const double phi = phase() ? phase()->value(seq) * kDegToRad : 0.0;
     std::vector<std::complex<double>> points{1.0};

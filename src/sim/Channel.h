@@ -56,6 +56,9 @@ constexpr bool CH_isACQ(Channel ch) { return ch >= 160 && ch <= 255; }
 constexpr bool CH_isACQx(Channel ch) { return CH_isACQ(ch) && ch % 2 == 0; }
 constexpr bool CH_isACQy(Channel ch) { return CH_isACQ(ch) && ch % 2 == 1; }
 constexpr bool CH_isQF(Channel ch) { return ch >= 513 && ch <= 522; }
+// A filter that keeps one sign of coherence order (QFm1, QFp1, ...): its mask is not
+// Hermitian. QF0 and the QFpm pairs are symmetric.
+constexpr bool CH_isOneSidedQF(Channel ch) { return CH_isQF(ch) && (ch - CH_QF0) % 3 != 0; }
 
 // RF channel index of an RF code, acquisition number of an acquisition code;
 // std::out_of_range for any other code.

@@ -164,6 +164,9 @@ class Simulation final : public PrefWatcher, public SimulationEntities {
   // every state query answers the initial state until something changes.
   void stopPropagation(const std::string& why) const;
   std::string lostPropagatorMessage(uint64_t tick) const;
+  std::string stateNotComputedMessage(uint64_t tick, const std::string& why) const;
+  // Why the period of `ticks` ticks that starts at `tick` has a Hamiltonian that is not Hermitian.
+  std::string nonHermitianCause(uint64_t tick, uint64_t ticks) const;
   static std::string couplingName(unsigned a, unsigned b);
   static bool isCouplingPair(unsigned a, unsigned b);
   bool controlExprMentions(const std::string& name) const;

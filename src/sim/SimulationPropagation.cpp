@@ -77,7 +77,44 @@ void Simulation::setTimeCacheBytes(size_t bytes) {
   mark_updated(SEQUENCE);  // the compile's own bound follows
 }
 
+namespace {
+
+// Whether the part of H that is not Hermitian alone loses more of the norm over
+// `seconds` than a propagator may: a one-tick filter of a table loses far less.
+// Rounding leaves a sum of Hermitian terms Hermitian to far finer than its size;
+// NaN and infinity count as Hermitian, so that they read as too large.
+bool losesNormByItself(const Eigen::MatrixXcd& H, double seconds) {
+  const double skew = (H - H.adjoint()).norm();
+  return skew > 1e-12 * H.norm() && skew * seconds > kPropagatorTolerance;
+}
+
+}  // namespace
+
 std::string Simulation::lostPropagatorMessage(uint64_t tick) const {
+  // A Hamiltonian that is not Hermitian loses the state's norm at any size: the
+  // first such period of the frame is the cause, wherever the loss was noticed.
+  const size_t frame = _timeline.frameAt(tick);
+  for (auto entry = _timecache.lower_bound(_timeline.frameStart(frame));
+       entry != _timecache.end() && entry->first <= tick; ++entry)
+    if (losesNormByItself(entry->second.H, static_cast<double>(entry->second.dur) * 1e-9))
+      return stateNotComputedMessage(entry->first, nonHermitianCause(entry->first, entry->second.dur));
+  return stateNotComputedMessage(tick, "the Hamiltonian there is too large to follow");
+}
+
+std::string Simulation::nonHermitianCause(uint64_t tick, uint64_t ticks) const {
+  const std::string lost = "so it does not keep the state's norm";
+  for (const Channel ch : _timeline.activeChannels()) {
+    uint64_t remaining = 0;
+    if (!CH_isOneSidedQF(ch) || _timeline.getValAtTick(ch, tick, remaining) == 0) continue;
+    return fmt("the one-sided coherence filter %s is held there over %.9g s, which makes the Hamiltonian not "
+               "Hermitian, ",
+               chname(ch).c_str(), static_cast<double>(ticks) * 1e-9) +
+           lost;
+  }
+  return "the Hamiltonian there is not Hermitian, " + lost;
+}
+
+std::string Simulation::stateNotComputedMessage(uint64_t tick, const std::string& why) const {
   const size_t frame = _timeline.frameAt(tick);
   const double seconds = static_cast<double>(tick - _timeline.frameStart(frame)) * 1e-9;
   // A program line or a shape name: the user's text, shown only in part when long.
@@ -85,7 +122,7 @@ std::string Simulation::lostPropagatorMessage(uint64_t tick) const {
   std::string where = fmt("at %.9g s", seconds);
   if (_timeline.numFrames() > 1) where += fmt(" of frame %zu", frame);
   return "The state " + (pulse.empty() ? std::string() : "under " + pulse + " ") + where +
-         " cannot be computed: the Hamiltonian there is too large to follow; the sequence is not propagated.\n";
+         " cannot be computed: " + why + "; the sequence is not propagated.\n";
 }
 
 void Simulation::stopPropagation(const std::string& why) const {

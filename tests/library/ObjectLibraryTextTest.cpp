@@ -47,6 +47,19 @@ TEST_F(LibraryTest, DirectoryFileTextWithoutPreprocessing) {
   }
 }
 
+TEST_F(LibraryTest, DirectoryFileTextIsReadWhereTheOwnersLookUpFindsIt) {
+  WriteAll(dir / "spec/exp/stan/nmr/lists/pp/zg", "ze\ngo=2\n");
+  WriteAll(dir / "spec/shapelib/sinc", "##TITLE= sinc\n");
+  WriteAll(dir / "spec/top", "d1\n");
+  QuietLog quiet;
+  ASSERT_TRUE(lib.AddSequenceDir(dir / "spec", "spec", false));
+  EXPECT_EQ(lib.GetObjectText("spec/pp:zg", false), "ze\ngo=2\n");
+  EXPECT_EQ(lib.GetObjectText("spec/sinc", false), "##TITLE= sinc\n");
+  EXPECT_EQ(lib.GetObjectText("spec/top", false), "d1\n");
+  EXPECT_THROW(lib.GetObjectText("spec/pp:none", false), std::runtime_error);
+  EXPECT_THROW(lib.GetObjectText("spec/../spec/top", false), std::runtime_error);
+}
+
 class PreprocessTest : public LibraryTest {
  protected:
   void SetUp() override {

@@ -46,6 +46,34 @@ TEST(PpgParserCompile, DecibelPowerWithoutReferenceIsALocatedError) {
   EXPECT_NE(c.error().find("Line 1:"), std::string::npos) << c.error();
 }
 
+// A filter of one coherence sign acts for one tick; held longer it is refused at its
+// statement. The symmetric filters may be held.
+TEST(PpgParserCompile, AOneSidedCoherenceFilterHeldOverADurationIsRefusedAtItsStatement) {
+  const struct {
+    const char* filter;
+    const char* error;
+  } cases[] = {
+      {"  (p1):QFp1",
+       "Line 3:3-5 'p1 ' the one-sided coherence filter QFp1 is held over 2.4999e-05 s; it can act only for one "
+       "tick (as 1nsp:QFp1): held longer it would not keep the state's norm"},
+      {"  (1msp):QFm2", "Line 3:3-7 '1msp' the one-sided coherence filter QFm2 is held over 0.001 s"},
+      {"  1msp:QFp3", "Line 3:2-6 '1msp' the one-sided coherence filter QFp3 is held over 0.001 s"},
+      {"  (1m):QFp1", nullptr},  // a delay on a filter channel only waits
+      {"  1nsp:QFp1", nullptr},
+      {"  (p1):QFpm1", nullptr},
+      {"  (p1):QF0", nullptr},
+      {"  qf", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter);
+    CompiledProgram program("\"p1=25u\"\n1 ze\n" + std::string(c.filter) + "\n  p1:f1\n  go=1\nexit\n");
+    if (c.error)
+      EXPECT_EQ(program.error().substr(0, std::string(c.error).size()), c.error) << program.error();
+    else
+      EXPECT_EQ(program.error(), "");
+  }
+}
+
 TEST(PpgParserCompile, ProgramWithoutFinalLineEndAndWithComments) {
   CompiledProgram c("; comment\n1m ; trailing comment\n/* block\ncomment */ 2m\nexit");
   ASSERT_EQ(c.error(), "");

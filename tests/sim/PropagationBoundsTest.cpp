@@ -78,6 +78,32 @@ class HugePulse : public CodedSequence {
   int frames_;
 };
 
+// A coherence filter held at value 1 for `ticks` after a 1 ms delay, then a pulse
+// of `amplitude` for 500 ticks.
+class HeldFilter : public CodedSequence {
+ public:
+  HeldFilter(Channel filter, uint64_t ticks, double amplitude)
+      : filter_(filter), ticks_(ticks), amplitude_(amplitude) {}
+  void compile(Simulation& sim) override {
+    Timeline& tl = sim.mutable_timeline();
+    const std::set<Channel> rf{CH_RFnx(1), CH_RFny(1)};
+    tl.allocChannels({filter_, CH_RFnx(1), CH_RFny(1)});
+    tl.delay({filter_}, 1'000'000, "");
+    tl.addEvent(ticks_, filter_, 1, "prog:3");
+    tl.addEvent(0, filter_, 0, "/");
+    tl.delay(rf, 1'000'000 + ticks_, "");
+    tl.addEvent(500, CH_RFnx(1), amplitude_, "prog:4");
+    tl.addEvent(0, CH_RFnx(1), 0, "/");
+    tl.delay({filter_}, 1'000'000, "");
+    tl.finalize();
+  }
+
+ private:
+  Channel filter_;
+  uint64_t ticks_;
+  double amplitude_;
+};
+
 // Writes a few periods, then finds no memory for more.
 class StarvedCompile : public CodedSequence {
  public:
@@ -238,6 +264,49 @@ TEST_F(PropagationBounds, APropagatorTheExponentialLostStopsThePropagationNaming
     EXPECT_TRUE(showsOnlyFiniteStates(sim));
     EXPECT_TRUE(near(sim.rho_cached(0), sim.getRhoInitial()));
     EXPECT_EQ(testsupport::TakeShownMessages(), std::vector<std::string>{c.message});
+  }
+}
+
+// A filter of one coherence sign adds a mask that is not Hermitian: held, it loses
+// the state's norm however small it is, and the stop says so instead of blaming size.
+TEST_F(PropagationBounds, AOneSidedFilterHeldOverADurationIsNamedAsTheCause) {
+  const std::string large =
+      "The state under the pulse at prog:4 at 0.001000001 s cannot be computed: the Hamiltonian there is too large "
+      "to follow; the sequence is not propagated.\n";
+  const struct {
+    Channel filter;
+    uint64_t ticks;
+    double amplitude;
+    std::string message;
+  } cases[] = {
+      {CH_QFp1, 25'000'000, 1000,
+       "The state at 0.001 s cannot be computed: the one-sided coherence filter CH_QFp1 "
+       "is held there over 0.025 s, which makes the Hamiltonian not Hermitian, so it does not keep the state's norm; "
+       "the sequence is not propagated.\n"},
+      {CH_QFm1, 25'000'000, 1000,
+       "The state at 0.001 s cannot be computed: the one-sided coherence filter CH_QFm1 "
+       "is held there over 0.025 s, which makes the Hamiltonian not Hermitian, so it does not keep the state's norm; "
+       "the sequence is not propagated.\n"},
+      {CH_QFpm1, 25'000'000, 1000, ""},
+      {CH_QF0, 25'000'000, 1000, ""},
+      {CH_QFp1, 1, 1000, ""},  // a table's filter
+      {CH_QFp1, 1, 1e99, large},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(chname(c.filter) + " " + std::to_string(c.ticks) + " " + std::to_string(c.amplitude));
+    Simulation sim(1);
+    sim.setRhoInitialExpr("I1x");
+    sim.setSequence(std::make_shared<HeldFilter>(c.filter, c.ticks, c.amplitude), false);
+    testsupport::TakeShownMessages();
+    {
+      const LogCapture quiet;
+      sim.rho_cached(0);
+    }
+    const std::vector<std::string> shown = testsupport::TakeShownMessages();
+    if (c.message.empty())
+      EXPECT_TRUE(shown.empty()) << shown.front();
+    else
+      EXPECT_EQ(shown, std::vector<std::string>{c.message});
   }
 }
 

@@ -189,6 +189,11 @@ class MainFrame : public MainFrameApi,
   // The tick shown in movie image `image` (1..200) of a frame `length` ticks long.
   static uint64_t MovieTick(int image, uint64_t length);
 
+ protected:
+  // Writes the window as it is drawn now into `filename`; false with the reason
+  // in `why` when it cannot. The movie stops at the first image it cannot write.
+  virtual bool writeMovieImage(const std::string& filename, std::string& why);
+
  private:
   // --- private: keys, shortcuts and menu commands ---
   bool HandleWheel(const tb::TBWidgetEvent& ev);

@@ -7,6 +7,7 @@
 
 #include "app/main/MainFrame.h"
 #include "app/shell/QuorvaneApp.h"
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "platform/AppRootWidget.h"
@@ -16,20 +17,6 @@
 namespace {
 
 constexpr double kMovieStartDelayMs = 600;
-
-// After a buffer swap the back buffer's content is undefined, so each image
-// comes from a fresh draw of the window, read back before anything swaps.
-bool CaptureWindow(tb::TBWidget* root, const std::string& filename) {
-  auto* app_root = tb::TBSafeCast<AppRootWidget>(root);
-  auto* app = app_root ? dynamic_cast<QuorvaneApp*>(app_root->GetApplication()) : nullptr;
-  if (!app) {
-    QVLOG(ERROR, "png write failed\n");
-    return false;
-  }
-  root->InvokeProcess();  // the views take up the tick set for this image
-  app->RenderFrame();
-  return app->snapshot(filename);
-}
 
 std::string WorkingDirectoryName() {
   std::error_code error;
@@ -55,7 +42,18 @@ void MainFrame::nextMovieFrame(int n) {
     return;
   }
   playback_time_ = 0;
-  if (n > 0) CaptureWindow(GetParentRoot(), fmt("frame%03d.png", n));
+  if (n > 0) {
+    const std::string filename = fmt("frame%03d.png", n);
+    std::string why;
+    if (!writeMovieImage(filename, why)) {
+      // One message, not one per image: the chain ends here as a finished movie does.
+      QVLOG(ERROR, "The movie stops: its images cannot be written in ",
+            bounded_text::QuotedName(WorkingDirectoryName()), " (", bounded_text::QuotedName(filename), ": ", why,
+            ").\n");
+      Invalidate();
+      return;
+    }
+  }
   if (n < kMovieFrames) {
     g_sim.setTick(MovieTick(n + 1, g_sim.timeline().maxFrameTicks()));
     const double delay = n == 0 ? kMovieStartDelayMs : 0;
@@ -65,4 +63,19 @@ void MainFrame::nextMovieFrame(int n) {
     QVLOG(MSG, "Movie Finished! Frames saved in ", WorkingDirectoryName(), "\n");
   }
   Invalidate();
+}
+
+// After a buffer swap the back buffer's content is undefined, so each image
+// comes from a fresh draw of the window, read back before anything swaps.
+bool MainFrame::writeMovieImage(const std::string& filename, std::string& why) {
+  tb::TBWidget* root = GetParentRoot();
+  auto* app_root = tb::TBSafeCast<AppRootWidget>(root);
+  auto* app = app_root ? dynamic_cast<QuorvaneApp*>(app_root->GetApplication()) : nullptr;
+  if (!app) {
+    why = "there is no window to take it from";
+    return false;
+  }
+  root->InvokeProcess();  // the views take up the tick set for this image
+  app->RenderFrame();
+  return app->snapshot(filename, &why);
 }

@@ -46,8 +46,9 @@ class QuorvaneApp : public Application, public PrefWatcher {
   bool AddAction(const std::string& text);
   void ReloadSkin();
   // Writes the current framebuffer as an RGBA PNG; false (with an ERROR
-  // line and no file) when reading or writing fails.
-  bool snapshot(const std::string& filename);
+  // line and no file) when reading or writing fails. Given `failure`, the
+  // reason goes there instead of the ERROR line, for a caller that reports it.
+  bool snapshot(const std::string& filename, std::string* failure = nullptr);
 
   const std::deque<nlohmann::json>& PendingActions() const { return actions_; }
   const glm::vec4& BackgroundColor() const { return background_color_; }

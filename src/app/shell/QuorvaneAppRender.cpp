@@ -70,18 +70,19 @@ void QuorvaneApp::TakePendingSnapshot() {
   snapshot(filename);
 }
 
-bool QuorvaneApp::snapshot(const std::string& filename) {
+bool QuorvaneApp::snapshot(const std::string& filename, std::string* failure) {
+  const auto fail = [failure](const std::string& reason, const std::string& logged) {
+    if (failure)
+      *failure = reason;
+    else
+      QVLOG(ERROR, logged, "\n");
+    return false;
+  };
   const int width = GetWidth();
   const int height = GetHeight();
   QVLOG(INFO, "snapshot ", width, "x", height, " -> ", filename, " #", frames_.Total(), "\n");
-  if (width <= 0 || height <= 0) {
-    QVLOG(ERROR, "snapshot of an empty window refused: ", filename, "\n");
-    return false;
-  }
-  if (!gl_has_context()) {
-    QVLOG(ERROR, "snapshot without a GL context refused: ", filename, "\n");
-    return false;
-  }
+  if (width <= 0 || height <= 0) return fail("the window is empty", "snapshot of an empty window refused: " + filename);
+  if (!gl_has_context()) return fail("there is no GL context", "snapshot without a GL context refused: " + filename);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     QVLOG(INFO, "Error with render buffer, incomplete.\n");
   GLint binding = 0;
@@ -98,26 +99,19 @@ bool QuorvaneApp::snapshot(const std::string& filename) {
     QVLOG(WARN, "GL error: ", gl_error_string(error), "\n");
     read_failed = true;
   }
-  if (read_failed) {
-    QVLOG(ERROR, "snapshot read failed: ", filename, "\n");
-    return false;
-  }
+  if (read_failed) return fail("the window could not be read back", "snapshot read failed: " + filename);
 
   std::vector<unsigned char> image(pixels.size());
   for (int y = 0; y < height; ++y)
     std::copy_n(pixels.begin() + std::ptrdiff_t(row_bytes * size_t(height - 1 - y)), row_bytes,
                 image.begin() + std::ptrdiff_t(row_bytes * size_t(y)));
   std::string png;
-  if (stbi_write_png_to_func(AppendBytes, &png, width, height, 4, image.data(), int(row_bytes)) == 0) {
-    QVLOG(ERROR, "png write failed\n");
-    return false;
-  }
+  if (stbi_write_png_to_func(AppendBytes, &png, width, height, 4, image.data(), int(row_bytes)) == 0)
+    return fail("the PNG encoder failed", "png write failed");
   // The whole image or the previous file: a failed write never leaves a part or deletes anything.
   std::string error;
-  if (!atomic_file::replace(filename, png, error)) {
-    QVLOG(ERROR, "png write failed: ", bounded_text::QuotedName(filename), ": ", error, "\n");
-    return false;
-  }
+  if (!atomic_file::replace(filename, png, error))
+    return fail(error, "png write failed: " + bounded_text::QuotedName(filename) + ": " + error);
   QVLOG(WARN, "Snapshot! saved in ", filename, "\n");
   return true;
 }

@@ -26,6 +26,19 @@ constexpr const char* kEditProdOpLayout =
 
 const SimulationEntities::ent_set kSpinSystem{Simulation::SYSPARAM, Simulation::NSPIN};
 
+// The state a simulation falls back to when its own does not fit the spin system.
+constexpr const char* kFallbackState = "I1z";
+
+// Evaluated on the constants' private copy: an assignment in the text changes nothing else.
+bool IsStateOfSpins(const std::string& text, int spins) {
+  try {
+    const Eigen::MatrixXcd value = Ieval(text, spins, false, op_globals());
+    return value.rows() == value.cols() && double(value.rows()) == std::pow(2.0, spins) && value.allFinite();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 EditProdOpWindow::EditProdOpWindow(tb::TBWidget* target, Simulation& sim, const PreviewFactory& make_preview)
@@ -58,18 +71,20 @@ std::string EditProdOpWindow::getOpString() {
 
 bool EditProdOpWindow::validateOp() {
   const std::string text = getOpString();
-  const int spins = int(preview_sim_.getNumSpins());
-  bool valid = false;
-  try {
-    // The constants' private copy: an assignment in the text changes nothing else.
-    const Eigen::MatrixXcd value = Ieval(text, spins, false, op_globals());
-    valid = value.rows() == value.cols() && double(value.rows()) == std::pow(2.0, spins) && value.allFinite();
-    if (valid) preview_sim_.setRhoInitialExpr(text);
-  } catch (const std::exception&) {
-    valid = false;
-  }
+  const bool valid = IsStateOfSpins(text, int(preview_sim_.getNumSpins()));
+  if (valid) preview_sim_.setRhoInitialExpr(text);
   SetValid(valid);
   return valid;
+}
+
+void EditProdOpWindow::FollowSpinSystem() {
+  preview_sim_.setNumSpins(g_sim.getNumSpins());
+  if (validateOp()) return;
+  // A state that needs a spin now gone is reported once, by the main simulation;
+  // the preview falls back as that one does, without a message box of its own.
+  const std::string shown = preview_sim_.getRhoInitialExpr();
+  if (shown != "random" && !IsStateOfSpins(shown, int(preview_sim_.getNumSpins())))
+    preview_sim_.setRhoInitialExpr(kFallbackState);
 }
 
 void EditProdOpWindow::SetValid(bool valid) {
@@ -120,10 +135,7 @@ bool EditProdOpWindow::OnEvent(const tb::TBWidgetEvent& ev) {
 
 void EditProdOpWindow::OnProcess() {
   Window::OnProcess();
-  if (g_sim.has_changed(kSpinSystem)) {
-    preview_sim_.setNumSpins(g_sim.getNumSpins());
-    validateOp();
-  }
+  if (g_sim.has_changed(kSpinSystem)) FollowSpinSystem();
   preview_->show(preview_sim_, preview_sim_.rho_cached(0));
   if (preview_->needsPaint()) {
     preview_->paint();

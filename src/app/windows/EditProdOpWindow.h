@@ -43,6 +43,8 @@ class EditProdOpWindow : public Window {
   // The layout fills the content area; the preview follows its field.
   void FillContent();
   void ApplyToGlobalSimulation();
+  // The preview takes the main simulation's spin count and a state that fits it.
+  void FollowSpinSystem();
 
   Simulation preview_sim_;
   std::unique_ptr<OperatorPreview> preview_;

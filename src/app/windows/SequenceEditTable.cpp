@@ -144,7 +144,7 @@ void SequenceEditTable::Rebuild() {
     shown_ = nullptr;
     if (sequence_)
       ShowNote({"\"" + name + "\" is a pulse program:", "this editor shows only table sequences.",
-                "Open it in the Sequence Explorer to edit it."});
+                "The Sequence Explorer shows its text, read only;", "a changed program comes in by File > Import..."});
     else
       ShowNote({"No sequence is loaded.", "Press \"New Table\" to start one."});
     return;

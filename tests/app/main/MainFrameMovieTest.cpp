@@ -1,16 +1,25 @@
-// The movie export: the tick of each image, and the built program writing its
-// 200 images of the main window across the longest frame.
+// The movie export: the tick of each image, the chain of steps, and the built
+// program writing its 200 images of the main window across the longest frame, or
+// stopping at the first image it cannot write.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "support/Display.h"
@@ -18,7 +27,9 @@
 #include "app/AppTestSupport.h"
 #include "app/main/MainFrameTestSupport.h"
 #include "app/BuiltProgram.h"
+#include "app/EndedProgram.h"
 #include "app/main/MainFrame.h"
+#include "support/ShownMessages.h"
 #include "support/TempDir.h"
 #include "library/ObjectLibrary.h"
 #include "sequence/SequenceTable.h"
@@ -27,6 +38,12 @@
 #include "tb/tb_system.h"
 
 namespace {
+
+std::string FrameName(int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame%03d.png", n);
+  return name;
+}
 
 TEST(MovieTick, SpreadsTheImagesEvenlyFromTheFirstToTheLastTick) {
   struct Case {
@@ -63,6 +80,25 @@ class InTempFolder {
   std::filesystem::path previous_;
 };
 
+// A main window whose images are only counted, or refused from a given one on:
+// the recording toolkit has no pixels to write.
+class ImageCountingFrame : public MainFrame {
+ public:
+  std::vector<std::string> written;
+  int refused_from = 0;  // 0: every image is written
+  std::string refusal = "unable to create a temporary file in '.': Permission denied";
+
+ protected:
+  bool writeMovieImage(const std::string& filename, std::string& why) override {
+    if (refused_from > 0 && int(written.size()) + 1 >= refused_from) {
+      why = refusal;
+      return false;
+    }
+    written.push_back(filename);
+    return true;
+  }
+};
+
 // A main window over the recording toolkit with the standard pulse-delay
 // sequence; the simulation is global, so it is put back afterwards.
 class MovieChain : public apptest::AppTest {
@@ -71,7 +107,7 @@ class MovieChain : public apptest::AppTest {
     tb::TBSystem::SetRoot(std::string(QV_SOURCE_DIR) + "/");
     apptest::EnsureStandardLibrary();
     Attach(1280, 800);
-    frame = new MainFrame;
+    frame = new ImageCountingFrame;
     app.GetRoot()->AddChild(frame);
     frame->SetRect(tb::TBRect(0, 0, 1280, 800));
     g_sim.setSequence("Standard/PulDel100msec", false);
@@ -84,7 +120,15 @@ class MovieChain : public apptest::AppTest {
     return play ? play->GetImagePath() : std::string();
   }
 
-  MainFrame* frame = nullptr;
+  // Runs the chain's messages until none is pending, at most `steps` of them.
+  void RunChain(int steps) {
+    for (int i = 0; i < steps && PendingStep(); ++i) {
+      env.now = PendingStep()->GetFireTime();
+      tb::TBMessageHandler::ProcessMessages();
+    }
+  }
+
+  ImageCountingFrame* frame = nullptr;
 
  private:
   InTempFolder folder_;
@@ -150,6 +194,40 @@ TEST_F(MovieChain, TheLastStepEndsTheChainWithAMessageNotAnError) {
   EXPECT_FALSE(log.Has("ERROR", "Movie Finished!"));
 }
 
+TEST_F(MovieChain, AWholeMovieWritesEveryImageInTurnAndEndsWithoutAnError) {
+  testsupport::TakeShownMessages();
+  frame->nextMovieFrame(0);
+  RunChain(MainFrame::kMovieFrames + 5);
+  EXPECT_EQ(PendingStep(), nullptr);
+  ASSERT_EQ(frame->written.size(), size_t(MainFrame::kMovieFrames));
+  EXPECT_EQ(frame->written.front(), "frame001.png");
+  EXPECT_EQ(frame->written.back(), "frame200.png");
+  const std::vector<std::string> shown = testsupport::TakeShownMessages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("Movie Finished!", 0), 0u) << shown[0];
+}
+
+TEST_F(MovieChain, AnImageThatCannotBeWrittenStopsTheMovieWithOneMessageNamingTheFolderAndWhy) {
+  for (const int refused : {1, 2, MainFrame::kMovieFrames}) {
+    SCOPED_TRACE(refused);
+    frame->written.clear();
+    frame->refused_from = refused;
+    testsupport::TakeShownMessages();
+    g_sim.setTick(0);
+    frame->run();
+    frame->nextMovieFrame(0);
+    RunChain(MainFrame::kMovieFrames + 5);
+    EXPECT_EQ(PendingStep(), nullptr) << "the chain goes on";
+    EXPECT_EQ(frame->written.size(), size_t(refused - 1));
+    EXPECT_FALSE(frame->IsPlaying());
+    const std::vector<std::string> shown = testsupport::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "The movie stops: its images cannot be written in '" +
+                            std::filesystem::current_path().string() + "' ('" + FrameName(refused) +
+                            "': unable to create a temporary file in '.': Permission denied).\n");
+  }
+}
+
 TEST_F(MovieChain, TheMessageHandlerRunsTheStepCarriedByTheMessage) {
   frame->nextMovieFrame(0);
   env.now += 600;
@@ -165,12 +243,6 @@ TEST_F(MovieChain, TheMessageHandlerRunsTheStepCarriedByTheMessage) {
 #ifdef QV_PROGRAM_PATH
 
 namespace {
-
-std::string FrameName(int n) {
-  char name[32];
-  std::snprintf(name, sizeof name, "frame%03d.png", n);
-  return name;
-}
 
 struct Image {
   int width = 0;
@@ -209,6 +281,12 @@ class MovieProgram : public ::testing::Test {
   // one is there (written whole: a picture appears by a rename) it is asked to quit,
   // which it does after the step that wrote it and reported the movie.
   boundedchild::Outcome RunMovie() {
+    const std::string last = movie_dir + "/" + FrameName(MainFrame::kMovieFrames);
+    return boundedchild::RunProgramInChild(MovieRun(movie_dir), Limits(), [this, last](const std::string&) {
+      return last_file_written = std::filesystem::exists(last);
+    });
+  }
+  boundedchild::ProgramRun MovieRun(const std::string& workdir) {
     const std::vector<std::string> args{
         "-p", prefs, "--noaudio", "--size", "640x400", "-v", "-a", R"({"action":"MainFrame","Project":"User/Default"})",
         // The movie command comes as a choice of the View menu.
@@ -216,12 +294,13 @@ class MovieProgram : public ::testing::Test {
         R"({"action":"event","EventStr":"e:CLICK,id:menu_view_popup,r:menu_make_movie"})", "-a",
         R"({"action":"event","EventStr":"e:KDOWN,id:menu_view_popup,sk:14"})"};  // Escape
     boundedchild::ProgramRun run = apptest::BuiltProgram(dir, args);
-    run.workdir = movie_dir;
-    const std::string last = movie_dir + "/" + FrameName(MainFrame::kMovieFrames);
+    run.workdir = workdir;
+    return run;
+  }
+  static boundedchild::Limits Limits() {
     boundedchild::Limits limits = apptest::kProgramLimits;
     limits.watchdog = testsupport::HangGuard(std::chrono::seconds(9));
-    return boundedchild::RunProgramInChild(
-        run, limits, [this, last](const std::string&) { return last_file_written = std::filesystem::exists(last); });
+    return limits;
   }
 
   testsupport::TempDir dir;
@@ -268,6 +347,79 @@ TEST_F(MovieProgram, WritesTwoHundredDistinctImagesOfTheWindowAndReportsTheFolde
   const size_t line_start = run.output.rfind('\n', at) + 1;
   EXPECT_EQ(run.output.compare(line_start, 7, "\033[mMSG:"), 0)
       << "reported as: " << run.output.substr(line_start, at - line_start);
+}
+
+// The program's output through a terminal, as when it is started from one: each
+// line reaches the test as it is logged, not only when the program ends.
+class Terminal {
+ public:
+  Terminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    // Only the program's copies (its output) may keep the terminal open.
+    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave_ < 0) return;
+    termios mode{};
+    ::tcgetattr(slave_, &mode);
+    ::cfmakeraw(&mode);  // lines end as the program ends them
+    ::tcsetattr(slave_, TCSANOW, &mode);
+    reader_ = std::thread([this] {
+      char buffer[4096];
+      for (;;) {
+        const ssize_t got = ::read(master_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // every writer has closed the terminal
+        const std::lock_guard<std::mutex> hold(mutex_);
+        text_.append(buffer, size_t(got));
+      }
+    });
+  }
+  ~Terminal() {
+    Close();
+    if (master_ >= 0) ::close(master_);
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  int fd() const { return slave_; }
+  std::string Text() {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    return text_;
+  }
+  // Once the program has ended: all it wrote.
+  std::string Close() {
+    if (slave_ >= 0) ::close(slave_);
+    slave_ = -1;
+    if (reader_.joinable()) reader_.join();
+    return Text();
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::string text_;
+};
+
+// A launcher may start the program in a folder nobody can write (/proc refuses
+// even the superuser): the first image fails, and that is the end of the movie.
+TEST_F(MovieProgram, AFolderThatCannotBeWrittenStopsTheMovieAtItsFirstImageWithOneMessage) {
+  Terminal terminal;
+  ASSERT_GE(terminal.fd(), 0) << "no terminal for the program's output";
+  boundedchild::ProgramRun run = MovieRun("/proc");
+  run.output_fd = terminal.fd();
+  const std::string stop = "The movie stops: its images cannot be written in '/proc' ('frame001.png': ";
+  const boundedchild::Outcome outcome = apptest::RunUntilThenEnd(
+      run, Limits(), [&] { return terminal.Text().find(stop) != std::string::npos; },
+      [](pid_t pid) { ::kill(pid, SIGTERM); });
+  const std::string output = terminal.Close();
+  EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe() << "\n" << output;
+  EXPECT_EQ(testsupport::CountOf(output, stop), 1) << output;
+  EXPECT_EQ(output.find("png write failed"), std::string::npos) << output;
+  EXPECT_EQ(output.find("nextMovieFrame 2\n"), std::string::npos) << "the movie went on:\n" << output;
+  EXPECT_EQ(output.find("Movie Finished!"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "foundation/Preferences.h"
 #include "math/Ieval.h"
 #include "math/OpGlobals.h"
+#include "support/ShownMessages.h"
 #include "tb/tb_editfield.h"
 #include "tb/tb_skin.h"
 #include "testing/tb_test_support.h"
@@ -244,6 +245,26 @@ TEST_F(EditProdOpWindowTest, FollowsTheGlobalSpinCountOnTheNextFrame) {
   EXPECT_EQ(window->PreviewSimulation().getNumSpins(), 2u);
   EXPECT_GE(preview.shown, 1);
   EXPECT_GE(preview.painted, 1);
+}
+
+TEST_F(EditProdOpWindowTest, AStateLeftWithoutItsSpinIsReportedOnceByTheMainSimulation) {
+  EditProdOpWindow* window = Open(3, "I3z");
+  ASSERT_TRUE(Valid());
+  testsupport::TakeShownMessages();
+  g_sim.setNumSpins(2);
+  {
+    apptest::LogCapture log;
+    g_sim.rho_cached(0);
+    window->OnProcess();
+    window->OnProcess();
+  }
+  const std::vector<std::string> shown = testsupport::TakeShownMessages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("Invalid initial state 'I3z'"), std::string::npos) << shown[0];
+  EXPECT_FALSE(Valid());
+  EXPECT_EQ(window->PreviewSimulation().getRhoInitialExpr(), "I1z");
+  Eigen::MatrixXcd iz = Ieval("I1z", 2, false, op_globals());
+  EXPECT_LT((preview.last_op - iz).norm(), 1e-12);
 }
 
 TEST_F(EditProdOpWindowTest, TheRotationStepTurnsThePreview) {

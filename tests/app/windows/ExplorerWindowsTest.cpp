@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "app/AppTestSupport.h"
@@ -176,6 +177,18 @@ TEST_F(ExplorerTest, AnEntryShowsItsNameDescriptionAndSource) {
     EXPECT_TRUE(Find<tb::TBEditField>(window, "description")->GetReadOnly());
   }
   EXPECT_EQ(TextOf(window, "description"), "");
+}
+
+TEST_F(ExplorerTest, ASpectrometersProgramsShowTheirSourceWhateverSubfolderHoldsThem) {
+  const std::string spec = dir.path() + "/spec";
+  std::filesystem::create_directories(spec + "/exp/stan/nmr/lists/pp");
+  std::ofstream(spec + "/exp/stan/nmr/lists/pp/zg") << "1 ze\n2 d1\n  p1 ph1\n  go=2 ph31\nexit\n";
+  ASSERT_TRUE(g_library.AddSequenceDir(spec, "spec", false));
+  auto* window = new SequenceExplWindow(owner);
+  ASSERT_TRUE(window->SelectOwner("spec"));
+  ASSERT_EQ(window->Entries(), std::vector<std::string>{"spec/pp:zg"});
+  ASSERT_TRUE(window->SelectEntry("spec/pp:zg"));
+  EXPECT_EQ(TextOf(window, "source"), "1 ze\n2 d1\n  p1 ph1\n  go=2 ph31\nexit\n");
 }
 
 TEST_F(ExplorerTest, ChangingTheOwnerListsItsEntries) {

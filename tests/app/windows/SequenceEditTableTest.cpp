@@ -404,7 +404,7 @@ TEST_F(SequenceEditTableTest, APulseProgramGetsANoteInsteadOfRows) {
   ASSERT_EQ(Message(editor)->GetVisibility(), tb::WIDGET_VISIBILITY_VISIBLE);
   EXPECT_EQ(editor->Note(),
             "\"User/hahn-echo\" is a pulse program:\nthis editor shows only table sequences.\n"
-            "Open it in the Sequence Explorer to edit it.\n");
+            "The Sequence Explorer shows its text, read only;\na changed program comes in by File > Import...\n");
   for (const char* id : {"SETAddPulse", "SETAddDelay", "SETDelete", "SETSaveAs"})
     EXPECT_TRUE(editor->GetWidgetByID(tb::TBID(id))->GetState(tb::WIDGET_STATE_DISABLED)) << id;
   ClickButton(editor, "SETAddDelay");  // nothing to add to
