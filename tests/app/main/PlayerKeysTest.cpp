@@ -15,9 +15,8 @@ namespace {
 
 // A table of one delay of `ms` milliseconds.
 std::shared_ptr<Sequence> DelayOf(int ms) {
-  return std::make_shared<SequenceTable>(
-      json{{"name", "User/delay" + std::to_string(ms)},
-           {"table", json::array({{{"delay", {{"duration", ms}, {"unit", 1}}}}})}});
+  return std::make_shared<SequenceTable>(json{{"name", "User/delay" + std::to_string(ms)},
+                                              {"table", json::array({{{"delay", {{"duration", ms}, {"unit", 1}}}}})}});
 }
 
 class PlayerKeysTest : public apptest::MainFrameWithDevices {
@@ -51,8 +50,7 @@ TEST_F(PlayerKeysTest, SpaceAtTheEndPlaysTheSequenceAgainForEveryLength) {
   };
   std::vector<Case> cases = {
       {"shipped INEPT", g_library.GetSequence("Standard/2Spin-INEPT"), "Standard/Workspace-2Spin-WeakHetero"}};
-  for (const int ms : {13, 16, 25, 150, 200, 250})
-    cases.push_back({std::to_string(ms) + " ms", DelayOf(ms), nullptr});
+  for (const int ms : {13, 16, 25, 150, 200, 250}) cases.push_back({std::to_string(ms) + " ms", DelayOf(ms), nullptr});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(c.sequence, nullptr);
@@ -130,8 +128,7 @@ TEST_F(PlayerKeysTest, SpacePlaysAndPausesAfterAClickOnAnyPlayerButton) {
   const Case cases[] = {
       {{"stop_btn", nullptr}, true},   // not a second Stop
       {{"fast_btn", nullptr}, false},  // faster plays; Space pauses, not faster again
-      {{"slow_btn", nullptr}, false},
-      {{"stop_btn", "next_btn"}, true},  // plays instead of going to the next period
+      {{"slow_btn", nullptr}, false},   {{"stop_btn", "next_btn"}, true},  // plays instead of going to the next period
       {{"stop_btn", "back_btn"}, true},
   };
   for (const Case& c : cases) {
