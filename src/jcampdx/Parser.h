@@ -381,7 +381,8 @@ class Parser {
 
   // Messages about text already read name the place that holds the fault, not
   // where the reader stands now (often the start of the next line).
-  void add_error_at(const Position& where, std::string_view message) {
+  // Cold: a reader that inlines it pays for its frame on every number, not only on errors.
+  [[gnu::cold]] void add_error_at(const Position& where, std::string_view message) {
     composeAt(where, _errors, " error: cp='", " ! ", message);
   }
   void add_warning_at(const Position& where, std::string_view message) {

@@ -86,6 +86,7 @@ bool ParserJcampDx::parse_blocks(Ldrset& set) {
       continue;
     }
     pop_error();
+    _errors_noted = std::min(_errors_noted, get_errors().size());
     if (block->size() > 0) set.addBlock(block);
     backUp(start);
     break;
@@ -96,6 +97,7 @@ bool ParserJcampDx::parse_blocks(Ldrset& set) {
 bool ParserJcampDx::parse_block(Ldrset& set) {
   if (_block_depth >= kMaxBlockDepth) {
     add_error("blocks nested deeper than " + std::to_string(kMaxBlockDepth) + " levels");
+    _errors_noted = get_errors().size();
     return false;
   }
   struct DepthGuard {
@@ -106,14 +108,18 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
 
   Ldr first;
   bool have_first = parse_ldr(set, first);
-  while (!have_first && _label_line_skipped) have_first = parse_ldr(set, first);
+  note_record_errors();
+  while (!have_first && _label_line_skipped) {
+    have_first = parse_ldr(set, first);
+    note_record_errors();
+  }
   if (!have_first) {
-    add_error_at(_record_start, "No JCAMP-DX records found.");
+    add_block_error_at(_record_start, "No JCAMP-DX records found.");
     return false;
   }
   const Position first_at = _record_start;
   if (_record_key == kEnd) {
-    add_error_at(first_at, "END record with no data.");
+    add_block_error_at(first_at, "END record with no data.");
     return false;
   }
   if (_record_key != kTitle) {
@@ -135,7 +141,9 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
       return true;
     }
     const Mark start = mark();
-    if (!parse_ldr(set, record)) continue;
+    const bool read = parse_ldr(set, record);
+    note_record_errors();
+    if (!read) continue;
     const bool is_end = _record_key == kEnd;
     if (_record_key == kTitle) {
       backUp(start);
@@ -146,7 +154,7 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
         continue;
       }
       if (_debug != 0) std::cerr << pos() << " error: fail block " << record.label() << "\n";
-      add_error_at(start.position, "sub-block parse failed");
+      add_block_error_at(start.position, "sub-block parse failed");
       return false;
     }
     if (!record.label().empty()) {
@@ -193,14 +201,17 @@ bool ParserJcampDx::onlyBlankUntilNextRecord(size_t from) const {
   return true;
 }
 
-bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
-  const size_t errors_before = get_errors().size();
-  const bool ok = read_ldr(set, record);
-  if (get_errors().size() > errors_before) _record_errors.emplace(_record_key, errors_before);
-  return ok;
+void ParserJcampDx::note_new_record_errors() {
+  if (get_errors().size() > _errors_noted) _record_errors.emplace(_record_key, _errors_noted);
+  _errors_noted = get_errors().size();
 }
 
-bool ParserJcampDx::read_ldr(Ldrset& set, Ldr& record) {
+void ParserJcampDx::add_block_error_at(const Position& where, std::string_view message) {
+  add_error_at(where, message);
+  _errors_noted = get_errors().size();
+}
+
+bool ParserJcampDx::parse_ldr(Ldrset& set, Ldr& record) {
   record.clear();
   _label_line_skipped = false;
   skip_to_next_record();

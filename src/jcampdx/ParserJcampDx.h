@@ -130,20 +130,28 @@ class ParserJcampDx final : public Parser {
     ++_points_read;
   }
   bool skip_to_next_record();
-  // parse_ldr without noting where its errors stand.
-  bool read_ldr(Ldrset& set, Ldr& record);
+  // Notes the errors the record just read added, if any: one compare per record, so
+  // the speed of a read without errors is untouched.
+  void note_record_errors() {
+    if (get_errors().size() != _errors_noted) note_new_record_errors();
+  }
+  void note_new_record_errors();
+  // An error between records, which no record holds.
+  void add_block_error_at(const Position& where, std::string_view message);
   // Nothing but whitespace and comments from `from` to the next record or the end.
   bool onlyBlankUntilNextRecord(size_t from) const;
 
   std::set<std::string> _required_labels;
   std::string _pending_comment;
-  std::map<std::string, size_t> _record_errors;
   Position _record_start;            // the "##" of the record being read
   std::string _record_key;           // its label, normalised
   bool _label_line_skipped = false;  // the last record was a label line without "=", passed with a warning
   uint64_t _ychecks_compared = 0;
   int _block_depth = 0;
   uint64_t _points_read = 0;
+  // Last: the fields above are the ones every number reads.
+  std::map<std::string, size_t> _record_errors;
+  size_t _errors_noted = 0;  // errors already given to a record or to none
 };
 
 }  // namespace internal
