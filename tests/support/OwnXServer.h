@@ -26,8 +26,10 @@ class OwnXServer {
     int report[2];
     if (!xvfb || ::pipe(report) != 0) return;
     const std::string fd_text = std::to_string(report[1]);
-    std::vector<const char*> argv{xvfb->c_str(), "-displayfd", fd_text.c_str(), "-screen",
-                                  "0",           "800x600x24", "-nolisten",     "tcp"};
+    // -noreset: a server that resets when its last client goes refuses the next
+    // connection for a moment, as a test's next program or keyboard makes it.
+    std::vector<const char*> argv{xvfb->c_str(), "-displayfd", fd_text.c_str(), "-screen", "0",
+                                  "800x600x24",  "-nolisten",  "tcp",           "-noreset"};
     if (!screen_folder.empty()) {
       argv.insert(argv.end(), {"-fbdir", screen_folder.c_str()});
       _screen_file = std::filesystem::path(screen_folder) / "Xvfb_screen0";
