@@ -249,10 +249,18 @@ bool ObjectLibrary::SaveUserObjs(std::string* why) const {
   return WriteWriteableOwners(why);
 }
 
-bool ObjectLibrary::WriteWriteableOwners(std::string* why) const {
+bool ObjectLibrary::SaveUserObjsUnasked() const {
+  if (app_pref_path().empty() && app_pref_path_failure().empty()) return true;
+  return writeOwners(nullptr, BlockedOwners::PassOver);
+}
+
+bool ObjectLibrary::WriteWriteableOwners(std::string* why) const { return writeOwners(why, BlockedOwners::Report); }
+
+bool ObjectLibrary::writeOwners(std::string* why, BlockedOwners blocked) const {
   bool all_written = true;
   for (const auto& [owner, source] : _owners) {
     if (!isWrittenBack(source)) continue;
+    if (blocked == BlockedOwners::PassOver && !source.save_blocked.empty()) continue;
     const std::string failure = writeOwnerFile(owner, source);
     if (failure.empty()) continue;
     all_written = false;

@@ -81,6 +81,9 @@ class ObjectLibrary {
   // (nosave); false when any file could not be written (also when the per-user
   // folder could not be had), with why in `why` when given.
   bool SaveUserObjs(std::string* why = nullptr) const;
+  // The same for a write nobody asked for (a window going away): an owner whose
+  // file is never written, which the start told the user, is passed over quietly.
+  bool SaveUserObjsUnasked() const;
   // The same without the storage test: every writeable library file is replaced
   // atomically; failures are logged at ERROR and answered with false.
   bool WriteWriteableOwners(std::string* why = nullptr) const;
@@ -210,6 +213,8 @@ class ObjectLibrary {
   std::string writeOwnerFile(const std::string& owner, const seq_source& source) const;
   // Writes the owner's library file without logging; why it failed, or empty.
   std::string ownerFileFailure(const std::string& owner, const seq_source& source) const;
+  enum class BlockedOwners { Report, PassOver };
+  bool writeOwners(std::string* why, BlockedOwners blocked) const;
   // Whether SaveUserObjs writes the owner's file.
   static bool isWrittenBack(const seq_source& source);
   // Every record the owner's file holds: those kept at load and those it refused, in that order.

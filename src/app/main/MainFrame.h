@@ -167,8 +167,10 @@ class MainFrame : public MainFrameApi,
   bool QuitsWithoutSaving() const override { return quit_without_saving_; }
   // Writes the user's library file at once, after every save into it and when
   // the sequence editor or the sequence explorer closes, so that what was stored
-  // outlives a crash; a failure is shown at once.
-  void WriteUserLibrary();
+  // outlives a crash; a failure is shown at once. A close asked for no save: a
+  // library that is never written, as the start told, is not reported again then.
+  enum class Write { Asked, OnClose };
+  void WriteUserLibrary(Write write = Write::Asked);
   // Keeps a changed shipped workspace unless the quit question was answered.
   bool KeepUnaskedWorkspace(UnaskedKeep& keep) override;
   // Gives the keyboard to the first panel, or to this window, when nothing has it.
@@ -286,9 +288,9 @@ class MainFrame : public MainFrameApi,
 
 TB_DECLARE_WIDGET_FACTORY(MainFrame);
 
-// Writes the user's library file through the main window in `widget`'s tree,
-// or at once when there is none.
-void WriteUserLibraryFor(tb::TBWidget& widget);
+// Writes the user's library file as `widget` closes, through the main window in
+// its tree, or at once when there is none.
+void WriteUserLibraryOnClose(tb::TBWidget& widget);
 
 // The Zoom menu's label for `dpi` relative to the default DPI (below 50 counts as 96).
 std::string ZoomLabel(int dpi, int default_dpi);

@@ -296,16 +296,17 @@ bool MainFrame::AskBeforeQuit() {
 
 void MainFrame::SetQuitSave(std::function<bool()> save) { quit_save_ = std::move(save); }
 
-void MainFrame::WriteUserLibrary() {
+void MainFrame::WriteUserLibrary(Write write) {
+  const bool written = write == Write::Asked ? g_library.SaveUserObjs() : g_library.SaveUserObjsUnasked();
   // A failure is logged for the user; the next frame shows it without waiting for input.
-  if (!g_library.SaveUserObjs()) Invalidate();
+  if (!written) Invalidate();
 }
 
-void WriteUserLibraryFor(tb::TBWidget& widget) {
+void WriteUserLibraryOnClose(tb::TBWidget& widget) {
   if (auto* frame = tb::TBSafeCast<MainFrame>(FindMainFrame(widget.GetParentRoot())))
-    frame->WriteUserLibrary();
+    frame->WriteUserLibrary(MainFrame::Write::OnClose);
   else
-    g_library.SaveUserObjs();
+    g_library.SaveUserObjsUnasked();
 }
 
 bool MainFrame::KeepUnaskedWorkspace(UnaskedKeep& keep) {
@@ -461,7 +462,7 @@ void MainFrame::OnDie() {
   // writes what they stored.
   for (const char* writes_on_close : {"SequenceEditTable", "SequenceExplWindow"}) {
     if (GetWidgetByID(tb::TBID(writes_on_close))) {
-      WriteUserLibrary();
+      WriteUserLibrary(Write::OnClose);
       break;
     }
   }

@@ -260,5 +260,5 @@ bool SequenceEditTable::OnEvent(const tb::TBWidgetEvent& ev) {
 
 void SequenceEditTable::OnDie() {
   Window::OnDie();
-  WriteUserLibraryFor(*this);
+  WriteUserLibraryOnClose(*this);
 }

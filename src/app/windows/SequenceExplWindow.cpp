@@ -69,5 +69,5 @@ void SequenceExplWindow::OnQuit() {
 
 void SequenceExplWindow::OnDie() {
   ExplorerWindow::OnDie();
-  WriteUserLibraryFor(*this);
+  WriteUserLibraryOnClose(*this);
 }

@@ -89,6 +89,21 @@ TEST_F(NoStorageFolder, NothingIsReadFromTheWorkingFolderAndEverySaveSaysItFaile
   }
 }
 
+// The editor going away writes the library again: when that cannot be done and
+// nothing changed since the user was told so, the close says nothing more.
+TEST_F(NoStorageFolder, AWindowClosingRepeatsNoFailureTheUserWasToldOf) {
+  const std::string opened = R"({"action":"OpenWindow","window":"SequenceEditTable"})";
+  const std::string closed = apptest::EventAction("e:SHORTCUT,ri:close,id:SequenceEditTable");
+  const boundedchild::Outcome run =
+      Run({}, {R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"show"})", opened, closed, opened,
+               closed, apptest::EventAction("e:SHORTCUT,ri:save-as,id:MainFrame"),
+               apptest::EventAction("e:CLICK,id:GetNameWindow.ok"), opened, closed, R"({"action":"quit"})"});
+  EXPECT_TRUE(run.ExitedWith(1)) << run.Describe() << "\n" << run.output;
+  // The Save As and the end say it; no close does.
+  EXPECT_EQ(testsupport::CountOf(run.output, "Not saving library 'User': there is no folder to keep it in"), 2)
+      << run.output;
+}
+
 }  // namespace
 
 #endif  // QV_PROGRAM_PATH
