@@ -144,7 +144,9 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
   for (const MessageList* messages : {&parser.get_errors(), &parser.get_warnings()}) {
     for (const std::string_view message : *messages) {
       _read_warnings.emplace_back(WithoutLineBreak(origin.locate(message)));
-      QVLOG(WARN, "jcamp pulse ", bounded_text::QuotedName(name), ": ", _read_warnings.back(), "\n");
+      // The message quotes the file's byte at its place, which may be any byte.
+      QVLOG(WARN, "jcamp pulse ", bounded_text::QuotedName(name), ": ", bounded_text::Capped(_read_warnings.back()),
+            "\n");
     }
   }
   const bool has_datatype = set.labelExists("DATA TYPE");

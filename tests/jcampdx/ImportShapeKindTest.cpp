@@ -131,6 +131,11 @@ TEST_F(ImportShapeKindTest, TheLogNamesTheLinesOfTheFile) {
        "",
        {"jcamp pulse 'file': Line:7:11^77 error: cp='N'(78) incomplete ldr parse\033[m\n"},
        {"Line:5:"}},
+      // The file's byte that the message quotes shows escaped.
+      {"\r\n\r\n" + shape + "##NTUPLES= \x1b\xff\n##END=\n",
+       "",
+       {"jcamp pulse 'file': \"Line:7:11^77 error: cp='\\u001b'"},
+       {"\x1b\xff", "Line:5:"}},
       {"\r\n\r\n" + shape + "##ORIGIN= a\n##ORIGIN= b\n##END=\n",
        "",
        {"jcamp pulse 'file': Line:8:0^78 warn: cp='#'(35) duplicate record: 'ORIGIN'\033[m\n"},

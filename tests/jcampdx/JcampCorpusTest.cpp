@@ -162,7 +162,7 @@ TEST(JcampCorpusTest, ShapeWithBannerLinesLoads) {
   EXPECT_EQ(pulse.data().size(), 1200);
   EXPECT_DOUBLE_EQ(pulse.flip(), 180);
   EXPECT_EQ(pulse.exmode(), "Excitation");
-  EXPECT_NE(log.find("Line:2:42^55 warn: cp='\n'(10) expecting '=' after label"), std::string::npos) << log;
+  EXPECT_NE(log.find("\"Line:2:42^55 warn: cp='\\n'(10) expecting '=' after label\""), std::string::npos) << log;
 }
 
 TEST(JcampCorpusTest, DifTablesPassTheirYChecks) {

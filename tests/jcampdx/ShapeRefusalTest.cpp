@@ -198,7 +198,9 @@ TEST(ShapeRefusalTest, HeaderDefectsAreWarningsInTheLog) {
   ASSERT_TRUE(read) << pulse.readError();
   EXPECT_EQ(pulse.flip(), 180);
   EXPECT_EQ(pulse.data().size(), 1);
-  EXPECT_NE(log.find("jcamp pulse 'auto': Line:2:42^55 warn: cp='\n'(10) expecting '=' after label"), std::string::npos)
+  // The line break that the entry quotes shows escaped: the warning is one line.
+  EXPECT_NE(log.find("jcamp pulse 'auto': \"Line:2:42^55 warn: cp='\\n'(10) expecting '=' after label\""),
+            std::string::npos)
       << log;
   EXPECT_EQ(log.find("unknown label"), std::string::npos) << log;
 }
