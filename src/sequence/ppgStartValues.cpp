@@ -1,6 +1,5 @@
 #include "sequence/ppgStartValues.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 

@@ -54,12 +54,8 @@ class DefaultCameraRender : public ::testing::TestWithParam<Shot> {
     QV_REQUIRE_GL();
     // The shipped built-in preferences, as a first start reads them (the user's
     // files stay in the fixture's private folder).
-    set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
-    g_prefs.ResetToDefaultPrefs();
-    apptest::EnsureStandardLibrary();
-    toolkit = std::make_unique<testsupport::GLToolkit>(GetParam().dpi);
+    toolkit = apptest::ShippedStartToolkit(GetParam().dpi);
     ASSERT_TRUE(toolkit->ready());
-    RegisterAppWidgetFactories();
   }
 
   apptest::SimulationKeeper keeper;

@@ -11,11 +11,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AppWidgets.h"
+#include "foundation/AppPaths.h"
+#include "foundation/Preferences.h"
 #include "library/ObjectLibrary.h"
 #include "sequence/Bseq.h"
 #include "sequence/SequenceTable.h"
 #include "sim/Simulation.h"
 #include "support/FileText.h"
+#include "support/GLToolkit.h"
 #include "tb/tb_widget.h"
 #include "tb/tb_widgets_reader.h"
 
@@ -32,6 +36,17 @@ inline void EnsureStandardLibrary() {
   SequenceTable::registerKind();
   ppg::registerSequenceKind();
   AddOwnerOnce(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", "Standard", false);
+}
+
+// The shipped built-in preferences and library, as a first start reads them, and a GL
+// toolkit at `dpi` that makes the program's widgets: for tests that draw the main window.
+inline std::unique_ptr<testsupport::GLToolkit> ShippedStartToolkit(int dpi) {
+  set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
+  g_prefs.ResetToDefaultPrefs();
+  EnsureStandardLibrary();
+  auto toolkit = std::make_unique<testsupport::GLToolkit>(dpi);
+  RegisterAppWidgetFactories();
+  return toolkit;
 }
 
 // For main-window tests over the recording renderer: stands in front of the operator

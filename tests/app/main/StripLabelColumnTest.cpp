@@ -58,12 +58,8 @@ class StripLabelColumnTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QV_REQUIRE_GL();
-    set_app_install_path(std::string(QV_SOURCE_DIR) + "/");
-    g_prefs.ResetToDefaultPrefs();
-    apptest::EnsureStandardLibrary();
-    toolkit = std::make_unique<testsupport::GLToolkit>(96);
+    toolkit = apptest::ShippedStartToolkit(96);
     ASSERT_TRUE(toolkit->ready());
-    RegisterAppWidgetFactories();
     target = std::make_unique<testsupport::OffscreenTarget>(kWidth, kHeight);
     app = std::make_unique<QuorvaneApp>();
   }
