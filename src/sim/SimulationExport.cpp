@@ -23,7 +23,10 @@ void Simulation::exportSystemVars(jcampdx::Ldrset& vars) const {
   // this as its error and the timeline stays not valid. (An infinite one gives
   // pulses of no length.)
   if (!(amplitude > -0.25))
-    throw std::runtime_error("Pulse Amplitude (Hz) must be positive, not " + std::to_string(amplitude));
+    throw std::runtime_error(
+        "Pulse Amplitude (Hz) must be above -0.25 Hz (one of -0.25 Hz or below gives pulses of negative length), "
+        "not " +
+        std::to_string(amplitude));
   if (std::abs(amplitude) < 0.25) {
     QVLOG(ERROR, "Pulse Amplitude set below 0.25 Hz, setting to 0.25 Hz");
     amplitude = 0.25;

@@ -113,7 +113,7 @@ TEST_F(SimulationTimelineTest, SevenDayEventsAndNegativeAmplitudesFailTheCompile
   sim.setSequence(fine, false);
   EXPECT_FALSE(sim.timeline().isValid());
   ASSERT_EQ(fine->get_errors().size(), 1u);
-  EXPECT_NE(fine->get_errors()[0].find("Pulse Amplitude (Hz) must be positive"), std::string::npos);
+  EXPECT_NE(fine->get_errors()[0].find("Pulse Amplitude (Hz) must be above -0.25 Hz"), std::string::npos);
   g_prefs.SetValue("Pulse Amplitude (Hz)", 10.0, true);
   EXPECT_TRUE(sim.timeline().isValid());  // the preference change recompiled
 }
@@ -131,10 +131,13 @@ TEST_F(SimulationTimelineTest, AmplitudesBelowTheFloorCompile) {
     EXPECT_EQ(sim.totalTicks(), 100u);
     EXPECT_TRUE(log.Contains("ERROR:Pulse Amplitude set below 0.25 Hz, setting to 0.25 Hz")) << log.Text();
   }
-  g_prefs.SetValue("Pulse Amplitude (Hz)", -1.0, true);
+  // from -0.25 Hz down the pulses would last less than no time
+  g_prefs.SetValue("Pulse Amplitude (Hz)", -0.25, true);
   EXPECT_FALSE(sim.timeline().isValid());
   ASSERT_EQ(sequence->get_errors().size(), 1u);
-  EXPECT_NE(sequence->get_errors()[0].find("Pulse Amplitude (Hz) must be positive"), std::string::npos);
+  EXPECT_EQ(sequence->get_errors()[0],
+            "Pulse Amplitude (Hz) must be above -0.25 Hz (one of -0.25 Hz or below gives pulses of negative length), "
+            "not -0.250000");
 }
 
 // A compile that reads the timeline it is writing must not recurse.

@@ -40,10 +40,13 @@ TEST_F(PulseAmplitudeProgram, AmplitudesBelowTheFloorPlayAndNegativeOnesAreRefus
     EXPECT_NE(log.find("ERROR:Pulse Amplitude set below 0.25 Hz, setting to 0.25 Hz\033[m"), std::string::npos)
         << value << "\n"
         << log;
-    EXPECT_EQ(log.find("must be positive"), std::string::npos) << value << "\n" << log;
+    EXPECT_EQ(log.find("must be above -0.25 Hz"), std::string::npos) << value << "\n" << log;
   }
   const std::string refused = Run("-1");
-  EXPECT_NE(refused.find("Pulse Amplitude (Hz) must be positive, not -1.000000"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("Pulse Amplitude (Hz) must be above -0.25 Hz (one of -0.25 Hz or below gives pulses of "
+                         "negative length), not -1.000000"),
+            std::string::npos)
+      << refused;
   EXPECT_EQ(refused.find("Pulse Amplitude set below"), std::string::npos) << refused;
 }
 
