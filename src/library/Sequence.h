@@ -34,6 +34,8 @@ class Sequence : public ObjectLibraryThing {
   bool ran_out_of_memory() const { return _out_of_memory; }
   // Why the sequence's text did not parse; empty when it did (or has no text).
   virtual std::string parse_failure() const { return {}; }
+  // Names of the system variables the compiled timeline depends on: the
+  // couplings J12, J13, J23 and the offsets O1, O2, O3 that it reads.
   virtual std::set<std::string> dependent_vars() const = 0;
   virtual int ndim() const { return 1; }
   virtual const std::string& path() const { return _path; }

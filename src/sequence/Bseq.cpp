@@ -87,14 +87,16 @@ size_t treeDepth(const PPGNode& root, const PPGNode*& deepest) {
   return depth;
 }
 
-// Values that every compile takes from the simulation whatever its number of
-// spins (the first spin's pulse lengths, power level and offset): leaving them
-// unset in a program is normal and not worth a warning.
-bool suppliedAtCompile(const std::string& label, uint32_t index) {
-  const std::string key = jcampdx::Label::normalise(label);
-  if (key == "PL") return index == 1;
-  if (key == "P") return index == 1 || index == 2;
-  return key == "O1";
+// The exported record that the variable of this name reads, if any; a name
+// that is no longer in the symbol table (a subroutine's parameter) reads none.
+const SystemRecord* systemRecordRead(const Bseq& seq, const std::string& name) {
+  try {
+    uint32_t index = 0;
+    const std::string label = seq.symbol_label(name, index);
+    return systemSource(label, index);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
 }
 
 // Names that a statement between double quotes gives a value.
@@ -209,8 +211,8 @@ void Bseq::runRecordingFailure(void* scanner) {
 
 void Bseq::finalize() {
   _parse_warnings.clear();
-  _coupling_reads.clear();
-  _logged_coupling_warnings.clear();
+  _system_reads.clear();
+  _logged_system_warnings.clear();
   setNamedConstants(parameters);
   if (root) {
     const std::set<std::string> assigned = assignedNames(*root);
@@ -247,13 +249,14 @@ void Bseq::finalize() {
       var->setValue(*this, 1.0);
       uint32_t index = 0;
       const std::string label = symbol_label(var->varname(), index);
-      if (suppliedAtCompile(label, index) || assigned.count(var->varname())) continue;
-      if (const char* coupling = couplingRead(label, index)) {
-        _coupling_reads.emplace_back(var->varname(), coupling);
+      if (assigned.count(var->varname())) continue;
+      // Whether the simulation supplies it depends on the system it is compiled on.
+      if (const SystemRecord* source = systemSource(label, index)) {
+        _system_reads.emplace_back(var->varname(), source);
         continue;
       }
       const std::string warning = unsetWarning(source_name, var->varname());
-      QVLOG(WARN, warning, "\n");
+      QVLOG(INFO, warning, "\n");
       _parse_warnings.push_back(warning);
     }
   }
@@ -286,9 +289,12 @@ void Bseq::deserialize(std::istream& in) {
 std::set<std::string> Bseq::dependent_vars() const {
   std::set<std::string> names;
   if (root) forEachVariable(*root, [&](const ExprVariable& var) { names.insert(var.varname()); });
-  // A constant that a coupling fills at every compile follows that coupling.
-  for (const auto& [constant, coupling] : kCouplingConstants)
-    if (names.count(constant)) names.insert(coupling);
+  // A name that an offset or a coupling fills at every compile (o1, cnst2) follows it.
+  std::set<std::string> followed;
+  for (const std::string& name : names)
+    if (const SystemRecord* source = systemRecordRead(*this, name); source && source->follows)
+      followed.insert(source->follows);
+  names.insert(followed.begin(), followed.end());
   return names;
 }
 

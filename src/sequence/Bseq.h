@@ -26,6 +26,7 @@ class PPGNode;
 class ExprNode;
 class SubrDefNode;
 class PhaseProgNode;
+struct SystemRecord;
 
 class Bseq : public Sequence {
  public:
@@ -195,8 +196,8 @@ class Bseq : public Sequence {
   void parseText(const std::string& text, const std::string& name);
   void runParser(void* scanner);
   void compileFromStartValues(Simulation& sim);
-  // Warns of couplings the program reads that the simulation does not export.
-  void warnUnexportedCouplings(const jcampdx::Ldrset& exported);
+  // Warns of system values the program reads that this simulation does not export.
+  void warnUnexportedSystemValues(const jcampdx::Ldrset& exported);
   // runParser and finalize, keeping the failure for parse_failure and compile.
   void runRecordingFailure(void* scanner);
 
@@ -209,10 +210,10 @@ class Bseq : public Sequence {
   std::string source_text;
   std::vector<std::string> _parse_warnings;
   StartValues _start_values;
-  // Unset variables read that a coupling gives a value on a system that has it:
-  // the program's name and the coupling's label.
-  std::vector<std::pair<std::string, std::string>> _coupling_reads;
-  std::set<std::string> _logged_coupling_warnings;
+  // Unset variables read that the simulation supplies on a system that has
+  // them (p3 on two spins or more): the program's name and the exported record.
+  std::vector<std::pair<std::string, const SystemRecord*>> _system_reads;
+  std::set<std::string> _logged_system_warnings;
   // A failed parse, rethrown by compile so that the place it stopped is what the user sees.
   std::string _parse_failure;
   std::exception_ptr _parse_exception;

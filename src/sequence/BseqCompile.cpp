@@ -123,12 +123,12 @@ void Bseq::compile(Simulation& sim) {
   _start_values.compiled(parameters);
 }
 
-void Bseq::warnUnexportedCouplings(const jcampdx::Ldrset& exported) {
-  for (const auto& [name, coupling] : _coupling_reads) {
-    if (exported.labelExists(coupling)) continue;
+void Bseq::warnUnexportedSystemValues(const jcampdx::Ldrset& exported) {
+  for (const auto& [name, record] : _system_reads) {
+    if (holds(exported, *record)) continue;
     const std::string warning = unsetWarning(source_name, name);
     // A program recompiles whenever the system changes: say it once.
-    if (_logged_coupling_warnings.insert(warning).second) QVLOG(WARN, warning, "\n");
+    if (_logged_system_warnings.insert(warning).second) QVLOG(INFO, warning, "\n");
     add_error(warning);
   }
 }
@@ -152,9 +152,9 @@ void Bseq::compileFromStartValues(Simulation& sim) {
   jcampdx::Ldrset exported;
   sim.exportSystemVars(exported);
   layOver(parameters, exported);
-  copyCouplingsIntoConstants(parameters);
+  copySystemValuesIntoProgramNames(parameters);
   setNamedConstants(parameters);
-  warnUnexportedCouplings(exported);
+  warnUnexportedSystemValues(exported);
 
   std::set<Channel> chans = channels(*root, *this);
   for (const Channel ch : chans) requirePowerLevel(*root, *this, ch, sim.getNumSpins());

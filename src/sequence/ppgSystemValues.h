@@ -1,30 +1,42 @@
 #pragma once
 // Values a pulse program reads without setting them that the language or the
-// simulation gives: the named mathematical constants and the couplings, which a
-// compile also copies into constants of the program.
+// simulation gives: the named mathematical constants, and the records the
+// simulation exports at every compile (power levels, pulse lengths, offsets and
+// couplings), which a compile also copies into the names real programs read
+// them by (o1 for the offset of spin 1, cnst2 for J12).
+#include <cstdint>
+#include <set>
 #include <string>
-#include <utility>
 
 #include "jcampdx/Ldrset.h"
 
 namespace ppg {
 
-// Program constant and the coupling that every compile copies into it.
-inline constexpr std::pair<const char*, const char*> kCouplingConstants[] = {
-    {"cnst2", "J12"}, {"cnst4", "J13"}, {"cnst5", "J23"}};
+// A record the simulation may export, and the system variable it follows when
+// that changes (null: it follows the pulse-amplitude preference, which
+// recompiles every program).
+struct SystemRecord {
+  const char* label;
+  uint32_t index;
+  const char* follows;
+};
 
 // Stores PI, E and LN10 (π, e and ln 10) under their labels.
 void setNamedConstants(jcampdx::Ldrset& parameters);
 
-// The label of the coupling ("$J12") whose value a compile gives the variable
-// at `label` and `index` (cnst2 or J12 itself), or null when none does.
-const char* couplingRead(const std::string& label, uint32_t index);
+// The exported record that gives the variable at `label` and `index` its value
+// at a compile on some spin system (p3 and $P 3, o1 and $O1, cnst2 and $J12),
+// or null when no simulation supplies it.
+const SystemRecord* systemSource(const std::string& label, uint32_t index);
+
+// Whether the export of one compile holds the record.
+bool holds(const jcampdx::Ldrset& exported, const SystemRecord& record);
 
 // Stores every number of `exported` in `parameters` at its label and index.
 void layOver(jcampdx::Ldrset& parameters, const jcampdx::Ldrset& exported);
 
-// Copies each coupling the set holds into its program constant.
-void copyCouplingsIntoConstants(jcampdx::Ldrset& parameters);
+// Copies each offset and coupling the set holds into the program names that read it.
+void copySystemValuesIntoProgramNames(jcampdx::Ldrset& parameters);
 
 std::string unsetWarning(const std::string& source, const std::string& name);
 

@@ -158,6 +158,8 @@ void Simulation::setSpinOffset(unsigned spin, double offset) {
     QVLOG(ERROR, "Unable to set spin offset #", spin, ":", e.what(), "\n");
   }
   mark_dirty(SYSPARAM);
+  // A sequence names an offset it reads by the label the export gives it (O1).
+  if (_seq && _seq->dependent_vars().count(fmt("O%u", spin + 1))) mark_dirty(TIMELINE);
 }
 
 double Simulation::getJCoupling(unsigned a, unsigned b) const {

@@ -1,6 +1,7 @@
 // Whole programs whose compile must be repeatable, finite and told in the
 // language's own words: recompiles, numbers the timeline cannot take, channels
-// without power, operations on names that are no list, constants, couplings.
+// without power, operations on names that are no list, constants, couplings,
+// offsets and the other values the simulation supplies.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "PpgParserSupport.h"
 #include "foundation/debugx.h"
 #include "support/LogCapture.h"
+#include "support/ScopedLogLevel.h"
 
 namespace {
 
@@ -184,6 +186,84 @@ TEST(PpgCompileSoundness, ACouplingTheSystemDoesNotHaveIsWarnedAtCompile) {
   EXPECT_EQ(program.timeline().totalTicks(), 500000000u);
   ASSERT_EQ(program.seq.get_errors().size(), 1u);
   EXPECT_NE(program.seq.get_errors()[0].find("unset variable 'cnst2'"), std::string::npos);
+}
+
+// The unset-variable warnings that were logged, and those on the sequence's error list.
+std::vector<std::string> unsetWarnings(testsupport::LogCapture& log, const Bseq& seq) {
+  std::vector<std::string> found;
+  for (const std::string& message : log.Messages())
+    if (message.find("unset variable") != std::string::npos) found.push_back("logged: " + message);
+  for (const std::string& error : seq.get_errors())
+    if (error.find("unset variable") != std::string::npos) found.push_back("kept: " + error);
+  return found;
+}
+
+TEST(PpgCompileSoundness, ProgramsReadingAnOffsetFollowIt) {
+  // O1 is the label the simulation exports; o1 to o3 are the names real programs use.
+  const struct Case {
+    const char* name;
+    unsigned spin;
+  } cases[] = {{"O1", 0}, {"o1", 0}, {"o2", 1}, {"O2", 1}, {"o3", 2}, {"O3", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::ScopedLogLevel level(INFO);
+    Simulation sim(c.spin + 1);
+    auto seq = std::make_shared<Bseq>();
+    double lengths[2] = {0, 0};
+    std::vector<std::string> warnings;
+    {
+      testsupport::LogCapture log;
+      sim.setSpinOffset(c.spin, 500);
+      seq->parseString(std::string("\"d2=1s*") + c.name + "/1000\"\nd2\nexit\n", "prog");
+      sim.setSequence(seq, false);
+      lengths[0] = seconds(sim.timeline());
+      sim.setSpinOffset(c.spin, 1000);
+      lengths[1] = seconds(sim.timeline());
+      warnings = unsetWarnings(log, *seq);
+    }
+    EXPECT_NEAR(lengths[0], 0.5, 1e-9);
+    EXPECT_NEAR(lengths[1], 1.0, 1e-9);
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+  }
+}
+
+// The simulation supplies p1, p2, pl1 and O1 on every system, p3, p4, pl2 and
+// O2 from two spins on, p21, p22, pl3 and O3 on three: only a variable it does
+// not supply on the system compiled for is worth a warning.
+TEST(PpgCompileSoundness, OnlyVariablesTheSystemDoesNotSupplyAreWarned) {
+  const struct Case {
+    const char* read;
+    unsigned spins;
+    bool warned;
+  } cases[] = {
+      {"p3", 2, false},  {"p21", 2, true},    {"p21", 3, false},  {"p4", 1, true}, {"pl2", 2, false},
+      {"pl3", 2, true},  {"pl3", 3, false},   {"O2", 2, false},   {"O3", 2, true}, {"o2", 1, true},
+      {"p22", 3, false}, {"cnst4", 3, false}, {"cnst4", 2, true}, {"p5", 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.read) + " on " + std::to_string(c.spins) + " spins");
+    testsupport::ScopedLogLevel level(INFO);
+    Simulation sim(c.spins);
+    auto seq = std::make_shared<Bseq>();
+    bool valid = false;
+    bool atInfo = false;
+    std::vector<std::string> warnings;
+    const std::string warning = std::string("warning: Sequence prog may have unset variable '") + c.read + "', using 1";
+    {
+      testsupport::LogCapture log;
+      seq->parseString(std::string("\"d2=") + c.read + "*1000\"\nd2\nexit\n", "prog");
+      sim.setSequence(seq, false);
+      valid = sim.timeline().isValid();
+      warnings = unsetWarnings(log, *seq);
+      atInfo = log.Has("INFO", warning);
+    }
+    EXPECT_TRUE(valid) << seq->failure();
+    const std::vector<std::string> expected =
+        c.warned ? std::vector<std::string>{"logged: " + warning, "kept: " + warning} : std::vector<std::string>{};
+    EXPECT_EQ(warnings, expected);
+    // a remark about the program, logged at INFO
+    EXPECT_EQ(atInfo, c.warned);
+  }
 }
 
 }  // namespace

@@ -216,11 +216,11 @@ TEST(PpgParserErrors, UnsetVariablesAreWarnedAndListed) {
   Bseq seq;
   const DebugLevel saved = g_debug_level;
   g_debug_level = ERROR;
-  ASSERT_EQ(parseError(seq, "d7\np3\nexit\n"), "");
+  ASSERT_EQ(parseError(seq, "d7\np5\nexit\n"), "");
   g_debug_level = saved;
   ASSERT_EQ(seq.parse_warnings().size(), 2u);
   EXPECT_NE(seq.parse_warnings()[0].find("'d7'"), std::string::npos);
-  EXPECT_NE(seq.parse_warnings()[1].find("'p3'"), std::string::npos);
+  EXPECT_NE(seq.parse_warnings()[1].find("'p5'"), std::string::npos);
 }
 
 }  // namespace
