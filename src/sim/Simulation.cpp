@@ -65,6 +65,9 @@ void Simulation::setNumSpins(unsigned n) {
   for (unsigned i = 0; i < n; ++i)
     if (_labels[i].empty()) _labels[i] = fmt("I%d", i + 1);
   mark_updated(NSPIN);
+  // A compile is given the pulse lengths, power levels, offsets and couplings of
+  // the spins there are.
+  if (_seq) mark_dirty(TIMELINE);
   if (_rho0.rows() != (1 << n)) {
     // Re-set the text so that views of it refresh; the matrix follows lazily.
     try {

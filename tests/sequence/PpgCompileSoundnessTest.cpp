@@ -266,4 +266,22 @@ TEST(PpgCompileSoundness, OnlyVariablesTheSystemDoesNotSupplyAreWarned) {
   }
 }
 
+// p3 is supplied from two spins on: the same program, once the spin count grows.
+TEST(PpgCompileSoundness, ProgramsFollowTheSpinCount) {
+  Simulation sim(1);
+  auto seq = std::make_shared<Bseq>();
+  double lengths[2] = {0, 0};
+  {
+    testsupport::LogCapture log;
+    seq->parseString("\"d2=p3*1000\"\nd2\nexit\n", "prog");
+    sim.setSequence(seq, false);
+    lengths[0] = seconds(sim.timeline());
+    sim.setNumSpins(2);
+    lengths[1] = seconds(sim.timeline());
+  }
+  EXPECT_NEAR(lengths[0], 1000, 1e-9);
+  EXPECT_NEAR(lengths[1], 25, 1e-9);
+  EXPECT_EQ(seq->get_errors(), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -220,6 +220,35 @@ TEST_F(SimulationTest, CouplingChangeRecompilesOnlyDependentSequences) {
   EXPECT_TRUE(sim.needs_update(S::TIMELINE));
 }
 
+// A sequence names the offsets it reads by their exported labels, O1 to O3.
+TEST_F(SimulationTest, OffsetChangeRecompilesOnlyDependentSequences) {
+  Simulation sim(2);
+  auto sequence = scripted(json::array({json::array({2, 100, 1})}));
+  sequence->deps = {"O1"};
+  sim.setSequence(sequence, false);
+  sim.timeline();
+  sim.setSpinOffset(1, 300);
+  EXPECT_FALSE(sim.needs_update(S::TIMELINE));
+  sim.setSpinOffset(0, 300);
+  EXPECT_TRUE(sim.needs_update(S::TIMELINE));
+}
+
+// Which pulse lengths, power levels, offsets and couplings a compile is given
+// depends on the spin count: every sequence compiles again.
+TEST_F(SimulationTest, SpinCountChangeRecompilesTheSequence) {
+  Simulation sim(1);
+  auto sequence = scripted(json::array({json::array({2, 100, 1})}));
+  sim.setSequence(sequence, false);
+  sim.timeline();
+  EXPECT_EQ(sequence->compiles, 1);
+  sim.setNumSpins(2);
+  sim.timeline();
+  EXPECT_EQ(sequence->compiles, 2);
+  sim.setNumSpins(2);
+  sim.timeline();
+  EXPECT_EQ(sequence->compiles, 2);
+}
+
 TEST_F(SimulationTest, InitialState) {
   Simulation sim(2);
   const uint64_t before = g_debug_events()["update_rho0"];
