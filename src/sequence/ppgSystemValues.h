@@ -5,16 +5,15 @@
 // couplings), which a compile also copies into the names real programs read
 // them by (o1 for the offset of spin 1, cnst2 for J12).
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include "jcampdx/Ldrset.h"
 
 namespace ppg {
 
-// A record the simulation may export, and the system variable it follows when
-// that changes (null: it follows the pulse-amplitude preference, which
-// recompiles every program).
+// A record the simulation may export, and the system variable whose change it
+// follows (null: it changes only with the pulse-amplitude preference or the
+// spin count, either of which recompiles every program).
 struct SystemRecord {
   const char* label;
   uint32_t index;
