@@ -68,7 +68,7 @@ void copySystemValuesIntoProgramNames(jcampdx::Ldrset& parameters) {
 }
 
 std::string unsetWarning(const std::string& source, const std::string& name) {
-  return "warning: Sequence " + source + " may have unset variable '" + name + "', using 1";
+  return "Sequence " + source + " may have unset variable '" + name + "'";
 }
 
 }  // namespace ppg

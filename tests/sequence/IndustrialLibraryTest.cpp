@@ -60,7 +60,7 @@ class IndustrialLibrary : public ::testing::Test {
     EXPECT_TRUE(sim->timeline().isValid()) << fullname << ": " << to;
     // The parse warns of variables that only the program's own assignments set.
     for (const std::string& error : edited->get_errors())
-      if (error.rfind("warning:", 0) != 0) ADD_FAILURE() << fullname << ": " << error;
+      if (error.find(" may have unset variable '") == std::string::npos) ADD_FAILURE() << fullname << ": " << error;
     return sim;
   }
   // Tick within the scan at which the receiver opens: the go is the last statement of each scan.

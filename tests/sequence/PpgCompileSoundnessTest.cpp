@@ -248,7 +248,7 @@ TEST(PpgCompileSoundness, OnlyVariablesTheSystemDoesNotSupplyAreWarned) {
     bool valid = false;
     bool atInfo = false;
     std::vector<std::string> warnings;
-    const std::string warning = std::string("warning: Sequence prog may have unset variable '") + c.read + "', using 1";
+    const std::string warning = std::string("Sequence prog may have unset variable '") + c.read + "'";
     {
       testsupport::LogCapture log;
       seq->parseString(std::string("\"d2=") + c.read + "*1000\"\nd2\nexit\n", "prog");
