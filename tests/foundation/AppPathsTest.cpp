@@ -133,6 +133,24 @@ TEST_F(AppPathsDeathTest, AChosenFolderThatCannotBeWrittenCountsAsNone) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// The same for the default folder, there already but read-only: no file made in it.
+TEST_F(AppPathsDeathTest, ADefaultFolderThatCannotBeWrittenCountsAsNone) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only folder; the chosen folder's test covers /proc";
+  testsupport::TempDir home;
+  const std::string folder = home / "data/quorvane/Quorvane/";
+  std::filesystem::create_directories(folder);
+  ::chmod(folder.c_str(), 0555);
+  EXPECT_EXIT(
+      {
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        const bool ok = app_pref_path().empty() &&
+                        app_pref_path_failure() == "the folder '" + folder + "' cannot be written: Permission denied" &&
+                        std::filesystem::is_empty(folder);
+        ExitRemoving(home, ok);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(AppPathsTest, InstallPathIsStableAndEndsInSeparator) {
   const std::string& first = app_install_path();
   ASSERT_FALSE(first.empty());
