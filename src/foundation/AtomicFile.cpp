@@ -163,6 +163,17 @@ bool replace(const std::string& linkOrPath, const std::string& bytes, std::strin
   return true;
 }
 
+bool canWriteBeside(const std::string& path, std::string& error) {
+  std::string temp;
+  FileDescriptor fd(createTemporary(path, temp));
+  if (fd.get() < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  ::unlink(temp.c_str());
+  return true;
+}
+
 bool moveAside(const std::string& path, const std::string& suffix, std::string& newPath, std::string& error) {
   const std::string base = path + suffix;
   constexpr int kMaxAttempts = 1000;

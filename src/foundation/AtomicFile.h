@@ -18,6 +18,11 @@ inline constexpr char kTempInfix[] = ".quorvane-tmp-";
 // in error (which callers put after the file's name); path is untouched.
 bool replace(const std::string& path, const std::string& bytes, std::string& error);
 
+// Whether replace can make its temporary file beside path (a folder may be
+// read-only whatever its mode says: a read-only file system, or /proc even for
+// root): makes one and removes it. On false, error holds the system's reason.
+bool canWriteBeside(const std::string& path, std::string& error);
+
 // What a reader does with a user's file it cannot use: set it aside, so that the
 // next save does not replace it, or leave it as it is in a run that saves nothing.
 enum class Unreadable { SetAside, LeaveInPlace };

@@ -1,11 +1,17 @@
 // The two preference files: the built-in defaults, the user's file merged over them,
 // and the save of the whole document back to the user's file.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "foundation/AppPaths.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/BoundedText.h"
+#include "foundation/FileDescriptor.h"
 #include "foundation/JsonDepth.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
@@ -31,6 +37,16 @@ void complete_user_entry(json& entry, bool project) {
   const bool editable = entry.at(Preferences::EDITABLE_KEY).get<bool>();
   if ((group == entry.end() && editable) || (group != entry.end() && !group->is_string()))
     entry[Preferences::GROUP_KEY] = Preferences::GENERAL_GROUP;
+}
+
+// Why what lies at path cannot be read as a file; empty when nothing is there.
+std::string unreadable_reason(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::string();
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) return std::strerror(errno);
+  return "it could not be read";
 }
 
 }  // namespace
@@ -100,10 +116,11 @@ bool Preferences::LoadUserPrefs(atomic_file::Unreadable unreadable) {
   std::string text;
   bool too_large = false;
   if (!readFileStringWithin(path, USER_FILE_MAX_BYTES, text, too_large)) {
-    if (too_large)
-      RejectUserFile(path, ERROR,
-                     "Loading prefs file " + bounded_text::QuotedName(path) + " failed: it is larger than " +
-                         std::to_string(USER_FILE_MAX_BYTES) + " bytes.",
+    // A file that is there but cannot be read would be replaced by the defaults at the next save.
+    const std::string why =
+        too_large ? "it is larger than " + std::to_string(USER_FILE_MAX_BYTES) + " bytes" : unreadable_reason(path);
+    if (!why.empty())
+      RejectUserFile(path, ERROR, "Loading prefs file " + bounded_text::QuotedName(path) + " failed: " + why + ".",
                      unreadable);
     return false;
   }

@@ -186,15 +186,15 @@ std::string cxx_dirname(std::string path) {
   return path;
 }
 
-bool mkpath(const std::string& path) {
-  if (::mkdir(path.c_str(), 0775) == 0) return true;
+bool mkpath(const std::string& path, mode_t mode) {
+  if (::mkdir(path.c_str(), mode) == 0) return true;
   if (errno == EEXIST) return is_directory(path);
   if (errno != ENOENT) return false;
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return false;
-  if (!mkpath(path.substr(0, slash))) return false;
+  if (!mkpath(path.substr(0, slash), mode)) return false;
   // A trailing "/" names the parent just made, so EEXIST is success here too.
-  if (::mkdir(path.c_str(), 0775) == 0) return true;
+  if (::mkdir(path.c_str(), mode) == 0) return true;
   return errno == EEXIST && is_directory(path);
 }
 

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <complex>
 #include <cstdio>
+#include <sys/types.h>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -78,9 +79,9 @@ std::string cxx_basename(const char* path);
 // Directory part without its final "/"; "/" stays "/"; a bare name gives "".
 std::string cxx_dirname(std::string path);
 
-// Creates the directory and its missing parents (mode 0775); true when it is a
-// directory afterwards.
-bool mkpath(const std::string& path);
+// Creates the directory and its missing parents (each with `mode`, less the
+// umask; folders that exist keep theirs); true when it is a directory afterwards.
+bool mkpath(const std::string& path, mode_t mode = 0775);
 
 // Called after user files were written or removed; nothing to do on our platforms.
 void fs_sync();

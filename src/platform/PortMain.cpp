@@ -151,8 +151,14 @@ bool LoadSettings(const CommandLine& line, std::optional<FolderClaim>& claim, bo
       return false;
     }
     if (dir.back() != '/') dir += '/';
-    set_app_pref_path(dir);
-    QVLOG(INFO, "Local prefs directory: ", bounded_text::QuotedName(dir), "\n");
+    // A folder that cannot be written counts as none, and the start says so; a run
+    // that writes nothing there (a class's shared read-only folder) reads it.
+    bool usable = true;
+    if (!line.nosave || line.reset)
+      usable = choose_app_pref_path(dir);
+    else
+      set_app_pref_path(dir);
+    if (usable) QVLOG(INFO, "Local prefs directory: ", bounded_text::QuotedName(dir), "\n");
   }
   folder_in_use = FolderInUse(line, claim);
   if (!app_pref_path_failure().empty())

@@ -2,6 +2,8 @@
 // ("sequences.json") and the preferences ("prefs.json"), read as the next start
 // reads them.
 #pragma once
+#include <sys/stat.h>
+
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -29,6 +31,14 @@ inline nlohmann::json StoredProjectPreference(const std::string& prefs) {
   const nlohmann::json stored = StoredFile(prefs, "prefs.json");
   const nlohmann::json::json_pointer entry("/Default/Project/value");
   return stored.is_object() && stored.contains(entry) ? stored.at(entry) : nlohmann::json();
+}
+
+// Makes `file` a preferences file that a start reads and no save may replace: a
+// read-only file, which the program leaves alone even when run by root (a file that
+// cannot be read would be set aside at the start instead).
+inline void MakeUnwritablePreferences(const std::string& file) {
+  testsupport::WriteAll(file, R"({"version": 16})");
+  ::chmod(file.c_str(), 0444);
 }
 
 }  // namespace apptest

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 #include "foundation/AppPaths.h"
@@ -47,6 +51,102 @@ TEST_F(AppPathsDeathTest, PrefPathSetFirstIsUsedUnchanged) {
             app_pref_path() == home / "mine/" && !is_directory(home / "mine") && !is_directory(home / "data/quorvane");
         set_app_pref_path(home / "other/");
         ExitRemoving(home, ok && app_pref_path() == home / "other/");
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Other users of the machine must not read the user's files: every folder made on
+// the way is the user's alone, whatever the umask lets through; one that was there
+// keeps its mode.
+TEST_F(AppPathsDeathTest, EveryFolderMadeIsTheUsersAlone) {
+  testsupport::TempDir home;
+  EXPECT_EXIT(
+      {
+        ::umask(0);
+        std::filesystem::create_directories(home / "h/.local");
+        ::chmod((home / "h/.local").c_str(), 0751);
+        ::setenv("HOME", (home / "h").c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+        bool ok = app_pref_path() == home / "h/.local/share/quorvane/Quorvane/";
+        ok = ok && ModeOf(home / "h/.local") == 0751;
+        for (const char* made : {"h/.local/share", "h/.local/share/quorvane", "h/.local/share/quorvane/Quorvane"})
+          ok = ok && ModeOf(home / made) == 0700;
+        ExitRemoving(home, ok);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A relative data home names another folder from each working folder: it is not a
+// data home at all, and the one under HOME is used.
+TEST_F(AppPathsDeathTest, ARelativeDataHomeIsIgnored) {
+  for (const char* data_home : {"rel", "./rel", "rel/", ""}) {
+    SCOPED_TRACE(data_home);
+    testsupport::TempDir home;
+    EXPECT_EXIT(
+        {
+          std::filesystem::create_directories(home / "work");
+          if (::chdir((home / "work").c_str()) != 0) ExitRemoving(home, false);
+          ::setenv("HOME", (home / "h").c_str(), 1);
+          ::setenv("XDG_DATA_HOME", data_home, 1);
+          const bool ok =
+              app_pref_path() == home / "h/.local/share/quorvane/Quorvane/" && std::filesystem::is_empty(home / "work");
+          ExitRemoving(home, ok);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// A folder named at start-up in which no file can be made is no folder at all: saves
+// would fail one by one. /proc refuses new files even to root; a read-only folder
+// refuses them to anyone else.
+TEST_F(AppPathsDeathTest, AChosenFolderThatCannotBeWrittenCountsAsNone) {
+  testsupport::TempDir home;
+  std::filesystem::create_directories(home / "readonly");
+  ::chmod((home / "readonly").c_str(), 0555);
+  std::vector<std::string> unwritable{"/proc/self/"};
+  if (::geteuid() != 0) unwritable.push_back(home / "readonly/");
+  for (const std::string& folder : unwritable) {
+    SCOPED_TRACE(folder);
+    EXPECT_EXIT(
+        {
+          ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+          const bool chosen = choose_app_pref_path(folder);
+          const bool ok = !chosen && app_pref_path().empty() &&
+                          app_pref_path_failure().rfind("the folder '" + folder + "' cannot be written: ", 0) == 0 &&
+                          !is_directory(home / "data");
+          ExitRemoving(home, ok);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+  EXPECT_EXIT(
+      {
+        std::filesystem::create_directories(home / "mine");
+        const bool ok = choose_app_pref_path(home / "mine/") && app_pref_path() == home / "mine/" &&
+                        app_pref_path_failure().empty() && std::filesystem::is_empty(home / "mine");
+        ExitRemoving(home, ok);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The same for the default folder, there already but read-only: no file made in it.
+TEST_F(AppPathsDeathTest, ADefaultFolderThatCannotBeWrittenCountsAsNone) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only folder; the chosen folder's test covers /proc";
+  testsupport::TempDir home;
+  const std::string folder = home / "data/quorvane/Quorvane/";
+  std::filesystem::create_directories(folder);
+  ::chmod(folder.c_str(), 0555);
+  EXPECT_EXIT(
+      {
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        const bool ok = app_pref_path().empty() &&
+                        app_pref_path_failure() == "the folder '" + folder + "' cannot be written: Permission denied" &&
+                        std::filesystem::is_empty(folder);
+        ExitRemoving(home, ok);
       },
       ::testing::ExitedWithCode(0), "");
 }

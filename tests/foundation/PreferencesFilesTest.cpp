@@ -1,6 +1,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "PrefsTestSupport.h"
 #include "support/BoundedChild.h"
 
@@ -194,6 +199,66 @@ TEST_F(PrefsFilesTest, ARejectedFileIsLeftInPlaceWhenSoAsked) {
     EXPECT_FALSE(store.SaveUserPrefs());
     EXPECT_EQ(ReadAll(user_path()), text);
     drain_user_messages();
+  }
+}
+
+// A file that is there but cannot be read (write-only, or no file at all) is never
+// replaced by the defaults at the end: it is set aside and shown as a file that
+// cannot be parsed is, or, in a run that saves nothing, left in place with one
+// message. Root reads a write-only file, so that case needs another user.
+TEST_F(PrefsFilesTest, AUserFileThatCannotBeReadIsNeverReplacedByTheDefaults) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* why;
+  };
+  std::vector<Case> cases{
+      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+       "it is not a regular file"},
+      {"a fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       "it is not a regular file"},
+  };
+  if (::geteuid() != 0)
+    cases.push_back({"write-only",
+                     [](const std::string& path) {
+                       WriteAll(path, R"({"version": 16, "Default": {"TimeWarp": {"value": 7}}})");
+                       ::chmod(path.c_str(), 0200);
+                     },
+                     "Permission denied"});
+  const auto kind_of = [](const std::string& path) { return std::filesystem::symlink_status(path).type(); };
+  for (const Case& c : cases) {
+    for (const auto unreadable : {atomic_file::Unreadable::SetAside, atomic_file::Unreadable::LeaveInPlace}) {
+      const bool set_aside = unreadable == atomic_file::Unreadable::SetAside;
+      SCOPED_TRACE(std::string(c.name) + (set_aside ? ", set aside" : ", left in place"));
+      std::filesystem::remove_all(dir / "user");
+      std::filesystem::create_directories(dir / "user");
+      c.make(user_path());
+      const auto kind = kind_of(user_path());
+      Preferences store;  // each case from a fresh store: nothing protected yet
+      store.ResetToDefaultPrefs();
+      drain_user_messages();
+      EXPECT_FALSE(store.LoadUserPrefs(unreadable));
+      std::string message;
+      DebugLevel level;
+      ASSERT_TRUE(GetNextErrorMsg(message, level));
+      EXPECT_EQ(level, ERROR);
+      EXPECT_NE(message.find("Loading prefs file '" + user_path() + "' failed: " + c.why + "."), std::string::npos)
+          << message;
+      if (set_aside) {
+        ASSERT_TRUE(GetNextErrorMsg(message, level));
+        EXPECT_NE(message.find("prefs.json.bad"), std::string::npos) << message;
+        EXPECT_EQ(kind_of(user_path() + ".bad"), kind);
+        EXPECT_TRUE(store.SaveUserPrefs());
+        EXPECT_TRUE(is_regular_file(user_path()));
+      } else {
+        EXPECT_NE(message.find("The file is left as it is."), std::string::npos) << message;
+        EXPECT_FALSE(GetNextErrorMsg(message, level)) << "a second message: " << message;
+        EXPECT_FALSE(store.SaveUserPrefs());
+        EXPECT_EQ(kind_of(user_path()), kind);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(user_path() + ".bad")));
+      }
+      drain_user_messages();
+    }
   }
 }
 

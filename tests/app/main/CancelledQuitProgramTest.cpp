@@ -56,9 +56,9 @@ class CancelledQuit : public ::testing::TestWithParam<EndAfterCancelledQuit> {
 
   void SetUp() override {
     if (server.Display().empty()) QV_SKIP_OR_FAIL("no Xvfb to start");
-    // The preferences rather than the library: a start moves a library file it
-    // cannot read aside, and would then write a new one.
-    std::filesystem::create_directories(preferences_file + "/in the way");
+    // The save at the end fails on the preferences; the library stays writable for the
+    // saves the user asks for.
+    apptest::MakeUnwritablePreferences(preferences_file);
   }
 
   static std::vector<std::string> ShowTheShippedWorkspace() {

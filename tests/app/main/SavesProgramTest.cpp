@@ -16,6 +16,7 @@
 
 #include "support/FileText.h"
 #include "app/BuiltProgram.h"
+#include "app/StoredUserFiles.h"
 #include "support/TempDir.h"
 #include "support/Display.h"
 
@@ -105,7 +106,7 @@ TEST_F(SavesProgram, AnExportOntoAReadOnlyFileIsShownAsAnErrorAndKeepsTheFile) {
 
 // The desktop user learns that the save at quit failed, and chooses.
 TEST_F(SavesProgram, AFailedSaveAtQuitIsShownWithAChoice) {
-  std::filesystem::create_directories(prefs + "/prefs.json/in the way");
+  apptest::MakeUnwritablePreferences(prefs + "/prefs.json");
   const boundedchild::Outcome run = Run({
       R"({"action":"MainFrame","Project":"User/Default"})",
       R"({"action":"show"})",
@@ -128,7 +129,7 @@ TEST_F(SavesProgram, AFailedSaveAtQuitIsShownWithAChoice) {
 // Nobody is there to ask after a scripted quit: the exit status tells that a save
 // at the end failed.
 TEST_F(SavesProgram, AFailedSaveAfterAScriptedQuitEndsWithStatusOne) {
-  std::filesystem::create_directories(prefs + "/prefs.json/in the way");
+  apptest::MakeUnwritablePreferences(prefs + "/prefs.json");
   const boundedchild::Outcome run = Run({R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"quit"})"});
   EXPECT_EQ(run.exit_code, 1) << run.output;
   EXPECT_NE(run.output.find("Unable to save preferences to '" + prefs + "/prefs.json'"), std::string::npos)

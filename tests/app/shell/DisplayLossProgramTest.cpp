@@ -131,8 +131,8 @@ TEST_F(AbruptEnd, AHangUpSavesTheChangeAndEndsAsAQuitDoes) {
   EXPECT_EQ(StoredPreference(), 7) << outcome.output;
 }
 
-// Ended by a signal with preferences that cannot be written (a folder, not empty,
-// stands where the file goes): what can be saved is, and the exit status tells
+// Ended by a signal with preferences that cannot be written (a read-only file):
+// what can be saved is, and the exit status tells
 // that the rest was not.
 TEST_F(AbruptEnd, ASignalWhoseSaveFailsEndsWithStatusOne) {
   struct Case {
@@ -141,7 +141,7 @@ TEST_F(AbruptEnd, ASignalWhoseSaveFailsEndsWithStatusOne) {
   };
   const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
   std::filesystem::remove(prefs + "/prefs.json");
-  std::filesystem::create_directories(prefs + "/prefs.json/in the way");
+  apptest::MakeUnwritablePreferences(prefs + "/prefs.json");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(shot);

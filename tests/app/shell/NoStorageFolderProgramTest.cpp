@@ -3,6 +3,8 @@
 // reads nothing of the folder it was started from (which holds files of the same
 // names), says that a save could not be written, and ends with status 1.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -102,6 +104,44 @@ TEST_F(NoStorageFolder, AWindowClosingRepeatsNoFailureTheUserWasToldOf) {
   // The Save As and the end say it; no close does.
   EXPECT_EQ(testsupport::CountOf(run.output, "Not saving library 'User': there is no folder to keep it in"), 2)
       << run.output;
+}
+
+// A folder named with -p in which no file can be made is no folder either: saying
+// so at every close of the editor would stack one box per close. The start says it
+// once, as for a folder that cannot be made; a close adds nothing, and the Save As
+// and the end each say the library was not written. /proc refuses new files even
+// to root; a read-only folder of the user's files refuses them to anyone else, and
+// its files stay as they were.
+TEST_F(NoStorageFolder, AFolderThatCannotBeWrittenIsAsNoFolder) {
+  const std::string readonly = dir / "readonly/";
+  std::filesystem::create_directories(readonly);
+  testsupport::WriteAll(readonly + "prefs.json", "{\"version\": 16}");
+  std::filesystem::copy_file(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json", readonly + "sequences.json");
+  ::chmod(readonly.c_str(), 0555);
+  std::vector<std::string> folders{"/proc/self/"};
+  if (::geteuid() != 0) folders.push_back(readonly);
+  const std::map<std::string, std::string> before = FolderContents(readonly);
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder);
+    std::vector<std::string> actions{R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"show"})"};
+    for (const char* window : {"SequenceEditTable", "SequenceExplWindow", "SequenceEditTable"}) {
+      actions.push_back(std::string(R"({"action":"OpenWindow","window":")") + window + R"("})");
+      actions.push_back(apptest::EventAction(std::string("e:SHORTCUT,ri:close,id:") + window));
+    }
+    actions.insert(actions.end(), {apptest::EventAction("e:SHORTCUT,ri:save-as,id:MainFrame"),
+                                   apptest::EventAction("e:CLICK,id:GetNameWindow.ok"), R"({"action":"quit"})"});
+    const boundedchild::Outcome run = Run({"-p", folder}, actions);
+    EXPECT_TRUE(run.ExitedWith(1)) << run.Describe() << "\n" << run.output;
+    const std::string why = "the folder '" + folder + "' cannot be written: ";
+    EXPECT_EQ(testsupport::CountOf(run.output, "The folder for your preferences and sequences cannot be used: " + why),
+              1)
+        << run.output;
+    EXPECT_NE(run.output.find("Nothing will be saved while Quorvane runs"), std::string::npos) << run.output;
+    EXPECT_EQ(testsupport::CountOf(run.output, "Not saving library 'User': there is no folder to keep it in: " + why),
+              2)
+        << run.output;
+    EXPECT_EQ(FolderContents(readonly), before);
+  }
 }
 
 }  // namespace
