@@ -220,8 +220,14 @@ bool Simulation::keepsSavedSpinSystem(const json& project, const json& spinSyste
   // skipped, is not written over with what was never read of it.
   const auto saved = project.find(SPINSYSTEM_KEY);
   const auto loaded = _project_baseline.find(SPINSYSTEM_KEY);
-  return !_project_name.empty() && saved != project.end() && *saved == _project_spin_system &&
-         loaded != _project_baseline.end() && *loaded == spinSystem;
+  if (_project_name.empty() || saved == project.end() || *saved != _project_spin_system ||
+      loaded == _project_baseline.end() || *loaded != spinSystem)
+    return false;
+  // One that also sets the initial state, a sequence or the tick is written anew:
+  // the workspace's own members hold those as the user left them.
+  for (const char* key : {INITIALRHO_KEY, SEQUENCE_KEY, TICK_KEY})
+    if (saved->contains(key)) return false;
+  return true;
 }
 
 json Simulation::projectContent() const {

@@ -341,6 +341,18 @@ TEST_F(SimulationProjectTest, ASpinSystemWithAnEntryThatIsSkippedLoadsTheRestAnd
   ASSERT_TRUE(sim.saveProjectAs("User/Other"));
   sim.to_json(written);
   EXPECT_EQ(record("User/Other").at("project").at("Spin System"), written);
+
+  // A description that also names a sequence would attach it over the one the
+  // user chose by the next opening: it is written anew.
+  json naming = twoSpins;
+  naming["Sequence"] = "Standard/Inner";
+  newProject("User/Naming", {{"Spin System", naming}, {"Sequence", "Standard/Delay"}});
+  ASSERT_TRUE(sim.loadProject("User/Naming"));
+  ASSERT_EQ(sim.getSequence()->fullname(), "Standard/Inner");
+  sim.setSequence("Standard/Delay", false);
+  ASSERT_TRUE(sim.saveProject());
+  sim.to_json(written);
+  EXPECT_EQ(record("User/Naming").at("project").at("Spin System"), written);
 }
 
 // A "Spin System" preference that cannot be applied would replace the spin system
