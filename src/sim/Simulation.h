@@ -173,11 +173,13 @@ class Simulation final : public PrefWatcher, public SimulationEntities {
   void applySpinSystem(const json& j);
   void applyProject(const std::string& name, const json& project);
   json projectContent() const;
+  bool keepsSavedSpinSystem(const json& project, const json& spinSystem) const;
 
   std::shared_ptr<Sequence> _seq;
   mutable Timeline _timeline;
   std::string _project_name;
-  json _project_baseline;  // projectContent() when the workspace was last loaded or saved
+  json _project_baseline;     // projectContent() when the workspace was last loaded or saved
+  json _project_spin_system;  // the workspace's "Spin System" as last read from or written to it
   unsigned _nspins = 0;
   std::vector<double> _couplings = std::vector<double>(4, 0.0);
   std::vector<bool> _strong = std::vector<bool>(4, false);

@@ -13,13 +13,6 @@ namespace {
 // deep is a cycle or a mistake, never a useful description.
 constexpr int kMaxSpinSystemNesting = 8;
 
-bool isValidDescription(const nlohmann::json& j) {
-  if (!j.contains(CHANNELS_KEY) || !j.contains(NUCLEI_KEY) || !j.contains(OFFSETS_KEY)) return false;
-  const size_t channels = j.at(CHANNELS_KEY).size();
-  const size_t nuclei = j.at(NUCLEI_KEY).size();
-  return channels >= 1 && channels <= 3 && nuclei >= 1 && nuclei <= 3 && j.at(OFFSETS_KEY).size() == nuclei;
-}
-
 }  // namespace
 
 void Simulation::setHomonuc() {
@@ -73,17 +66,11 @@ void Simulation::from_json(const json& j) {
       setHeteronuc();
     return;
   }
-  if (!j.is_object() || !isValidDescription(j)) {
+  if (!isValidSpinSystemDescription(j)) {
     QVLOG(ERROR, "invalid Simulation description: ", bounded_text::CappedDump(j), "\n");
     return;
   }
   checkSpinSystemTypes(j);
-  // Refused whole: a negative spin or a spin coupled to itself would write over
-  // another pair's coupling.
-  if (const std::string fault = spinSystemCouplingFault(j); !fault.empty()) {
-    QVLOG(ERROR, "invalid Simulation description: ", fault, "\n");
-    return;
-  }
 
   if (j.contains(INITIALRHO_KEY)) setRhoInitialExpr(j.at(INITIALRHO_KEY).get<std::string>());
   std::map<std::string, int> channelOf;
@@ -129,17 +116,20 @@ void Simulation::from_json(const json& j) {
   for (unsigned a = 0; a < _nspins; ++a)
     for (unsigned b = a + 1; b < _nspins; ++b) setJCoupling(a, b, 0);
   if (j.contains(COUPLING_KEY)) {
+    size_t number = 0;
     for (const auto& entry : j.at(COUPLING_KEY)) {
+      ++number;
       if ((entry.size() != 4 && entry.size() != 5) || entry.at(0).get<std::string>() != "jcoupling") {
         QVLOG(ERROR, "System json malformed jcoupling entry: ", bounded_text::CappedDump(j), "\n");
         continue;
       }
-      const int a = jsonInteger<int>(entry.at(1), "coupled spin");
-      const int b = jsonInteger<int>(entry.at(2), "coupled spin");
-      if (a < 0 || b < 0) {
-        QVLOG(ERROR, "System json malformed jcoupling entry: ", bounded_text::CappedDump(j), "\n");
+      // Skipped alone: the rest of the system still loads as it was saved.
+      if (const std::string fault = couplingEntryFault(entry); !fault.empty()) {
+        QVLOG(ERROR, "Spin system coupling skipped, \"", COUPLING_KEY, "\" entry ", number, ": ", fault, "\n");
         continue;
       }
+      const int a = jsonInteger<int>(entry.at(1), "coupled spin");
+      const int b = jsonInteger<int>(entry.at(2), "coupled spin");
       setJCoupling(static_cast<unsigned>(a), static_cast<unsigned>(b), entry.at(3).get<double>());
       setJCouplingStrength(static_cast<unsigned>(a), static_cast<unsigned>(b),
                            entry.size() == 5 ? entry.at(4).get<bool>() : false);

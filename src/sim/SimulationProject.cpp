@@ -37,6 +37,21 @@ std::string projectProblem(const nlohmann::json& project) {
   return "";
 }
 
+// A "Spin System" preference replaces the spin system of the next workspace
+// opened. One that cannot be applied would take a sound workspace's with it, at
+// this and every later start: it is removed, by name.
+void dropUnusableSpinSystemPreference() {
+  if (!g_prefs.IsSet(SPINSYSTEM_KEY)) return;
+  const json& entry = g_prefs.GetPref(SPINSYSTEM_KEY);
+  const std::string problem = entry.contains(Preferences::VALUE_KEY)
+                                  ? spinSystemDescriptionProblem(entry.at(Preferences::VALUE_KEY))
+                                  : std::string("it has no value");
+  if (problem.empty()) return;
+  QVLOG(ERROR, "The preference \"", SPINSYSTEM_KEY,
+        "\" is removed, it holds no spin system that can be applied: ", bounded_text::Capped(problem), "\n");
+  g_prefs.DeletePref(SPINSYSTEM_KEY);
+}
+
 // A default workspace written before its first save (its "project" empty): it
 // opens as a new one does.
 bool isEmptyWorkspace(const json& record) {
@@ -68,6 +83,7 @@ bool Simulation::loadProject(const std::string& name) {
   }
   if (newDefault) setSequence(kDefaultSequence, true);
 
+  dropUnusableSpinSystemPreference();
   // Everything is checked before anything changes: a malformed record is refused
   // whole, so the simulation, the library and the project name stay as they were.
   json project;
@@ -104,6 +120,7 @@ bool Simulation::loadProject(const std::string& name) {
   }
   _project_name = name;
   _project_baseline = projectContent();
+  _project_spin_system = project.contains(SPINSYSTEM_KEY) ? project.at(SPINSYSTEM_KEY) : json();
   g_prefs.SetValue("Project", name, false);
   // Complete before any write of the library takes it: an empty one would open
   // without a sequence.
@@ -149,18 +166,22 @@ void Simulation::applyProject(const std::string& name, const json& project) {
 
 bool Simulation::saveProjectAs(const std::string& name) {
   if (name.empty()) return false;
+  json written;
   try {
     const auto kind = g_library.GetObjectType(name);
     if (kind != ObjectLibraryThing::OBJ_NONE && kind != ObjectLibraryThing::OBJ_PROJECT)
       throw std::runtime_error("an object of another kind has that name");
     json& record = g_library.GetObjectJson(name, true);
-    writeProject(record["project"]);
+    json& project = record["project"];
+    writeProject(project);
+    written = project.at(SPINSYSTEM_KEY);
   } catch (const std::exception& e) {
     QVLOG(ERROR, "Unable to save project ", bounded_text::QuotedName(name), ", ", e.what(), "\n");
     return false;
   }
   _project_name = name;
   _project_baseline = projectContent();
+  _project_spin_system = std::move(written);
   return true;
 }
 
@@ -169,7 +190,7 @@ bool Simulation::saveProject() { return saveProjectAs(_project_name); }
 void Simulation::writeProject(json& project) const {
   json spinSystem;
   to_json(spinSystem);
-  project[SPINSYSTEM_KEY] = spinSystem;
+  if (!keepsSavedSpinSystem(project, spinSystem)) project[SPINSYSTEM_KEY] = spinSystem;
   project[INITIALRHO_KEY] = _rho0_expr;
   project[TICK_KEY] = static_cast<uint64_t>(_curtick);
   if (_seq) {
@@ -193,6 +214,22 @@ void Simulation::writeProject(json& project) const {
   }
 }
 
+bool Simulation::keepsSavedSpinSystem(const json& project, const json& spinSystem) const {
+  // The description as the open workspace saved it, while the spin system read
+  // from it is unchanged: a hand-written one, or one with an entry that was
+  // skipped, is not written over with what was never read of it.
+  const auto saved = project.find(SPINSYSTEM_KEY);
+  const auto loaded = _project_baseline.find(SPINSYSTEM_KEY);
+  if (_project_name.empty() || saved == project.end() || *saved != _project_spin_system ||
+      loaded == _project_baseline.end() || *loaded != spinSystem)
+    return false;
+  // One that also sets the initial state, a sequence or the tick is written anew:
+  // the workspace's own members hold those as the user left them.
+  for (const char* key : {INITIALRHO_KEY, SEQUENCE_KEY, TICK_KEY})
+    if (saved->contains(key)) return false;
+  return true;
+}
+
 json Simulation::projectContent() const {
   json content;
   to_json(content[SPINSYSTEM_KEY]);
@@ -212,6 +249,7 @@ json Simulation::projectContent() const {
 void Simulation::forgetProject() {
   _project_name.clear();
   _project_baseline = json();
+  _project_spin_system = json();
 }
 
 bool Simulation::isProjectModified() const { return !_project_name.empty() && projectContent() != _project_baseline; }

@@ -2,11 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "foundation/BoundedText.h"
 #include "foundation/JsonIntegers.h"
 #include "sim/Simulation.h"
+
+namespace {
+
+// The spin a coupling entry names, or nothing for a negative number or one
+// beyond what an index holds; a value that is no number raises the type error.
+std::optional<int> couplingSpin(const nlohmann::json& value) {
+  try {
+    const int spin = jsonInteger<int>(value, "coupled spin");
+    if (spin >= 0) return spin;
+  } catch (const std::out_of_range&) {}
+  return std::nullopt;
+}
+
+}  // namespace
 
 bool isTickValue(const nlohmann::json& value) {
   if (value.is_number_unsigned()) return true;
@@ -17,6 +32,14 @@ bool isTickValue(const nlohmann::json& value) {
     return std::isfinite(tick) && tick >= 0 && tick < 18446744073709551616.0;
   }
   return false;
+}
+
+bool isValidSpinSystemDescription(const nlohmann::json& j) {
+  if (!j.is_object()) return false;
+  if (!j.contains(CHANNELS_KEY) || !j.contains(NUCLEI_KEY) || !j.contains(OFFSETS_KEY)) return false;
+  const size_t channels = j.at(CHANNELS_KEY).size();
+  const size_t nuclei = j.at(NUCLEI_KEY).size();
+  return channels >= 1 && channels <= 3 && nuclei >= 1 && nuclei <= 3 && j.at(OFFSETS_KEY).size() == nuclei;
 }
 
 void checkSpinSystemTypes(const nlohmann::json& j) {
@@ -40,8 +63,9 @@ void checkSpinSystemTypes(const nlohmann::json& j) {
     for (const auto& entry : j.at(COUPLING_KEY)) {
       if (entry.size() != 4 && entry.size() != 5) continue;  // reported and skipped when applied
       if (entry.at(0).get<std::string>() != "jcoupling") continue;
-      (void)jsonInteger<int>(entry.at(1), "coupled spin");
-      (void)jsonInteger<int>(entry.at(2), "coupled spin");
+      // Only the type: a number that names no spin skips its entry when applied.
+      (void)entry.at(1).get<double>();
+      (void)entry.at(2).get<double>();
       (void)entry.at(3).get<double>();
       if (entry.size() == 5) (void)entry.at(4).get<bool>();
     }
@@ -50,21 +74,28 @@ void checkSpinSystemTypes(const nlohmann::json& j) {
     throw std::out_of_range("\"Tick\" is not a non-negative number: " + bounded_text::CappedDump(j.at(TICK_KEY)));
 }
 
-std::string spinSystemCouplingFault(const nlohmann::json& j) {
-  if (!j.is_object() || !j.contains(COUPLING_KEY)) return {};
-  size_t number = 0;
-  for (const auto& entry : j.at(COUPLING_KEY)) {
-    ++number;
-    // Malformed entries are reported and skipped when the description is applied.
-    if ((entry.size() != 4 && entry.size() != 5) || entry.at(0).get<std::string>() != "jcoupling") continue;
-    const auto a = jsonInteger<int64_t>(entry.at(1), "coupled spin");
-    const auto b = jsonInteger<int64_t>(entry.at(2), "coupled spin");
-    const std::string where = "\"" + std::string(COUPLING_KEY) + "\" entry " + std::to_string(number) + ": ";
-    // A spin beyond the system's count is passed on: the values of all three spins
-    // exist whatever the count, and the setters handle any other index.
-    for (const int64_t spin : {a, b})
-      if (spin < 0) return where + "spin " + std::to_string(spin) + " does not exist; spins are numbered from 0";
-    if (a == b) return where + "spin " + std::to_string(a) + " is coupled to itself";
+std::string spinSystemDescriptionProblem(const nlohmann::json& j) {
+  if (j.is_string()) {
+    const std::string& form = j.get_ref<const std::string&>();
+    if (form == "Homonuclear" || form == "Heteronuclear") return "";
+    return "the text " + bounded_text::QuotedName(form) + " is neither \"Homonuclear\" nor \"Heteronuclear\"";
   }
-  return {};
+  if (!isValidSpinSystemDescription(j))
+    return std::string("it is not an object with \"") + CHANNELS_KEY + "\" and \"" + NUCLEI_KEY +
+           "\" of 1 to 3 elements and as many \"" + OFFSETS_KEY + "\" as \"" + NUCLEI_KEY + "\"";
+  try {
+    checkSpinSystemTypes(j);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+std::string couplingEntryFault(const nlohmann::json& entry) {
+  const std::optional<int> a = couplingSpin(entry.at(1));
+  const std::optional<int> b = couplingSpin(entry.at(2));
+  for (const auto& [spin, value] : {std::pair{a, &entry.at(1)}, std::pair{b, &entry.at(2)}})
+    if (!spin) return "spin " + bounded_text::CappedDump(*value) + " does not exist; spins are numbered from 0";
+  if (*a == *b) return "spin " + std::to_string(*a) + " is coupled to itself";
+  return "";
 }

@@ -130,45 +130,54 @@ TEST_F(SimulationJsonTest, InvalidDescriptionsChangeNothing) {
   EXPECT_FALSE(sim.has_changed({S::SPINTYPE}));
 }
 
-// A negative spin or a spin coupled to itself refuses the whole description,
-// named by its entry, before anything of it is applied.
-TEST_F(SimulationJsonTest, CouplingsThatWouldOverwriteAnotherPairAreRefused) {
-  const json three = {{"Channels", {1}}, {"Nuclei", {"n1", "n1", "n1"}}, {"Offsets (Hz)", {10, 20, 30}}};
-  const std::pair<json, const char*> cases[] = {
-      {{{"jcoupling", -1, 0, 5}}, "\"Couplings (Hz)\" entry 1: spin -1 does not exist; spins are numbered from 0"},
-      {{{"jcoupling", 0, 1, 5}, {"jcoupling", 1, 1, 5, true}},
-       "\"Couplings (Hz)\" entry 2: spin 1 is coupled to itself"},
-  };
-  for (const auto& [couplings, message] : cases) {
-    json j = three;
-    j["Couplings (Hz)"] = couplings;
-    Simulation sim(3);
-    sim.reset_changed();
-    LogCapture log;
-    sim.from_json(j);
-    EXPECT_NE(log.Text().find(std::string("invalid Simulation description: ") + message), std::string::npos)
-        << log.Text();
-    EXPECT_EQ(sim.getJCoupling(0, 1), 1.1);
-    EXPECT_FALSE(sim.has_changed({S::NSPIN, S::SYSPARAM, S::SPINTYPE, S::RHO0EXPR})) << j;
-  }
-}
+struct CouplingEntryCase {
+  json entry;
+  const char* fault;  // after "entry 2: "; empty for an entry passed on to the setters
+};
 
-// A coupling naming a spin beyond the description's count is passed on to the
-// setters, which keep the values of all three spins whatever the count.
-TEST_F(SimulationJsonTest, CouplingsBeyondTheSpinCountArePassedOn) {
-  Simulation sim(3);
-  LogCapture log;
-  sim.from_json({{"Channels", {1}},
-                 {"Nuclei", {"n1", "n1"}},
-                 {"Offsets (Hz)", {10, 20}},
-                 {"Couplings (Hz)", {{"jcoupling", 0, 1, 7}, {"jcoupling", 1, 2, 9, true}, {"jcoupling", 0, 7, 5}}}});
-  EXPECT_EQ(log.Text().find("invalid Simulation description"), std::string::npos) << log.Text();
-  EXPECT_EQ(sim.getNumSpins(), 2u);
-  EXPECT_EQ(sim.getSpinOffset(1), 20);
-  EXPECT_EQ(sim.getJCoupling(0, 1), 7);
-  EXPECT_EQ(sim.getJCoupling(1, 2), 9);
-  EXPECT_TRUE(sim.getJCouplingStrength(1, 2));
-  EXPECT_EQ(sim.getJCoupling(0, 7), 5);
+// An entry that names no pair of two spins costs only itself: the rest of the
+// system is applied, and no other pair's coupling takes its value. A spin beyond
+// the description's count is passed on: the setters keep all three spins' values.
+TEST_F(SimulationJsonTest, CouplingEntriesNamingNoPairAreSkippedAlone) {
+  const CouplingEntryCase cases[] = {
+      {{"jcoupling", 1, 1, 3}, "spin 1 is coupled to itself"},
+      {{"jcoupling", 0, 0, 3, true}, "spin 0 is coupled to itself"},
+      {{"jcoupling", -1, 0, 3}, "spin -1 does not exist; spins are numbered from 0"},
+      {{"jcoupling", 0, -2.5, 3}, "spin -2.5 does not exist; spins are numbered from 0"},
+      {{"jcoupling", 0, 5000000000, 3}, "spin 5000000000 does not exist; spins are numbered from 0"},
+      {{"jcoupling", 1e30, 0, 3}, "spin 1e+30 does not exist; spins are numbered from 0"},
+      {{"jcoupling", 1, 2, 3, true}, ""},
+      {{"jcoupling", 0, 7, 3}, ""},
+  };
+  for (const auto& [entry, fault] : cases) {
+    Simulation sim(3);
+    LogCapture log;
+    sim.from_json({{"Channels", {1}},
+                   {"Nuclei", {"n1", "n1"}},
+                   {"Offsets (Hz)", {5, 6}},
+                   {"Couplings (Hz)", {{"jcoupling", 0, 1, 8}, entry, {"jcoupling", 0, 1, 9}}}});
+    const std::string skipped = "Spin system coupling skipped, \"Couplings (Hz)\" entry 2: ";
+    if (*fault) {
+      EXPECT_EQ(CountOf(log.Text(), "ERROR:"), 1) << log.Text();
+      EXPECT_TRUE(log.HasMessage(skipped + fault)) << log.Text();
+    } else {
+      EXPECT_EQ(log.Text().find(skipped), std::string::npos) << log.Text();
+      const unsigned a = entry.at(1), b = entry.at(2);
+      EXPECT_EQ(sim.getJCoupling(a, b), 3) << entry;
+      if (entry.size() == 5) {
+        EXPECT_TRUE(sim.getJCouplingStrength(a, b)) << entry;
+      }
+    }
+    EXPECT_EQ(sim.getNumSpins(), 2u);
+    EXPECT_DOUBLE_EQ(sim.getSpinOffset(0), 5);
+    EXPECT_DOUBLE_EQ(sim.getSpinOffset(1), 6);
+    EXPECT_EQ(sim.getJCoupling(0, 1), 9) << entry;
+    EXPECT_FALSE(sim.getJCouplingStrength(0, 1)) << entry;
+    // The pairs beyond the count keep their values unless the entry named them.
+    EXPECT_EQ(sim.getJCoupling(0, 2), -0.8) << entry;
+    const bool namesPair12 = entry == json{"jcoupling", 1, 2, 3, true};
+    EXPECT_EQ(sim.getJCoupling(1, 2), namesPair12 ? 3 : 1.2) << entry;
+  }
 }
 
 TEST_F(SimulationJsonTest, StringForms) {
@@ -203,10 +212,6 @@ TEST_F(SimulationJsonTest, TypeErrorsChangeNothing) {
       // numbers beyond the integer types: once undefined conversions
       {{"Channels", {1e30}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}},
       {{"Channels", {1}}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}, {"Tick", 1e30}},
-      {{"Channels", {1}},
-       {"Nuclei", {"n1", "n2"}},
-       {"Offsets (Hz)", {1, 2}},
-       {"Couplings (Hz)", {{"jcoupling", 0, 1e30, 1}}}},
   };
   for (const json& j : wrong) {
     Simulation sim(3);

@@ -300,6 +300,93 @@ TEST_F(SimulationProjectTest, AReadOnlyWorkspaceLoadsAsSavedWhileASpinSystemPref
   EXPECT_FALSE(g_prefs.IsSet("Spin System"));
 }
 
+// A spin system with one coupling entry that names no pair loads the rest, and
+// the workspace's description stays as saved until its spin system is changed:
+// nothing is written over what was not read. So does one the reader refuses.
+TEST_F(SimulationProjectTest, ASpinSystemWithAnEntryThatIsSkippedLoadsTheRestAndStaysAsSaved) {
+  const json twoSpins = {{"Channels", {1, 2}},
+                         {"Nuclei", {"n1", "n2"}},
+                         {"Offsets (Hz)", {5, 6}},
+                         {"Couplings (Hz)", {{"jcoupling", 0, 1, 9, false}, {"jcoupling", 1, 1, 3}}}};
+  newProject("User/SelfCoupled", {{"Spin System", twoSpins}, {"Sequence", "Standard/Delay"}});
+  Simulation sim(3);
+  {
+    LogCapture log;
+    ASSERT_TRUE(sim.loadProject("User/SelfCoupled")) << log.Text();
+    EXPECT_EQ(CountOf(log.Text(), "ERROR:"), 1) << log.Text();
+    EXPECT_NE(log.Text().find("Spin system coupling skipped, \"Couplings (Hz)\" entry 2: spin 1 is coupled to itself"),
+              std::string::npos)
+        << log.Text();
+  }
+  EXPECT_EQ(sim.getNumSpins(), 2u);
+  EXPECT_DOUBLE_EQ(sim.getSpinOffset(0), 5);
+  EXPECT_DOUBLE_EQ(sim.getSpinOffset(1), 6);
+  EXPECT_EQ(sim.getJCoupling(0, 1), 9);
+  ASSERT_TRUE(sim.saveProject());
+  EXPECT_EQ(record("User/SelfCoupled").at("project").at("Spin System"), twoSpins);
+  sim.setSpinOffset(1, 7);
+  ASSERT_TRUE(sim.saveProject());
+  json written;
+  sim.to_json(written);
+  EXPECT_EQ(record("User/SelfCoupled").at("project").at("Spin System"), written);
+  EXPECT_EQ(written.at("Couplings (Hz)").size(), 1u) << written;
+
+  const json refused = {{"Channels", {1}}, {"Nuclei", {"n1", "n1"}}, {"Labels", {"A", "B"}}};
+  newProject("User/Refused", {{"Spin System", refused}, {"Sequence", "Standard/Delay"}});
+  ASSERT_TRUE(sim.loadProject("User/Refused"));
+  ASSERT_TRUE(sim.saveProject());
+  EXPECT_EQ(record("User/Refused").at("project").at("Spin System"), refused);
+  // Saved under another workspace's name, the spin system shown is written.
+  newProject("User/Other", {{"Spin System", twoSpins}});
+  ASSERT_TRUE(sim.saveProjectAs("User/Other"));
+  sim.to_json(written);
+  EXPECT_EQ(record("User/Other").at("project").at("Spin System"), written);
+
+  // A description that also names a sequence would attach it over the one the
+  // user chose by the next opening: it is written anew.
+  json naming = twoSpins;
+  naming["Sequence"] = "Standard/Inner";
+  newProject("User/Naming", {{"Spin System", naming}, {"Sequence", "Standard/Delay"}});
+  ASSERT_TRUE(sim.loadProject("User/Naming"));
+  ASSERT_EQ(sim.getSequence()->fullname(), "Standard/Inner");
+  sim.setSequence("Standard/Delay", false);
+  ASSERT_TRUE(sim.saveProject());
+  sim.to_json(written);
+  EXPECT_EQ(record("User/Naming").at("project").at("Spin System"), written);
+}
+
+// A "Spin System" preference that cannot be applied would replace the spin system
+// of every workspace opened: it is removed by name, and the workspace opens as saved.
+TEST_F(SimulationProjectTest, AnUnusableSpinSystemPreferenceIsRemovedByName) {
+  const std::pair<json, const char*> unusable[] = {
+      {{{"Channels", {1}}, {"Nuclei", {5}}, {"Offsets (Hz)", {1}}}, "type must be string, but is number"},
+      {{{"Channels", {1}}, {"Nuclei", {"n1"}}}, "it is not an object with \"Channels\" and \"Nuclei\""},
+      {"homonuclear", "the text 'homonuclear' is neither \"Homonuclear\" nor \"Heteronuclear\""},
+      {nullptr, "it is not an object"},
+      {json::array({1}), "it is not an object"},
+  };
+  const json saved = {{"Channels", {1, 2}}, {"Nuclei", {"n1", "n2"}}, {"Offsets (Hz)", {5, 6}}};
+  newProject("User/Mine", {{"Spin System", saved}, {"Sequence", "Standard/Delay"}});
+  const json before = record("User/Mine");
+  for (const auto& [value, why] : unusable) {
+    PrefsKeeper keeper({"Spin System"});
+    g_prefs.SetValue("Spin System", value, false);
+    Simulation sim(3);
+    LogCapture log;
+    ASSERT_TRUE(sim.loadProject("User/Mine")) << value << log.Text();
+    EXPECT_EQ(CountOf(log.Text(), "ERROR:"), 1) << log.Text();
+    EXPECT_TRUE(log.Has("ERROR",
+                        "The preference \"Spin System\" is removed, it holds no spin system that can be "
+                        "applied: "))
+        << log.Text();
+    EXPECT_TRUE(log.Contains(why)) << log.Text();
+    EXPECT_FALSE(g_prefs.IsSet("Spin System")) << value;
+    EXPECT_EQ(sim.getNumSpins(), 2u) << value;
+    EXPECT_DOUBLE_EQ(sim.getSpinOffset(1), 6) << value;
+    EXPECT_EQ(record("User/Mine"), before) << value;
+  }
+}
+
 struct FloodCase {
   const char* name;
   int members;
