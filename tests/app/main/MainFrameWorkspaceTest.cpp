@@ -206,11 +206,15 @@ TEST_F(WorkspaceTest, NewWorkspacePromptNames) {
       {"User/Second", "User/Second", nullptr},
       {"", nullptr, "Empty name, project not created."},
       {"Nowhere/Third", nullptr, "ERROR:Unable to save project 'Nowhere/Third'"},
+      {"Hidden~", nullptr,
+       "ERROR:Cant save to 'User/Hidden~': names ending in '~' are kept for backups and are not listed; choose "
+       "another name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     apptest::LogCapture log;
     const std::string project_before = g_prefs.GetString("Project", "", false);
+    const std::string file_before = ReadAll(dir / "user-sequences.json");
     ChooseFile("New Workspace...");
     tb::TBWidget* prompt = Window("New Workspace Name");
     ASSERT_NE(prompt, nullptr);
@@ -223,11 +227,14 @@ TEST_F(WorkspaceTest, NewWorkspacePromptNames) {
     EXPECT_EQ(g_prefs.GetString("Project", "", false), c.created ? c.created : project_before);
     if (c.created) {
       EXPECT_TRUE(Listed(c.created));
+    } else {
+      EXPECT_EQ(ReadAll(dir / "user-sequences.json"), file_before) << "nothing is written";
     }
     if (c.logged) {
       EXPECT_TRUE(log.Logged(c.logged)) << log.Text();
     }
   }
+  EXPECT_EQ(g_library.GetObjectType("User/Hidden~"), ObjectLibraryThing::OBJ_NONE);
   ChooseFile("New Workspace...");
   Answer(Window("New Workspace Name"), "GetNameWindow.cancel", "Cancelled");
   EXPECT_EQ(Window("New Workspace Name"), nullptr);
@@ -521,6 +528,9 @@ TEST_F(WorkspaceTest, ImportNames) {
       {"a;b", "ERROR:Invalid Name 'a;b'"},
       {"User/Echo2", "ERROR:Invalid Name 'User/Echo2'"},
       {"", "ERROR:Invalid Name ''"},
+      {"Imp~",
+       "ERROR:Cant save to 'User/Imp~': names ending in '~' are kept for backups and are not listed; choose another "
+       "name"},
   };
   std::string script;
   for (size_t i = 0; i < std::size(cases); ++i) script += file + "\n";
@@ -534,10 +544,12 @@ TEST_F(WorkspaceTest, ImportNames) {
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(Field(prompt), "Proposed");
     prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->SetText(c.typed);
+    const std::string file_before = ReadAll(dir / "user-sequences.json");
     Answer(prompt, "GetNameWindow.ok");
     EXPECT_EQ(Window("Import Object Name"), nullptr);
     if (c.logged) {
       EXPECT_TRUE(log.Logged(c.logged)) << log.Text();
+      EXPECT_EQ(ReadAll(dir / "user-sequences.json"), file_before) << "nothing is written";
     } else {
       EXPECT_FALSE(log.Contains("ERROR")) << log.Text();
     }
@@ -545,6 +557,7 @@ TEST_F(WorkspaceTest, ImportNames) {
     if (first_import.is_null()) first_import = g_library.GetObjectJson("User/Echo");
     EXPECT_EQ(g_library.GetObjectJson("User/Echo"), first_import);
   }
+  EXPECT_EQ(g_library.GetObjectType("User/Imp~"), ObjectLibraryThing::OBJ_NONE);
 }
 
 TEST_F(WorkspaceTest, DroppedPulseProgramAndShapeAreImportedAndUsable) {
