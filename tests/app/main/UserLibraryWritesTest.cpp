@@ -286,12 +286,7 @@ TEST_F(UserLibraryWritesTest, LeavingAndDeletingAWorkspaceAreWrittenAtOnce) {
   EXPECT_TRUE(testsupport::TakeShownMessages().empty());
 
   ASSERT_TRUE(g_sim.loadProject("User/Left"));
-  tb::TBWidget popup;
-  popup.SetID(tb::TBID("menu_file_popup"));
-  tb::TBWidgetEvent choice(tb::EVENT_TYPE_CLICK);
-  choice.target = &popup;
-  choice.ref_id = tb::TBID("Delete Workspace...");
-  frame->OnEvent(choice);
+  apptest::ChooseFromFileMenu(*frame, "Delete Workspace...");
   Step();
   Click(Window("delete-proj-confirm"), "TBMessageWindow.ok");
   EXPECT_EQ(g_library.GetObjectType("User/Left"), ObjectLibraryThing::OBJ_NONE);
