@@ -73,6 +73,8 @@ bool validate_name(const std::string& name) {
   return false;
 }
 
+bool is_unlisted_name(const std::string& fullname) { return !fullname.empty() && fullname.back() == '~'; }
+
 const ObjectLibrary::seq_source* ObjectLibrary::findOwner(const std::string& owner) const {
   const auto it = _owners.find(owner);
   return it == _owners.end() ? nullptr : &it->second;

@@ -23,6 +23,11 @@ class ShapedPulse;
 // An object name may not be empty nor hold any of | : ; \ * ' ? < >
 bool validate_name(const std::string& name);
 
+// The lists (menus, explorers) leave out names ending in "~", which are kept for
+// the library's backups: an import, or a name the user types, never makes one.
+bool is_unlisted_name(const std::string& fullname);
+inline constexpr char kUnlistedNameReason[] = "names ending in '~' are kept for backups and are not listed";
+
 class ObjectLibrary {
  public:
   enum OwnerType { OWNER_NONE = 0, OWNER_JSON = 1, OWNER_DIR = 2 };
@@ -88,6 +93,9 @@ class ObjectLibrary {
   // atomically; failures are logged at ERROR and answered with false.
   bool WriteWriteableOwners(std::string* why = nullptr) const;
   std::vector<std::string> GetOwners() const;
+  // Grows with every writable access to an owner: a library whose count has not
+  // moved holds what it held then.
+  uint64_t Edits() const { return _edits; }
   // The largest library file that is read and written (tests use small ones).
   void SetMaxLibraryFileBytes(size_t bytes) {
     _max_file_bytes = bytes;

@@ -168,7 +168,7 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
     // Refused before anything is created: a whole library file, a number, text...
     if (!record.is_object()) throw std::runtime_error("not a library record (a JSON object)");
     if (depth > kMaxImportNesting) throw std::runtime_error("projects nested too deeply");
-    if (!validate_name(name)) return -2;
+    if (!validate_name(name) || is_unlisted_name(name)) return -2;
     if (name.find('/') == std::string::npos) name = "User/" + name;
     if (GetObjectType(name) != 0) {
       QVLOG(INFO2, "ImportObject() fail, object already exists '", Capped(name), "'\n");
@@ -214,7 +214,8 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
           QVLOG(INFO, "Imported sequence '", Capped(sequence_name), "'\n");
         } else {
           QVLOG(ERROR, "Unable to import project ", bounded_text::ShownName(name),
-                "'s pulse sequence: ", QuotedName(sequence_name), ".\n");
+                "'s pulse sequence: ", QuotedName(sequence_name),
+                is_unlisted_name(sequence_name) ? std::string(": ") + kUnlistedNameReason : std::string(), ".\n");
           fresh.erase(kSequenceKey);
         }
       }

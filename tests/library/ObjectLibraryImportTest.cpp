@@ -44,6 +44,23 @@ TEST_F(LibraryTest, SecondWorkspaceImportKeepsProjectWithoutSequenceName) {
   EXPECT_TRUE(project.contains("Sequence Obj"));
 }
 
+// No list shows a name ending in "~": the workspace comes in, keeping its sequence
+// inside it, and nothing is stored under the hidden name.
+TEST_F(LibraryTest, AnEmbeddedSequenceNoListShowsIsNotStored) {
+  QuietLog quiet;
+  std::string name = "Proj";
+  LogCapture log(ERROR);
+  ASSERT_EQ(lib.ImportObject(workspace("User/Seq~"), name), 0);
+  log.Text();
+  EXPECT_TRUE(
+      log.Contains("Unable to import project User/Proj's pulse sequence: 'Seq~': names ending in '~' are "
+                   "kept for backups and are not listed."));
+  EXPECT_EQ(lib.GetObjectType("User/Seq~"), ObjectLibraryThing::OBJ_NONE);
+  const json& project = lib.GetObjectJson("User/Proj")["project"];
+  EXPECT_FALSE(project.contains("Sequence"));
+  EXPECT_TRUE(project.contains("Sequence Obj"));
+}
+
 TEST_F(LibraryTest, EmbeddedSequenceOfAReadOnlyOwnerComesInAsUser) {
   QuietLog quiet;
   std::string name = "P";
@@ -71,6 +88,10 @@ TEST_F(LibraryTest, RecordImportNamesAndKinds) {
   std::string bad = "a:b";
   EXPECT_EQ(lib.ImportObject(json{{"table", json::array()}}, bad), -2);
   for (std::string existing : {"Mine", "User/Mine"}) EXPECT_EQ(lib.ImportObject(json{{"ppg", "zg"}}, existing), -2);
+  for (std::string unlisted : {"Hidden~", "User/Hidden~"}) {
+    EXPECT_EQ(lib.ImportObject(json{{"ppg", "zg"}}, unlisted), -2);
+    EXPECT_EQ(lib.GetObjectType("User/Hidden~"), ObjectLibraryThing::OBJ_NONE);
+  }
   std::string readOnly = "Standard/X";
   EXPECT_EQ(lib.ImportObject(json{{"ppg", "zg"}}, readOnly), -3);
   EXPECT_EQ(readOnly, "Standard/X");

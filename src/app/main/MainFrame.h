@@ -165,11 +165,13 @@ class MainFrame : public MainFrameApi,
   void ImportAndOpen(const std::string& path) override;
   void SetQuitSave(std::function<bool()> save) override;
   bool QuitsWithoutSaving() const override { return quit_without_saving_; }
-  // Writes the user's library file at once, after every save into it and when
-  // the sequence editor or the sequence explorer closes, so that what was stored
-  // outlives a crash; a failure is shown at once. A close asked for no save: a
-  // library that is never written, as the start told, is not reported again then.
-  enum class Write { Asked, OnClose };
+  // Writes the user's library file at once, after every change to it (a save, an
+  // import, a deletion, a workspace stored as it is left) and when the sequence
+  // editor or the sequence explorer closes, so that what was stored outlives a
+  // crash; a failure is shown at once. A write nobody asked for (a close, a
+  // workspace left): a library that is never written, as the start told, is not
+  // reported again then.
+  enum class Write { Asked, Unasked };
   void WriteUserLibrary(Write write = Write::Asked);
   // Keeps a changed shipped workspace unless the quit question was answered.
   bool KeepUnaskedWorkspace(UnaskedKeep& keep) override;

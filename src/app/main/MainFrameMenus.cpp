@@ -166,7 +166,7 @@ void MainFrame::rebuildSequenceMenu() {
   const std::shared_ptr<Sequence> current = g_sim.getSequence();
   for (const std::string& g : {group, std::string("User")}) {
     for (const std::string& fullname : g_library.GetGroupSequences(g)) {
-      if (fullname.empty() || fullname.back() == '~') continue;
+      if (fullname.empty() || is_unlisted_name(fullname)) continue;
       const tb::TBID id(fullname.c_str());
       sequence_table_[id] = fullname;
       const bool selected = current && current->fullname() == fullname;

@@ -131,12 +131,15 @@ void MainFrame::LoadPendingProjectNow() {
   // Leaving a workspace whose state could not be stored would lose it; a
   // read-only workspace (or none) has nowhere to store it and is left as it is.
   const std::string current = g_sim.getProjectName();
+  const uint64_t edits = g_library.Edits();
   if (g_library.IsOwnerWriteable(current) && !g_sim.saveProject()) {
     QVLOG(ERROR, "Unable to save workspace ", bounded_text::QuotedName(current), ", ",
           bounded_text::QuotedName(pending_workspace_), " not loaded\n");
     return;
   }
   g_sim.loadProject(pending_workspace_);
+  // The workspace left, and what the opening moved into the one opened, reach the file now.
+  if (g_library.Edits() != edits) WriteUserLibrary(Write::Unasked);
 }
 
 void MainFrame::LoadPendingSequence() {
@@ -251,10 +254,8 @@ void MainFrame::AnswerSaveAs(const tb::TBWidgetEvent& ev) {
       QVLOG(ERROR, "Cant save to ", bounded_text::QuotedName(name), ": the name is empty\n");
     } else if (!g_library.IsOwnerWriteable(name)) {
       QVLOG(ERROR, "Cant save to ", bounded_text::QuotedName(name), "\n");
-    } else if (name.back() == '~') {
-      // The menus and the explorer leave such names out: they are the library's backups.
-      QVLOG(ERROR, "Cant save to ", bounded_text::QuotedName(name),
-            ": names ending in '~' are kept for backups and are not listed; choose another name\n");
+    } else if (RefusesUnlistedName(name)) {
+      // refused, and the user told why
     } else if (kind != ObjectLibraryThing::OBJ_NONE && !IsSequenceType(kind)) {
       // Replacing it would lose a workspace or a pulse for a sequence.
       QVLOG(ERROR, bounded_text::QuotedName(name), " is ", OtherKindName(kind),
@@ -304,7 +305,7 @@ void MainFrame::WriteUserLibrary(Write write) {
 
 void WriteUserLibraryOnClose(tb::TBWidget& widget) {
   if (auto* frame = tb::TBSafeCast<MainFrame>(FindMainFrame(widget.GetParentRoot())))
-    frame->WriteUserLibrary(MainFrame::Write::OnClose);
+    frame->WriteUserLibrary(MainFrame::Write::Unasked);
   else
     g_library.SaveUserObjsUnasked();
 }
@@ -440,6 +441,8 @@ void MainFrame::AnswerSaveWorkspaceAs(const tb::TBWidgetEvent& ev) {
       QVLOG(ERROR, "Cant save to ", bounded_text::QuotedName(name), ": the name is empty\n");
     } else if (!g_library.IsOwnerWriteable(name)) {
       QVLOG(ERROR, "Cant save to ", bounded_text::QuotedName(name), "\n");
+    } else if (RefusesUnlistedName(name)) {
+      // refused, and the user told why
     } else if (kind == ObjectLibraryThing::OBJ_PROJECT) {
       AskOverwriteWorkspace(name, post_action);
     } else if (kind != ObjectLibraryThing::OBJ_NONE) {
@@ -462,7 +465,7 @@ void MainFrame::OnDie() {
   // writes what they stored.
   for (const char* writes_on_close : {"SequenceEditTable", "SequenceExplWindow"}) {
     if (GetWidgetByID(tb::TBID(writes_on_close))) {
-      WriteUserLibrary(Write::OnClose);
+      WriteUserLibrary(Write::Unasked);
       break;
     }
   }

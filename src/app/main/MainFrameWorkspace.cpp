@@ -109,8 +109,7 @@ void MainFrame::AnswerNewWorkspace(const tb::TBWidgetEvent& ev) {
     const std::string typed = edit->GetText().CStr();
     if (typed.empty()) {
       QVLOG(ERROR, "Empty name, project not created.");
-    } else {
-      const std::string name = UserFullName(typed);
+    } else if (const std::string name = UserFullName(typed); !RefusesUnlistedName(name)) {
       // One of the user's workspaces is replaced only once the user says so.
       if (g_library.IsOwnerWriteable(name) && g_library.GetObjectType(name) == ObjectLibraryThing::OBJ_PROJECT)
         AskOverwriteWorkspace(name, tb::TBID());
@@ -141,7 +140,7 @@ void MainFrame::ExportWorkspace() {
     const std::string owner = ObjectLibrary::SplitOwnerName(name, base);
     json record;
     if (g_library.IsOwnerWriteable(owner)) {
-      g_sim.saveProject();
+      if (g_sim.saveProject()) WriteUserLibrary(Write::Unasked);
       record = g_library.GetObjectJson(name);
     } else {
       // A shipped workspace cannot be saved in place: what the user sees is
@@ -192,6 +191,7 @@ void MainFrame::AnswerDelete(const tb::TBWidgetEvent& ev) {
   if (g_library.DeleteObject(name)) {
     rebuildProjectMenu();
     g_sim.loadProject(kDefaultWorkspace);
+    WriteUserLibrary();
   }
 }
 
@@ -230,8 +230,7 @@ void MainFrame::AnswerImport(const tb::TBWidgetEvent& ev) {
     if (typed.empty() || typed.find_first_of(kForbiddenNameChars) != std::string::npos) {
       QVLOG(ERROR, "Invalid Name ", bounded_text::QuotedName(typed),
             ", names may not contain any of the following characters: / \\ | ; : \" ' * ? < >\n");
-    } else {
-      std::string name = UserFullName(typed);
+    } else if (std::string name = UserFullName(typed); !RefusesUnlistedName(name)) {
       // The record was made from the file when it was offered, within the file's
       // size bound; its JSON text is longer than the file and is not bounded again.
       const char* stored = ev.target->GetTBValue().GetString();

@@ -18,8 +18,9 @@ class MainFrameApi : public tb::TBWidget {
   // Imports the file at `path` as File > Import does, then opens it when it is
   // a workspace (files named on the command line).
   virtual void ImportAndOpen(const std::string& path) = 0;
-  // What the command "quit" saves before the program ends: true when all of it
-  // was written. Without one, quitting saves nothing here.
+  // What the command "quit" saves before the program ends: true when the program
+  // may end (all of it was written, or nothing was to be). Without one, quitting
+  // saves nothing here.
   virtual void SetQuitSave(std::function<bool()> save) = 0;
   // True once the user chose to quit without saving: nothing more may be written.
   virtual bool QuitsWithoutSaving() const { return false; }

@@ -5,6 +5,7 @@
 #include "foundation/BoundedText.h"
 #include "foundation/JsonDepth.h"
 #include "library/ObjectLibrary.h"
+#include "library/Sequence.h"
 #include "render/Drop.h"
 #include "sim/Simulation.h"
 #include "tb/tb_animation.h"
@@ -104,6 +105,18 @@ bool QuorvaneApp::SaveState() {
   // a folder to be had, the library's write has said why nothing could be.
   const bool prefs_saved = g_prefs.SaveUserPrefs() || app_pref_path().empty();
   return library_saved && prefs_saved && saved;
+}
+
+bool QuorvaneApp::SaveForQuit() {
+  if (!app_pref_path_failure().empty() && !ChangedSinceStart()) return true;
+  return SaveState();
+}
+
+bool QuorvaneApp::ChangedSinceStart() const {
+  if (!start_state_ || g_library.Edits() != start_state_->library_edits) return true;
+  if (g_sim.getProjectName() != start_state_->workspace || g_sim.isProjectModified()) return true;
+  const std::shared_ptr<Sequence> sequence = g_sim.getSequence();
+  return sequence && sequence->is_modified();
 }
 
 void QuorvaneApp::SendToBackend(AppBackend::APP_EVENT event) {

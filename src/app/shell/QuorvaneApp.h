@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -73,6 +74,13 @@ class QuorvaneApp : public Application, public PrefWatcher {
   // Saves the window's state, the workspace, the preferences and the user's
   // library; false when any of it could not be written.
   bool SaveState();
+  // What the command "quit" saves: true when the program may end. Without a
+  // folder the start said that nothing is saved: with nothing changed since,
+  // there is nothing to ask about, and the end's own save says it failed.
+  bool SaveForQuit();
+  // Whether the user's library, the workspace open or its state, or the
+  // sequence's edits changed since the main window first stood.
+  bool ChangedSinceStart() const;
   // Hands the files of the command line to the main window once there is one.
   void ImportStartupFiles();
   // While the program only ends after its messages: shows the next one once the
@@ -106,4 +114,10 @@ class QuorvaneApp : public Application, public PrefWatcher {
   // The workspace "Project" named at a start that opens Default instead, until
   // the start's own action has opened Default.
   std::string workspace_not_in_library_;
+  // The library's edit count and the workspace open when the main window first stood.
+  struct StartState {
+    uint64_t library_edits = 0;
+    std::string workspace;
+  };
+  std::optional<StartState> start_state_;
 };

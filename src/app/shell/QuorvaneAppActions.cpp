@@ -9,6 +9,7 @@
 #include "app/views/SingleFrame.h"
 #include "foundation/BoundedText.h"
 #include "foundation/JsonIntegers.h"
+#include "library/ObjectLibrary.h"
 #include "library/Sequence.h"
 #include "sim/Simulation.h"
 #include "tb/tb_animation.h"
@@ -98,7 +99,11 @@ bool QuorvaneApp::RunAction(const nlohmann::json& action) {
   }
   const std::string name = name_entry->get<std::string>();
   if (action.contains("Project")) {
+    const uint64_t edits = g_library.Edits();
     const bool opened = g_sim.loadProject(action.at("Project").get<std::string>());
+    // What opening changed in the user's library (a first Default made, the
+    // "Spin System" preference moved into the workspace) is on disk at once.
+    if (g_library.Edits() != edits) g_library.SaveUserObjsUnasked();
     // Only the start's own action follows a workspace that was not in the library.
     if (opened && !workspace_not_in_library_.empty())
       QVLOG(MSG, "The workspace ", bounded_text::QuotedName(workspace_not_in_library_),
@@ -142,10 +147,12 @@ void QuorvaneApp::RunMainFrameAction() {
     ReloadSkin();
   }
   if (tb::g_widgets_reader) tb::g_widgets_reader->LoadData(GetRoot(), "MainFrame: gravity:all\n");
-  if (MainFrameApi* frame = FindMainFrame(GetRoot()))
-    frame->SetQuitSave([this] { return SaveState(); });
-  else
+  if (MainFrameApi* frame = FindMainFrame(GetRoot())) {
+    frame->SetQuitSave([this] { return SaveForQuit(); });
+    if (!start_state_) start_state_ = StartState{g_library.Edits(), g_sim.getProjectName()};
+  } else {
     QVLOG(ERROR, "couldn't GetWidgetByIDAndType MainFrame\n");
+  }
 }
 
 // A frame panel of frame 0 over the whole root, for scripts that picture one frame alone.

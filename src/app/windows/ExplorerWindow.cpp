@@ -86,7 +86,7 @@ tb::TBLayout* ExplorerWindow::Preview() { return GetWidgetByIDAndType<tb::TBLayo
 std::vector<std::string> ExplorerWindow::Listed(const std::string& owner) const {
   std::vector<std::string> names = ListOwner(owner);
   // Backups of edited objects end in "~": they are not offered.
-  std::erase_if(names, [](const std::string& name) { return name.empty() || name.back() == '~'; });
+  std::erase_if(names, [](const std::string& name) { return name.empty() || is_unlisted_name(name); });
   return names;
 }
 

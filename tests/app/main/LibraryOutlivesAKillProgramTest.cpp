@@ -15,6 +15,7 @@
 
 #include "app/BuiltProgram.h"
 #include "app/EndedProgram.h"
+#include "app/StoredUserFiles.h"
 #include "support/Display.h"
 #include "support/FileText.h"
 #include "support/TempDir.h"
@@ -167,6 +168,41 @@ TEST_F(KilledProgram, TheFirstStartsDefaultWorkspaceOpensAgain) {
                R"({"action":"OpenWindow","window":"SequenceEditTable"})",
                EventAction("e:SHORTCUT,ri:close,id:SequenceEditTable")});
   ExpectACleanNextStart();
+}
+
+// Opening another workspace stores the one left: the file holds it at once.
+TEST_F(KilledProgram, TheWorkspaceLeftHoldsWhatWasChosenInIt) {
+  RunThenKill({R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"show"})",
+               EventAction("e:CLICK,id:menu_pulse_sequence"),
+               EventAction("e:CLICK,id:menu_pulse_sequence_popup,ri:Standard/3Tri-SpinEcho"),
+               EventAction("e:CLICK,id:menu_file"),
+               EventAction("e:CLICK,id:menu_file_popup,ri:Standard/Workspace-2Spin-WeakHomo")});
+  const nlohmann::json left = apptest::StoredWorkspace(prefs, "Default");
+  ASSERT_TRUE(left.is_object()) << testsupport::ReadAll(prefs + "/sequences.json");
+  EXPECT_EQ(left.value("Sequence", ""), "Standard/3Tri-SpinEcho") << left.dump();
+  ExpectACleanNextStart();
+}
+
+// A workspace deleted is gone from the file at once, and a kill does not bring it back.
+TEST_F(KilledProgram, ADeletedWorkspaceStaysDeleted) {
+  const nlohmann::json shipped = nlohmann::json::parse(
+      testsupport::ReadAll(std::string(QV_SOURCE_DIR) + "/x/resources/sequences.json"), nullptr, false);
+  ASSERT_TRUE(shipped.is_array());
+  nlohmann::json library = nlohmann::json::array();
+  for (const nlohmann::json& record : shipped) {
+    if (record.value("name", "") != "Workspace-2Spin-WeakHomo" || !record.contains("project")) continue;
+    library.push_back(record);
+    library.back()["name"] = "Gone";
+    library.back()["menu_path"] = {"Gone"};
+  }
+  ASSERT_EQ(library.size(), 1u);
+  testsupport::WriteAll(prefs + "/sequences.json", library.dump());
+  RunThenKill({R"({"action":"MainFrame","Project":"User/Gone"})", R"({"action":"show"})",
+               EventAction("e:CLICK,id:menu_file"), EventAction("e:CLICK,id:menu_file_popup,ri:Delete Workspace..."),
+               EventAction("e:CLICK,id:TBMessageWindow.ok")});
+  EXPECT_TRUE(apptest::StoredWorkspace(prefs, "Gone").is_null()) << testsupport::ReadAll(prefs + "/sequences.json");
+  ExpectACleanNextStart();
+  EXPECT_TRUE(apptest::StoredWorkspace(prefs, "Gone").is_null()) << testsupport::ReadAll(prefs + "/sequences.json");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, LibraryOutlivesAKill, ::testing::ValuesIn(kSessions),

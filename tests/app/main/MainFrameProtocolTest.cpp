@@ -536,6 +536,20 @@ TEST_F(ShippedWorkspaceTest, QuitWithoutSavingAndRefusedNamesKeepTheChanges) {
   EXPECT_EQ(QuitRequests(), 0) << "a refused name drops the quit";
   EXPECT_EQ(g_sim.getProjectName(), kShipped);
 
+  // No list would show it.
+  ASSERT_TRUE(Quit());
+  Press("confirm-save-workspace", "TBMessageWindow.yes");
+  {
+    apptest::LogCapture log;
+    AnswerPrompt("Echo~");
+    EXPECT_TRUE(
+        log.Logged("ERROR:Cant save to 'User/Echo~': names ending in '~' are kept for backups and are not "
+                   "listed; choose another name"))
+        << log.Text();
+  }
+  EXPECT_EQ(g_library.GetObjectType("User/Echo~"), ObjectLibraryThing::OBJ_NONE);
+  EXPECT_EQ(QuitRequests(), 0);
+
   ASSERT_TRUE(g_library.CreateObject("User/Taken", ObjectLibraryThing::OBJ_TABLE));
   ASSERT_TRUE(Quit());
   Press("confirm-save-workspace", "TBMessageWindow.yes");

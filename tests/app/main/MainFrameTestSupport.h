@@ -31,6 +31,17 @@ inline void AddOwnerOnce(const std::string& path, const std::string& owner, bool
   if (std::find(owners.begin(), owners.end(), owner) == owners.end()) g_library.AddLibraryFile(path, owner, writeable);
 }
 
+// A choice of `entry` in the File menu of `window`, as the pop-up menu reports it;
+// whether it was handled.
+inline bool ChooseFromFileMenu(tb::TBWidget& window, const char* entry) {
+  tb::TBWidget popup;
+  popup.SetID(tb::TBID("menu_file_popup"));
+  tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+  click.target = &popup;
+  click.ref_id = tb::TBID(entry);
+  return window.OnEvent(click);
+}
+
 // The table and pulse-program kinds, and the "Standard" library.
 inline void EnsureStandardLibrary() {
   SequenceTable::registerKind();

@@ -103,12 +103,7 @@ class WorkspaceTest : public apptest::AppTest {
   void ScriptDialogs(const std::string& lines) { WriteAll(dir / "dialogs.txt", lines); }
   // A choice in the File menu, as the pop-up menu reports it.
   bool ChooseFile(const char* entry) {
-    tb::TBWidget popup;
-    popup.SetID(tb::TBID("menu_file_popup"));
-    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
-    click.target = &popup;
-    click.ref_id = tb::TBID(entry);
-    const bool handled = frame->OnEvent(click);
+    const bool handled = apptest::ChooseFromFileMenu(*frame, entry);
     Step();
     return handled;
   }
@@ -206,11 +201,15 @@ TEST_F(WorkspaceTest, NewWorkspacePromptNames) {
       {"User/Second", "User/Second", nullptr},
       {"", nullptr, "Empty name, project not created."},
       {"Nowhere/Third", nullptr, "ERROR:Unable to save project 'Nowhere/Third'"},
+      {"Hidden~", nullptr,
+       "ERROR:Cant save to 'User/Hidden~': names ending in '~' are kept for backups and are not listed; choose "
+       "another name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     apptest::LogCapture log;
     const std::string project_before = g_prefs.GetString("Project", "", false);
+    const std::string file_before = ReadAll(dir / "user-sequences.json");
     ChooseFile("New Workspace...");
     tb::TBWidget* prompt = Window("New Workspace Name");
     ASSERT_NE(prompt, nullptr);
@@ -223,11 +222,14 @@ TEST_F(WorkspaceTest, NewWorkspacePromptNames) {
     EXPECT_EQ(g_prefs.GetString("Project", "", false), c.created ? c.created : project_before);
     if (c.created) {
       EXPECT_TRUE(Listed(c.created));
+    } else {
+      EXPECT_EQ(ReadAll(dir / "user-sequences.json"), file_before) << "nothing is written";
     }
     if (c.logged) {
       EXPECT_TRUE(log.Logged(c.logged)) << log.Text();
     }
   }
+  EXPECT_EQ(g_library.GetObjectType("User/Hidden~"), ObjectLibraryThing::OBJ_NONE);
   ChooseFile("New Workspace...");
   Answer(Window("New Workspace Name"), "GetNameWindow.cancel", "Cancelled");
   EXPECT_EQ(Window("New Workspace Name"), nullptr);
@@ -490,12 +492,7 @@ TEST_F(WorkspaceTest, AFailedExportLeavesThePreviousFileWhole) {
         std::string message;
         DebugLevel level = MSG;
         while (GetNextErrorMsg(message, level)) {}
-        tb::TBWidget popup;
-        popup.SetID(tb::TBID("menu_file_popup"));
-        tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
-        click.target = &popup;
-        click.ref_id = tb::TBID("Export Workspace...");
-        frame->OnEvent(click);
+        apptest::ChooseFromFileMenu(*frame, "Export Workspace...");
         bool reported = false;
         while (GetNextErrorMsg(message, level))
           reported |= level == ERROR &&
@@ -521,6 +518,9 @@ TEST_F(WorkspaceTest, ImportNames) {
       {"a;b", "ERROR:Invalid Name 'a;b'"},
       {"User/Echo2", "ERROR:Invalid Name 'User/Echo2'"},
       {"", "ERROR:Invalid Name ''"},
+      {"Imp~",
+       "ERROR:Cant save to 'User/Imp~': names ending in '~' are kept for backups and are not listed; choose another "
+       "name"},
   };
   std::string script;
   for (size_t i = 0; i < std::size(cases); ++i) script += file + "\n";
@@ -534,10 +534,12 @@ TEST_F(WorkspaceTest, ImportNames) {
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(Field(prompt), "Proposed");
     prompt->GetWidgetByID(tb::TBID("GetNameWindow.edit"))->SetText(c.typed);
+    const std::string file_before = ReadAll(dir / "user-sequences.json");
     Answer(prompt, "GetNameWindow.ok");
     EXPECT_EQ(Window("Import Object Name"), nullptr);
     if (c.logged) {
       EXPECT_TRUE(log.Logged(c.logged)) << log.Text();
+      EXPECT_EQ(ReadAll(dir / "user-sequences.json"), file_before) << "nothing is written";
     } else {
       EXPECT_FALSE(log.Contains("ERROR")) << log.Text();
     }
@@ -545,6 +547,7 @@ TEST_F(WorkspaceTest, ImportNames) {
     if (first_import.is_null()) first_import = g_library.GetObjectJson("User/Echo");
     EXPECT_EQ(g_library.GetObjectJson("User/Echo"), first_import);
   }
+  EXPECT_EQ(g_library.GetObjectType("User/Imp~"), ObjectLibraryThing::OBJ_NONE);
 }
 
 TEST_F(WorkspaceTest, DroppedPulseProgramAndShapeAreImportedAndUsable) {

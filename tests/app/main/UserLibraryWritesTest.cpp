@@ -1,8 +1,9 @@
-// The user's library file is written as soon as a save has stored
-// a sequence, and whenever the editor or the sequence explorer goes away, so
-// that a crash before the end of the program loses nothing stored there. Each
-// write is done when the action that asked for it returns. A write that fails
-// is shown at once, once, and loses nothing in memory.
+// The user's library file is written as soon as a save has stored a sequence, a
+// workspace left was stored or one deleted, and whenever the editor or the
+// sequence explorer goes away, so that a crash before the end of the program
+// loses nothing stored there. Each write is done when the action that asked for
+// it returns. A write that fails is shown at once, once, and loses nothing in
+// memory.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -255,6 +256,41 @@ TEST_F(UserLibraryWritesTest, TheMainWindowsSavesAreWrittenAtOnce) {
   save.ref_id = tb::TBID("save");
   frame->InvokeEvent(save);
   EXPECT_NE(StoredRecord("Mine"), nullptr) << Stored().dump();
+  EXPECT_TRUE(testsupport::TakeShownMessages().empty());
+}
+
+// Leaving a workspace stores it, and Delete Workspace removes one: each is written
+// at once, as a save is; a failure is shown at once, once, and the next write
+// tries again.
+TEST_F(UserLibraryWritesTest, LeavingAndDeletingAWorkspaceAreWrittenAtOnce) {
+  constexpr char kShipped[] = "Standard/Workspace-1Spin-Echo";
+  const std::string shown_failure = "Unable to save library 'User' to '" + UserFile() + "': it is not a regular file\n";
+  const auto left_with = [](const std::string& state) {
+    ASSERT_TRUE(g_sim.saveProjectAs("User/Left"));
+    g_sim.setRhoInitialExpr(state);
+  };
+  std::filesystem::create_directories(UserFile() + "/in the way");
+  left_with("I1y");
+  frame->TryLoadProject(kShipped, false);
+  EXPECT_EQ(g_sim.getProjectName(), kShipped);
+  EXPECT_EQ(testsupport::TakeShownMessages(), std::vector<std::string>{shown_failure});
+  EXPECT_EQ(g_library.GetObjectJson("User/Left").at("project").at("Initial State"), "I1y");
+
+  std::filesystem::remove_all(UserFile());
+  ASSERT_TRUE(g_sim.loadProject("User/Left"));
+  g_sim.setRhoInitialExpr("I1z");
+  frame->TryLoadProject(kShipped, false);
+  const nlohmann::json* left = StoredRecord("Left");
+  ASSERT_NE(left, nullptr) << Stored().dump();
+  EXPECT_EQ(left->at("project").at("Initial State"), "I1z");
+  EXPECT_TRUE(testsupport::TakeShownMessages().empty());
+
+  ASSERT_TRUE(g_sim.loadProject("User/Left"));
+  apptest::ChooseFromFileMenu(*frame, "Delete Workspace...");
+  Step();
+  Click(Window("delete-proj-confirm"), "TBMessageWindow.ok");
+  EXPECT_EQ(g_library.GetObjectType("User/Left"), ObjectLibraryThing::OBJ_NONE);
+  EXPECT_EQ(StoredRecord("Left"), nullptr) << Stored().dump();
   EXPECT_TRUE(testsupport::TakeShownMessages().empty());
 }
 

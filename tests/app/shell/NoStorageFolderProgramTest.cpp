@@ -144,6 +144,26 @@ TEST_F(NoStorageFolder, AFolderThatCannotBeWrittenIsAsNoFolder) {
   }
 }
 
+// The start said that nothing will be saved: Ctrl+Q with nothing changed since
+// ends the program without a question, with the status of a failed save. After a
+// change the quit asks, as when any save fails.
+TEST_F(NoStorageFolder, CtrlQAsksOnlyAfterAChange) {
+  const std::string quit = apptest::EventAction("e:SHORTCUT,ri:quit,id:MainFrame");
+  const boundedchild::Outcome unchanged =
+      Run({}, {R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"show"})", quit});
+  EXPECT_TRUE(unchanged.ExitedWith(1)) << unchanged.Describe() << "\n" << unchanged.output;
+
+  // The question holds the quit: the script's own quit is what ends the program then.
+  const std::string shot = dir / "asked.png";
+  const boundedchild::Outcome changed =
+      Run({}, {R"({"action":"MainFrame","Project":"User/Default"})", R"({"action":"show"})",
+               apptest::ChooseFromMenuActions("menu_initial_state", "I1x")[0],
+               apptest::ChooseFromMenuActions("menu_initial_state", "I1x")[1], quit,
+               R"({"action":"savepng","filename":")" + shot + R"("})", R"({"action":"quit"})"});
+  EXPECT_TRUE(changed.ExitedWith(1)) << changed.Describe() << "\n" << changed.output;
+  EXPECT_TRUE(std::filesystem::exists(shot)) << "the quit after a change did not ask\n" << changed.output;
+}
+
 }  // namespace
 
 #endif  // QV_PROGRAM_PATH
