@@ -116,6 +116,8 @@ TEST(ParserTest, ParseFloatFailures) {
       // Looking for a number quietly, a text without a mantissa digit is no number and no fault.
       {"-abc", true, "", "Line:1:0^0"},
       {"-.e5", true, "", "Line:1:0^0"},
+      {"e5", true, "", "Line:1:0^0"},
+      {"-e5", true, "", "Line:1:0^0"},
       {".e", true, "", "Line:1:0^0"},
       {"EI+", true, "", "Line:1:0^0"},
       {"eretic", true, "", "Line:1:0^0"},
