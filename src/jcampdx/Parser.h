@@ -210,6 +210,8 @@ class Parser {
   bool parse_float(double& value, bool quiet) {
     next_cp(false);  // the comment hook, and the step over a "\r" before "\n"
     const NumberScan scan = scan_number(_offset);
+    // To a reader that only looks for a number, a word such as "eretic" or "EI+" is text, not a broken one.
+    if (quiet && !scan.mantissa_digits) return false;
     if (scan.status == NumberScan::MalformedExponent) {
       // Named where the exponent's digits should stand; nothing is consumed.
       const Position start = position();
@@ -219,19 +221,9 @@ class Parser {
       return false;
     }
     if (scan.status == NumberScan::NoMantissa) {
-      if (quiet) return false;
-      // The sign and point read so far are consumed and named, as the reader saw them.
-      std::string read;
-      size_t end = _offset;
-      if (end < _text.size() && (_text[end] == '+' || _text[end] == '-')) {
-        if (_text[end] == '-') read += '-';
-        ++end;
-      }
-      if (end < _text.size() && _text[end] == '.') {
-        read += '.';
-        ++end;
-      }
-      advanceWithinLine(end);
+      // Everything read, exponent included, is consumed and named as the reader saw it.
+      const std::string read = numberText(_text.substr(_offset, scan.end - _offset));
+      advanceWithinLine(scan.end);
       add_error("invalid float:" + read);
       return false;
     }
@@ -309,12 +301,13 @@ class Parser {
     _column = p.column;
   }
   // One decimal number read straight from the text: optional sign, digits,
-  // optional point and digits, optional exponent. An "e" only starts an exponent
-  // behind a mantissa digit, so text such as "EI+" or "eretic" is no number.
+  // optional point and digits, optional exponent. The exponent is read also
+  // behind a mantissa without digits, so "-.e5" is read whole.
   struct NumberScan {
     enum Status { Ok, NoMantissa, MalformedExponent };
     Status status = NoMantissa;
-    size_t end = 0;  // behind the number; for a malformed exponent, where its digits should be
+    bool mantissa_digits = false;
+    size_t end = 0;  // behind what was read; for a malformed exponent, where its digits should be
     double value = 0.0;
   };
   NumberScan scan_number(size_t at) const { return scanDecimal(_text, at); }
@@ -333,7 +326,7 @@ class Parser {
       while (i < n && isDigit(i)) ++i;
       fraction_digits = i - fraction;
     }
-    if (integer_digits + fraction_digits == 0) return scan;
+    scan.mantissa_digits = integer_digits + fraction_digits > 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
       size_t k = i + 1;
       if (k < n && (text[k] == '+' || text[k] == '-')) ++k;
@@ -346,10 +339,18 @@ class Parser {
       }
       i = k;
     }
-    scan.status = NumberScan::Ok;
     scan.end = i;
+    if (!scan.mantissa_digits) return scan;
+    scan.status = NumberScan::Ok;
     scan.value = decimalValue(text.substr(at, i - at), fraction_digits == 0 && i == mantissa + integer_digits);
     return scan;
+  }
+  // A number's text as the reader keeps it: without a "+" sign, with its exponent mark as "e".
+  static std::string numberText(std::string_view read) {
+    if (!read.empty() && read.front() == '+') read.remove_prefix(1);
+    std::string text(read);
+    std::replace(text.begin(), text.end(), 'E', 'e');
+    return text;
   }
   // The value of a well-formed decimal text. Integers of up to 18 digits are
   // exact in 64 bits, and their conversion to double rounds as from_chars would.

@@ -2,6 +2,7 @@
 // The matrix constructors zeros, ones, eye and rand, with their size checks.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "math/EigenLab.h"
@@ -17,12 +18,35 @@ int64_t truncToInt64(long double x) {
   return static_cast<int64_t>(x);
 }
 
+// Uniform on [-1, 1] from the next value of the C generator.
+double uniformDraw() { return -1.0 + 2.0 * static_cast<double>(std::rand()) / RAND_MAX; }
+
+// Each entry takes its real part, then its imaginary part, from successive draws:
+// two statements, as the arguments of one call may be evaluated in any order.
+// Entries are drawn column by column, as the matrix is stored.
+template <typename Matrix>
+Matrix randomComplex(Eigen::Index rows, Eigen::Index cols) {
+  Matrix random(rows, cols);
+  for (Eigen::Index col = 0; col < cols; ++col) {
+    for (Eigen::Index row = 0; row < rows; ++row) {
+      const double re = uniformDraw();
+      const double im = uniformDraw();
+      random(row, col) = {re, im};
+    }
+  }
+  return random;
+}
+
 template <typename Matrix>
 Matrix build(const std::string& name, Eigen::Index rows, Eigen::Index cols) {
   if (name == "zeros") return Matrix::Zero(rows, cols);
   if (name == "ones") return Matrix::Ones(rows, cols);
   if (name == "eye") return Matrix::Identity(rows, cols);
-  return Matrix::Random(rows, cols);
+  if constexpr (Eigen::NumTraits<typename Matrix::Scalar>::IsComplex) {
+    return randomComplex<Matrix>(rows, cols);
+  } else {
+    return Matrix::Random(rows, cols);  // one draw per entry
+  }
 }
 
 }  // namespace

@@ -77,11 +77,11 @@ TEST(ParserTest, ParseFloatForms) {
     const char* text;
     double value;
   };
-  for (const Case& c : {Case{"-.5", -0.5}, Case{"5.", 5}, Case{"+7", 7}, Case{"2E3", 2000}}) {
+  for (const Case& c : {Case{"-.5", -0.5}, Case{"5.", 5}, Case{"+7", 7}, Case{"2E3", 2000}, Case{"+.5e-3", 0.0005}}) {
     Parser p(c.text);
     double value = 0;
     EXPECT_TRUE(p.parse_float(value, false)) << c.text;
-    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_DOUBLE_EQ(value, c.value) << c.text;
     EXPECT_TRUE(p.eof());
   }
   Parser rest("1.5e-3,");
@@ -91,39 +91,48 @@ TEST(ParserTest, ParseFloatForms) {
   EXPECT_EQ(rest.next_cp(false), ',');
 }
 
+// The text of a number, its exponent included, is read before the mantissa is
+// judged: a malformed exponent backs up, a mantissa without a digit stays read.
 TEST(ParserTest, ParseFloatFailures) {
-  for (const char* text : {"1e", "1e+", "1ex"}) {
-    Parser p(text);
+  struct Case {
+    const char* text;
+    bool quiet;
+    const char* error;  // "" for none
+    const char* position;
+  };
+  const Case cases[] = {
+      {"-.e5", false, "Line:1:4^4 error: cp=''(0) invalid float:-.e5", "Line:1:4^4"},
+      {"e5", false, "Line:1:2^2 error: cp=''(0) invalid float:e5", "Line:1:2^2"},
+      {"+.E-3,", false, "Line:1:5^5 error: cp=','(44) invalid float:.e-3", "Line:1:5^5"},
+      {"-", false, "Line:1:1^1 error: cp=''(0) invalid float:-", "Line:1:1^1"},
+      {"+.x", false, "Line:1:2^2 error: cp='x'(120) invalid float:.", "Line:1:2^2"},
+      {"abc", false, "Line:1:0^0 error: cp='a'(97) invalid float:", "Line:1:0^0"},
+      {"-abc", false, "Line:1:1^1 error: cp='a'(97) invalid float:-", "Line:1:1^1"},
+      {".e", false, "Line:1:2^2 error: cp=''(0) malformed exponent", "Line:1:0^0"},
+      {"-e+x", false, "Line:1:3^3 error: cp='x'(120) malformed exponent", "Line:1:0^0"},
+      {"1e", true, "Line:1:2^2 error: cp=''(0) malformed exponent", "Line:1:0^0"},
+      {"1e+", true, "Line:1:3^3 error: cp=''(0) malformed exponent", "Line:1:0^0"},
+      {"1ex", true, "Line:1:2^2 error: cp='x'(120) malformed exponent", "Line:1:0^0"},
+      // Looking for a number quietly, a text without a mantissa digit is no number and no fault.
+      {"-abc", true, "", "Line:1:0^0"},
+      {"-.e5", true, "", "Line:1:0^0"},
+      {"e5", true, "", "Line:1:0^0"},
+      {"-e5", true, "", "Line:1:0^0"},
+      {".e", true, "", "Line:1:0^0"},
+      {"EI+", true, "", "Line:1:0^0"},
+      {"eretic", true, "", "Line:1:0^0"},
+  };
+  for (const Case& c : cases) {
+    Parser p(c.text);
     double value = 0;
-    EXPECT_FALSE(p.parse_float(value, true)) << text;
-    ASSERT_EQ(p.get_errors().size(), 1u) << text;
-    EXPECT_NE(p.get_errors().front().find("malformed exponent"), std::string::npos);
-    EXPECT_EQ(p.pos(), "Line:1:0^0");
-  }
-  Parser abc("abc");
-  double value = 0;
-  EXPECT_FALSE(abc.parse_float(value, false));
-  EXPECT_EQ(abc.get_errors().front(), "Line:1:0^0 error: cp='a'(97) invalid float:");
-  EXPECT_EQ(abc.pos(), "Line:1:0^0");
-
-  Parser minus("-abc");
-  EXPECT_FALSE(minus.parse_float(value, false));
-  EXPECT_EQ(minus.get_errors().front(), "Line:1:1^1 error: cp='a'(97) invalid float:-");
-
-  Parser quiet("-abc");
-  EXPECT_FALSE(quiet.parse_float(value, true));
-  EXPECT_TRUE(quiet.get_errors().empty());
-  EXPECT_EQ(quiet.pos(), "Line:1:0^0");
-
-  // An "e" without a mantissa digit before it is a word, not a broken exponent.
-  for (const char* text : {"EI+", "eretic", "e5", "-e5"}) {
-    Parser word(text);
-    EXPECT_FALSE(word.parse_float(value, true)) << text;
-    EXPECT_TRUE(word.get_errors().empty()) << text;
-    EXPECT_EQ(word.pos(), "Line:1:0^0") << text;
+    EXPECT_FALSE(p.parse_float(value, c.quiet)) << c.text;
+    const std::vector<std::string> expected = *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{};
+    EXPECT_EQ(p.get_errors().strings(), expected) << c.text << (c.quiet ? " quiet" : "");
+    EXPECT_EQ(p.pos(), c.position) << c.text << (c.quiet ? " quiet" : "");
   }
 
   Parser huge("1e999");
+  double value = 0;
   EXPECT_TRUE(huge.parse_float(value, false));
   EXPECT_TRUE(huge.eof());
 }

@@ -1,5 +1,6 @@
 // The complex parser's function table and matrix constructors.
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,35 @@ TEST_F(EigenLabFunctionsTest, RandomEntriesLieInTheUnitSquare) {
   EXPECT_LE(many.real().cwiseAbs().maxCoeff(), 1.0);
   EXPECT_LE(many.imag().cwiseAbs().maxCoeff(), 1.0);
   EXPECT_GT(many.imag().cwiseAbs().maxCoeff(), 0.0);
+}
+
+// Entries are drawn column by column, each its real part first: rand(2) takes
+// (0,0), (1,0), (0,1) and (1,1) from the draws 1-2, 3-4, 5-6 and 7-8.
+TEST_F(EigenLabFunctionsTest, RandomEntriesTakeSuccessiveDrawsInOrder) {
+  struct SeededGenerator {
+    explicit SeededGenerator(unsigned seed) { std::srand(seed); }
+    ~SeededGenerator() { std::srand(1); }  // the generator's state at start
+  };
+  const auto draw = [] { return -1.0 + 2.0 * static_cast<double>(std::rand()) / RAND_MAX; };
+  Matrix expected(2, 2);
+  {
+    const SeededGenerator seeded(12345);
+    for (const auto& [row, col] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+      const double re = draw();
+      const double im = draw();
+      expected(row, col) = cd(re, im);
+    }
+  }
+  const SeededGenerator seeded(12345);
+  const Matrix random = eval("rand(2)");
+  ASSERT_EQ(random.rows(), 2);
+  ASSERT_EQ(random.cols(), 2);
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 0; col < 2; ++col) {
+      EXPECT_EQ(random(row, col).real(), expected(row, col).real()) << row << "," << col;
+      EXPECT_EQ(random(row, col).imag(), expected(row, col).imag()) << row << "," << col;
+    }
+  }
 }
 
 }  // namespace

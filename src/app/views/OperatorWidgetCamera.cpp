@@ -42,19 +42,25 @@ glm::mat4 DefaultView() {
   return view;
 }
 
+// The stored view, then the stored look-at point: one after the other, as each
+// read may create its preference and log.
+void LoadCamera(Field& field, const char* view_key, const glm::mat4& default_view, const char* lookat_key) {
+  const glm::mat4 view = g_prefs.GetValue<glm::mat4>(view_key, default_view, false);
+  const glm::vec3 lookat = g_prefs.GetValue<glm::vec3>(lookat_key, glm::vec3(0.0f), false);
+  field.initializeGL(view, lookat);
+}
+
 }  // namespace
 
 void OperatorWidget::SetUpCamera() {
   if (g_prefs.IsSet("View") && g_prefs.IsSet("Lookat") && g_prefs.IsSet("World")) {
-    field_.initializeGL(g_prefs.GetValue<glm::mat4>("View", glm::mat4(1.0f), false),
-                        g_prefs.GetValue<glm::vec3>("Lookat", glm::vec3(0.0f), false));
+    LoadCamera(field_, "View", glm::mat4(1.0f), "Lookat");
     field_.setModel(g_prefs.GetValue<glm::mat4>("World", glm::mat4(1.0f), false));
     return;
   }
   const int layout = g_prefs.GetInt("Current Layout", DropMapRuRU::LAYOUT_3TRIANGLE, false);
-  field_.initializeGL(
-      g_prefs.GetValue<glm::mat4>(LayoutKey("Default View %d", layout).c_str(), DefaultView(), false),
-      g_prefs.GetValue<glm::vec3>(LayoutKey("Default Lookat %d", layout).c_str(), glm::vec3(0.0f), false));
+  LoadCamera(field_, LayoutKey("Default View %d", layout).c_str(), DefaultView(),
+             LayoutKey("Default Lookat %d", layout).c_str());
   field_.setModel(g_prefs.GetValue<glm::mat4>(LayoutKey("Default World %d", layout).c_str(), glm::mat4(1.0f), false));
 }
 
@@ -64,8 +70,7 @@ void OperatorWidget::ResetCamera() {
   const std::string lookat_key = LayoutKey("Default Lookat %d", layout);
   const std::string world_key = LayoutKey("Default World %d", layout);
   if (g_prefs.IsSet(view_key.c_str()) && g_prefs.IsSet(lookat_key.c_str()))
-    field_.initializeGL(g_prefs.GetValue<glm::mat4>(view_key.c_str(), DefaultView(), false),
-                        g_prefs.GetValue<glm::vec3>(lookat_key.c_str(), glm::vec3(0.0f), false));
+    LoadCamera(field_, view_key.c_str(), DefaultView(), lookat_key.c_str());
   else
     field_.initializeGL(glm::vec3(0.0f, 0.0f, 20.0f), glm::vec3(0.0f));
   field_.setModel(g_prefs.GetValue<glm::mat4>(world_key.c_str(), glm::mat4(1.0f), false));

@@ -306,6 +306,26 @@ TEST_F(ViewTest, ResetTurnsOnlyAFaceOnCameraTowardsStackedPlanes) {
   }
 }
 
+// The stored view is read before the stored look-at point, so their warnings come in that order.
+TEST_F(ViewTest, TheStoredCameraIsReadViewFirst) {
+  UseSystem(2, "I1z");
+  OperatorWidget* view = Inflate("");
+  ASSERT_NE(view, nullptr);
+  g_prefs.SetValue("Current Layout", 2, false);
+  g_prefs.SetValue("Default View 2", "no matrix", false);
+  g_prefs.SetValue("Default Lookat 2", "no point", false);
+  tb::TBWidgetEvent twice(tb::EVENT_TYPE_CLICK);
+  twice.count = 2;
+  apptest::LogCapture log;
+  EXPECT_TRUE(view->OnGLFieldEvent(twice));
+  const std::string text = log.Text();
+  const size_t view_warning = text.find("Prefs::GetValue for 'Default View 2' failed");
+  const size_t lookat_warning = text.find("Prefs::GetValue for 'Default Lookat 2' failed");
+  ASSERT_NE(view_warning, std::string::npos) << text;
+  ASSERT_NE(lookat_warning, std::string::npos) << text;
+  EXPECT_LT(view_warning, lookat_warning);
+}
+
 TEST(OperatorWidgetPointer, DeltasStartFromTheFirstPositionAfterARelease) {
   OperatorWidget::Pointer pointer;
   pointer.setPos(-1, -1);
