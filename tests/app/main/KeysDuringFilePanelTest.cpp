@@ -1,5 +1,6 @@
 // Keys and text typed into the main window while a desktop file panel stands
-// were meant for the panel: they never reach the name prompt that follows it.
+// were meant for the panel: they never reach what the program shows after it
+// (the import's name prompt, the export's message).
 // A stand-in panel helper stands until the test's "user" has typed into the
 // program's event queue from another thread, as the desktop delivers keys while
 // the program waits for the panel.
@@ -55,8 +56,8 @@ class KeysDuringFilePanelTest : public apptest::MainFrameWithDevices {
     ::unsetenv("QV_DIALOGS_SCRIPT");
   }
 
-  // Chooses Import... in the File menu; while its panel stands, the keys are typed.
-  void ImportWhileTyping(const std::vector<const char*>& keys) {
+  // Chooses the File menu's entry; while its panel stands, the keys are typed.
+  void ChooseWhileTyping(const char* entry, const std::vector<const char*>& keys) {
     const std::string standing = dir / "standing", go = dir / "go";
     std::thread user([&] {
       if (!testsupport::WaitUntil([&] { return std::filesystem::exists(standing); },
@@ -69,7 +70,7 @@ class KeysDuringFilePanelTest : public apptest::MainFrameWithDevices {
     popup.SetID(tb::TBID("menu_file_popup"));
     tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
     click.target = &popup;
-    click.ref_id = tb::TBID("Import...");
+    click.ref_id = tb::TBID(entry);
     frame->OnEvent(click);
     user.join();
     Step();
@@ -86,7 +87,7 @@ class KeysDuringFilePanelTest : public apptest::MainFrameWithDevices {
 };
 
 TEST_F(KeysDuringFilePanelTest, KeysTypedWhileTheImportPanelStandsNeverReachTheNamePrompt) {
-  ImportWhileTyping({"Z", "q", "Return"});
+  ChooseWhileTyping("Import...", {"Z", "q", "Return"});
   ASSERT_TRUE(std::filesystem::exists(dir / "go")) << "the panel stood while the keys were typed";
   DeliverQueuedEvents();
   Step();
@@ -100,6 +101,25 @@ TEST_F(KeysDuringFilePanelTest, KeysTypedWhileTheImportPanelStandsNeverReachTheN
   PressKey("x");
   Step();
   EXPECT_EQ(Field(*prompt), "xmyinept");
+}
+
+// Nor do they answer what the program shows once the Export panel is gone: a
+// Space typed at the panel does not dismiss the message that says where the
+// workspace went.
+TEST_F(KeysDuringFilePanelTest, KeysTypedWhileTheExportPanelStandsDoNotAnswerTheMessageAfterIt) {
+  ASSERT_TRUE(g_sim.saveProjectAs("User/PanelKeys"));
+  Step();
+  ChooseWhileTyping("Export Workspace...", {"Space"});
+  ASSERT_TRUE(std::filesystem::exists(dir / "go")) << "the panel stood while the keys were typed";
+  Step();
+  tb::TBWidgetSafePointer message(app.GetRoot()->GetWidgetByID(tb::TBID("error-win")));
+  ASSERT_NE(message.Get(), nullptr) << "the export says where the workspace went";
+  DeliverQueuedEvents();
+  Step();
+  EXPECT_TRUE(message.Get() && !message.Get()->GetIsDying()) << "a Space typed at the panel dismissed the message";
+  PressKey("Space");
+  Step();
+  EXPECT_TRUE(!message.Get() || message.Get()->GetIsDying()) << "a key typed after the panel acts";
 }
 
 }  // namespace
