@@ -66,12 +66,7 @@ class KeysDuringFilePanelTest : public apptest::MainFrameWithDevices {
       QueueKeyPresses(keys);
       testsupport::WriteAll(go, "");
     });
-    tb::TBWidget popup;
-    popup.SetID(tb::TBID("menu_file_popup"));
-    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
-    click.target = &popup;
-    click.ref_id = tb::TBID(entry);
-    frame->OnEvent(click);
+    apptest::ChooseInFileMenu(*frame, entry);
     user.join();
     Step();
   }

@@ -25,6 +25,17 @@
 
 namespace apptest {
 
+// A choice in the main window's File menu, as the pop-up menu reports it; true
+// when the main window handled it.
+inline bool ChooseInFileMenu(tb::TBWidget& frame, const char* entry) {
+  tb::TBWidget popup;
+  popup.SetID(tb::TBID("menu_file_popup"));
+  tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
+  click.target = &popup;
+  click.ref_id = tb::TBID(entry);
+  return frame.OnEvent(click);
+}
+
 // Adds the library file under `owner` unless that owner is loaded already.
 inline void AddOwnerOnce(const std::string& path, const std::string& owner, bool writeable) {
   const std::vector<std::string> owners = g_library.GetOwners();

@@ -103,12 +103,7 @@ class WorkspaceTest : public apptest::AppTest {
   void ScriptDialogs(const std::string& lines) { WriteAll(dir / "dialogs.txt", lines); }
   // A choice in the File menu, as the pop-up menu reports it.
   bool ChooseFile(const char* entry) {
-    tb::TBWidget popup;
-    popup.SetID(tb::TBID("menu_file_popup"));
-    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
-    click.target = &popup;
-    click.ref_id = tb::TBID(entry);
-    const bool handled = frame->OnEvent(click);
+    const bool handled = apptest::ChooseInFileMenu(*frame, entry);
     Step();
     return handled;
   }
