@@ -325,9 +325,7 @@ bool TBWindow::EnsureFocus() {
   for (TBWidget* w = this; w; w = w->GetNextDeep(this))
     if (w->GetAutoFocus() && w->SetFocus(WIDGET_FOCUS_REASON_UNKNOWN)) return true;
   if (!holds_keyboard_first_) return SetFocusRecursive(WIDGET_FOCUS_REASON_UNKNOWN);
-  for (TBWidget* w = GetNextDeep(this); w; w = w->GetNextDeep(this))
-    if (CanTakeFocus(w)) return HoldKeyboardItself();
-  return false;
+  return HoldKeyboardItself();
 }
 
 bool TBWindow::HoldKeyboardItself() {

@@ -83,7 +83,8 @@ class TBWindow : public TBWidget {
 
   // Whether the window, given the keyboard with nothing inside to restore or
   // asking for it (autofocus), holds it itself until Tab or a click moves it in,
-  // rather than handing it to its first focusable widget.
+  // rather than handing it to its first focusable widget; also when nothing
+  // inside can take it, so that its keys reach it all the same.
   void SetHoldsKeyboardFirst(bool hold) { holds_keyboard_first_ = hold; }
   bool GetHoldsKeyboardFirst() const { return holds_keyboard_first_; }
 

@@ -146,6 +146,32 @@ namespace {
 // show them: at every log level, apart from the program's own log.
 void PanelTrace(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
+// While a panel stands, it has the user's attention: keys and text typed meanwhile
+// into the program's window wait in its event queue and would otherwise reach
+// whatever the program shows next (a name prompt). They are dropped when the
+// panel closes, pending ones SDL has not read yet included.
+class DropKeysTypedMeanwhile {
+ public:
+  DropKeysTypedMeanwhile() = default;
+  DropKeysTypedMeanwhile(const DropKeysTypedMeanwhile&) = delete;
+  DropKeysTypedMeanwhile& operator=(const DropKeysTypedMeanwhile&) = delete;
+  ~DropKeysTypedMeanwhile() {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);  // key down and up, text editing and input
+#if SDL_VERSION_ATLEAST(2, 0, 22)
+    SDL_FlushEvent(SDL_TEXTEDITING_EXT);
+#endif
+  }
+};
+
+// The panel's answer, with what was typed while it stood dropped.
+template <class Panel>
+std::optional<std::string> RunPanel(Panel panel) {
+  const DropKeysTypedMeanwhile drop_keys;
+  return panel();
+}
+
 // Copies a chosen path into the shared buffer; a path that does not fit is
 // refused rather than cut, since a cut path names another file.
 const char* KeepResponse(const std::optional<std::string>& path, const char* trace) {
@@ -163,7 +189,8 @@ const char* KeepResponse(const std::optional<std::string>& path, const char* tra
 
 const char* tinyfd_saveFileDialog(const char* title, const char* default_path_and_file, int, const char* const*,
                                   const char*) {
-  const auto path = dialogs::SaveFile(title ? title : "", default_path_and_file ? default_path_and_file : "");
+  const auto path = RunPanel(
+      [&] { return dialogs::SaveFile(title ? title : "", default_path_and_file ? default_path_and_file : ""); });
   PanelTrace(path ? "doSaveAs OK" : "doSaveAs Cancel");
   return KeepResponse(path, "doSaveAs");
 }
@@ -171,7 +198,8 @@ const char* tinyfd_saveFileDialog(const char* title, const char* default_path_an
 const char* tinyfd_openFileDialog(const char* title, const char* default_path_and_file, int, const char* const*,
                                   const char*, int) {
   PanelTrace("doOpen");
-  const auto path = dialogs::OpenFile(title ? title : "", default_path_and_file ? default_path_and_file : "");
+  const auto path = RunPanel(
+      [&] { return dialogs::OpenFile(title ? title : "", default_path_and_file ? default_path_and_file : ""); });
   PanelTrace(path ? "doOpen got OK" : "doOpen got Cancel");
   return KeepResponse(path, "doOpen");
 }

@@ -33,6 +33,8 @@ extern char tinyfd_response[1024];
 
 // The chosen path, or null when cancelled. Only the title and the default name
 // or path are used; a path that does not fit the buffer is refused (null, ERROR).
+// Keys and text typed into the program's window while a panel stands are dropped
+// when it closes.
 const char* tinyfd_saveFileDialog(const char* title, const char* default_path_and_file, int num_patterns,
                                   const char* const* filter_patterns, const char* filter_description);
 const char* tinyfd_openFileDialog(const char* title, const char* default_path_and_file, int num_patterns,

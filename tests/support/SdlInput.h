@@ -11,6 +11,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "platform/Application.h"
 #include "platform/PlatformTestSupport.h"
 
@@ -38,23 +40,46 @@ class SdlInput {
   // "Return"), with Control or Shift held when asked. While text input is on, an
   // unshifted character comes as a text event as well, as SDL sends it.
   void PressKey(const char* name, bool control = false, bool shift = false) {
+    for (SDL_Event& event : KeyPressEvents(name, control, shift, SDL_IsTextInputActive()))
+      backend_.HandleSDLEvent(event);
+  }
+
+  // The events of one key press: down, the text of an unshifted character when
+  // `text` is asked for, up. Empty for a name SDL does not know.
+  static std::vector<SDL_Event> KeyPressEvents(const char* name, bool control, bool shift, bool text) {
     const SDL_Keycode key = SDL_GetKeyFromName(name);
-    ASSERT_NE(key, SDLK_UNKNOWN) << name;
+    EXPECT_NE(key, SDLK_UNKNOWN) << name;
+    if (key == SDLK_UNKNOWN) return {};
+    std::vector<SDL_Event> events;
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = key;
     event.key.keysym.mod = Uint16((control ? KMOD_LCTRL : KMOD_NONE) | (shift ? KMOD_LSHIFT : KMOD_NONE));
-    backend_.HandleSDLEvent(event);
-    if (!control && !shift && key >= SDLK_SPACE && key < SDLK_DELETE && SDL_IsTextInputActive()) {
-      SDL_Event text{};
-      text.type = SDL_TEXTINPUT;
-      text.text.text[0] = char(key);
-      backend_.HandleSDLEvent(text);
+    events.push_back(event);
+    if (text && !control && !shift && key >= SDLK_SPACE && key < SDLK_DELETE) {
+      SDL_Event typed{};
+      typed.type = SDL_TEXTINPUT;
+      typed.text.text[0] = char(key);
+      events.push_back(typed);
     }
     event.type = SDL_KEYUP;
     event.key.state = SDL_RELEASED;
-    backend_.HandleSDLEvent(event);
+    events.push_back(event);
+    return events;
+  }
+
+  // Presses of the keys, each with its text, put into SDL's queue as the desktop
+  // puts them there while the program is busy elsewhere. From any thread.
+  static void QueueKeyPresses(const std::vector<const char*>& names) {
+    for (const char* name : names)
+      for (SDL_Event& event : KeyPressEvents(name, false, false, true)) SDL_PushEvent(&event);
+  }
+
+  // Hands every event waiting in SDL's queue to the program, as its main loop does.
+  void DeliverQueuedEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) backend_.HandleSDLEvent(event);
   }
 
   // The close button of the window's frame.

@@ -87,6 +87,8 @@ std::vector<std::string> ExplorerWindow::Listed(const std::string& owner) const 
   std::vector<std::string> names = ListOwner(owner);
   // Backups of edited objects end in "~": they are not offered.
   std::erase_if(names, [](const std::string& name) { return name.empty() || is_unlisted_name(name); });
+  // The list shows the names in byte order (capitals first), whatever order the owner keeps.
+  std::sort(names.begin(), names.end());
   return names;
 }
 

@@ -31,6 +31,9 @@ bool isFinite(std::complex<double> value) { return std::isfinite(value.real()) &
 OperatorEditWindow::OperatorEditWindow(tb::TBWidget* target) : Window(target, kToolWindowSettings) {
   SetID(tb::TBIDC("OperatorEditWindow"));
   SetText(ToolWindowTitle(GetID()));
+  // Its buttons take no keyboard focus: the window takes the keys itself, so
+  // Enter and Esc close it whatever was clicked.
+  SetHoldsKeyboardFirst(true);
   tb::TBNode node;
   LoadResourceFile(kLayoutFile, node);
   FinalizeSetup(node);

@@ -25,21 +25,21 @@
 
 namespace apptest {
 
-// Adds the library file under `owner` unless that owner is loaded already.
-inline void AddOwnerOnce(const std::string& path, const std::string& owner, bool writeable) {
-  const std::vector<std::string> owners = g_library.GetOwners();
-  if (std::find(owners.begin(), owners.end(), owner) == owners.end()) g_library.AddLibraryFile(path, owner, writeable);
-}
-
-// A choice of `entry` in the File menu of `window`, as the pop-up menu reports it;
-// whether it was handled.
-inline bool ChooseFromFileMenu(tb::TBWidget& window, const char* entry) {
+// A choice in the main window's File menu, as the pop-up menu reports it; true
+// when the main window handled it.
+inline bool ChooseInFileMenu(tb::TBWidget& frame, const char* entry) {
   tb::TBWidget popup;
   popup.SetID(tb::TBID("menu_file_popup"));
   tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
   click.target = &popup;
   click.ref_id = tb::TBID(entry);
-  return window.OnEvent(click);
+  return frame.OnEvent(click);
+}
+
+// Adds the library file under `owner` unless that owner is loaded already.
+inline void AddOwnerOnce(const std::string& path, const std::string& owner, bool writeable) {
+  const std::vector<std::string> owners = g_library.GetOwners();
+  if (std::find(owners.begin(), owners.end(), owner) == owners.end()) g_library.AddLibraryFile(path, owner, writeable);
 }
 
 // The table and pulse-program kinds, and the "Standard" library.

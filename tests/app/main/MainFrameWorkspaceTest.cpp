@@ -103,7 +103,7 @@ class WorkspaceTest : public apptest::AppTest {
   void ScriptDialogs(const std::string& lines) { WriteAll(dir / "dialogs.txt", lines); }
   // A choice in the File menu, as the pop-up menu reports it.
   bool ChooseFile(const char* entry) {
-    const bool handled = apptest::ChooseFromFileMenu(*frame, entry);
+    const bool handled = apptest::ChooseInFileMenu(*frame, entry);
     Step();
     return handled;
   }
@@ -492,7 +492,7 @@ TEST_F(WorkspaceTest, AFailedExportLeavesThePreviousFileWhole) {
         std::string message;
         DebugLevel level = MSG;
         while (GetNextErrorMsg(message, level)) {}
-        apptest::ChooseFromFileMenu(*frame, "Export Workspace...");
+        apptest::ChooseInFileMenu(*frame, "Export Workspace...");
         bool reported = false;
         while (GetNextErrorMsg(message, level))
           reported |= level == ERROR &&

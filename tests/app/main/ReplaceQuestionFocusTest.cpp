@@ -63,12 +63,7 @@ class ReplaceQuestionFocus : public apptest::AppTest {
   }
   // A choice in the File menu, as the pop-up menu reports it.
   void ChooseFile(const char* entry) {
-    tb::TBWidget popup;
-    popup.SetID(tb::TBID("menu_file_popup"));
-    tb::TBWidgetEvent click(tb::EVENT_TYPE_CLICK);
-    click.target = &popup;
-    click.ref_id = tb::TBID(entry);
-    frame->OnEvent(click);
+    apptest::ChooseInFileMenu(*frame, entry);
     Step();
   }
   void Shortcut(const char* command) {

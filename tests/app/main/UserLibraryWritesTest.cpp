@@ -286,7 +286,7 @@ TEST_F(UserLibraryWritesTest, LeavingAndDeletingAWorkspaceAreWrittenAtOnce) {
   EXPECT_TRUE(testsupport::TakeShownMessages().empty());
 
   ASSERT_TRUE(g_sim.loadProject("User/Left"));
-  apptest::ChooseFromFileMenu(*frame, "Delete Workspace...");
+  apptest::ChooseInFileMenu(*frame, "Delete Workspace...");
   Step();
   Click(Window("delete-proj-confirm"), "TBMessageWindow.ok");
   EXPECT_EQ(g_library.GetObjectType("User/Left"), ObjectLibraryThing::OBJ_NONE);

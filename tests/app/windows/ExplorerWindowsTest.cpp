@@ -41,6 +41,12 @@ void AddTestOwner(const std::string& dir) {
   ASSERT_TRUE(g_library.AddLibraryFile(path, kTestOwner, false));
 }
 
+// The library's names in the order the explorers list them.
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class ExplorerTest : public apptest::AppTest {
  protected:
   ExplorerTest() {
@@ -104,7 +110,7 @@ TEST_F(ExplorerTest, SequencesAreListedByOwnerAndTheCurrentOneIsShown) {
     ASSERT_TRUE(window->SelectOwner(name));
     EXPECT_EQ(window->CurrentOwner(), name);
     std::vector<std::string> entries, expected;
-    for (const std::string& fullname : g_library.GetOwnerSequences(name)) {
+    for (const std::string& fullname : Sorted(g_library.GetOwnerSequences(name))) {
       if (fullname.back() == '~') continue;  // a backup
       entries.push_back(fullname);
       expected.push_back(fullname.substr(name.size() + 1));
@@ -144,6 +150,39 @@ TEST_F(ExplorerTest, BackupNamesAreLeftOut) {
     EXPECT_EQ(c.window->Entries(), std::vector<std::string>{std::string(kOwner) + "/" + c.kept});
     EXPECT_EQ(Listed(c.window), std::vector<std::string>{c.kept});
     EXPECT_FALSE(c.window->SelectEntry(std::string(kOwner) + "/" + c.backup));
+  }
+}
+
+// Both explorers list an owner's entries in byte order of their names (capitals
+// before small letters, a spectrometer's "pp:" names among the others), whatever
+// order the owner keeps them in.
+TEST_F(ExplorerTest, BothExplorersListTheirEntriesSorted) {
+  constexpr char kOwner[] = "ExplorerOrder";
+  if (g_library.GetOwnerType(kOwner) == ObjectLibrary::OWNER_NONE) {
+    const std::string path = dir.path() + "/explorer_order.json";
+    std::ofstream file(path);
+    file << "[";
+    const char* names[] = {"zeta", "alpha", "zp", "ap", "Zulu", "pp:b", "Alpha", "a"};
+    for (const char* name : names) {
+      file << R"({"name": ")" << name << R"(", "type": 2, "table": [{"f1": {"angle": 90, "phase": 0}}]},)";
+      file << R"({"name": ")" << name << R"(", "type": 3, "pulse": {"format": 0, "timebw": 1, "rotdeg": 90, )"
+           << R"("integral": 1, "amp": [1, 0.5]}})" << (name == names[std::size(names) - 1] ? "" : ",");
+    }
+    file << "]";
+    file.close();
+    ASSERT_TRUE(g_library.AddLibraryFile(path, kOwner, false));
+  }
+  const std::vector<std::string> sorted = {"Alpha", "Zulu", "a", "alpha", "ap", "pp:b", "zeta", "zp"};
+  for (ExplorerWindow* window : {static_cast<ExplorerWindow*>(new SequenceExplWindow(owner)),
+                                 static_cast<ExplorerWindow*>(new PulseExplWindow(owner))}) {
+    SCOPED_TRACE(window->GetText().CStr());
+    ASSERT_TRUE(window->SelectOwner(kOwner));
+    EXPECT_EQ(Listed(window), sorted);
+    ASSERT_EQ(window->Entries().size(), sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(window->Entries()[i], std::string(kOwner) + "/" + sorted[i]);
+    // Picking a shown name shows the entry of that name.
+    Find<tb::TBSelectList>(window, "objects")->SetValue(4);
+    EXPECT_EQ(window->Shown(), std::string(kOwner) + "/ap");
   }
 }
 
@@ -199,7 +238,7 @@ TEST_F(ExplorerTest, ChangingTheOwnerListsItsEntries) {
   ASSERT_TRUE(window->SelectEntry("Standard/2Spin-INEPT"));
   owners->SetValue(static_cast<int>(industrial - window->Owners().begin()));
   EXPECT_EQ(window->CurrentOwner(), "Industrial");
-  EXPECT_EQ(window->Entries(), g_library.GetOwnerSequences("Industrial"));
+  EXPECT_EQ(window->Entries(), Sorted(g_library.GetOwnerSequences("Industrial")));
   // The details follow the new list: its first entry, not the last owner's.
   ASSERT_FALSE(window->Entries().empty());
   EXPECT_EQ(window->Shown(), window->Entries().front());
@@ -328,7 +367,7 @@ TEST_F(ExplorerWithMainFrame, ThePulseExplorerOpensByNameAndShowsAPulseReadOnly)
   const std::shared_ptr<Sequence> before = g_sim.getSequence();
 
   ASSERT_TRUE(window->SelectOwner("Standard"));
-  EXPECT_EQ(window->Entries(), g_library.GetOwnerPulses("Standard"));
+  EXPECT_EQ(window->Entries(), Sorted(g_library.GetOwnerPulses("Standard")));
   ClickEntry(window, "Gauss90");
   EXPECT_EQ(window->Shown(), "Standard/Gauss90");
   EXPECT_EQ(g_sim.getSequence(), before);  // a pulse is only shown

@@ -249,6 +249,24 @@ TEST_F(TBWindowTest, WithNothingToRestoreAWindowHoldingTheKeyboardFirstHoldsItIt
   EXPECT_EQ(first->clicks, 1);
 }
 
+// With nothing inside that can take the keyboard, a window holding it first holds
+// it all the same, also after a click on one of its buttons: its keys reach it.
+TEST_F(TBWindowTest, AWindowHoldingTheKeyboardFirstHoldsItWithNothingFocusableInside) {
+  RecordingWindow* window = AddWindow(TBRect(0, 0, 300, 200));
+  window->SetHoldsKeyboardFirst(true);
+  auto* button = new CountingButton;
+  button->SetIsFocusable(false);
+  button->SetRect(TBRect(10, 10, 40, 20));
+  window->AddChild(button);
+  ASSERT_TRUE(window->EnsureFocus());
+  EXPECT_EQ(TBWidget::focused_widget, window);
+  tbtest::ClickWidget(*button);
+  EXPECT_EQ(button->clicks, 1);
+  EXPECT_EQ(TBWidget::focused_widget, window);
+  tbtest::PressKey(root, 0, TB_KEY_ENTER);
+  EXPECT_EQ(button->clicks, 1) << "Enter clicked the button";
+}
+
 // A press that raises another window over the one holding the keyboard itself
 // leaves the keyboard there, as it does with a focused widget.
 TEST_F(TBWindowTest, AWindowHoldingTheKeyboardItselfKeepsItWhenAnotherIsRaised) {
