@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "sequence/Bseq.h"
 #include "sequence/ppgControl.h"
@@ -155,7 +156,7 @@ void SeriesNode::splice_at_label(const std::string& label, LoopNode* loop) {
     children().pop_back();
   }
   intoLoop({});
-  QVLOG(WARN, "splice_at_label couldn't find label: ", label, "\n");
+  QVLOG(WARN, "splice_at_label couldn't find label: ", bounded_text::ShownName(label), "\n");
   // The loop names the label, so the error is reported there.
   throw Loc_Error(loop->loc(), "Unknown label:" + label);
 }

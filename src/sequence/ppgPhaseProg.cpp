@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "sequence/Bseq.h"
 
@@ -23,7 +24,7 @@ int32_t PhaseProgNode::compile(Bseq& seq, Timeline&) const {
   if (g_debug_level >= 4) {
     std::ostringstream text;
     ::operator<<(text, reduced);
-    QVLOG(INFO2, name, " = (", base, ") ", text.str(), "\n");
+    QVLOG(INFO2, bounded_text::ShownName(name), " = (", base, ") ", text.str(), "\n");
   }
   seq.phase_elements[name] = std::move(reduced);
   return 0;
