@@ -303,10 +303,11 @@ bool hasAlphanumeric(const std::string& line) {
 bool ShapedPulse::refuseConflictMarkers(const std::string& text, const jcampdx::TextOrigin& origin) {
   const auto marker = jcampdx::findConflictMarker(text);
   if (!marker) return false;
-  const long long line = origin.line(marker->line);
-  QVLOG(WARN, "shape file holds a merge-conflict marker (line ", line, ": ", bounded_text::ShownName(marker->text),
-        "), parse fail.\n");
-  _read_error = "Line:" + std::to_string(line) + " error: merge-conflict marker " + bounded_text::QuotedName(marker->text);
+  const long long line_number = origin.line(marker->line);
+  QVLOG(WARN, "shape file holds a merge-conflict marker (line ", line_number, ": ",
+        bounded_text::ShownName(marker->text), "), parse fail.\n");
+  _read_error =
+      "Line:" + std::to_string(line_number) + " error: merge-conflict marker " + bounded_text::QuotedName(marker->text);
   return true;
 }
 
@@ -319,7 +320,7 @@ bool ShapedPulse::refuseVarian(int line_number, const std::string& reason) {
 // A line skipped or read in part goes to the read's warnings; the log has it at INFO2 only,
 // as a shape file's odd lines are common and harmless.
 void ShapedPulse::noteVarian(int line_number, const std::string& what, const std::string& line) {
-  _read_warnings.push_back("Line:" + std::to_string(line_number) + " warn: " + what + ": " + bounded_text::QuotedName(line));
+  _read_warnings.push_back("Line:" + std::to_string(line_number) + " warn: " + what + ": '" + line + "'");
 }
 
 // The name only labels the log: the pulse keeps its full name.

@@ -11,11 +11,10 @@
 void RouteToolkitMessagesToLog() {
   tb::TBSetDebugSink([](tb::TBDebugLevel level, const std::string& text) {
     // The toolkit's messages quote its files' names and contents: each stays one line.
-    const std::string line = bounded_text::Capped(WithoutLineBreak(text)) + "\n";
     if (level == tb::TBDebugLevel::Error)
-      QVLOG(ERROR, line);
+      QVLOG(ERROR, bounded_text::Capped(WithoutLineBreak(text)), "\n");
     else
-      QVLOG(WARN, line);
+      QVLOG(WARN, bounded_text::Capped(WithoutLineBreak(text)), "\n");
   });
 }
 

@@ -19,9 +19,9 @@ namespace {
 // timeline and the ticks go to the log, the located error to the caller.
 [[noreturn]] void timingError(const Timeline& tl, const char* heading, uint64_t stick, uint64_t etick, uint64_t wantend,
                               const FileLoc& where, const char* message) {
-  std::ostringstream text;
-  text << tl;
-  QVLOG(WARN, heading, text.str());
+  std::ostringstream timeline;
+  timeline << tl;
+  QVLOG(WARN, heading, timeline.str());
   QVLOG(WARN, "stick  =", stick, "\n");
   QVLOG(WARN, "etick  =", etick, "\n");
   QVLOG(WARN, "wantend=", wantend, "\n");
