@@ -139,7 +139,8 @@ void Preferences::SetNote(const char* name, const std::string& note) {
 }
 
 void Preferences::SetEditable(const char* name, bool editable) {
-  SetAttribute(name, EDITABLE_KEY, editable, "Setting Editable on unknown pref " + bounded_text::ShownName(name) + "\n");
+  SetAttribute(name, EDITABLE_KEY, editable,
+               "Setting Editable on unknown pref " + bounded_text::ShownName(name) + "\n");
 }
 
 void Preferences::SetProject(const char* name, bool project) {

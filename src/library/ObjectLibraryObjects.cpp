@@ -100,8 +100,8 @@ std::shared_ptr<ShapedPulse> ObjectLibrary::GetPulse(const std::string& fullname
               return pulse;
             }
           } catch (const std::exception& e) {
-            QVLOG(WARN, "Unable to read shape file ", bounded_text::QuotedName(candidate), ": ", bounded_text::Capped(e.what()),
-                  "\n");
+            QVLOG(WARN, "Unable to read shape file ", bounded_text::QuotedName(candidate), ": ",
+                  bounded_text::Capped(e.what()), "\n");
           }
         }
       }

@@ -36,7 +36,8 @@ sound* createSound(const char* path, uint8_t loop, int volume) {
   made->loop = loop;
   made->volume = static_cast<uint8_t>(volume & 0xFF);
   if (!SDL_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1, &made->wavSpec, &made->dataStart, &made->lengthAll)) {
-    QVLOG(WARN, "Warning: failed to open wave file: ", bounded_text::ShownName(path), " err: ", bounded_text::Capped(SDL_GetError()), "\n");
+    QVLOG(WARN, "Warning: failed to open wave file: ", bounded_text::ShownName(path),
+          " err: ", bounded_text::Capped(SDL_GetError()), "\n");
     delete made;
     return nullptr;
   }

@@ -62,7 +62,8 @@ E readEnumPref(const char* name, E def, bool editable, int low, int high) {
   const E value = g_prefs.GetValue<E>(name, def, editable);
   const auto number = static_cast<int64_t>(static_cast<uint32_t>(value));
   if (number >= low && number <= high) return value;
-  QVLOG(WARN, bounded_text::QuotedName(name), " value ", number, " is out of range, using ", static_cast<int>(def), "\n");
+  QVLOG(WARN, bounded_text::QuotedName(name), " value ", number, " is out of range, using ", static_cast<int>(def),
+        "\n");
   g_prefs.SetValue(name, def, false);
   return def;
 }

@@ -191,7 +191,8 @@ void ListFile::prepare(const Bseq& seq) const {
   const fs::path file = fs::weakly_canonical(base / name, ec);
   if (ec || !isInside(base, file)) throw Loc_Error(loc(), "unable to open list file:" + bounded_text::ShownName(name));
   if (!fs::exists(file, ec)) throw Loc_Error(loc(), "unable to open list file:" + bounded_text::ShownName(name));
-  if (!fs::is_regular_file(file, ec)) throw Loc_Error(loc(), "list file is not a regular file:" + bounded_text::ShownName(name));
+  if (!fs::is_regular_file(file, ec))
+    throw Loc_Error(loc(), "list file is not a regular file:" + bounded_text::ShownName(name));
   const auto bytes = fs::file_size(file, ec);
   if (ec || bytes > kMaxFileBytes) throw Loc_Error(loc(), "list file too large:" + bounded_text::ShownName(name));
   std::ifstream in(file);

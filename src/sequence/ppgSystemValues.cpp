@@ -47,8 +47,8 @@ void copyCouplingsIntoConstants(jcampdx::Ldrset& parameters) {
 }
 
 std::string unsetWarning(const std::string& source, const std::string& name) {
-  return "warning: Sequence " + bounded_text::ShownName(source) + " may have unset variable " + bounded_text::QuotedName(name) +
-         ", using 1";
+  return "warning: Sequence " + bounded_text::ShownName(source) + " may have unset variable " +
+         bounded_text::QuotedName(name) + ", using 1";
 }
 
 }  // namespace ppg

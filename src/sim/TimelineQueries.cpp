@@ -148,8 +148,8 @@ std::ostream& operator<<(std::ostream& os, const Timeline& tl) {
     os << "------------ frame " << f << " --------------- ticks=" << n << " = " << n * 1e-9 << " s\n";
     if (n == 0) continue;
     for (const auto& [ch, periods] : tl._time) {
-      os << fmt("%10s|%10s|", bounded_text::ShownName(tl.getChannelLabel(ch)).c_str(), chname(ch).c_str()) << channelMarks(tl, ch, f, n) << "|"
-         << tl.chanTime(ch) << "\n";
+      os << fmt("%10s|%10s|", bounded_text::ShownName(tl.getChannelLabel(ch)).c_str(), chname(ch).c_str())
+         << channelMarks(tl, ch, f, n) << "|" << tl.chanTime(ch) << "\n";
     }
   }
   for (const auto& [ch, periods] : tl._time) {

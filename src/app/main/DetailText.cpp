@@ -79,7 +79,8 @@ std::string SafeDescription(const std::string& fullname) {
   try {
     if (!g_library.GetObjectDescription(fullname, description)) return {};
   } catch (const std::exception& error) {
-    QVLOG(INFO2, "no description for ", bounded_text::ShownName(fullname), ": ", bounded_text::Capped(error.what()), "\n");
+    QVLOG(INFO2, "no description for ", bounded_text::ShownName(fullname), ": ", bounded_text::Capped(error.what()),
+          "\n");
     return {};
   }
   return description;

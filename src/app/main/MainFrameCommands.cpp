@@ -67,8 +67,8 @@ bool MainFrame::HandleSpinSystemChoice(const tb::TBID& choice) {
 bool MainFrame::HandleInitialStateChoice(const tb::TBID& choice) {
   if (const auto state = rho_table_.find(choice); state != rho_table_.end()) {
     playBeep();
-    QVLOG(INFO, "OnEvent, set rho0= ", bounded_text::ShownName(idstr(choice)), "|", bounded_text::ShownName(state->second),
-          "\n");
+    QVLOG(INFO, "OnEvent, set rho0= ", bounded_text::ShownName(idstr(choice)), "|",
+          bounded_text::ShownName(state->second), "\n");
     try {
       g_sim.setRhoInitialExpr(state->second);
     } catch (...) {

@@ -81,8 +81,11 @@ bool QuorvaneApp::snapshot(const std::string& filename, std::string* failure) {
   const int width = GetWidth();
   const int height = GetHeight();
   QVLOG(INFO, "snapshot ", width, "x", height, " -> ", bounded_text::ShownName(filename), " #", frames_.Total(), "\n");
-  if (width <= 0 || height <= 0) return fail("the window is empty", "snapshot of an empty window refused: " + bounded_text::ShownName(filename));
-  if (!gl_has_context()) return fail("there is no GL context", "snapshot without a GL context refused: " + bounded_text::ShownName(filename));
+  if (width <= 0 || height <= 0)
+    return fail("the window is empty", "snapshot of an empty window refused: " + bounded_text::ShownName(filename));
+  if (!gl_has_context())
+    return fail("there is no GL context",
+                "snapshot without a GL context refused: " + bounded_text::ShownName(filename));
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     QVLOG(INFO, "Error with render buffer, incomplete.\n");
   GLint binding = 0;

@@ -115,7 +115,8 @@ void OperatorEditWindow::UpdateTable() {
     last_operator_ = std::move(value);
     if (expression != g_sim.getRhoInitialExpr()) g_sim.setRhoInitialExpr(expression);
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "initial state ", bounded_text::QuotedName(expression), " not set: ", bounded_text::Capped(e.what()), "\n");
+    QVLOG(ERROR, "initial state ", bounded_text::QuotedName(expression), " not set: ", bounded_text::Capped(e.what()),
+          "\n");
   }
 }
 

@@ -80,8 +80,8 @@ PrefsWindow::PrefsWindow(tb::TBWidget* target) : Window(target, kToolWindowSetti
       if (name == active) active_index = index;
       ++index;
     }
-    QVLOG(INFO, "schema SetValue(", active_index, ") =",
-          bounded_text::ShownName(dropdown->GetDefaultSource()->GetItemString(active_index)), "\n");
+    QVLOG(INFO, "schema SetValue(", active_index,
+          ") =", bounded_text::ShownName(dropdown->GetDefaultSource()->GetItemString(active_index)), "\n");
     QVLOG(INFO, "              -(", dropdown->GetValue(), ")\n");
     dropdown->SetValue(active_index);
   }
