@@ -214,7 +214,7 @@ TEST_F(PrefsFilesTest, AFolderWithAControlCharacterShowsEscapedInTheLines) {
   EXPECT_TRUE(log.HasMessage("Loading prefs file \"" + shown + "\" failed.")) << log.Text();
   EXPECT_TRUE(log.HasMessage("Preferences were reset; the old file is kept as \"" + shown + ".bad\"")) << log.Text();
   EXPECT_FALSE(log.Contains(folder)) << log.Text();
-  for (const std::string& message : log.Messages()) EXPECT_FALSE(bounded_text::HasControlCharacter(message)) << message;
+  EXPECT_TRUE(log.EveryMessageIsOneLine()) << log.Text();
 }
 
 // Names in the file that the load skips show escaped, each warning on one line.
@@ -259,8 +259,7 @@ TEST_F(PrefsFilesTest, AnEntryNameWithALineBreakShowsEscapedInEveryLineThatNames
     SCOPED_TRACE(c.message);
     EXPECT_TRUE(log.Has(c.level, c.message)) << log.Text();
     EXPECT_FALSE(log.Contains(evil)) << log.Text();
-    for (const std::string& message : log.Messages())
-      EXPECT_FALSE(bounded_text::HasControlCharacter(message)) << message;
+    EXPECT_TRUE(log.EveryMessageIsOneLine()) << log.Text();
   }
 }
 

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "support/LogCapture.h"
 
@@ -531,8 +530,7 @@ TEST(ShapedPulseReaderTest, FileTextInLogLinesShowsEscapedOnOneLine) {
     log.Text();
     SCOPED_TRACE(c.message);
     EXPECT_TRUE(log.Has(c.level, c.message)) << log.Text();
-    for (const std::string& message : log.Messages())
-      EXPECT_FALSE(bounded_text::HasControlCharacter(message)) << message;
+    EXPECT_TRUE(log.EveryMessageIsOneLine()) << log.Text();
   }
   g_debug_level = saved;
 }

@@ -1,7 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "platform/ToolkitLog.h"
 #include "support/LogCapture.h"
@@ -54,7 +53,7 @@ TEST(ToolkitLog, EachToolkitMessageIsOneRecordWithWhatItQuotesEscaped) {
   EXPECT_TRUE(log.Has("WARN", R"("Skin: sk\nERROR:src/forged.cpp:1 forged line: unreadable")")) << log.Text();
   EXPECT_TRUE(log.HasMessage("TBWidgetsReader: unknown widget \"Nothing\"")) << log.Text();
   EXPECT_EQ(log.Messages().size(), 2u) << log.Text();
-  for (const std::string& message : log.Messages()) EXPECT_FALSE(bounded_text::HasControlCharacter(message)) << message;
+  EXPECT_TRUE(log.EveryMessageIsOneLine()) << log.Text();
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <functional>
 
-#include "foundation/BoundedText.h"
-
 namespace {
 
 using namespace sim_test;
@@ -240,8 +238,7 @@ TEST_F(SimulationHamiltoniansTest, WorkspaceAndSequenceTextsShowEscapedOnOneLine
     SCOPED_TRACE(c.message);
     EXPECT_TRUE(log.Has(c.level, c.message)) << log.Text();
     EXPECT_FALSE(log.Contains(forged)) << log.Text();
-    for (const std::string& message : log.Messages())
-      EXPECT_FALSE(bounded_text::HasControlCharacter(message)) << message;
+    EXPECT_TRUE(log.EveryMessageIsOneLine()) << log.Text();
   }
 }
 
