@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
+
+#include "tb_debug.h"
 
 namespace tb {
 namespace {
@@ -43,8 +44,7 @@ void main() {
 TBRendererGL::TBRendererGL()
     : program_(kVertexSource, kFragmentSource,
                {{kPositionAttribute, "a_position"}, {kUvAttribute, "a_uv"}, {kColorAttribute, "a_color"}}) {
-  if (!program_.IsValid())
-    std::fprintf(stderr, "TBRendererGL: shader program failed: %s\n", program_.GetError().c_str());
+  if (!program_.IsValid()) TBDebugOut("TBRendererGL: shader program failed: " + program_.GetError() + "\n");
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
   if (program_.IsValid()) {
     glUseProgram(program_.Get());

@@ -200,6 +200,10 @@ std::string QuotedName(std::string_view name) {
   return NeedsEscaping(name) ? EscapedName(name, kMessageCap) : "'" + CappedAsIs(name, kMessageCap) + "'";
 }
 
+std::string DoubleQuotedName(std::string_view name) {
+  return NeedsEscaping(name) ? EscapedName(name, kMessageCap) : '"' + CappedAsIs(name, kMessageCap) + '"';
+}
+
 std::string ShownName(std::string_view name) { return Capped(name); }
 
 }  // namespace bounded_text

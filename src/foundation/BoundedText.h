@@ -41,6 +41,10 @@ bool NeedsEscaping(std::string_view text);
 // A byte that is not UTF-8 shows as \xNN (lowercase hex), an escape JSON lacks.
 std::string QuotedName(std::string_view name);
 
+// The same for a message that shows a name in double quotes: a name that needs
+// escaping shows as the JSON text, which brings its own.
+std::string DoubleQuotedName(std::string_view name);
+
 // The same for a message that shows a name without quotes: the name as it is,
 // capped, or escaped when it needs it.
 std::string ShownName(std::string_view name);

@@ -75,7 +75,7 @@ std::string value_text(const std::vector<int>& value) { return to_string(json(va
 std::string value_text(const glm::vec3& value) { return glm::to_string(value); }
 std::string value_text(const glm::vec4& value) { return glm::to_string(value); }
 std::string value_text(const glm::mat4& value) { return glm::to_string(value); }
-std::string value_text(const json& value) { return to_string(value); }
+std::string value_text(const json& value) { return compact(value); }
 
 std::string compact(const json& value) { return bounded_text::CappedDump(value); }
 

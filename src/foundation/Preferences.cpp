@@ -135,11 +135,12 @@ void Preferences::SetAttribute(const char* name, const char* key, const json& va
 }
 
 void Preferences::SetNote(const char* name, const std::string& note) {
-  SetAttribute(name, NOTE_KEY, note, std::string("Setting Note on unknown pref ") + name + "\n");
+  SetAttribute(name, NOTE_KEY, note, "Setting Note on unknown pref " + bounded_text::ShownName(name) + "\n");
 }
 
 void Preferences::SetEditable(const char* name, bool editable) {
-  SetAttribute(name, EDITABLE_KEY, editable, std::string("Setting Editable on unknown pref ") + name + "\n");
+  SetAttribute(name, EDITABLE_KEY, editable,
+               "Setting Editable on unknown pref " + bounded_text::ShownName(name) + "\n");
 }
 
 void Preferences::SetProject(const char* name, bool project) {

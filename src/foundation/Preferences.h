@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/AtomicFile.h"
+#include "foundation/BoundedText.h"
 #include "foundation/PrefValueForms.h"
 #include "foundation/debugx.h"
 #include "sigs/sigs.h"
@@ -175,10 +176,11 @@ T Preferences::GetValue(const char* name, const T& def, bool editable) {
     pref_forms::check_shape(stored, def);
     T value{};
     pref_forms::from_json_form(stored, value);
-    QVLOG(INFO2, "GetValue.'", name, "' = ", pref_forms::value_text(value), "\n");
+    QVLOG(INFO2, "GetValue.", bounded_text::QuotedName(name), " = ", pref_forms::value_text(value), "\n");
     return value;
   } catch (const std::exception& ex) {
-    QVLOG(WARN, "Prefs::GetValue for '", name, "' failed: ", ex.what(), ", ", pref_forms::compact(entry), "\n");
+    QVLOG(WARN, "Prefs::GetValue for ", bounded_text::QuotedName(name), " failed: ", ex.what(), ", ",
+          pref_forms::compact(entry), "\n");
   }
   SetValue(name, def_json, false);
   return def;

@@ -60,7 +60,7 @@ void Preferences::SetSchema(const std::string& name) {
 }
 
 void Preferences::ResetSchema() {
-  QVLOG(INFO, "ResetSchema(", _active_schema, ")\n");
+  QVLOG(INFO, "ResetSchema(", bounded_text::ShownName(_active_schema), ")\n");
   const auto snapshot = TakeSnapshot();
   _prefs.erase(_active_schema);
 

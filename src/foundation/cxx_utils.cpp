@@ -163,7 +163,7 @@ std::string cxx_exec_argv(const std::vector<std::string>& argv) {
   if (argv.empty()) throw std::runtime_error("cxx_exec_argv: no program given");
   std::string joined;
   for (const auto& arg : argv) joined += (joined.empty() ? "" : " ") + arg;
-  QVLOG(INFO, "exec: ", joined, "\n");
+  QVLOG(INFO, "exec: ", bounded_text::Capped(joined), "\n");
   ProcessResult result = runProgram(argv, std::numeric_limits<size_t>::max());
   if (!result.started) throw std::runtime_error("cannot run '" + argv[0] + "' (fork and execv): " + result.error);
   return std::move(result.output);

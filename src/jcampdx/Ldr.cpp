@@ -15,6 +15,7 @@
 #include <locale.h>
 #include <stdexcept>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 
@@ -157,7 +158,7 @@ Ldr::Record& Ldr::Record::operator=(Record&& other) noexcept {
 
 Ldr& Ldr::Record::group() const {
   if (!_group) {
-    QVLOG(ERROR, "group() fail", static_cast<int32_t>(_type), " ", _text, "\n");
+    QVLOG(ERROR, "group() fail", static_cast<int32_t>(_type), " ", bounded_text::ShownName(_text), "\n");
     throw std::out_of_range("NULL ldr group");
   }
   return *_group;
@@ -277,7 +278,7 @@ void Ldr::setShape(const std::string& text) {
     extras().kind = SHAPE_TYPE_LIST;
     return;
   }
-  QVLOG(ERROR, "unknown shape type: ", text, "\n");
+  QVLOG(ERROR, "unknown shape type: ", bounded_text::ShownName(text), "\n");
 }
 
 void Ldr::setShape(const Ldr& other) {

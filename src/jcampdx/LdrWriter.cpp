@@ -2,6 +2,7 @@
 #include <exception>
 #include <sstream>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "jcampdx/Ldr.h"
 
@@ -49,7 +50,7 @@ std::ostream& operator<<(std::ostream& out, const Ldr& record) {
     out << buffer.str();
     if (!record.comment().empty()) out << "$$ " << record.comment();
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "error in Ldr '", record.label(), e.what(), "'\n");
+    QVLOG(ERROR, "error in Ldr ", bounded_text::QuotedName(record.label() + e.what()), "\n");
     throw;
   }
   return out;

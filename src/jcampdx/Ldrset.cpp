@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 
 namespace jcampdx {
@@ -65,7 +66,7 @@ void traceAdd(const std::string& label, const Ldr& record) {
   } catch (const std::exception&) {
     // the record writer has logged it; a trace must not stop the add
   }
-  QVLOG(INFO, "addingLdr '", label, "' ", text.str(), "\n");
+  QVLOG(INFO, "addingLdr ", bounded_text::QuotedName(label), " ", bounded_text::Capped(text.str()), "\n");
 }
 }  // namespace
 

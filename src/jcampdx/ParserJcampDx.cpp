@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 
 namespace jcampdx {
@@ -150,15 +151,15 @@ bool ParserJcampDx::parse_block(Ldrset& set) {
       auto child = std::make_shared<Ldrset>();
       if (parse_blocks(*child)) {
         set.addChildBlock(child);
-        if (_debug >= 2) std::cerr << pos() << " added child block " << record.label() << "\n";
+        if (_debug >= 2) std::cerr << pos() << " added child block " << bounded_text::ShownName(record.label()) << "\n";
         continue;
       }
-      if (_debug != 0) std::cerr << pos() << " error: fail block " << record.label() << "\n";
+      if (_debug != 0) std::cerr << pos() << " error: fail block " << bounded_text::ShownName(record.label()) << "\n";
       add_block_error_at(start.position, "sub-block parse failed");
       return false;
     }
     if (!record.label().empty()) {
-      if (_debug >= 2) std::cerr << pos() << " adding " << record.label() << "\n";
+      if (_debug >= 2) std::cerr << pos() << " adding " << bounded_text::ShownName(record.label()) << "\n";
       record.setComment(_pending_comment);
       _pending_comment.clear();
       // A record whose label the block has already is not taken (nor moved).
@@ -296,7 +297,7 @@ void ParserJcampDx::eat_comments() {
   next_cp(true);
   next_cp(true);
   _pending_comment += consume_while([](int cp) { return cp != 0 && cp != '\r' && cp != '\n'; });
-  if (_debug >= 2) std::cerr << pos() << " comment: /*" << _pending_comment << "*/\n";
+  if (_debug >= 2) std::cerr << pos() << " comment: /*" << bounded_text::Capped(_pending_comment) << "*/\n";
   setCommentHook(true);
 }
 

@@ -108,7 +108,7 @@ bool ShapedPulse::setDataFormat(shape_format target) {
 }
 
 void ShapedPulse::to_json(json& target) const {
-  QVLOG(INFO, "GetPulse to json: ", fullname(), "\n");
+  QVLOG(INFO, "GetPulse to json: ", bounded_text::ShownName(fullname()), "\n");
   _to_json(target);
   // The payload is written whole, so writing into an existing record replaces
   // its points instead of appending to them and keeps the record's other keys.
@@ -133,7 +133,7 @@ void ShapedPulse::to_json(json& target) const {
 }
 
 void ShapedPulse::from_json(const json& record) {
-  QVLOG(INFO, "GetPulse from json: ", fullname(), "\n");
+  QVLOG(INFO, "GetPulse from json: ", bounded_text::ShownName(fullname()), "\n");
   _from_json(record);
   const json& payload = record.at("pulse");
   _format = static_cast<shape_format>(payload.at("format").get<int32_t>());

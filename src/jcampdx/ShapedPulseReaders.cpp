@@ -111,7 +111,7 @@ bool ShapedPulse::readStringJcamp(const std::string& text, const std::string& na
     return readJcampRecords(text, name, origin);
   } catch (const std::exception& e) {
     _read_error = origin.locate(e.what());
-    QVLOG(WARN, "jcamp pulse ", bounded_text::QuotedName(name), " not read: ", _read_error, "\n");
+    QVLOG(WARN, "jcamp pulse ", bounded_text::QuotedName(name), " not read: ", bounded_text::Capped(_read_error), "\n");
   } catch (...) {
     QVLOG(WARN, "jcamp pulse ", bounded_text::QuotedName(name), " not read\n");
     _read_error = "jcamp pulse not read";
@@ -154,7 +154,7 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
       has_datatype && set.getLdr("DATA TYPE").size() > 0 ? set.getString("DATA TYPE", 0) : std::string();
   const int32_t dim = set.dataDim();
   if (dim != 1 && dim != 2) {
-    QVLOG(WARN, "jcamp data type/dim:", datatype, " / ", static_cast<uint32_t>(dim), "\n");
+    QVLOG(WARN, "jcamp data type/dim:", bounded_text::ShownName(datatype), " / ", static_cast<uint32_t>(dim), "\n");
     _read_error = "no data table";
     return false;
   }
@@ -190,7 +190,7 @@ bool ShapedPulse::readJcampRecords(const std::string& text, const std::string& n
       const int line = recordLine(text, number.label);
       _read_error = (line > 0 ? "Line:" + std::to_string(origin.line(line)) + " error: " : std::string()) +
                     number.label + " is not a finite number";
-      QVLOG(WARN, "jcamp pulse ", bounded_text::QuotedName(name), ": ", _read_error, "\n");
+      QVLOG(WARN, "jcamp pulse ", bounded_text::QuotedName(name), ": ", bounded_text::Capped(_read_error), "\n");
       return false;
     }
   }
@@ -303,14 +303,16 @@ bool hasAlphanumeric(const std::string& line) {
 bool ShapedPulse::refuseConflictMarkers(const std::string& text, const jcampdx::TextOrigin& origin) {
   const auto marker = jcampdx::findConflictMarker(text);
   if (!marker) return false;
-  const long long line = origin.line(marker->line);
-  QVLOG(WARN, "shape file holds a merge-conflict marker (line ", line, ": ", marker->text, "), parse fail.\n");
-  _read_error = "Line:" + std::to_string(line) + " error: merge-conflict marker '" + marker->text + "'";
+  const long long line_number = origin.line(marker->line);
+  QVLOG(WARN, "shape file holds a merge-conflict marker (line ", line_number, ": ",
+        bounded_text::ShownName(marker->text), "), parse fail.\n");
+  _read_error =
+      "Line:" + std::to_string(line_number) + " error: merge-conflict marker " + bounded_text::QuotedName(marker->text);
   return true;
 }
 
 bool ShapedPulse::refuseVarian(int line_number, const std::string& reason) {
-  QVLOG(WARN, "Varian pulse file refused at line ", line_number, ": ", reason, "\n");
+  QVLOG(WARN, "Varian pulse file refused at line ", line_number, ": ", bounded_text::Capped(reason), "\n");
   _read_error = "Line:" + std::to_string(line_number) + " error: " + reason;
   return false;
 }
@@ -386,7 +388,7 @@ bool ShapedPulse::readStringVarian(const std::string& text,
         else if (integral)
           _integral = number;
         else
-          QVLOG(INFO2, "Ignoring Varian line: ", line, "\n");
+          QVLOG(INFO2, "Ignoring Varian line: ", bounded_text::ShownName(line), "\n");
         continue;
       }
       std::string word;
@@ -396,14 +398,14 @@ bool ShapedPulse::readStringVarian(const std::string& text,
         else if (parameter == "TYPE")
           _exmode = word;
         else
-          QVLOG(INFO2, "Ignoring Varian line: ", line, "\n");
+          QVLOG(INFO2, "Ignoring Varian line: ", bounded_text::ShownName(line), "\n");
         continue;
       }
     }
 
     const size_t first = line.find_first_not_of(" \t");
     if (first != std::string::npos && line[first] == '#') {
-      QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");  // a comment of another form
+      QVLOG(INFO2, "Unrecognized Varian RF line: ", bounded_text::ShownName(line), "\n");  // a comment of another form
       continue;
     }
 
@@ -414,7 +416,7 @@ bool ShapedPulse::readStringVarian(const std::string& text,
     if (read < 2) {
       // A row of stars or blanks is layout; a line with words or a lone number may be a fault.
       if (hasAlphanumeric(line)) noteVarian(line_number, "not a row of phase, amplitude and count, skipped", line);
-      QVLOG(INFO2, "Unrecognized Varian RF line: ", line, "\n");
+      QVLOG(INFO2, "Unrecognized Varian RF line: ", bounded_text::ShownName(line), "\n");
       continue;
     }
     // The numbers the row uses must be finite; a column after them is never read.

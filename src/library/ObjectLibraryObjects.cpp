@@ -100,7 +100,8 @@ std::shared_ptr<ShapedPulse> ObjectLibrary::GetPulse(const std::string& fullname
               return pulse;
             }
           } catch (const std::exception& e) {
-            QVLOG(WARN, "Unable to read shape file ", bounded_text::QuotedName(candidate), ": ", e.what(), "\n");
+            QVLOG(WARN, "Unable to read shape file ", bounded_text::QuotedName(candidate), ": ",
+                  bounded_text::Capped(e.what()), "\n");
           }
         }
       }
@@ -209,7 +210,7 @@ bool ObjectLibrary::CloneObject(const std::string& source, std::string& target) 
     record[NAME_KEY] = target_name;
     return true;
   } catch (const std::exception& e) {
-    QVLOG(WARN, "Unable to clone object:", bounded_text::ShownName(source), ": ", e.what(), "\n");
+    QVLOG(WARN, "Unable to clone object:", bounded_text::ShownName(source), ": ", bounded_text::Capped(e.what()), "\n");
     return false;
   }
 }

@@ -71,7 +71,7 @@ bool ObjectLibrary::SavePulse(const std::string& name, std::shared_ptr<ShapedPul
     record = std::move(form);
     return true;
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "Unable to save pulse ", bounded_text::QuotedName(name), " : ", e.what(), "\n");
+    QVLOG(ERROR, "Unable to save pulse ", bounded_text::QuotedName(name), " : ", bounded_text::Capped(e.what()), "\n");
     return false;
   }
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <ostream>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "library/LibraryFiles.h"
 
@@ -102,7 +103,7 @@ std::unique_ptr<Sequence> Sequence::factory(const json& record) {
   }
   const auto maker = kinds().record_makers.find(kind);
   if (maker != kinds().record_makers.end() && maker->second) return maker->second(record);
-  const std::string shown = record.contains(TYPE_KEY) ? dump_json(record[TYPE_KEY]) : "none";
+  const std::string shown = record.contains(TYPE_KEY) ? bounded_text::CappedDump(record[TYPE_KEY]) : "none";
   QVLOG(WARN, "Unknown sequence type: '", shown, "'\n");
   return nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "foundation/BoundedText.h"
+
 namespace EigenLab {
 
 int truncToInt(double x) {
@@ -81,7 +83,7 @@ ScalarRules<int>::ElementFunction ScalarRules<int>::elementFunction(const std::s
 void ScalarRules<int>::throwDivideByZero() { throw std::runtime_error("Attempted integer divide by 0"); }
 
 void ScalarRules<int>::throwNegativePower(const std::string& text) {
-  throw std::runtime_error("Invalid power of integer to negative value '" + text + "'.");
+  throw std::runtime_error("Invalid power of integer to negative value " + bounded_text::QuotedName(text) + ".");
 }
 
 void ScalarRules<int>::throwDivisionOverflow(const std::string& operation) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "foundation/BoundedText.h"
 #include "foundation/PrefLimits.h"
 #include "foundation/Preferences.h"
 #include "foundation/cxx_utils.h"
@@ -38,7 +39,7 @@ WindowGeometry ChooseGeometry() {
 
 void LogGLVersion() {
   if (const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION))) {
-    QVLOG(INFO, "GL_VERSION:   ", version, "\n");
+    QVLOG(INFO, "GL_VERSION:   ", bounded_text::ShownName(version), "\n");
   } else {
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
@@ -46,7 +47,7 @@ void LogGLVersion() {
     QVLOG(INFO, fmt("GL_VERSION:   %d.%d\n", major, minor));
   }
   if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER)))
-    QVLOG(INFO, "GL_RENDERER:  ", renderer, "\n");
+    QVLOG(INFO, "GL_RENDERER:  ", bounded_text::ShownName(renderer), "\n");
 }
 
 }  // namespace
@@ -58,20 +59,20 @@ bool AppBackendSDL2::CreateWindowAndContext(const char* title) {
   QVLOG(INFO, "MainWindow WxH @ x,y = ", geometry.w, "x", geometry.h, " @ ", geometry.x, ",", geometry.y, "\n");
   _window = SDL_CreateWindow(title, geometry.x, geometry.y, geometry.w, geometry.h, kWindowFlags);
   if (!_window && msaa != 0) {
-    QVLOG(WARN, "Unable to create window: ", SDL_GetError(), ", trying again w/o msaa...\n");
+    QVLOG(WARN, "Unable to create window: ", bounded_text::Capped(SDL_GetError()), ", trying again w/o msaa...\n");
     setup_sdl_opengl_context(1);
     _window = SDL_CreateWindow(title, geometry.x, geometry.y, geometry.w, geometry.h, kWindowFlags);
     if (_window) g_prefs.SetValue("MSAA", 1u, false);
   }
   if (!_window) {
-    QVLOG(ERROR, "Unable to create window: ", SDL_GetError(), "\n");
+    QVLOG(ERROR, "Unable to create window: ", bounded_text::Capped(SDL_GetError()), "\n");
     return false;
   }
   _context = SDL_GL_CreateContext(_window);
   if (!_context) {
     const std::string error = SDL_GetError();
-    QVLOG(WARN, "Unable to create GL context: ", error, "\n");
-    QVLOG(ERROR, "Unable to create GL context: ", error, "\n");
+    QVLOG(WARN, "Unable to create GL context: ", bounded_text::Capped(error), "\n");
+    QVLOG(ERROR, "Unable to create GL context: ", bounded_text::Capped(error), "\n");
     return false;
   }
   SDL_GL_MakeCurrent(_window, _context);
@@ -88,14 +89,14 @@ bool AppBackendSDL2::Init(Application* app, bool audio) {
   // rather than ending the loop at once; signals still quit directly.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    QVLOG(ERROR, "Unable to initialize SDL: ", SDL_GetError(), "\n");
+    QVLOG(ERROR, "Unable to initialize SDL: ", bounded_text::Capped(SDL_GetError()), "\n");
     return false;
   }
   // Audio comes up on its own: a machine without a sound device still runs, silent.
   bool audio_up = false;
   if (audio) {
     audio_up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (!audio_up) QVLOG(WARN, "Audio unavailable, running silent: ", SDL_GetError(), "\n");
+    if (!audio_up) QVLOG(WARN, "Audio unavailable, running silent: ", bounded_text::Capped(SDL_GetError()), "\n");
   }
   std::atexit(SDL_Quit);
   // Setting the filter empties SDL's queue: the quit a signal posts must come after it.

@@ -36,7 +36,8 @@ sound* createSound(const char* path, uint8_t loop, int volume) {
   made->loop = loop;
   made->volume = static_cast<uint8_t>(volume & 0xFF);
   if (!SDL_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1, &made->wavSpec, &made->dataStart, &made->lengthAll)) {
-    QVLOG(WARN, "Warning: failed to open wave file: ", bounded_text::ShownName(path), " err: ", SDL_GetError(), "\n");
+    QVLOG(WARN, "Warning: failed to open wave file: ", bounded_text::ShownName(path),
+          " err: ", bounded_text::Capped(SDL_GetError()), "\n");
     delete made;
     return nullptr;
   }
@@ -144,7 +145,7 @@ void initAudio() {
       nullptr, 0, &want, nullptr,
       SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (gDevice->deviceId == 0) {
-    QVLOG(WARN, "Warning: failed to open audio device: ", SDL_GetError(), "\n");
+    QVLOG(WARN, "Warning: failed to open audio device: ", bounded_text::Capped(SDL_GetError()), "\n");
     return;
   }
   SDL_PauseAudioDevice(gDevice->deviceId, 0);

@@ -4,6 +4,8 @@
 
 #include <cxxopts.hpp>
 
+#include "foundation/BoundedText.h"
+
 namespace {
 
 cxxopts::Options MakeOptions(const std::string& program) {
@@ -40,7 +42,8 @@ std::vector<std::string> List(const cxxopts::ParseResult& result, const char* na
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   ParsedCommandLine parsed;
-  const std::string program = argc > 0 && argv[0] ? argv[0] : "quorvane";
+  // The help's usage line names the program as it was started: one line, whatever that name holds.
+  const std::string program = argc > 0 && argv[0] ? bounded_text::ShownName(argv[0]) : "quorvane";
   cxxopts::Options options = MakeOptions(program);
   {
     // The help names the positional arguments; the parser itself leaves them

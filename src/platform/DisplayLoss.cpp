@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 
 namespace {
@@ -60,7 +61,7 @@ int EndOnLostDisplay(void*) {
     try {
       handling.save();
     } catch (const std::exception& error) {
-      QVLOG(ERROR, "Saving after the display was lost failed: ", error.what(), "\n");
+      QVLOG(ERROR, "Saving after the display was lost failed: ", bounded_text::Capped(error.what()), "\n");
     } catch (...) {
       QVLOG(ERROR, "Saving after the display was lost failed\n");
     }

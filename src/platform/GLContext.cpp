@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "render/GLHeaders.h"
 
@@ -24,7 +25,7 @@ void setup_sdl_opengl_context(int msaa) {
 
 bool isGLextSupported(const char* name) {
   if (const auto* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS))) {
-    QVLOG(INFO, "GL_EXTENSIONS:", name, " ?= '", all, "'\n");
+    QVLOG(INFO, "GL_EXTENSIONS:", name, " ?= ", bounded_text::QuotedName(all), "\n");
     return std::strstr(all, name) != nullptr;
   }
   glGetError();  // core profiles refuse the single string: drop that error
@@ -34,7 +35,7 @@ bool isGLextSupported(const char* name) {
   for (GLint index = 0; index < count; ++index) {
     const auto* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(index)));
     if (extension && std::strcmp(extension, name) == 0) {
-      QVLOG(INFO, "found: ", extension, "\n");
+      QVLOG(INFO, "found: ", bounded_text::ShownName(extension), "\n");
       found = true;
     }
   }

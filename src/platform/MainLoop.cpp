@@ -14,7 +14,7 @@ bool RunEventLoop(AppBackendSDL2& backend) {
   for (;;) {
     if (SDL_WaitEvent(&event) == 0) {
       // A wait that fails once fails again: end in order instead of spinning.
-      QVLOG(ERROR, "SDL_WaitEvent failed: ", SDL_GetError(), "\n");
+      QVLOG(ERROR, "SDL_WaitEvent failed: ", bounded_text::Capped(SDL_GetError()), "\n");
       return false;
     }
     // Caught at every level: whatever the user did in the session is saved on the way out.

@@ -108,33 +108,23 @@ namespace {
 
 constexpr const char* kUrlOpener = "xdg-open";
 
-// An address as a message shows it: at most one line of reasonable length.
-std::string ShownAddress(const char* url) {
-  constexpr size_t kShownLength = 160;
-  std::string shown;
-  for (const char* c = url; *c && shown.size() < kShownLength; ++c)
-    shown += static_cast<unsigned char>(*c) < 0x20 ? '?' : *c;
-  if (std::strlen(url) > kShownLength) shown += "...";
-  return shown;
-}
-
 }  // namespace
 
 int OpenUrl(const char* url) {
   if (!IsOpenableUrl(url)) {
-    QVLOG(ERROR, "Unable to open '", url ? ShownAddress(url) : std::string(),
-          "': only web addresses and existing local HTML pages are opened.\n");
+    QVLOG(ERROR, "Unable to open ", bounded_text::QuotedName(url ? url : ""),
+          ": only web addresses and existing local HTML pages are opened.\n");
     return 0;
   }
   // Detached: the opener may wait for the browser it starts, and the window must not.
   const DetachedStart start = startDetached({kUrlOpener, url});
   if (start.not_found) {
-    QVLOG(ERROR, "Unable to open '", ShownAddress(url), "': no program to open web pages was found (", kUrlOpener,
-          " is not installed).\n");
+    QVLOG(ERROR, "Unable to open ", bounded_text::QuotedName(url), ": no program to open web pages was found (",
+          kUrlOpener, " is not installed).\n");
     return 0;
   }
   if (!start.started) {
-    QVLOG(ERROR, "Unable to open '", ShownAddress(url), "': ", start.error, "\n");
+    QVLOG(ERROR, "Unable to open ", bounded_text::QuotedName(url), ": ", start.error, "\n");
     return 0;
   }
   return 1;

@@ -47,7 +47,7 @@ void ApplySize(const std::string& text) {
   base.resize(4, 0);  // a short stored value is extended, never written past its end
   int width = 0, height = 0;
   if (std::sscanf(text.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
-    QVLOG(WARN, "Invalid --size parameter: '", text, "'\n");
+    QVLOG(WARN, "Invalid --size parameter: ", bounded_text::QuotedName(text), "\n");
     return;
   }
   base[2] = width;
@@ -205,7 +205,7 @@ void AddLibraryOwners(const CommandLine& line, bool folder_in_use) {
 bool port_main(int argc, char** argv, const ApplicationMaker& maker) {
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (!parsed.line) {
-    QVLOG(ERROR, "Parsing cmd line: ", parsed.error, "\n");
+    QVLOG(ERROR, "Parsing cmd line: ", bounded_text::Capped(parsed.error), "\n");
     return false;
   }
   const CommandLine& line = *parsed.line;

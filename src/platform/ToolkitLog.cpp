@@ -4,15 +4,17 @@
 
 #include <SDL.h>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "tb/tb_debug.h"
 
 void RouteToolkitMessagesToLog() {
   tb::TBSetDebugSink([](tb::TBDebugLevel level, const std::string& text) {
+    // The toolkit's messages quote its files' names and contents: each stays one line.
     if (level == tb::TBDebugLevel::Error)
-      QVLOG(ERROR, text);
+      QVLOG(ERROR, bounded_text::Capped(WithoutLineBreak(text)), "\n");
     else
-      QVLOG(WARN, text);
+      QVLOG(WARN, bounded_text::Capped(WithoutLineBreak(text)), "\n");
   });
 }
 

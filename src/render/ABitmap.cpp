@@ -6,6 +6,7 @@
 
 #include <stb_image.h>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "render/GLError.h"
 #include "render/ResourcePath.h"
@@ -57,7 +58,7 @@ bool ABitmap::loadFile(std::string const& name, int filter, int wrap) {
       return true;
     }
   }
-  QVLOG(ERROR, "loadFile ", path, " failed\n");
+  QVLOG(ERROR, "loadFile ", bounded_text::ShownName(path), " failed\n");
   return false;
 }
 

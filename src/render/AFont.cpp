@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_SIZES_H
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "render/ABitmap.h"
 #include "render/GLHeaders.h"
@@ -51,7 +52,7 @@ AFont::AFont(std::string const& path, int size) {
   if (error == 0) error = FT_Activate_Size(sizeObject);
   if (error == 0) error = FT_Set_Char_Size(face, charSize, charSize, kRasterDpi, 0);
   if (error != 0) QVLOG(ERROR, "AFont FT_Set_Char_Size ERR: ", error, "\n");
-  QVLOG(INFO, "loaded AFont ", path, ":", size, " num_glyphs: ", face->num_glyphs,
+  QVLOG(INFO, "loaded AFont ", bounded_text::ShownName(path), ":", size, " num_glyphs: ", face->num_glyphs,
         " units_per_EM: ", face->units_per_EM, " num_fixed_sizes: ", face->num_fixed_sizes,
         " dpi: ", tb::TBSystem::GetDPI(), "\n");
 }

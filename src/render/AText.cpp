@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "render/ABitmap.h"
 #include "render/AFont.h"
@@ -24,7 +25,7 @@ AText::AText(std::string const& text, glm::vec3 const& position, AFont* font, bo
   _atlasTexels = font->atlasSize();
   for (size_t pos = 0; pos < text.size(); pos = tb::utf8::Next(text, pos)) {
     if (tb::utf8::IsMalformed(text, pos)) {
-      QVLOG(ERROR, "malformed text: ", text, "\n");
+      QVLOG(ERROR, "malformed text: ", bounded_text::ShownName(text), "\n");
       break;
     }
     const uint32_t code = tb::utf8::Decode(text, pos);

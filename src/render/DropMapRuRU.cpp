@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "render/Drop.h"
@@ -46,10 +47,10 @@ void DropMapRuRU::prefChanged(std::string const& name) {
     if (group != "DROPS" && group != "Colors") return;
   }
   if (_layout != LAYOUT_NONE) {
-    QVLOG(INFO, "DropMapRuRU invalidating (", name, ")\n");
+    QVLOG(INFO, "DropMapRuRU invalidating (", bounded_text::ShownName(name), ")\n");
     _layout = LAYOUT_NONE;
   } else {
-    QVLOG(INFO, "DropMapRuRU invalid (", name, ")\n");
+    QVLOG(INFO, "DropMapRuRU invalid (", bounded_text::ShownName(name), ")\n");
   }
 }
 
@@ -61,7 +62,8 @@ E readEnumPref(const char* name, E def, bool editable, int low, int high) {
   const E value = g_prefs.GetValue<E>(name, def, editable);
   const auto number = static_cast<int64_t>(static_cast<uint32_t>(value));
   if (number >= low && number <= high) return value;
-  QVLOG(WARN, "'", name, "' value ", number, " is out of range, using ", static_cast<int>(def), "\n");
+  QVLOG(WARN, bounded_text::QuotedName(name), " value ", number, " is out of range, using ", static_cast<int>(def),
+        "\n");
   g_prefs.SetValue(name, def, false);
   return def;
 }

@@ -8,6 +8,7 @@
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/string_cast.hpp>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 
@@ -56,7 +57,7 @@ uint32_t getPhaseColor(double phase, double magnitude) {
 glm::vec4 vec4_color(std::string text) {
   unsigned rgba[4] = {0, 0, 0, 0};
   const int fields = std::sscanf(text.c_str(), "#%02x%02x%02x%02x", &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
-  if (fields != 3 && fields != 4) QVLOG(ERROR, "color str invalid: ", text);
+  if (fields != 3 && fields != 4) QVLOG(ERROR, "color str invalid: ", bounded_text::ShownName(text));
   if (fields == 3) rgba[3] = 255;
   return glm::vec4(rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f);
 }

@@ -187,9 +187,9 @@ void Bseq::compileFromStartValues(Simulation& sim) {
   }
   tl.finalize();
   if (g_debug_level >= 4) {
-    std::ostringstream text;
-    text << tl;
-    QVLOG(INFO2, "compile() finished, timeline:\n", text.str(), "\n");
+    std::ostringstream timeline;
+    timeline << tl;
+    QVLOG(INFO2, "compile() finished, timeline:\n", timeline.str(), "\n");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "sequence/Bseq.h"
@@ -104,8 +105,9 @@ void Bseq::symbol_define(const std::string& name, int32_t toktype, const FileLoc
   if (symbol_contexts.empty()) throw std::logic_error("symbol_define without a symbol context");
   auto& context = symbol_contexts.front();
   if (context.count(name))
-    throw Loc_Error(loc, fmt("in %s@%d:%d symbol already defined: %s", loc.file.c_str(),
-                             loc.file_line > 0 ? loc.file_line : loc.first_line, loc.first_column, name.c_str()));
+    throw Loc_Error(loc, fmt("in %s@%d:%d symbol already defined: %s", bounded_text::ShownName(loc.file.str()).c_str(),
+                             loc.file_line > 0 ? loc.file_line : loc.first_line, loc.first_column,
+                             bounded_text::ShownName(name).c_str()));
   context[name] = Symbol{toktype, flags};
   if (!admittedKind(toktype)) {
     QVLOG(WARN, "unknown symbol toktype ", toktype, "\n");
@@ -232,8 +234,8 @@ std::pair<std::map<std::string, std::set<Channel>>::iterator, bool> Bseq::channe
 const std::set<Channel>& Bseq::channel_name2set(const std::string& name) const {
   const auto found = channel_sets.find(name);
   if (found == channel_sets.end()) {
-    QVLOG(ERROR, "StrToChSet: unknown channel name: '", name, "'\n");
-    throw std::out_of_range("unknown channel name '" + name + "'");
+    QVLOG(ERROR, "StrToChSet: unknown channel name: ", bounded_text::QuotedName(name), "\n");
+    throw std::out_of_range("unknown channel name " + bounded_text::QuotedName(name));
   }
   return found->second;
 }

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "foundation/BoundedText.h"
+
 const SharedText& FileLoc::defaultFile() {
   static const SharedText file("?");
   return file;
@@ -23,13 +25,13 @@ std::string FileLoc::str() const {
 
 std::string FileLoc::origin() const {
   if (file_line <= 0) return std::string();
-  return " (" + file + " line " + std::to_string(file_line) + ")";
+  return " (" + bounded_text::ShownName(file.str()) + " line " + std::to_string(file_line) + ")";
 }
 
 std::ostream& operator<<(std::ostream& os, const FileLoc& loc) {
   os << "Line " << static_cast<uint32_t>(loc.first_line) << ":" << static_cast<uint32_t>(loc.first_column) << "-";
   if (loc.last_line != loc.first_line) os << static_cast<uint32_t>(loc.last_line) << ":";
-  os << static_cast<uint32_t>(loc.last_column) << " '" << loc.text << "'";
+  os << static_cast<uint32_t>(loc.last_column) << " " << bounded_text::QuotedName(loc.text.str());
   return os;
 }
 

@@ -170,7 +170,7 @@ class TableCompiler {
       if (_doc.contains("channels") && _doc.at("channels").contains(label))
         _tl.setChannelHam(ch, _doc.at("channels").at(label).get<std::string>());
       else
-        QVLOG(WARN, "unknown chan: ", label, "\n");
+        QVLOG(WARN, "unknown chan: ", bounded_text::ShownName(label), "\n");
     }
   }
 

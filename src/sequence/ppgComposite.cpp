@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "sequence/Bseq.h"
 #include "sequence/ppgControl.h"
@@ -18,9 +19,9 @@ namespace {
 // timeline and the ticks go to the log, the located error to the caller.
 [[noreturn]] void timingError(const Timeline& tl, const char* heading, uint64_t stick, uint64_t etick, uint64_t wantend,
                               const FileLoc& where, const char* message) {
-  std::ostringstream text;
-  text << tl;
-  QVLOG(WARN, heading, text.str());
+  std::ostringstream timeline;
+  timeline << tl;
+  QVLOG(WARN, heading, timeline.str());
   QVLOG(WARN, "stick  =", stick, "\n");
   QVLOG(WARN, "etick  =", etick, "\n");
   QVLOG(WARN, "wantend=", wantend, "\n");
@@ -155,7 +156,7 @@ void SeriesNode::splice_at_label(const std::string& label, LoopNode* loop) {
     children().pop_back();
   }
   intoLoop({});
-  QVLOG(WARN, "splice_at_label couldn't find label: ", label, "\n");
+  QVLOG(WARN, "splice_at_label couldn't find label: ", bounded_text::ShownName(label), "\n");
   // The loop names the label, so the error is reported there.
   throw Loc_Error(loop->loc(), "Unknown label:" + label);
 }

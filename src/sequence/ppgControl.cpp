@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "sequence/Bseq.h"
 #include "sequence/ppgComposite.h"
@@ -84,7 +85,7 @@ int32_t LoopNode::passCount(const Bseq& seq) const {
 
 int32_t LoopNode::compile(Bseq& seq, Timeline& tl) const {
   if (!body && !jumpsBack()) {
-    QVLOG(WARN, "empty loop to ", labelName, "\n");
+    QVLOG(WARN, "empty loop to ", bounded_text::ShownName(labelName), "\n");
     return 0;
   }
   return compilePasses(seq, tl, passCount(seq), false);
@@ -319,7 +320,7 @@ int32_t PrintfNode::compile(Bseq& seq, Timeline&) const {
         }
         line += " " + text;
       }
-      QVLOG(INFO2, line, "\n");
+      QVLOG(INFO2, bounded_text::Capped(line), "\n");
     }
   } catch (const std::exception& e) {
     throw Loc_Error(loc(), e);

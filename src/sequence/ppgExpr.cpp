@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "sequence/Bseq.h"
 #include "sequence/ppgPhaseProg.h"
@@ -75,7 +76,7 @@ const ExprVariable& assignableArgument(const ExprNode& arg, const FileLoc& where
 void ExprVariable::setValue(Bseq& seq, double number) const {
   if (withBinding(seq, name, loc(), [&](const ExprNode& arg) { assignableArgument(arg, loc()).setValue(seq, number); }))
     return;
-  QVLOG(INFO, name, " = ", number, "\n");
+  QVLOG(INFO, bounded_text::ShownName(name.str()), " = ", number, "\n");
   try {
     uint32_t index = 0;
     const std::string label = seq.symbol_label(name, index);
@@ -88,7 +89,7 @@ void ExprVariable::setValue(Bseq& seq, double number) const {
 void ExprVariable::setString(Bseq& seq, const std::string& text) const {
   if (withBinding(seq, name, loc(), [&](const ExprNode& arg) { assignableArgument(arg, loc()).setString(seq, text); }))
     return;
-  QVLOG(INFO, name, " = '", text, "'\n");
+  QVLOG(INFO, bounded_text::ShownName(name.str()), " = ", bounded_text::QuotedName(text), "\n");
   try {
     uint32_t index = 0;
     const std::string label = seq.symbol_label(name, index);
@@ -184,17 +185,18 @@ void ListFile::prepare(const Bseq& seq) const {
   namespace fs = std::filesystem;
   // a name taken from a parameter the program's set does not hold
   if (name.empty()) throw Loc_Error(loc(), "list file name is empty");
-  if (!safeListName(name)) throw Loc_Error(loc(), "invalid list file name:" + name);
+  if (!safeListName(name)) throw Loc_Error(loc(), "invalid list file name:" + bounded_text::ShownName(name));
   std::error_code ec;
   const fs::path base = fs::weakly_canonical(fs::path(seq.list_files_base()), ec);
   const fs::path file = fs::weakly_canonical(base / name, ec);
-  if (ec || !isInside(base, file)) throw Loc_Error(loc(), "unable to open list file:" + name);
-  if (!fs::exists(file, ec)) throw Loc_Error(loc(), "unable to open list file:" + name);
-  if (!fs::is_regular_file(file, ec)) throw Loc_Error(loc(), "list file is not a regular file:" + name);
+  if (ec || !isInside(base, file)) throw Loc_Error(loc(), "unable to open list file:" + bounded_text::ShownName(name));
+  if (!fs::exists(file, ec)) throw Loc_Error(loc(), "unable to open list file:" + bounded_text::ShownName(name));
+  if (!fs::is_regular_file(file, ec))
+    throw Loc_Error(loc(), "list file is not a regular file:" + bounded_text::ShownName(name));
   const auto bytes = fs::file_size(file, ec);
-  if (ec || bytes > kMaxFileBytes) throw Loc_Error(loc(), "list file too large:" + name);
+  if (ec || bytes > kMaxFileBytes) throw Loc_Error(loc(), "list file too large:" + bounded_text::ShownName(name));
   std::ifstream in(file);
-  if (!in) throw Loc_Error(loc(), "unable to open list file:" + name);
+  if (!in) throw Loc_Error(loc(), "unable to open list file:" + bounded_text::ShownName(name));
   std::vector<double> read;
   std::string word;
   while (in >> word) {
@@ -203,7 +205,7 @@ void ListFile::prepare(const Bseq& seq) const {
     if (end == word.c_str() || *end != '\0') break;
     read.push_back(number);
   }
-  if (read.empty()) throw Loc_Error(loc(), "list file holds no number:" + name);
+  if (read.empty()) throw Loc_Error(loc(), "list file holds no number:" + bounded_text::ShownName(name));
   values = std::move(read);
 }
 
@@ -280,9 +282,9 @@ double ExprFunction::value(const Bseq& seq) const {
     const double m = args->size() == 2 ? args->value(seq, 1) : 1.0;
     result = a - std::fmod(a, m);
   } else {
-    throw Loc_Error(loc(), "unimplemented function:" + name);
+    throw Loc_Error(loc(), "unimplemented function:" + bounded_text::ShownName(name));
   }
-  QVLOG(INFO2, name, "(", x, ")=", result, "\n");
+  QVLOG(INFO2, bounded_text::ShownName(name), "(", x, ")=", result, "\n");
   return result;
 }
 

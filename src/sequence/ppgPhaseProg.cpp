@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "sequence/Bseq.h"
 
@@ -21,9 +22,9 @@ int32_t PhaseProgNode::compile(Bseq& seq, Timeline&) const {
   for (int32_t& element : reduced) element %= base;
   seq.phase_index[name] = 0;
   if (g_debug_level >= 4) {
-    std::ostringstream text;
-    ::operator<<(text, reduced);
-    QVLOG(INFO2, name, " = (", base, ") ", text.str(), "\n");
+    std::ostringstream elements;
+    ::operator<<(elements, reduced);
+    QVLOG(INFO2, bounded_text::ShownName(name), " = (", base, ") ", elements.str(), "\n");
   }
   seq.phase_elements[name] = std::move(reduced);
   return 0;

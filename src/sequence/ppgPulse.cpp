@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "jcampdx/ShapedPulse.h"
@@ -150,11 +151,11 @@ int32_t PulseNode::compile(Bseq& seq, Timeline& tl) const {
       const std::string name = shape()->String(seq);
       pulse = "the shaped pulse '" + name + "'";
       const std::shared_ptr<ShapedPulse> pulse = g_library.GetPulse(name);
-      if (!pulse) throw Loc_Error(loc(), "Unable to find shaped pulse '" + name + "'");
+      if (!pulse) throw Loc_Error(loc(), "Unable to find shaped pulse " + bounded_text::QuotedName(name));
       pulse->setDataFormat(ShapedPulse::SHAPE_COMPLEX);
       const ShapedPulse::Points& data = pulse->data();
       points.assign(data.data(), data.data() + data.size());
-      if (points.empty()) throw Loc_Error(loc(), "shaped pulse '" + name + "' has no points");
+      if (points.empty()) throw Loc_Error(loc(), "shaped pulse " + bounded_text::QuotedName(name) + " has no points");
     }
 
     const std::string label = loc().str();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "foundation/BoundedText.h"
+
 namespace ppg {
 
 namespace {
@@ -68,7 +70,7 @@ void copySystemValuesIntoProgramNames(jcampdx::Ldrset& parameters) {
 }
 
 std::string unsetWarning(const std::string& source, const std::string& name) {
-  return "Sequence " + source + " may have unset variable '" + name + "'";
+  return "Sequence " + bounded_text::ShownName(source) + " may have unset variable " + bounded_text::QuotedName(name);
 }
 
 }  // namespace ppg

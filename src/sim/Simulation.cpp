@@ -112,7 +112,7 @@ std::string Simulation::getSpinLabel(unsigned spin) const {
 }
 
 void Simulation::setRhoInitialExpr(const std::string& text) {
-  QVLOG(INFO, "setRhoInitialExpr '", text, "'\n");
+  QVLOG(INFO, "setRhoInitialExpr ", bounded_text::QuotedName(text), "\n");
   _rho0_expr = text;
   mark_updated(RHO0EXPR);
 }
@@ -145,7 +145,7 @@ double Simulation::getSpinOffset(unsigned spin) const {
   try {
     return firstElement(Ieval(name, 0, false, _parser), name);
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "Unable to get spin offset #", spin, ":", e.what(), "\n");
+    QVLOG(ERROR, "Unable to get spin offset #", spin, ":", bounded_text::Capped(e.what()), "\n");
     return 0;
   }
 }
@@ -158,7 +158,7 @@ void Simulation::setSpinOffset(unsigned spin, double offset) {
     Ieval(name + " = " + fmt("%f", offset), 0, false, _parser);
     if (controlExprMentions(name)) mark_dirty(HU);
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "Unable to set spin offset #", spin, ":", e.what(), "\n");
+    QVLOG(ERROR, "Unable to set spin offset #", spin, ":", bounded_text::Capped(e.what()), "\n");
   }
   mark_dirty(SYSPARAM);
   // A sequence names an offset it reads by the label the export gives it (O1).
@@ -171,7 +171,7 @@ double Simulation::getJCoupling(unsigned a, unsigned b) const {
   try {
     return firstElement(Ieval(name, 0, false, _parser), name);
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "Unable to get J coupling ", a + 1, "-", b + 1, " ", e.what(), "\n");
+    QVLOG(ERROR, "Unable to get J coupling ", a + 1, "-", b + 1, " ", bounded_text::Capped(e.what()), "\n");
     return 0;
   }
 }
@@ -187,7 +187,7 @@ void Simulation::setJCoupling(unsigned a, unsigned b, double J) {
     mark_updated(SYSPARAM);
     if (controlExprMentions(name)) mark_dirty(HU);
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "Unable to set coupling #", a + 1, ":", b + 1, " ", e.what(), "\n");
+    QVLOG(ERROR, "Unable to set coupling #", a + 1, ":", b + 1, " ", bounded_text::Capped(e.what()), "\n");
   }
   if (_seq && _seq->dependent_vars().count(name)) mark_dirty(TIMELINE);
 }

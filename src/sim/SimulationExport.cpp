@@ -1,6 +1,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "jcampdx/Ldrset.h"
 #include "math/MatrixText.h"
@@ -60,7 +61,7 @@ std::ostream& operator<<(std::ostream& os, const Simulation& sim) {
     os << "\n";
   }
   os << "}\n";
-  for (const auto& [ch, expr] : sim._Hu_expr) os << ch << " ==> " << expr << "\n";
+  for (const auto& [ch, expr] : sim._Hu_expr) os << ch << " ==> " << bounded_text::ShownName(expr) << "\n";
   for (const auto& [tick, entry] : sim._timecache) {
     os << "t=" << tick << "=" << static_cast<double>(tick) / 1e9 << ":\nrho=" << entry.rho() << "\nH=" << entry.H
        << "\n---\n";

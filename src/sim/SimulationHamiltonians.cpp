@@ -51,7 +51,7 @@ void Simulation::update_HfreeExpr() const {
 }
 
 void Simulation::update_Hfree() const {
-  QVLOG(INFO2, "update_Hfree(", needs_update(HFREE) ? 1 : 0, ",", _Hfree_expr, ")\n");
+  QVLOG(INFO2, "update_Hfree(", needs_update(HFREE) ? 1 : 0, ",", bounded_text::ShownName(_Hfree_expr), ")\n");
   if (!needs_update(HFREE)) return;
   update_HfreeExpr();
   ++g_debug_events()["update_Hfree"];
@@ -106,7 +106,7 @@ void Simulation::update_chanham() const {
     const std::string text = _timeline.getChannelHam(ch);
     if (text.empty()) continue;
     _Hu_expr[ch] = text;
-    QVLOG(INFO, chname(ch), " := ", text, "\n");
+    QVLOG(INFO, chname(ch), " := ", bounded_text::ShownName(text), "\n");
   }
   mark_updated(CHANHAM);
 }

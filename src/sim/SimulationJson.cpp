@@ -107,7 +107,8 @@ void Simulation::from_json(const json& j) {
     const std::string nucleus = nuclei.at(i).get<std::string>();
     const auto found = channelOf.find(nucleus);
     if (found == channelOf.end()) {
-      QVLOG(ERROR, "No channel defined for spin '", nucleus, "':", bounded_text::CappedDump(j), "\n");
+      QVLOG(ERROR, "No channel defined for spin ", bounded_text::QuotedName(nucleus), ":", bounded_text::CappedDump(j),
+            "\n");
       return;
     }
     setSpinType(i, found->second);

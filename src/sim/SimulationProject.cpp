@@ -62,7 +62,7 @@ bool isEmptyWorkspace(const json& record) {
 }  // namespace
 
 bool Simulation::loadProject(const std::string& name) {
-  QVLOG(INFO, "loading project '", name, "'\n");
+  QVLOG(INFO, "loading project ", bounded_text::QuotedName(name), "\n");
   bool newDefault = false;
   if (g_library.GetObjectType(name) != ObjectLibraryThing::OBJ_PROJECT) {
     if (name != kDefaultProject) {
@@ -176,7 +176,7 @@ bool Simulation::saveProjectAs(const std::string& name) {
     writeProject(project);
     written = project.at(SPINSYSTEM_KEY);
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "Unable to save project ", bounded_text::QuotedName(name), ", ", e.what(), "\n");
+    QVLOG(ERROR, "Unable to save project ", bounded_text::QuotedName(name), ", ", bounded_text::Capped(e.what()), "\n");
     return false;
   }
   _project_name = name;

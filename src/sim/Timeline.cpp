@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 
@@ -56,7 +57,7 @@ std::string Timeline::getChannelLabel(Channel ch) const {
 }
 
 void Timeline::setChannelHam(Channel ch, std::string expr) {
-  QVLOG(INFO2, chname(ch), "=", expr, "\n");
+  QVLOG(INFO2, chname(ch), "=", bounded_text::ShownName(expr), "\n");
   _chan_ham.emplace(ch, std::move(expr));
 }
 
@@ -69,7 +70,7 @@ std::string Timeline::getChannelHam(Channel ch) const {
 void Timeline::addEvent(uint64_t ticks, Channel ch, double value, std::string label) {
   requireShortEnough(ticks, "event");
   if (!_curtime.count(ch)) {
-    QVLOG(WARN, "adding event to unallocated channel ", chname(ch), ":", label, "\n");
+    QVLOG(WARN, "adding event to unallocated channel ", chname(ch), ":", bounded_text::ShownName(label), "\n");
     uint64_t latest = 0;
     for (const auto& [other, end] : _curtime) latest = std::max(latest, end);
     _curtime[ch] = latest;

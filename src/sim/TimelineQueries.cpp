@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "sim/Timeline.h"
@@ -140,22 +141,22 @@ std::string channelMarks(const Timeline& tl, Channel ch, size_t frame, uint64_t 
 std::ostream& operator<<(std::ostream& os, const Timeline& tl) {
   os << "active   : " << tl.activeChannels() << "\n";
   os << "allocated: " << tl.allocatedChannels() << "\n";
-  for (const auto& [ch, expr] : tl._chan_ham) os << chname(ch) << " -> " << expr << "\n";
-  for (const auto& [ch, label] : tl._chan_labels) os << chname(ch) << " -> " << label << "\n";
+  for (const auto& [ch, expr] : tl._chan_ham) os << chname(ch) << " -> " << bounded_text::ShownName(expr) << "\n";
+  for (const auto& [ch, label] : tl._chan_labels) os << chname(ch) << " -> " << bounded_text::ShownName(label) << "\n";
   for (size_t f = 0; f < tl.numFrames(); ++f) {
     const uint64_t n = tl.frameTicks(f);
     os << "------------ frame " << f << " --------------- ticks=" << n << " = " << n * 1e-9 << " s\n";
     if (n == 0) continue;
     for (const auto& [ch, periods] : tl._time) {
-      os << fmt("%10s|%10s|", tl.getChannelLabel(ch).c_str(), chname(ch).c_str()) << channelMarks(tl, ch, f, n) << "|"
-         << tl.chanTime(ch) << "\n";
+      os << fmt("%10s|%10s|", bounded_text::ShownName(tl.getChannelLabel(ch)).c_str(), chname(ch).c_str())
+         << channelMarks(tl, ch, f, n) << "|" << tl.chanTime(ch) << "\n";
     }
   }
   for (const auto& [ch, periods] : tl._time) {
     os << chname(ch) << ": ";
     for (const Timeline::period& p : periods) {
       os << p.value << "/#" << p.ticks << ":";
-      if (g_debug_level > 2) os << p.label;
+      if (g_debug_level > 2) os << bounded_text::ShownName(p.label);
       os << ", ";
     }
     os << "\n";

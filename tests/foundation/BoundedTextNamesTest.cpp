@@ -37,9 +37,10 @@ struct EscapedCase {
   std::string shown;
 };
 
-// Quoted or bare, such a name shows the same escaped text.
+// Quoted, double-quoted or bare, such a name shows the same escaped text.
 void ExpectEscaped(const EscapedCase& c) {
   EXPECT_EQ(QuotedName(c.name), c.shown) << c.what;
+  EXPECT_EQ(bounded_text::DoubleQuotedName(c.name), c.shown) << c.what;
   EXPECT_EQ(ShownName(c.name), c.shown) << c.what;
   ExpectOneLineOfUtf8(QuotedName(c.name));
 }
@@ -93,6 +94,7 @@ TEST(BoundedTextNamesTest, OrdinaryNamesInAnyScriptShowAsTheyAre) {
   for (const std::string& name : names) {
     EXPECT_FALSE(bounded_text::NeedsEscaping(name)) << name;
     EXPECT_EQ(QuotedName(name), "'" + name + "'");
+    EXPECT_EQ(bounded_text::DoubleQuotedName(name), "\"" + name + "\"");
     EXPECT_EQ(ShownName(name), name);
   }
 }

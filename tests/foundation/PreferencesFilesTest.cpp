@@ -277,7 +277,7 @@ TEST_F(PrefsFilesTest, AFolderWithAControlCharacterShowsEscapedInTheLines) {
   EXPECT_TRUE(log.HasMessage("Loading prefs file \"" + shown + "\" failed.")) << log.Text();
   EXPECT_TRUE(log.HasMessage("Preferences were reset; the old file is kept as \"" + shown + ".bad\"")) << log.Text();
   EXPECT_FALSE(log.Contains(folder)) << log.Text();
-  for (const std::string& message : log.Messages()) EXPECT_FALSE(bounded_text::HasControlCharacter(message)) << message;
+  EXPECT_TRUE(log.EveryMessageIsOneLine()) << log.Text();
 }
 
 // Names in the file that the load skips show escaped, each warning on one line.
@@ -290,6 +290,40 @@ TEST_F(PrefsFilesTest, SkippedNamesWithLineBreaksShowEscapedOnOneLine) {
   EXPECT_TRUE(log.HasMessage(file + R"(skipping "x\u2028y\nz", not a schema)")) << log.Text();
   EXPECT_TRUE(log.HasMessage(file + R"(skipping Default."x\u2028y\nz", not an entry)")) << log.Text();
   for (const std::string& message : log.Messages()) EXPECT_FALSE(bounded_text::NeedsEscaping(message)) << message;
+}
+
+// The entry name of a hand-edited file, as every line that names it shows it: escaped,
+// so that its line break cannot write a record of its own.
+TEST_F(PrefsFilesTest, AnEntryNameWithALineBreakShowsEscapedInEveryLineThatNamesIt) {
+  const std::string evil = "Evil\nERROR:src/x.cpp:1 forged line";
+  const std::string shown = R"("Evil\nERROR:src/x.cpp:1 forged line")";
+  write_user(R"({"version":16,"active_schema":"Default","Default":{"Evil\nERROR:src/x.cpp:1 forged line":)"
+             R"({"value":"str","group":"Colors","edit":true}}})");
+  ASSERT_TRUE(prefs.LoadUserPrefs());
+  struct Case {
+    std::function<void()> act;
+    std::string level;
+    std::string message;  // how the line begins
+    std::function<void()> before = [] {};
+  };
+  const Case cases[] = {
+      {[&] { prefs.GetString(evil.c_str(), "", true); }, "INFO2", "GetValue." + shown + " = \"str\""},
+      {[&] { prefs.GetVec4(evil.c_str(), glm::vec4(0), true); }, "WARN", "Prefs::GetValue for " + shown + " failed: "},
+      {[&] { prefs.SetNote(("No" + evil).c_str(), "note"); }, "WARN",
+       R"(Setting Note on unknown pref "NoEvil\nERROR:src/x.cpp:1 forged line")"},
+      {[&] { prefs.ResetSchema(); }, "INFO", "ResetSchema(" + shown + ")", [&] { prefs.SetSchema(evil); }},
+  };
+  SetDebugLevel(INFO2);
+  for (const Case& c : cases) {
+    c.before();
+    LogCapture log;
+    c.act();
+    log.Text();
+    SCOPED_TRACE(c.message);
+    EXPECT_TRUE(log.Has(c.level, c.message)) << log.Text();
+    EXPECT_FALSE(log.Contains(evil)) << log.Text();
+    EXPECT_TRUE(log.EveryMessageIsOneLine()) << log.Text();
+  }
 }
 
 // A 200 KB file of a 100,000-deep array once overflowed the stack at every start.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "foundation/debugx.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -495,4 +496,41 @@ TEST(VarianReaderTest, NoPointsAndHugeCounts) {
   // A count that is not a number is refused with its line, as every number that is not finite.
   EXPECT_FALSE(pulse.readStringVarian("0 1023\n0 1023 nan\n", ""));
   EXPECT_EQ(pulse.readError(), "Line:2 error: number not finite: 'nan'");
+}
+
+// What a shape file says goes into the log escaped: a line break or a control byte in it
+// cannot end a record and write one of its own.
+TEST(ShapedPulseReaderTest, FileTextInLogLinesShowsEscapedOnOneLine) {
+  struct Case {
+    std::string text;
+    bool varian;
+    std::string level;
+    std::string message;  // how the line begins
+  };
+  const Case cases[] = {
+      {"##TITLE= t\n##DATA TYPE= Shape=\nERROR:src/forged.cpp:1 forged line\n##END=\n", false, "WARN",
+       R"(jcamp data type/dim:"Shape=\nERROR:src/forged.cpp:1 forged line" / 0)"},
+      {"# a comment\x0b"
+       "ERROR:src/forged.cpp:1 forged line\n0 1023\n",
+       true, "INFO2", R"(Ignoring Varian line: "# a comment\u000bERROR:src/forged.cpp:1 forged line")"},
+      {"#\x1b[2K\n0 1023\n", true, "INFO2", R"(Unrecognized Varian RF line: "#\u001b[2K")"},
+      {"****\x0c"
+       "ERROR:src/forged.cpp:1 forged line\n0 1023\n",
+       true, "INFO2", R"(Unrecognized Varian RF line: "****\fERROR:src/forged.cpp:1 forged line")"},
+  };
+  const DebugLevel saved = g_debug_level;
+  g_debug_level = INFO2;
+  for (const Case& c : cases) {
+    ShapedPulse pulse;
+    testsupport::LogCapture log;
+    if (c.varian)
+      pulse.readStringVarian(c.text, "");
+    else
+      pulse.readString(c.text, "n");
+    log.Text();
+    SCOPED_TRACE(c.message);
+    EXPECT_TRUE(log.Has(c.level, c.message)) << log.Text();
+    EXPECT_TRUE(log.EveryMessageIsOneLine()) << log.Text();
+  }
+  g_debug_level = saved;
 }

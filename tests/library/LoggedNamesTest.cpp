@@ -5,8 +5,6 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/BoundedText.h"
-
 namespace {
 
 using library_test::LibraryTest;
@@ -75,8 +73,7 @@ TEST_F(LibraryTest, NamesAndFoldersWithControlCharactersShowEscapedOnOneLine) {
     SCOPED_TRACE(c.message);
     EXPECT_TRUE(log.Has(c.level, c.message)) << log.Text();
     EXPECT_FALSE(log.Contains(c.raw)) << log.Text();
-    for (const std::string& message : log.Messages())
-      EXPECT_FALSE(bounded_text::HasControlCharacter(message)) << message;
+    EXPECT_TRUE(log.EveryMessageIsOneLine()) << log.Text();
   }
 }
 

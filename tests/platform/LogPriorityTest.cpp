@@ -3,6 +3,8 @@
 
 #include "foundation/debugx.h"
 #include "platform/ToolkitLog.h"
+#include "support/LogCapture.h"
+#include "tb/tb_debug.h"
 
 namespace {
 
@@ -37,6 +39,21 @@ TEST_F(LogPriority, DirectWriteLeavesThePriority) {
   SetDebugLevel(ERROR);
   g_debug_level = INFO2;
   EXPECT_EQ(SDL_LogGetPriority(SDL_LOG_CATEGORY_APPLICATION), SDL_LOG_PRIORITY_ERROR);
+}
+
+// The toolkit's messages quote its files' names and contents; each reaches the log as
+// one record, a plain one as it is.
+TEST(ToolkitLog, EachToolkitMessageIsOneRecordWithWhatItQuotesEscaped) {
+  RouteToolkitMessagesToLog();
+  testsupport::LogCapture log;
+  tb::TBDebugOut("Skin: sk\nERROR:src/forged.cpp:1 forged line: unreadable\n");
+  tb::TBDebugOut("TBWidgetsReader: unknown widget \"Nothing\"\n");
+  log.Text();
+  tb::TBSetDebugSink(nullptr);
+  EXPECT_TRUE(log.Has("WARN", R"("Skin: sk\nERROR:src/forged.cpp:1 forged line: unreadable")")) << log.Text();
+  EXPECT_TRUE(log.HasMessage("TBWidgetsReader: unknown widget \"Nothing\"")) << log.Text();
+  EXPECT_EQ(log.Messages().size(), 2u) << log.Text();
+  EXPECT_TRUE(log.EveryMessageIsOneLine()) << log.Text();
 }
 
 }  // namespace

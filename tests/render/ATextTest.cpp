@@ -111,7 +111,7 @@ TEST(ATextTest, MalformedAndMissingCharacters) {
         "cd",
         glm::vec3(0), font);
     EXPECT_EQ(vertices(broken).size(), 8u) << "the characters before the bad byte";
-    EXPECT_EQ(gltest::CountOf(log.Text(), "malformed text: ab"), 1);
+    EXPECT_EQ(gltest::CountOf(log.Text(), R"(malformed text: "ab\xffcd")"), 1) << "the bad byte shown escaped";
   }
   AText plain("ab", glm::vec3(0), font, false);
   gltest::LogCapture log;

@@ -1,5 +1,7 @@
 #include "SimTestSupport.h"
 
+#include <functional>
+
 namespace {
 
 using namespace sim_test;
@@ -197,6 +199,47 @@ TEST_F(SimulationHamiltoniansTest, HamiltonianTextAtTick) {
   EXPECT_EQ(rfOnly.getHamExprAt(5), "");
   g_prefs.SetValue("Ideal Pulses", false, true);
   EXPECT_EQ(rfOnly.getHamExprAt(5), "");
+}
+
+// Texts from a workspace or a sequence (a nucleus name, the initial state, a channel's
+// text or label) go into the log escaped: a line break in them cannot write a record.
+TEST_F(SimulationHamiltoniansTest, WorkspaceAndSequenceTextsShowEscapedOnOneLine) {
+  const std::string forged = "\nERROR:src/forged.cpp:1 forged line";
+  const std::string shown = R"(\nERROR:src/forged.cpp:1 forged line")";
+  Simulation sim(3);
+  Timeline timeline;
+  struct Case {
+    std::function<void()> act;
+    std::string level;
+    std::string message;  // how the line begins
+  };
+  const Case cases[] = {
+      {[&] {
+         sim.from_json({{"Channels", {2}}, {"Nuclei", {"n" + forged}}, {"Offsets (Hz)", {1}}});
+       },
+       "ERROR", "No channel defined for spin \"n" + shown + ":"},
+      {[&] { sim.setRhoInitialExpr("I1z" + forged); }, "INFO", "setRhoInitialExpr \"I1z" + shown},
+      {[&] {
+         auto sequence = scripted(json::array({json::array({1024, 100, 1})}));
+         sequence->hams = {{"1024", "2*pi*I1z" + forged}};
+         sim.setSequence(sequence, false);
+         sim.getHuExpr(CH_USERn(0));
+       },
+       "INFO", "CH_1024 := \"2*pi*I1z" + shown},
+      {[&] { timeline.setChannelHam(CH_RFnx(0), "I1x" + forged); }, "INFO2", "CH_RF0x=\"I1x" + shown},
+      {[&] { timeline.addEvent(10, CH_RFONLY, 1, "p1" + forged); }, "WARN",
+       "adding event to unallocated channel CH_RFONLY:\"p1" + shown},
+  };
+  g_debug_level = INFO2;
+  for (const Case& c : cases) {
+    LogCapture log;
+    c.act();
+    log.Text();
+    SCOPED_TRACE(c.message);
+    EXPECT_TRUE(log.Has(c.level, c.message)) << log.Text();
+    EXPECT_FALSE(log.Contains(forged)) << log.Text();
+    EXPECT_TRUE(log.EveryMessageIsOneLine()) << log.Text();
+  }
 }
 
 }  // namespace

@@ -64,6 +64,13 @@ std::vector<std::string> LogCapture::Messages() {
   return messages;
 }
 
+bool LogCapture::EveryMessageIsOneLine() {
+  for (const std::string& message : Messages())
+    for (const char c : message)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
 bool LogCapture::Logged(const std::string& entry) {
   for (const char* level : {"MSG", "ERROR", "WARN", "INFO", "INFO2"})
     if (entry.rfind(std::string(level) + ":", 0) == 0) return Has(level, entry.substr(std::string(level).size() + 1));

@@ -27,6 +27,9 @@ class LogCapture {
   // The message of each record that ended its line, without level, place and colour:
   // a message holding a control character could split or colour the line.
   std::vector<std::string> Messages();
+  // Whether no message holds a control character: nothing a line quoted wrote, split or
+  // coloured a record of its own.
+  bool EveryMessageIsOneLine();
 
  private:
   bool done_ = false;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <sstream>
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
 
@@ -78,7 +79,8 @@ std::string SafeDescription(const std::string& fullname) {
   try {
     if (!g_library.GetObjectDescription(fullname, description)) return {};
   } catch (const std::exception& error) {
-    QVLOG(INFO2, "no description for ", fullname, ": ", error.what(), "\n");
+    QVLOG(INFO2, "no description for ", bounded_text::ShownName(fullname), ": ", bounded_text::Capped(error.what()),
+          "\n");
     return {};
   }
   return description;

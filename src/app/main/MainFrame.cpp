@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "app/main/MenuItems.h"
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "tb/tb_layout.h"
 #include "tb/tb_system.h"
@@ -34,8 +35,8 @@ MainFrame::MainFrame() {
   CreateGlobalValues();
   tb::g_value_group.AddListener(this);
   if (!tb::g_widgets_reader || !tb::g_widgets_reader->LoadFile(this, kMainFrameLayoutFile))
-    QVLOG(ERROR, "unable to load mainframe.tb.txt, pwd=", WorkingDirectory(), "\n",
-          "GetRoot()=", tb::TBSystem::GetRoot(), "\n");
+    QVLOG(ERROR, "unable to load mainframe.tb.txt, pwd=", bounded_text::ShownName(WorkingDirectory()), "\n",
+          "GetRoot()=", bounded_text::ShownName(tb::TBSystem::GetRoot()), "\n");
 
   BuildFileMenus();
   rho_table_ = MakeInitialStateTable();

@@ -6,6 +6,7 @@
 #include "app/views/SingleFrame.h"
 #include "app/windows/EventString.h"
 #include "app/windows/GetNameWindow.h"
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "foundation/GlmJson.h"
 #include "foundation/cxx_utils.h"
@@ -66,7 +67,8 @@ bool MainFrame::HandleSpinSystemChoice(const tb::TBID& choice) {
 bool MainFrame::HandleInitialStateChoice(const tb::TBID& choice) {
   if (const auto state = rho_table_.find(choice); state != rho_table_.end()) {
     playBeep();
-    QVLOG(INFO, "OnEvent, set rho0= ", idstr(choice), "|", state->second, "\n");
+    QVLOG(INFO, "OnEvent, set rho0= ", bounded_text::ShownName(idstr(choice)), "|",
+          bounded_text::ShownName(state->second), "\n");
     try {
       g_sim.setRhoInitialExpr(state->second);
     } catch (...) {
@@ -81,7 +83,7 @@ bool MainFrame::HandlePulseSequenceChoice(const tb::TBID& choice) {
   if (const auto sequence = sequence_table_.find(choice); sequence != sequence_table_.end()) {
     playBeep();
     const std::string fullname = sequence->second;
-    QVLOG(INFO, "set sequence=> '", fullname, "'\n");
+    QVLOG(INFO, "set sequence=> ", bounded_text::QuotedName(fullname), "\n");
     TryLoadSequence(fullname);
     return true;
   }

@@ -11,6 +11,7 @@
 #include "app/views/SingleFrame.h"
 #include "app/windows/DebugSettingsWindow.h"
 #include "app/windows/EventString.h"
+#include "foundation/BoundedText.h"
 #include "foundation/cxx_utils.h"
 #include "foundation/debugx.h"
 #include "math/MatrixText.h"
@@ -116,7 +117,8 @@ bool MainFrame::OnEvent(const tb::TBWidgetEvent& ev) {
   }
   if (!handled)
     QVLOG(INFO2, "MainFrame unhandled event: ", Ev.Name(ev.type), " ",
-          ev.target ? idstr(ev.target->GetID()) : std::string("0"), ".", idstr(ev.ref_id), "\n");
+          bounded_text::ShownName(ev.target ? idstr(ev.target->GetID()) : std::string("0")), ".",
+          bounded_text::ShownName(idstr(ev.ref_id)), "\n");
   if (self.Get()) {
     if (tb::g_tb_debug.settings[tb::TBDebugInfo::LAYOUT_BOUNDS]) debug_time_stamp = tb::TBSystem::GetTimeMS();
     if (handled) Invalidate();
@@ -161,7 +163,7 @@ bool MainFrame::HandleShortcut(const tb::TBWidgetEvent& ev) {
     AskSaveAs(tb::TBID("nothing"));
   } else {
     const std::string text = idstr(command);
-    QVLOG(WARN, "Unhandled shortcut: ", static_cast<uint32_t>(command), "(", text, ")\n");
+    QVLOG(WARN, "Unhandled shortcut: ", static_cast<uint32_t>(command), "(", bounded_text::ShownName(text), ")\n");
   }
   return true;
 }
@@ -336,7 +338,7 @@ void MainFrame::DebugDump() {
       dump.exceptions(std::ios::badbit);  // a stream keeps its failures to itself otherwise
       dump << "time=" << static_cast<double>(g_sim.getTick()) * 1e-9 << "\n"
            << "rho0=\n"
-           << g_sim.getRhoInitialExpr() << "\n"
+           << bounded_text::ShownName(g_sim.getRhoInitialExpr()) << "\n"
            << "rho(t)=" << g_sim.getRhoAt(g_sim.getTick()) << "\n"
            << "system0=" << g_sim << "\n";
       if (!g_sim.isStoppedForLackOfMemory()) dump << g_sim.timeline() << "\n";

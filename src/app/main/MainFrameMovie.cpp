@@ -60,7 +60,7 @@ void MainFrame::nextMovieFrame(int n) {
     PostMessageOnTime(tb::TBID("nextMovieFrame"), new tb::TBMessageData(n + 1), tb::TBSystem::GetTimeMS() + delay);
   } else {
     // A finished movie is good news for the user, not an error.
-    QVLOG(MSG, "Movie Finished! Frames saved in ", WorkingDirectoryName(), "\n");
+    QVLOG(MSG, "Movie Finished! Frames saved in ", bounded_text::ShownName(WorkingDirectoryName()), "\n");
   }
   Invalidate();
 }

@@ -7,6 +7,7 @@
 #include "app/main/DetailText.h"
 #include "app/main/MainFrame.h"
 #include "app/windows/EventString.h"
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "sim/Simulation.h"
 #include "tb/tb_image_widget.h"
@@ -25,13 +26,13 @@ void SetWidgetShown(tb::TBWidget* widget, bool shown) {
 }  // namespace
 
 void MainFrame::OnMessageReceived(tb::TBMessage* message) {
-  QVLOG(INFO2, "OnMessageReceived = ", idstr(message->message), "\n");
+  QVLOG(INFO2, "OnMessageReceived = ", bounded_text::ShownName(idstr(message->message)), "\n");
   if (message->message == tb::TBID("nextPeriod"))
     nextPeriod();
   else if (message->message == tb::TBID("nextMovieFrame") && message->data)
     nextMovieFrame(message->data->GetInt());
   else
-    QVLOG(WARN, "UNKNOWN OnMessageReceived = ", idstr(message->message), "\n");
+    QVLOG(WARN, "UNKNOWN OnMessageReceived = ", bounded_text::ShownName(idstr(message->message)), "\n");
 }
 
 void MainFrame::SetPlayIcon(const char* name) {

@@ -124,7 +124,7 @@ bool MainFrame::OpenListedWorkspace(tb::TBID id) {
   for (const std::string& owner : g_library.GetOwners()) {
     for (const std::string& name : g_library.GetOwnerProjects(owner)) {
       if (tb::TBID(name) == id) {
-        QVLOG(INFO, "Select project ", name, "\n");
+        QVLOG(INFO, "Select project ", bounded_text::ShownName(name), "\n");
         TryLoadProject(name, false);
       }
     }

@@ -1,5 +1,6 @@
 #include "app/main/MenuItems.h"
 
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "tb/tb_widget_types.h"
 
@@ -38,7 +39,7 @@ void AddMenuItemAt(tb::TBGenericStringItemSource* source, const std::vector<std:
     if (tb::TBGenericStringItem* existing = FindItemByName(source, element)) {
       sub = tb::TBSafeCast<tb::TBGenericStringItemSource>(existing->sub_source);
       if (!sub) {
-        QVLOG(ERROR, "add_menuitem_at failed adding ", path.back(), "\n");
+        QVLOG(ERROR, "add_menuitem_at failed adding ", bounded_text::ShownName(path.back()), "\n");
         return;
       }
     } else {

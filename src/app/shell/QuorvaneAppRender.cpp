@@ -80,9 +80,12 @@ bool QuorvaneApp::snapshot(const std::string& filename, std::string* failure) {
   };
   const int width = GetWidth();
   const int height = GetHeight();
-  QVLOG(INFO, "snapshot ", width, "x", height, " -> ", filename, " #", frames_.Total(), "\n");
-  if (width <= 0 || height <= 0) return fail("the window is empty", "snapshot of an empty window refused: " + filename);
-  if (!gl_has_context()) return fail("there is no GL context", "snapshot without a GL context refused: " + filename);
+  QVLOG(INFO, "snapshot ", width, "x", height, " -> ", bounded_text::ShownName(filename), " #", frames_.Total(), "\n");
+  if (width <= 0 || height <= 0)
+    return fail("the window is empty", "snapshot of an empty window refused: " + bounded_text::ShownName(filename));
+  if (!gl_has_context())
+    return fail("there is no GL context",
+                "snapshot without a GL context refused: " + bounded_text::ShownName(filename));
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     QVLOG(INFO, "Error with render buffer, incomplete.\n");
   GLint binding = 0;
@@ -112,6 +115,6 @@ bool QuorvaneApp::snapshot(const std::string& filename, std::string* failure) {
   std::string error;
   if (!atomic_file::replace(filename, png, error))
     return fail(error, "png write failed: " + bounded_text::QuotedName(filename) + ": " + error);
-  QVLOG(WARN, "Snapshot! saved in ", filename, "\n");
+  QVLOG(WARN, "Snapshot! saved in ", bounded_text::ShownName(filename), "\n");
   return true;
 }

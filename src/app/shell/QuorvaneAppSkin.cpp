@@ -2,6 +2,7 @@
 #include "app/shell/QuorvaneApp.h"
 #include "app/shell/tb2glm.h"
 #include "app/windows/Window.h"
+#include "foundation/BoundedText.h"
 #include "foundation/PrefLimits.h"
 #include "tb/tb_font.h"
 #include "tb/tb_language.h"
@@ -98,7 +99,7 @@ void QuorvaneApp::prefChanged(const std::string& name) {
     background_color_ = g_prefs.GetVec4("Background", glm::vec4(0, 0, 0, 0), true);
     if (tb::g_color_manager) ReloadSkin();
   } else if (g_prefs.IsSet(name.c_str()) && g_prefs.GetGroup(name.c_str()) == kColorsGroup) {
-    QVLOG(INFO, "Color '", name, "' changed.\n");
+    QVLOG(INFO, "Color ", bounded_text::QuotedName(name), " changed.\n");
     if (tb::g_color_manager) ReloadSkin();
   } else if (name == "DPI") {
     if (g_prefs.GetInt("DPI", kFallbackDpi, true) == -1)

@@ -6,6 +6,7 @@
 #include <unsupported/Eigen/MatrixFunctions>
 
 #include "app/windows/OperatorWindow.h"
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "render/DropMapRuRU.h"
 #include "sim/Simulation.h"
@@ -113,7 +114,7 @@ void OperatorWidget::SetDrawMode(int mode) {
     try {
       drop_map_ = std::make_shared<DropMapRuRU>(field_, g_sim);
     } catch (const std::exception& error) {
-      QVLOG(ERROR, "Unable to show droplets: ", error.what(), "\n");
+      QVLOG(ERROR, "Unable to show droplets: ", bounded_text::Capped(error.what()), "\n");
     }
   }
   ChooseSkinForMode();
@@ -180,7 +181,7 @@ void OperatorWidget::ShowOnDroplets() {
   try {
     drop_map_->updateDisplay(g_sim, &op_, NormalizeForDroplets());
   } catch (const std::exception& error) {
-    QVLOG(ERROR, "Unable to show droplets: ", error.what(), "\n");
+    QVLOG(ERROR, "Unable to show droplets: ", bounded_text::Capped(error.what()), "\n");
     drop_map_.reset();
     ChooseSkinForMode();
   }

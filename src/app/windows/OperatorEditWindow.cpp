@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/windows/ToolWindows.h"
+#include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "math/Ieval.h"
 #include "math/OpGlobals.h"
@@ -104,20 +105,21 @@ void OperatorEditWindow::UpdateTable() {
 
   for (const OperatorElement& term : terms_)
     if (!isFinite(opedit::expressionCoefficient(term))) {
-      QVLOG(ERROR, "coefficient of ", term.name, " out of range: initial state kept\n");
+      QVLOG(ERROR, "coefficient of ", bounded_text::ShownName(term.name), " out of range: initial state kept\n");
       return;
     }
   const std::string expression = opedit::termsExpression(terms_);
   try {
     Eigen::MatrixXcd value = Ieval(expression, int(spin_count_), false, op_globals());
     if (!value.allFinite()) {
-      QVLOG(ERROR, "initial state '", expression, "' is not finite: kept the previous one\n");
+      QVLOG(ERROR, "initial state ", bounded_text::QuotedName(expression), " is not finite: kept the previous one\n");
       return;
     }
     last_operator_ = std::move(value);
     if (expression != g_sim.getRhoInitialExpr()) g_sim.setRhoInitialExpr(expression);
   } catch (const std::exception& e) {
-    QVLOG(ERROR, "initial state '", expression, "' not set: ", e.what(), "\n");
+    QVLOG(ERROR, "initial state ", bounded_text::QuotedName(expression), " not set: ", bounded_text::Capped(e.what()),
+          "\n");
   }
 }
 
@@ -136,7 +138,7 @@ double OperatorEditWindow::GetEditValue() {
     try {
       return std::stod(edit_buffer_) * (negative_ ? -1.0 : 1.0);
     } catch (const std::exception&) {
-      QVLOG(ERROR, "unable to stod(", edit_buffer_, ")\n");
+      QVLOG(ERROR, "unable to stod(", bounded_text::ShownName(edit_buffer_), ")\n");
       return 0;
     }
   }
@@ -176,7 +178,7 @@ void OperatorEditWindow::SetEditValue(double value) {
 void OperatorEditWindow::SetSelectedValue(std::complex<double> value) {
   OperatorElement& term = terms_[size_t(selected_row_)];
   if (!isFinite(opedit::expressionCoefficient(OperatorElement(term.name, value)))) {
-    QVLOG(ERROR, "value out of range: coefficient of ", term.name, " kept\n");
+    QVLOG(ERROR, "value out of range: coefficient of ", bounded_text::ShownName(term.name), " kept\n");
     return;
   }
   term.value = value;

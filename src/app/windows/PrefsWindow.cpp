@@ -80,8 +80,8 @@ PrefsWindow::PrefsWindow(tb::TBWidget* target) : Window(target, kToolWindowSetti
       if (name == active) active_index = index;
       ++index;
     }
-    QVLOG(INFO, "schema SetValue(", active_index, ") =", dropdown->GetDefaultSource()->GetItemString(active_index),
-          "\n");
+    QVLOG(INFO, "schema SetValue(", active_index,
+          ") =", bounded_text::ShownName(dropdown->GetDefaultSource()->GetItemString(active_index)), "\n");
     QVLOG(INFO, "              -(", dropdown->GetValue(), ")\n");
     dropdown->SetValue(active_index);
   }
@@ -157,7 +157,7 @@ tb::TBWidget* PrefsWindow::FindOrMakeSection(const std::string& group_name) {
 
 void PrefsWindow::AddSetting(int index, const std::string& name, const std::string& group) {
   if (!g_prefs.IsEditable(name.c_str())) {
-    QVLOG(INFO2, "AddSetting skipping ", name, "\n");
+    QVLOG(INFO2, "AddSetting skipping ", bounded_text::ShownName(name), "\n");
     return;
   }
   tb::TBWidget* value_widget = MakeValueWidget(name);
@@ -199,7 +199,7 @@ void PrefsWindow::CreateSchema() {
   tb::TBWidget* name_field = GetWidgetByID(tb::TBIDC("newname"));
   const std::string name = name_field ? name_field->GetText().CStr() : "";
   if (!g_prefs.SaveSchemaAs(name)) {
-    QVLOG(ERROR, "Creating schema '", name, "' failed.\n");
+    QVLOG(ERROR, "Creating schema ", bounded_text::QuotedName(name), " failed.\n");
     return;
   }
   if (auto* dropdown = GetWidgetByIDAndType<tb::TBSelectDropdown>(tb::TBIDC("select_schema"))) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "foundation/BoundedText.h"
 #include "foundation/Preferences.h"
 #include "tb/tb_button.h"
 #include "tb/tb_editfield.h"
@@ -134,7 +135,7 @@ void Window::FinalizeSetup(tb::TBNode& node) {
     if (stored.size() == 4)
       rect = tb::TBRect(stored[0], stored[1], stored[2], stored[3]);
     else
-      QVLOG(WARN, "Misshapen window size entry:", key, "\n");
+      QVLOG(WARN, "Misshapen window size entry:", bounded_text::ShownName(key), "\n");
   }
   // A size stored on a smaller screen, or by an older layout, never hides content.
   const tb::TBRect minimal = GetResizeToFitContentRect(tb::RESIZE_FIT_MINIMAL);

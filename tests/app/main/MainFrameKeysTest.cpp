@@ -467,6 +467,29 @@ TEST_F(MainFrameKeysTest, ShortcutsOutsideTheTableAreLoggedAndStop) {
   EXPECT_EQ(log.CountOf("Unhandled shortcut"), 1);
 }
 
+// A scripted action may name any identifier: one holding a line break shows escaped.
+TEST_F(MainFrameKeysTest, ScriptedIdentifiersShowEscapedOnOneLine) {
+  Build();
+  const std::string forged = "copy\nERROR:src/forged.cpp:1 forged line";
+  const std::string shown = R"("copy\nERROR:src/forged.cpp:1 forged line")";
+  apptest::ScopedLogLevel verbose(INFO2);
+  {
+    apptest::LogCapture log;
+    EXPECT_TRUE(Shortcut(forged.c_str()));
+    EXPECT_TRUE(log.Has(
+        "WARN", "Unhandled shortcut: " + std::to_string(uint32_t(tb::TBID(forged.c_str()))) + "(" + shown + ")"))
+        << log.Text();
+    EXPECT_FALSE(log.Contains(forged));
+  }
+  apptest::LogCapture log;
+  tb::TBWidgetEvent changed(tb::EVENT_TYPE_CHANGED);
+  changed.target = frame;
+  changed.ref_id = tb::TBID(forged.c_str());
+  EXPECT_FALSE(frame->OnEvent(changed));
+  EXPECT_TRUE(log.Has("INFO2", "MainFrame unhandled event: CHANGED MainFrame." + shown)) << log.Text();
+  EXPECT_FALSE(log.Contains(forged));
+}
+
 TEST_F(MainFrameKeysTest, StaleAndHarmlessCommandsChangeNothing) {
   Build();
   ASSERT_TRUE(g_sim.setSequence("Standard/PulDel100msec", false));

@@ -114,6 +114,20 @@ TEST_F(HostileStart, StoredOptionAndActionSizesAreBounded) {
   }
 }
 
+// A hand-edited prefs.json whose entry name holds a line break and a record of its own:
+// every line that names the entry shows it escaped, and no record is forged.
+TEST_F(HostileStart, AStoredNameWithALineBreakIsShownEscaped) {
+  std::ofstream(prefs + "/prefs.json")
+      << R"({"version":16,"active_schema":"Default","Default":{"Evil\nERROR:src/x.cpp:1 forged line":)"
+      << R"({"value":"str","group":"Colors","edit":true}}})";
+  const std::string shot = dir / "shot.png";
+  const boundedchild::Outcome run = Run({}, shot);
+  ExpectBoundedAndAnswering(run, shot, "forged name");
+  EXPECT_NE(run.output.find(R"(Prefs::GetValue for "Evil\nERROR:src/x.cpp:1 forged line" failed)"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("\nERROR:src/x.cpp"), std::string::npos) << run.output;
+}
+
 std::string Nested(size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
 
 // Every JSON text the program reads is refused, with its place, past its nesting

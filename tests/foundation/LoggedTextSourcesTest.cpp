@@ -1,0 +1,324 @@
+// Read from the sources: every log line that prints a name, a path, an identifier or
+// another text that may come from outside passes it through bounded_text (or one of
+// the few wrappers around it), so that a line break in it cannot forge a record.
+// The rule: an argument of a log call (QVLOG, a std::cerr chain) that holds a
+// variable or call named like such a text (its last word "name", "path", "text",
+// "label", "key", ...) and calls no escaping helper is reported with its place,
+// unless the allow-list below says why that text is the program's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Calls that escape, or that wrap a call that does.
+const std::regex kEscapingCall(
+    R"(\b(QuotedName|DoubleQuotedName|ShownName|Capped|CappedDump|compact|value_text)\s*\()");
+
+// Words that, ending a variable's or a call's name, say it holds a name or a text.
+const std::set<std::string, std::less<>> kTextWords = {
+    "name", "names", "path",    "paths",      "file",     "files",     "filename", "folder",
+    "dir",  "root",  "label",   "labels",     "key",      "keys",      "text",     "texts",
+    "line", "lines", "expr",    "expression", "nucleus",  "url",       "address",  "identifier",
+    "id",   "idstr", "comment", "title",      "datatype", "directory", "schema"};
+
+// Run-together names whose end is such a word ("fullname", "chname").
+const std::string_view kTextEndings[] = {"name", "path", "file", "label", "datatype"};
+
+// The program's own texts wherever they are logged: channel, entity, class and kind
+// names from its tables, and numbers that only sound like names.
+const std::set<std::string, std::less<>> kProgramTexts = {"chname",        "ent_names", "type_name", "GetClassName",
+                                                          "OtherKindName", "bufferId",  "windowID"};
+
+struct Allowed {
+  std::string_view file;  // relative to the source root
+  std::string_view identifier;
+  std::string_view why;
+};
+
+// Reviewed sites that log a text the program itself wrote.
+constexpr Allowed kAllowed[] = {
+    {"src/app/views/ListOpWidget.cpp", "name", "a basis operator name from the program's table"},
+    {"src/app/views/ListOpWidgetRows.cpp", "name", "a basis operator name from the program's table"},
+    {"src/app/shell/QuorvaneAppSkin.cpp", "name", "one of the program's font names"},
+    {"src/app/main/MainFrameKeys.cpp", "Name", "the event type's name from the program's table"},
+    {"src/app/main/MainFrameKeys.cpp", "key", "the key's code, a number"},
+    {"src/app/main/MainFrameUpdate.cpp", "ErrorsLogLine", "the sequence's messages, each escaping what it quotes"},
+    {"src/platform/WindowLimits.cpp", "Text", "a rectangle's numbers"},
+    {"src/platform/PortMain.cpp", "VersionText", "the program's version"},
+    {"src/platform/GLContext.cpp", "name", "the GL extension the program asks for"},
+    {"src/platform/PortMain.cpp", "file", "one of the program's file names"},
+};
+
+struct LogCall {
+  std::string file;
+  int line = 0;
+  std::vector<std::string> arguments;
+};
+
+// The index just past the literal (string, raw string or character) that starts at `at`.
+size_t PastLiteral(const std::string& text, size_t at) {
+  if (text[at] == '"' && at > 0 && text[at - 1] == 'R') {
+    const size_t open = text.find('(', at);
+    const std::string close = ")" + text.substr(at + 1, open - at - 1) + "\"";
+    const size_t end = text.find(close, open);
+    return end == std::string::npos ? text.size() : end + close.size();
+  }
+  const char quote = text[at];
+  size_t i = at + 1;
+  while (i < text.size() && text[i] != quote) i += text[i] == '\\' ? 2 : 1;
+  return std::min(i + 1, text.size());
+}
+
+bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Splits `text` (from `at`, inside one level of parentheses, or a statement when
+// `until_semicolon`) at the top-level `separator`; `end` receives where it stopped.
+std::vector<std::string> SplitTopLevel(const std::string& text, size_t at, std::string_view separator,
+                                       bool until_semicolon, size_t& end) {
+  std::vector<std::string> parts(1);
+  int depth = 0;
+  size_t i = at;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' || (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1]))))) {
+      const size_t past = PastLiteral(text, i);
+      parts.back() += text.substr(i, past - i);
+      i = past - 1;
+      continue;
+    }
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      i = text.find('\n', i);
+      if (i == std::string::npos) break;
+      continue;
+    }
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    if (c == ')' || c == ']' || c == '}') {
+      if (depth == 0 && !until_semicolon) break;
+      --depth;
+    }
+    if (until_semicolon && depth == 0 && c == ';') break;
+    if (depth == 0 && text.compare(i, separator.size(), separator) == 0) {
+      parts.emplace_back();
+      i += separator.size() - 1;
+      continue;
+    }
+    parts.back() += c;
+  }
+  end = i;
+  return parts;
+}
+
+// One line, trimmed: an argument may run over several.
+std::string OnOneLine(const std::string& argument) {
+  std::string out;
+  for (const char c : argument) {
+    const bool blank = std::isspace(static_cast<unsigned char>(c));
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::vector<std::string> OnOneLine(std::vector<std::string> arguments) {
+  for (std::string& argument : arguments) argument = OnOneLine(argument);
+  return arguments;
+}
+
+int LineAt(const std::string& text, size_t at) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+std::vector<LogCall> LogCallsIn(const fs::path& path, const std::string& shown) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<LogCall> calls;
+  const auto starts_token = [&](size_t at) { return at == 0 || !IsIdentifierChar(text[at - 1]); };
+  for (size_t at = text.find("QVLOG("); at != std::string::npos; at = text.find("QVLOG(", at + 1)) {
+    const size_t line_start = text.rfind('\n', at) + 1;
+    if (!starts_token(at) || text.compare(line_start, 7, "#define") == 0) continue;
+    size_t end = 0;
+    std::vector<std::string> arguments = SplitTopLevel(text, at + 6, ",", false, end);
+    arguments.erase(arguments.begin());  // the level
+    calls.push_back({shown, LineAt(text, at), OnOneLine(std::move(arguments))});
+  }
+  for (size_t at = text.find("std::cerr"); at != std::string::npos; at = text.find("std::cerr", at + 1)) {
+    size_t end = 0;
+    std::vector<std::string> arguments = SplitTopLevel(text, at, "<<", true, end);
+    arguments.erase(arguments.begin());  // the stream
+    calls.push_back({shown, LineAt(text, at), OnOneLine(std::move(arguments))});
+  }
+  return calls;
+}
+
+std::string WithoutLiterals(const std::string& argument) {
+  std::string out;
+  for (size_t i = 0; i < argument.size(); ++i) {
+    if (argument[i] == '"' || argument[i] == '\'') {
+      const size_t past = PastLiteral(argument, i);
+      out += "\"\"";
+      i = past - 1;
+    } else {
+      out += argument[i];
+    }
+  }
+  return out;
+}
+
+// The words of an identifier, lower case: "WorkingDirectoryName" gives working,
+// directory, name; "GetID" gives get, id.
+std::vector<std::string> WordsOf(const std::string& identifier) {
+  std::vector<std::string> words(1);
+  for (size_t i = 0; i < identifier.size(); ++i) {
+    const char c = identifier[i];
+    const bool upper = std::isupper(static_cast<unsigned char>(c));
+    const bool after_lower = i > 0 && std::islower(static_cast<unsigned char>(identifier[i - 1]));
+    if (c == '_' || (upper && after_lower)) {
+      if (!words.back().empty()) words.emplace_back();
+      if (c == '_') continue;
+    }
+    words.back() += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (words.back().empty()) words.pop_back();
+  return words;
+}
+
+bool NamesAText(const std::string& identifier) {
+  const std::vector<std::string> words = WordsOf(identifier);
+  if (words.empty()) return false;
+  if (kTextWords.count(words.back())) return true;
+  std::string joined;
+  for (const std::string& word : words) joined += word;
+  return std::any_of(std::begin(kTextEndings), std::end(kTextEndings),
+                     [&](std::string_view ending) { return joined.ends_with(ending); });
+}
+
+bool IsConstantName(const std::string& identifier) {
+  if (identifier.size() > 1 && identifier[0] == 'k' && std::isupper(static_cast<unsigned char>(identifier[1])))
+    return true;
+  return std::none_of(identifier.begin(), identifier.end(),
+                      [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+}
+
+// A number however it is named (a cast to a number, a size, a count, a 1-or-0 choice)
+// or a choice between two of the program's literals.
+bool IsNumberOrLiteralChoice(const std::string& argument) {
+  static const std::regex numeric(
+      R"(^\s*((static_cast<\s*)?(int|unsigned|uint32_t|int32_t|uint64_t|int64_t|long|double|size_t)\s*>?\s*\(.*)"
+      R"(|.*(\.|->)(size|length|count|empty)\([^()]*\)\s*)"
+      R"(|.*\?\s*(-?\d+|"")\s*:\s*(-?\d+|"")\s*)$)");
+  return std::regex_match(argument, numeric);
+}
+
+// The argument without what stands inside its calls' parentheses: `Clause(object, name)`
+// shows what Clause returns, not `name`; a whole parenthesised argument is unwrapped.
+std::string OutsideParentheses(std::string argument) {
+  while (argument.size() >= 2 && argument.front() == '(' && argument.back() == ')')
+    argument = argument.substr(1, argument.size() - 2);
+  std::string out;
+  int depth = 0;
+  for (const char c : argument) {
+    if (c == ')' || c == ']') --depth;
+    if (depth == 0) out += c;
+    if (c == '(' || c == '[') ++depth;
+  }
+  return out;
+}
+
+bool IsAllowed(const LogCall& call, const std::string& identifier) {
+  if (kProgramTexts.count(identifier)) return true;
+  return std::any_of(std::begin(kAllowed), std::end(kAllowed), [&](const Allowed& allowed) {
+    return call.file == allowed.file && identifier == allowed.identifier;
+  });
+}
+
+// "file:line: argument (identifier)" for each argument that shows a text unescaped.
+std::vector<std::string> UnescapedTexts(const LogCall& call) {
+  std::vector<std::string> found;
+  for (const std::string& raw : call.arguments) {
+    const std::string whole = WithoutLiterals(raw);
+    if (std::regex_search(whole, kEscapingCall) || IsNumberOrLiteralChoice(whole)) continue;
+    const std::string argument = OutsideParentheses(whole);
+    for (size_t i = 0; i < argument.size();) {
+      if (!IsIdentifierChar(argument[i]) || std::isdigit(static_cast<unsigned char>(argument[i]))) {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < argument.size() && IsIdentifierChar(argument[end])) ++end;
+      const std::string identifier = argument.substr(i, end - i);
+      const bool qualifier = argument.compare(end, 2, "::") == 0;
+      i = end;
+      if (qualifier || IsConstantName(identifier) || !NamesAText(identifier) || IsAllowed(call, identifier)) continue;
+      found.push_back(call.file + ":" + std::to_string(call.line) + ": " + raw + " (" + identifier + ")");
+      break;
+    }
+  }
+  return found;
+}
+
+std::vector<LogCall> LogCallsUnder(const std::string& tree) {
+  const fs::path root = QV_SOURCE_DIR;
+  std::vector<LogCall> calls;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / tree)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() ||
+        (extension != ".cpp" && extension != ".h" && extension != ".l" && extension != ".y"))
+      continue;
+    for (LogCall& call : LogCallsIn(entry.path(), entry.path().lexically_relative(root).generic_string()))
+      calls.push_back(std::move(call));
+  }
+  return calls;
+}
+
+TEST(LoggedTextSourcesTest, EveryLoggedNamePathOrTextGoesThroughTheEscapingHelper) {
+  const std::vector<LogCall> calls = LogCallsUnder("src");
+  ASSERT_GT(calls.size(), 400u) << "the log calls were not found under " << QV_SOURCE_DIR;
+  std::vector<std::string> unescaped;
+  for (const LogCall& call : calls)
+    for (std::string& place : UnescapedTexts(call)) unescaped.push_back(std::move(place));
+  EXPECT_TRUE(unescaped.empty()) << [&] {
+    std::ostringstream out;
+    for (const std::string& place : unescaped) out << place << "\n";
+    return out.str();
+  }();
+}
+
+// The toolkit knows no program header: its messages go through its one sink, which
+// the program routes into the log through the helper (tested with the platform), so
+// nothing of it may write around that sink.
+TEST(LoggedTextSourcesTest, TheToolkitWritesMessagesOnlyThroughItsSink) {
+  const fs::path root = QV_SOURCE_DIR;
+  const std::regex direct_write(R"(\b(fprintf|fputs|puts|printf)\s*\(|std::(cerr|cout)\b)");
+  std::vector<std::string> writes;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / "kit")) {
+    const std::string shown = entry.path().lexically_relative(root).generic_string();
+    if (!entry.is_regular_file() || shown == "kit/tb/tb_debug.cpp") continue;  // the sink's fallback
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      const std::string code = line.substr(0, line.find("//"));
+      if (std::regex_search(code, direct_write)) writes.push_back(shown + ":" + std::to_string(number) + ": " + line);
+    }
+  }
+  EXPECT_TRUE(writes.empty()) << [&] {
+    std::ostringstream out;
+    for (const std::string& write : writes) out << write << "\n";
+    return out.str();
+  }();
+}
+
+}  // namespace
