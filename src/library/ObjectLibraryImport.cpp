@@ -213,9 +213,9 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
           fresh[kSequenceKey] = sequence_name;
           QVLOG(INFO, "Imported sequence '", Capped(sequence_name), "'\n");
         } else {
+          const std::string reason = is_unlisted_name(sequence_name) ? std::string(": ") + kUnlistedNameReason : "";
           QVLOG(ERROR, "Unable to import project ", bounded_text::ShownName(name),
-                "'s pulse sequence: ", QuotedName(sequence_name),
-                is_unlisted_name(sequence_name) ? std::string(": ") + kUnlistedNameReason : std::string(), ".\n");
+                "'s pulse sequence: ", QuotedName(sequence_name), reason, ".\n");
           fresh.erase(kSequenceKey);
         }
       }
