@@ -24,6 +24,7 @@ struct PrefFolder {
   std::string path;
   std::string failure;
   bool chosen = false;
+  bool read_only = false;
 };
 
 PrefFolder& pref_folder() {
@@ -78,7 +79,7 @@ const std::string& app_pref_path() {
         folder.failure =
             "the folder " + bounded_text::QuotedName(folder.path) + " cannot be made: " + std::strerror(errno);
         folder.path.clear();
-      } else {
+      } else if (!folder.read_only) {
         folder.failure = unwritable_reason(folder.path);
         if (!folder.failure.empty()) folder.path.clear();
       }
@@ -98,6 +99,8 @@ void set_app_pref_path(const std::string& path) {
   pref_folder().path = path;
   pref_folder().failure.clear();
 }
+
+void read_only_app_pref_path() { pref_folder().read_only = true; }
 
 bool choose_app_pref_path(const std::string& path) {
   PrefFolder& folder = pref_folder();

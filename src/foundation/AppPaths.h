@@ -17,6 +17,9 @@ const std::string& app_pref_path();
 // Why app_pref_path found or made no folder, naming the folder wanted; empty when
 // it did, or when set_app_pref_path chose the folder.
 const std::string& app_pref_path_failure();
+// For a run that writes nothing: the default folder is read even when no file can
+// be made in it. Only a call before the first app_pref_path counts.
+void read_only_app_pref_path();
 // Taken unchanged: no test, no separator added, nothing created.
 void set_app_pref_path(const std::string& path);
 // The folder the user named (ending in "/"), used when a file can be made in it;

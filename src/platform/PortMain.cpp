@@ -144,6 +144,8 @@ bool LoadSettings(const CommandLine& line, std::optional<FolderClaim>& claim, bo
     SetDebugLevel(static_cast<DebugLevel>(*line.debug));
     tb::g_tb_debug.settings[tb::TBDebugInfo::LAYOUT_BOUNDS] = 1;
   }
+  // A run that writes nothing reads a folder it could not write, as a chosen one.
+  if (line.nosave && !line.reset) read_only_app_pref_path();
   if (line.prefs) {
     std::string dir = *line.prefs;
     if (!is_directory(dir)) {

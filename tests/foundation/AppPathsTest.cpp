@@ -151,6 +151,23 @@ TEST_F(AppPathsDeathTest, ADefaultFolderThatCannotBeWrittenCountsAsNone) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// A run that writes nothing reads that folder all the same.
+TEST_F(AppPathsDeathTest, ARunThatWritesNothingReadsAReadOnlyDefaultFolder) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only folder";
+  testsupport::TempDir home;
+  const std::string folder = home / "data/quorvane/Quorvane/";
+  std::filesystem::create_directories(folder);
+  ::chmod(folder.c_str(), 0555);
+  EXPECT_EXIT(
+      {
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        read_only_app_pref_path();
+        const bool ok = app_pref_path() == folder && app_pref_path_failure().empty();
+        ExitRemoving(home, ok);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(AppPathsTest, InstallPathIsStableAndEndsInSeparator) {
   const std::string& first = app_install_path();
   ASSERT_FALSE(first.empty());
