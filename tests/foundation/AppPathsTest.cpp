@@ -134,38 +134,27 @@ TEST_F(AppPathsDeathTest, AChosenFolderThatCannotBeWrittenCountsAsNone) {
 }
 
 // The same for the default folder, there already but read-only: no file made in it.
-TEST_F(AppPathsDeathTest, ADefaultFolderThatCannotBeWrittenCountsAsNone) {
+// A run that writes nothing reads it all the same.
+TEST_F(AppPathsDeathTest, ADefaultFolderThatCannotBeWrittenCountsAsNoneUnlessNothingIsWritten) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only folder; the chosen folder's test covers /proc";
   testsupport::TempDir home;
   const std::string folder = home / "data/quorvane/Quorvane/";
   std::filesystem::create_directories(folder);
   ::chmod(folder.c_str(), 0555);
-  EXPECT_EXIT(
-      {
-        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        const bool ok = app_pref_path().empty() &&
-                        app_pref_path_failure() == "the folder '" + folder + "' cannot be written: Permission denied" &&
-                        std::filesystem::is_empty(folder);
-        ExitRemoving(home, ok);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
-// A run that writes nothing reads that folder all the same.
-TEST_F(AppPathsDeathTest, ARunThatWritesNothingReadsAReadOnlyDefaultFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only folder";
-  testsupport::TempDir home;
-  const std::string folder = home / "data/quorvane/Quorvane/";
-  std::filesystem::create_directories(folder);
-  ::chmod(folder.c_str(), 0555);
-  EXPECT_EXIT(
-      {
-        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        read_only_app_pref_path();
-        const bool ok = app_pref_path() == folder && app_pref_path_failure().empty();
-        ExitRemoving(home, ok);
-      },
-      ::testing::ExitedWithCode(0), "");
+  for (const bool writes : {true, false}) {
+    SCOPED_TRACE(writes ? "a run that saves" : "a run that writes nothing");
+    EXPECT_EXIT(
+        {
+          ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+          if (!writes) read_only_app_pref_path();
+          const bool ok =
+              writes ? app_pref_path().empty() &&
+                           app_pref_path_failure() == "the folder '" + folder + "' cannot be written: Permission denied"
+                     : app_pref_path() == folder && app_pref_path_failure().empty();
+          ExitRemoving(home, ok && std::filesystem::is_empty(folder));
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 TEST(AppPathsTest, InstallPathIsStableAndEndsInSeparator) {
