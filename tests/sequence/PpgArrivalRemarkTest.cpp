@@ -98,8 +98,17 @@ int countHolding(const std::vector<std::string>& texts, const std::string& piece
   return count;
 }
 
-TEST(PpgArrivalRemark, AnUnsuppliedValueIsToldOnceWhicheverWayTheProgramArrives) {
-  ppg::registerSequenceKind();
+// The owners the ways add go with the test.
+class PpgArrivalRemark : public ::testing::Test {
+ protected:
+  void SetUp() override { ppg::registerSequenceKind(); }
+  void TearDown() override { g_library.RestoreContents(library_); }
+
+ private:
+  const ObjectLibrary::Contents library_ = g_library.TakeContents();
+};
+
+TEST_F(PpgArrivalRemark, AnUnsuppliedValueIsToldOnceWhicheverWayTheProgramArrives) {
   testsupport::ScopedLogLevel level(INFO);
   for (const Arrival& way : kArrivals) {
     for (const UnsuppliedRead& read : kReads) {
@@ -138,8 +147,7 @@ TEST(PpgArrivalRemark, AnUnsuppliedValueIsToldOnceWhicheverWayTheProgramArrives)
 
 // An import checks a program's text before it stores it: the remark is for the
 // program played afterwards, not for the check.
-TEST(PpgArrivalRemark, ACheckOfTheTextTellsNothing) {
-  ppg::registerSequenceKind();
+TEST_F(PpgArrivalRemark, ACheckOfTheTextTellsNothing) {
   testsupport::ScopedLogLevel level(INFO);
   for (const UnsuppliedRead& read : kReads) {
     SCOPED_TRACE(read.name);
