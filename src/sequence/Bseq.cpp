@@ -195,8 +195,9 @@ void Bseq::parseFile(const std::string& path) {
 void Bseq::runRecordingFailure(void* scanner) {
   _parse_failure.clear();
   _parse_exception = nullptr;
-  // What the last compile wrote is no start value of the program parsed now.
-  _start_values.restore(parameters);
+  // Neither what the last compile wrote nor what the last parse stood in for
+  // is a value of the program parsed now.
+  _start_values.beginParse(parameters);
   try {
     runParser(scanner);
     texts.clear();
@@ -247,9 +248,10 @@ void Bseq::finalize() {
         continue;
       }
       var->setValue(*this, 1.0);
+      // A check of the text keeps no program to be told: the one that arrives later is.
+      if (outline_only || assigned.count(var->varname())) continue;
       uint32_t index = 0;
       const std::string label = symbol_label(var->varname(), index);
-      if (assigned.count(var->varname())) continue;
       // Whether the simulation supplies it depends on the system it is compiled on.
       if (const SystemRecord* source = systemSource(label, index)) {
         _system_reads.emplace_back(var->varname(), source);
@@ -316,23 +318,14 @@ namespace {
 
 std::unique_ptr<Sequence> makeFromRecord(const json& record) {
   auto seq = std::make_unique<Bseq>();
-  const bool was_modified = record.value("modified", false);
   // A program that does not parse is kept with its error, so that choosing it
   // shows where it stops instead of leaving no sequence at all.
-  const auto keepFailure = [&](auto&& parse) {
-    try {
-      parse();
-      return true;
-    } catch (const std::exception& e) {
-      if (seq->parse_failure().empty()) throw;  // not the program's text: a malformed record
-      seq->add_error(e.what());
-      return false;
-    }
-  };
-  if (keepFailure([&] { seq->from_json(record); }))
-    keepFailure(
-        [&] { seq->parseString(jsonarray_to_string(record.at(kPpgKey)), record.value(NAME_KEY, std::string())); });
-  seq->set_modified(was_modified);
+  try {
+    seq->from_json(record);
+  } catch (const std::exception& e) {
+    if (seq->parse_failure().empty()) throw;  // not the program's text: a malformed record
+    seq->add_error(e.what());
+  }
   return seq;
 }
 

@@ -35,20 +35,29 @@ void copyInto(jcampdx::Ldrset& target, const jcampdx::Ldrset& source) {
 
 }  // namespace
 
+void StartValues::keepOutsideChanges(jcampdx::Ldrset& base, jcampdx::Ldrset& parameters) {
+  for (const jcampdx::Label& key : parameters.getLabels()) {
+    const jcampdx::Ldr& record = parameters.getLdr(key);
+    const jcampdx::Ldr* left = _left ? _left->find(key) : nullptr;
+    if (!left || !sameRecord(*left, record)) put(base, key, record);
+  }
+  copyInto(parameters, base);
+  _left.emplace(parameters);
+}
+
+void StartValues::beginParse(jcampdx::Ldrset& parameters) {
+  if (_found) keepOutsideChanges(*_found, parameters);
+  _found.emplace(parameters);
+  _left.emplace(parameters);
+}
+
 void StartValues::take(const jcampdx::Ldrset& parameters) {
   _start.emplace(parameters);
   _left.emplace(parameters);
 }
 
 void StartValues::restore(jcampdx::Ldrset& parameters) {
-  if (!_start) return;
-  for (const jcampdx::Label& key : parameters.getLabels()) {
-    const jcampdx::Ldr& record = parameters.getLdr(key);
-    const jcampdx::Ldr* left = _left ? _left->find(key) : nullptr;
-    if (!left || !sameRecord(*left, record)) put(*_start, key, record);
-  }
-  copyInto(parameters, *_start);
-  _left.emplace(parameters);
+  if (_start) keepOutsideChanges(*_start, parameters);
 }
 
 void StartValues::compiled(const jcampdx::Ldrset& parameters) { _left.emplace(parameters); }

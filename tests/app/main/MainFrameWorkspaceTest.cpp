@@ -43,6 +43,8 @@ using testsupport::ReadAll;
 
 constexpr char kPulseProgram[] =
     ";a one-pulse experiment\n"
+    "\"d1=1s\"\n"
+    "\"ns=1\"\n"
     "1 ze\n"
     "2 d1\n"
     "  p1 ph1\n"
