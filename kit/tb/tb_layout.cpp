@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "tb_debug.h"
 #include "tb_node.h"
 #include "tb_renderer.h"
 #include "tb_skin.h"
@@ -14,43 +17,57 @@ namespace tb {
 
 namespace {
 
-bool TextIs(const char* text, const char* word) { return text && std::strcmp(text, word) == 0; }
+template <class T>
+struct NamedValue {
+  const char* word;
+  T value;
+};
 
-LAYOUT_SIZE StringToLayoutSize(const char* text, LAYOUT_SIZE def) {
-  if (TextIs(text, "gravity")) return LAYOUT_SIZE_GRAVITY;
-  if (TextIs(text, "preferred")) return LAYOUT_SIZE_PREFERRED;
-  if (TextIs(text, "available")) return LAYOUT_SIZE_AVAILABLE;
-  return def;
-}
+constexpr NamedValue<LAYOUT_SIZE> kSizes[] = {
+    {"gravity", LAYOUT_SIZE_GRAVITY}, {"preferred", LAYOUT_SIZE_PREFERRED}, {"available", LAYOUT_SIZE_AVAILABLE}};
 
-LAYOUT_POSITION StringToLayoutPosition(const char* text, LAYOUT_POSITION def) {
-  if (TextIs(text, "center")) return LAYOUT_POSITION_CENTER;
-  if (TextIs(text, "left") || TextIs(text, "top") || TextIs(text, "left-top")) return LAYOUT_POSITION_LEFT_TOP;
-  if (TextIs(text, "right") || TextIs(text, "bottom") || TextIs(text, "right-bottom"))
-    return LAYOUT_POSITION_RIGHT_BOTTOM;
-  if (TextIs(text, "gravity")) return LAYOUT_POSITION_GRAVITY;
-  return def;
-}
+constexpr NamedValue<LAYOUT_POSITION> kPositions[] = {{"center", LAYOUT_POSITION_CENTER},
+                                                      {"left", LAYOUT_POSITION_LEFT_TOP},
+                                                      {"top", LAYOUT_POSITION_LEFT_TOP},
+                                                      {"left-top", LAYOUT_POSITION_LEFT_TOP},
+                                                      {"right", LAYOUT_POSITION_RIGHT_BOTTOM},
+                                                      {"bottom", LAYOUT_POSITION_RIGHT_BOTTOM},
+                                                      {"right-bottom", LAYOUT_POSITION_RIGHT_BOTTOM},
+                                                      {"gravity", LAYOUT_POSITION_GRAVITY}};
 
-LAYOUT_DISTRIBUTION StringToDistribution(const char* text, LAYOUT_DISTRIBUTION def) {
-  if (TextIs(text, "preferred")) return LAYOUT_DISTRIBUTION_PREFERRED;
-  if (TextIs(text, "available")) return LAYOUT_DISTRIBUTION_AVAILABLE;
-  if (TextIs(text, "gravity")) return LAYOUT_DISTRIBUTION_GRAVITY;
-  return def;
-}
+constexpr NamedValue<LAYOUT_DISTRIBUTION> kDistributions[] = {{"preferred", LAYOUT_DISTRIBUTION_PREFERRED},
+                                                              {"available", LAYOUT_DISTRIBUTION_AVAILABLE},
+                                                              {"gravity", LAYOUT_DISTRIBUTION_GRAVITY}};
 
-LAYOUT_DISTRIBUTION_POSITION StringToDistributionPosition(const char* text, LAYOUT_DISTRIBUTION_POSITION def) {
-  if (TextIs(text, "center")) return LAYOUT_DISTRIBUTION_POSITION_CENTER;
-  if (TextIs(text, "left") || TextIs(text, "top") || TextIs(text, "left-top"))
-    return LAYOUT_DISTRIBUTION_POSITION_LEFT_TOP;
-  if (TextIs(text, "right") || TextIs(text, "bottom") || TextIs(text, "right-bottom"))
-    return LAYOUT_DISTRIBUTION_POSITION_RIGHT_BOTTOM;
-  return def;
-}
+constexpr NamedValue<LAYOUT_DISTRIBUTION_POSITION> kDistributionPositions[] = {
+    {"center", LAYOUT_DISTRIBUTION_POSITION_CENTER},
+    {"left", LAYOUT_DISTRIBUTION_POSITION_LEFT_TOP},
+    {"top", LAYOUT_DISTRIBUTION_POSITION_LEFT_TOP},
+    {"left-top", LAYOUT_DISTRIBUTION_POSITION_LEFT_TOP},
+    {"right", LAYOUT_DISTRIBUTION_POSITION_RIGHT_BOTTOM},
+    {"bottom", LAYOUT_DISTRIBUTION_POSITION_RIGHT_BOTTOM},
+    {"right-bottom", LAYOUT_DISTRIBUTION_POSITION_RIGHT_BOTTOM}};
 
-LAYOUT_OVERFLOW StringToOverflow(const char* text, LAYOUT_OVERFLOW def) {
-  if (TextIs(text, "clip")) return LAYOUT_OVERFLOW_CLIP;
-  if (TextIs(text, "scroll")) return LAYOUT_OVERFLOW_SCROLL;
+constexpr NamedValue<LAYOUT_OVERFLOW> kOverflows[] = {{"clip", LAYOUT_OVERFLOW_CLIP},
+                                                      {"scroll", LAYOUT_OVERFLOW_SCROLL}};
+
+// The value that every word of `text` names: places are written like a
+// gravity, so "left top", "top left" and "left-top" are one place. A word the
+// table lacks, or words naming two values ("left right"), keep `def` and are
+// reported, rather than quietly leaving the children centred.
+template <class T, size_t N>
+T ReadLayoutValue(const char* property, const TBNode& node, const NamedValue<T> (&names)[N], T def) {
+  const char* text = node.GetValue().GetString();
+  std::optional<T> named;
+  bool understood = true;
+  for (const std::string& word : LayoutValueWords(text)) {
+    const auto* entry =
+        std::find_if(std::begin(names), std::end(names), [&](const NamedValue<T>& n) { return word == n.word; });
+    understood = understood && entry != std::end(names) && (!named || *named == entry->value);
+    if (understood) named = entry->value;
+  }
+  if (understood && named) return *named;
+  TBDebugOut(std::string("TBLayout: cannot read ") + property + " \"" + (text ? text : "") + "\"\n");
   return def;
 }
 
@@ -126,8 +143,8 @@ void Shrink(std::vector<Slot>& slots, int missing) {
 }  // namespace
 
 AXIS StringToAxis(const char* text, AXIS def) {
-  if (TextIs(text, "x")) return AXIS_X;
-  if (TextIs(text, "y")) return AXIS_Y;
+  if (text && std::strcmp(text, "x") == 0) return AXIS_X;
+  if (text && std::strcmp(text, "y") == 0) return AXIS_Y;
   return def;
 }
 
@@ -323,15 +340,16 @@ void TBLayout::LayoutChildren() {
 void TBLayout::OnInflate(const INFLATE_INFO& info) {
   if (const TBNode* node = info.node) {
     if (const TBNode* n = node->GetNode("axis")) SetAxis(StringToAxis(n->GetValue().GetString(), axis_));
-    if (const TBNode* n = node->GetNode("size")) SetLayoutSize(StringToLayoutSize(n->GetValue().GetString(), size_));
+    if (const TBNode* n = node->GetNode("size")) SetLayoutSize(ReadLayoutValue("size", *n, kSizes, size_));
     if (const TBNode* n = node->GetNode("position"))
-      SetLayoutPosition(StringToLayoutPosition(n->GetValue().GetString(), position_));
+      SetLayoutPosition(ReadLayoutValue("position", *n, kPositions, position_));
     if (const TBNode* n = node->GetNode("distribution"))
-      SetLayoutDistribution(StringToDistribution(n->GetValue().GetString(), distribution_));
+      SetLayoutDistribution(ReadLayoutValue("distribution", *n, kDistributions, distribution_));
     if (const TBNode* n = node->GetNode("distribution-position"))
-      SetLayoutDistributionPosition(StringToDistributionPosition(n->GetValue().GetString(), distribution_position_));
+      SetLayoutDistributionPosition(
+          ReadLayoutValue("distribution-position", *n, kDistributionPositions, distribution_position_));
     if (const TBNode* n = node->GetNode("overflow"))
-      SetLayoutOverflow(StringToOverflow(n->GetValue().GetString(), overflow_));
+      SetLayoutOverflow(ReadLayoutValue("overflow", *n, kOverflows, overflow_));
     if (const TBNode* n = node->GetNode("spacing"))
       SetSpacing(TBGetDimensionConverter().GetPxFromValue(&n->GetValue(), GetSpacing()));
   }

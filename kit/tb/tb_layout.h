@@ -5,7 +5,9 @@
 // both ends of the axis), the rest is placed by the distribution position.
 // Across the axis, `size` decides the children's extent and `position` their
 // place. Gone children take no space; invisible ones keep theirs. A negative
-// spacing overlaps neighbours.
+// spacing overlaps neighbours. In layout text a place is written like a
+// gravity ("left", "left top", "right-bottom"); a value that names no one
+// place keeps the default and is reported.
 #pragma once
 #include "tb_widget.h"
 

@@ -3,34 +3,32 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tb_skin.h"
 
 namespace tb {
 
-namespace {
-// Calls fn for each blank-separated word.
-template <class Fn>
-void ForEachWord(const char* text, Fn fn) {
-  if (!text) return;
+std::vector<std::string> LayoutValueWords(const char* text) {
+  std::vector<std::string> words;
+  if (!text) return words;
   std::string word;
   for (const char* p = text;; ++p) {
     if (*p == '\0' || *p == ' ' || *p == '\t' || *p == ',') {
-      if (!word.empty()) fn(word);
+      if (!word.empty()) words.push_back(word);
       word.clear();
       if (*p == '\0') break;
     } else {
       word += *p;
     }
   }
+  return words;
 }
-}  // namespace
 
 WIDGET_GRAVITY StringToGravity(const char* text, WIDGET_GRAVITY def) {
+  const std::vector<std::string> words = LayoutValueWords(text);
   int gravity = 0;
-  bool any = false;
-  ForEachWord(text, [&](const std::string& w) {
-    any = true;
+  for (const std::string& w : words) {
     if (w == "left")
       gravity |= WIDGET_GRAVITY_LEFT;
     else if (w == "right")
@@ -45,8 +43,8 @@ WIDGET_GRAVITY StringToGravity(const char* text, WIDGET_GRAVITY def) {
       gravity |= WIDGET_GRAVITY_TOP_BOTTOM;
     else if (w == "all")
       gravity |= WIDGET_GRAVITY_ALL;
-  });
-  return any ? WIDGET_GRAVITY(gravity) : def;
+  }
+  return words.empty() ? def : WIDGET_GRAVITY(gravity);
 }
 
 WIDGET_VISIBILITY StringToVisibility(const char* text, WIDGET_VISIBILITY def) {
@@ -59,7 +57,7 @@ WIDGET_VISIBILITY StringToVisibility(const char* text, WIDGET_VISIBILITY def) {
 
 uint32_t StringToState(const char* text) {
   uint32_t state = 0;
-  ForEachWord(text, [&](const std::string& w) {
+  for (const std::string& w : LayoutValueWords(text)) {
     if (w == "disabled")
       state |= WIDGET_STATE_DISABLED;
     else if (w == "focused")
@@ -70,7 +68,7 @@ uint32_t StringToState(const char* text) {
       state |= WIDGET_STATE_SELECTED;
     else if (w == "hovered")
       state |= WIDGET_STATE_HOVERED;
-  });
+  }
   return state;
 }
 

@@ -1,6 +1,8 @@
 // Enumerations and small value types of the widget tree.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tb_color.h"
 
@@ -20,6 +22,10 @@ enum WIDGET_GRAVITY {
   WIDGET_GRAVITY_DEFAULT = WIDGET_GRAVITY_LEFT | WIDGET_GRAVITY_TOP
 };
 inline WIDGET_GRAVITY operator|(WIDGET_GRAVITY a, WIDGET_GRAVITY b) { return WIDGET_GRAVITY(int(a) | int(b)); }
+
+// The words of a layout value, split at blanks, tabs and commas: "left top"
+// gives "left" and "top".
+std::vector<std::string> LayoutValueWords(const char* text);
 
 // Gravity from text of blank-separated words: "all", "left", "right", "top",
 // "bottom", "left-right", "top-bottom", "none" (e.g. "bottom left right").

@@ -1,5 +1,6 @@
 // Every layout file the program ships, inflated with the program's widget
-// factories: a widget name nobody registered is an error in the log.
+// factories: a widget name nobody registered is an error in the log, and a
+// layout value the toolkit cannot read is reported.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,7 +52,7 @@ TEST_F(ShippedLayouts, AnUnknownWidgetNameIsLoggedAsAnError) {
   EXPECT_EQ(log.CountOf("ERROR:"), 1) << log.Text();
 }
 
-TEST_F(ShippedLayouts, EveryShippedLayoutInflatesWithoutAnError) {
+TEST_F(ShippedLayouts, EveryShippedLayoutInflatesWithoutAnErrorAndIsReadAsWritten) {
   const std::vector<std::filesystem::path> files = ShippedLayoutFiles();
   ASSERT_GE(files.size(), 5u);
   for (const std::filesystem::path& file : files) {
@@ -63,6 +64,7 @@ TEST_F(ShippedLayouts, EveryShippedLayoutInflatesWithoutAnError) {
     const std::string text = log.Text();
     EXPECT_TRUE(read) << tb::g_widgets_reader->GetLastError();
     EXPECT_EQ(text.find("ERROR:"), std::string::npos) << text;
+    EXPECT_EQ(text.find("TBLayout: cannot read"), std::string::npos) << text;
     EXPECT_NE(root.GetFirstChild(), nullptr) << "nothing was built";
   }
 }

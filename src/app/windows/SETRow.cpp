@@ -16,7 +16,7 @@ constexpr int kDurationWidth = 70;
 constexpr int kUnitWidth = 86;
 constexpr int kAngleWidth = 84;
 constexpr int kPhaseWidth = 84;
-constexpr int kSpacing = 2;
+constexpr int kSpacing = 2;  // px
 
 const tb::TBID kSelectId("SETSelect");
 const tb::TBID kDurationId("SETDuration");
@@ -25,25 +25,30 @@ const tb::TBID kUnitId("SETUnit");
 tb::TBID AngleId(int channel) { return tb::TBID(("SETAngle" + std::to_string(channel + 1)).c_str()); }
 tb::TBID PhaseId(int channel) { return tb::TBID(("SETPhase" + std::to_string(channel + 1)).c_str()); }
 
+int Px(int dp) { return tb::TBGetDimensionConverter().DpToPx(dp); }
+
+// One cell standing for two columns ends where the second column does, at any density.
+int MergedPx(int first_dp, int second_dp) { return Px(first_dp) + kSpacing + Px(second_dp); }
+
 template <class W>
-W* Sized(W* widget, int width_dp) {
+W* Sized(W* widget, int width_px) {
   tb::LayoutParams lp;
-  lp.SetWidth(tb::TBGetDimensionConverter().DpToPx(width_dp));
+  lp.SetWidth(width_px);
   widget->SetLayoutParams(lp);
   return widget;
 }
 
-tb::TBWidget* Blank(int width_dp) { return Sized(new tb::TBWidget, width_dp); }
+tb::TBWidget* Blank(int width_px) { return Sized(new tb::TBWidget, width_px); }
 
-tb::TBTextField* Label(const std::string& text, int width_dp, tb::TB_TEXT_ALIGN align) {
-  auto* label = Sized(new tb::TBTextField, width_dp);
+tb::TBTextField* Label(const std::string& text, int width_px, tb::TB_TEXT_ALIGN align) {
+  auto* label = Sized(new tb::TBTextField, width_px);
   label->SetText(text.c_str());
   label->SetTextAlign(align);
   return label;
 }
 
-SETNumberCell* NumberCell(const tb::TBID& id, double value, int width_dp) {
-  auto* field = Sized(new SETNumberCell(value), width_dp);
+SETNumberCell* NumberCell(const tb::TBID& id, double value, int width_px) {
+  auto* field = Sized(new SETNumberCell(value), width_px);
   field->SetID(id);
   field->SetTextAlign(tb::TB_TEXT_ALIGN_RIGHT);
   field->SetText(CellText(value).c_str());
@@ -51,7 +56,7 @@ SETNumberCell* NumberCell(const tb::TBID& id, double value, int width_dp) {
 }
 
 tb::TBSelectDropdown* UnitCell(SETDelayUnit unit) {
-  auto* dropdown = Sized(new tb::TBSelectDropdown, kUnitWidth);
+  auto* dropdown = Sized(new tb::TBSelectDropdown, Px(kUnitWidth));
   dropdown->SetID(kUnitId);
   for (const std::string& name : DelayUnitNames())
     dropdown->GetDefaultSource()->AddItem(new tb::TBGenericStringItem(name.c_str()));
@@ -79,32 +84,32 @@ void SETNumberCell::OnFocusChanged(bool focused) {
 SETRow::SETRow(const SETElem& elem, int index, int channels) : tb::TBLayout(tb::AXIS_X), index_(index) {
   SetSpacing(kSpacing);
   SetLayoutPosition(tb::LAYOUT_POSITION_CENTER);
-  auto* select = Sized(new tb::TBButton, kIndexWidth);
+  auto* select = Sized(new tb::TBButton, Px(kIndexWidth));
   select->SetID(kSelectId);
   select->SetText(std::to_string(index + 1).c_str());
   AddChild(select);
-  AddChild(Label(SlotKindName(elem), kKindWidth, tb::TB_TEXT_ALIGN_LEFT));
+  AddChild(Label(SlotKindName(elem), Px(kKindWidth), tb::TB_TEXT_ALIGN_LEFT));
 
   if (const SETDelay* timed = AsTimed(elem)) {
-    AddChild(NumberCell(kDurationId, timed->_duration, kDurationWidth));
+    AddChild(NumberCell(kDurationId, timed->_duration, Px(kDurationWidth)));
     AddChild(UnitCell(timed->_unit));
   } else if (elem.is_instance<SETQFilter>()) {
-    AddChild(Label(FilterOrdersText(elem), kDurationWidth + kSpacing + kUnitWidth, tb::TB_TEXT_ALIGN_LEFT));
+    AddChild(Label(FilterOrdersText(elem), MergedPx(kDurationWidth, kUnitWidth), tb::TB_TEXT_ALIGN_LEFT));
   } else {
-    AddChild(Blank(kDurationWidth + kSpacing + kUnitWidth));
+    AddChild(Blank(MergedPx(kDurationWidth, kUnitWidth)));
   }
 
   const auto* pulses = elem.safe_cast<SETPulseSel>();
   for (int ch = 0; ch < channels; ++ch) {
     if (!pulses) {
-      AddChild(Blank(kAngleWidth + kSpacing + kPhaseWidth));
+      AddChild(Blank(MergedPx(kAngleWidth, kPhaseWidth)));
       continue;
     }
-    AddChild(NumberCell(AngleId(ch), pulses->_angle[size_t(ch)], kAngleWidth));
+    AddChild(NumberCell(AngleId(ch), pulses->_angle[size_t(ch)], Px(kAngleWidth)));
     if (pulses->_zaxis[size_t(ch)])
-      AddChild(Label("z", kPhaseWidth, tb::TB_TEXT_ALIGN_CENTER));
+      AddChild(Label("z", Px(kPhaseWidth), tb::TB_TEXT_ALIGN_CENTER));
     else
-      AddChild(NumberCell(PhaseId(ch), pulses->_phase[size_t(ch)], kPhaseWidth));
+      AddChild(NumberCell(PhaseId(ch), pulses->_phase[size_t(ch)], Px(kPhaseWidth)));
   }
 }
 
@@ -137,14 +142,14 @@ SETRow* SETRow::RowOf(tb::TBWidget* widget) {
 tb::TBLayout* SETRow::MakeHeader(int channels, bool homonuclear) {
   auto* header = new tb::TBLayout(tb::AXIS_X);
   header->SetSpacing(kSpacing);
-  header->AddChild(Label("#", kIndexWidth, tb::TB_TEXT_ALIGN_CENTER));
-  header->AddChild(Label("Slot", kKindWidth, tb::TB_TEXT_ALIGN_LEFT));
-  header->AddChild(Label("Duration", kDurationWidth, tb::TB_TEXT_ALIGN_RIGHT));
-  header->AddChild(Label("Unit", kUnitWidth, tb::TB_TEXT_ALIGN_CENTER));
+  header->AddChild(Label("#", Px(kIndexWidth), tb::TB_TEXT_ALIGN_CENTER));
+  header->AddChild(Label("Slot", Px(kKindWidth), tb::TB_TEXT_ALIGN_LEFT));
+  header->AddChild(Label("Duration", Px(kDurationWidth), tb::TB_TEXT_ALIGN_RIGHT));
+  header->AddChild(Label("Unit", Px(kUnitWidth), tb::TB_TEXT_ALIGN_CENTER));
   for (int ch = 0; ch < channels; ++ch) {
     const std::string suffix = homonuclear ? "" : " f" + std::to_string(ch + 1);
-    header->AddChild(Label("Flip" + suffix + " (°)", kAngleWidth, tb::TB_TEXT_ALIGN_RIGHT));
-    header->AddChild(Label("Phase" + suffix + " (°)", kPhaseWidth, tb::TB_TEXT_ALIGN_RIGHT));
+    header->AddChild(Label("Flip" + suffix + " (°)", Px(kAngleWidth), tb::TB_TEXT_ALIGN_RIGHT));
+    header->AddChild(Label("Phase" + suffix + " (°)", Px(kPhaseWidth), tb::TB_TEXT_ALIGN_RIGHT));
   }
   return header;
 }

@@ -1,9 +1,11 @@
 // The table editor drawn with the real skin, fonts and GL renderer at 96 and
-// 192 DPI, for a heteronuclear table (third row selected), a long table and a pulse program; the PNG files
-// are left under sequence_editor/ in the working directory and compared with their references.
+// 192 DPI, for a heteronuclear table (third row selected, each title over its
+// cells) at its own size and enlarged, a long table and a pulse program; the
+// pictures are compared with their references.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "support/HiddenGLContext.h"
@@ -63,6 +65,34 @@ void ExpectRowNumbersFit(tb::TBWidget* editor) {
   EXPECT_EQ(checked, 120);
 }
 
+// With the real skin at each density, every cell spans the columns its title spans.
+void ExpectTitlesOverTheirCells(tb::TBWidget* editor) {
+  editor->InvokeProcess();
+  const auto span = [](tb::TBWidget* widget) {
+    int x = 0, y = 0;
+    widget->ConvertToRoot(x, y);
+    return std::pair{x, x + widget->GetRect().w};
+  };
+  tb::TBWidget* header = editor->GetWidgetByID(tb::TBIDC("SETHeader"));
+  tb::TBWidget* rows = editor->GetWidgetByID(tb::TBIDC("SETRows"));
+  ASSERT_TRUE(header && header->GetFirstChild() && rows);
+  std::vector<std::pair<int, int>> titles;
+  for (tb::TBWidget* title = header->GetFirstChild()->GetFirstChild(); title; title = title->GetNext())
+    titles.push_back(span(title));
+  ASSERT_EQ(titles.size(), 8u);  // two channels
+  const std::vector<std::pair<const char*, size_t>> columns = {{"SETSelect", 0}, {"SETDuration", 2}, {"SETUnit", 3},
+                                                               {"SETAngle1", 4}, {"SETPhase1", 5},   {"SETAngle2", 6},
+                                                               {"SETPhase2", 7}};
+  int checked = 0;
+  for (tb::TBWidget* row = rows->GetFirstChild(); row; row = row->GetNext())
+    for (const auto& [id, column] : columns)
+      if (tb::TBWidget* cell = row->GetWidgetByID(tb::TBID(id))) {
+        EXPECT_EQ(span(cell), titles[column]) << id << " in row " << row->GetFirstChild()->GetText().CStr();
+        ++checked;
+      }
+  EXPECT_GT(checked, 20);
+}
+
 class SequenceEditTableRender : public ::testing::TestWithParam<int> {
  protected:
   void Render(const char* name, std::shared_ptr<Sequence> sequence,
@@ -99,7 +129,20 @@ class SequenceEditTableRender : public ::testing::TestWithParam<int> {
 
 }  // namespace
 
-TEST_P(SequenceEditTableRender, HeteronuclearTable) { Render("table", HeteronuclearTable()); }
+TEST_P(SequenceEditTableRender, HeteronuclearTable) {
+  Render("table", HeteronuclearTable(), ExpectTitlesOverTheirCells);
+}
+
+// Enlarged, as a size stored by an earlier session reopens it: the table stays
+// under the buttons at the left, the free space below and beside it.
+TEST_P(SequenceEditTableRender, EnlargedWindow) {
+  const int grow = 80 * GetParam() / 96;
+  Render("enlarged", HeteronuclearTable(), [grow](tb::TBWidget* editor) {
+    tb::TBRect rect = editor->GetRect();
+    editor->SetRect(tb::TBRect(rect.x - grow, rect.y, rect.w + grow, rect.h + 2 * grow));
+    ExpectTitlesOverTheirCells(editor);
+  });
+}
 
 TEST_P(SequenceEditTableRender, PulseProgramNote) { Render("pulse_program", PulseProgram()); }
 

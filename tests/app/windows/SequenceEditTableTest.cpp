@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppTestSupport.h"
 #include "app/windows/SETRow.h"
 #include "app/windows/SequenceEditTable.h"
+#include "foundation/Preferences.h"
 #include "sequence/Bseq.h"
 #include "sequence/SequenceTable.h"
 #include "sim/Simulation.h"
@@ -445,6 +447,67 @@ TEST_F(SequenceEditTableTest, ANewSpinChannelAddsItsPulseColumns) {
   ASSERT_NE(Cell(editor, 0, "SETAngle2"), nullptr);
   Cell(editor, 0, "SETAngle2")->SetText("45");
   EXPECT_EQ(table->row(0)->safe_cast<SETPulseSel>()->_angle[1], 45);
+}
+
+TEST_F(SequenceEditTableTest, ATallerOrWiderEditorKeepsItsTableRightUnderItsButtons) {
+  // The column titles and the first row, measured from the bottom left of the buttons.
+  using Offsets = std::vector<std::pair<int, int>>;
+  const auto offsets = [](SequenceEditTable* editor) {
+    editor->InvokeProcess();
+    const auto origin = [editor](tb::TBWidget* widget) {
+      int x = 0, y = 0;
+      widget->ConvertToRoot(x, y);
+      editor->ConvertFromRoot(x, y);
+      return std::pair{x, y};
+    };
+    tb::TBWidget* buttons = editor->GetWidgetByID(tb::TBIDC("SETNew"));
+    const auto [left, top] = origin(buttons);
+    const int bottom = top + buttons->GetRect().h;
+    Offsets placed;
+    for (tb::TBWidget* widget :
+         {editor->GetWidgetByID(tb::TBIDC("SETHeader")), static_cast<tb::TBWidget*>(Rows(editor)[0])})
+      placed.emplace_back(origin(widget).first - left, origin(widget).second - bottom);
+    return placed;
+  };
+  const auto one_pulse = [] {
+    return std::make_shared<SequenceTable>(
+        json{{"name", "User/p"}, {"table", json::array({{{"f1", {{"angle", 90}, {"phase", 0}}}}})}});
+  };
+  SequenceEditTable* natural = Open(one_pulse());
+  ASSERT_EQ(Rows(natural).size(), 1u);
+  const Offsets expected = offsets(natural);
+  const tb::TBRect natural_rect = natural->GetRect();
+  const std::string key = natural->GeometryKey();
+  natural->Die();
+
+  auto program = std::make_shared<ppg::Bseq>();
+  program->set_name("User/hahn-echo");
+  const struct {
+    const char* name;
+    std::function<SequenceEditTable*()> open;
+  } cases[] = {
+      {"grown for a pulse program's note",
+       [&] {
+         SequenceEditTable* editor = Open(program);
+         editor->loadSequence(one_pulse());
+         return editor;
+       }},
+      {"at the size an earlier session left",
+       [&] {
+         const tb::TBRect& r = natural_rect;
+         g_prefs.SetValue(key.c_str(), json{r.x - 200, r.y, r.w + 200, r.h + 150}, false);
+         return Open(one_pulse());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_prefs.DeletePref(key.c_str());
+    SequenceEditTable* editor = c.open();
+    ASSERT_GT(editor->GetRect().h, natural_rect.h + 30);
+    ASSERT_EQ(Rows(editor).size(), 1u);
+    EXPECT_EQ(offsets(editor), expected);
+    editor->Die();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "TBImageTestFiles.h"
 #include "testing/tb_test_support.h"
 #include "tb_layout.h"
 #include "tb_skin.h"
@@ -242,6 +243,46 @@ TEST_F(TBLayoutTest, InflatesItsProperties) {
   EXPECT_EQ(layout->GetLayoutDistributionPosition(), LAYOUT_DISTRIBUTION_POSITION_RIGHT_BOTTOM);
   EXPECT_EQ(layout->GetSpacing(), -21);
   EXPECT_EQ(layout->GetLayoutOverflow(), LAYOUT_OVERFLOW_SCROLL);
+}
+
+TEST_F(TBLayoutTest, ReadsPlacesWrittenLikeAGravityAndReportsValuesNamingNoOnePlace) {
+  constexpr LAYOUT_POSITION kStart = LAYOUT_POSITION_LEFT_TOP, kEnd = LAYOUT_POSITION_RIGHT_BOTTOM,
+                            kCenter = LAYOUT_POSITION_CENTER;
+  constexpr LAYOUT_DISTRIBUTION_POSITION kFirst = LAYOUT_DISTRIBUTION_POSITION_LEFT_TOP,
+                                         kLast = LAYOUT_DISTRIBUTION_POSITION_RIGHT_BOTTOM,
+                                         kMiddle = LAYOUT_DISTRIBUTION_POSITION_CENTER;
+  const struct {
+    const char* value;  // of both position and distribution-position
+    LAYOUT_POSITION position;
+    LAYOUT_DISTRIBUTION_POSITION distribution_position;
+    int reports;
+  } cases[] = {
+      {"left top", kStart, kFirst, 0},
+      {"top left", kStart, kFirst, 0},
+      {"left-top", kStart, kFirst, 0},
+      {"top", kStart, kFirst, 0},
+      {"right bottom", kEnd, kLast, 0},
+      {"bottom", kEnd, kLast, 0},
+      {"center", kCenter, kMiddle, 0},
+      {"left right", kCenter, kMiddle, 2},
+      {"top bottom", kCenter, kMiddle, 2},
+      {"middle", kCenter, kMiddle, 2},
+      {"gravity", LAYOUT_POSITION_GRAVITY, kMiddle, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    TBWidget root;
+    tbtest::DebugLog log;
+    const std::string text =
+        std::string("TBLayout: id:l, position:") + c.value + ", distribution-position:" + c.value + "\n";
+    ASSERT_TRUE(g_widgets_reader->LoadData(&root, text.c_str()));
+    auto* layout = root.GetWidgetByIDAndType<TBLayout>(TBID("l"));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->GetLayoutPosition(), c.position);
+    EXPECT_EQ(layout->GetLayoutDistributionPosition(), c.distribution_position);
+    EXPECT_EQ(log.CountContaining(std::string("TBLayout: cannot read ")), c.reports);
+    EXPECT_EQ(log.CountContaining(std::string("\"") + c.value + "\""), c.reports);
+  }
 }
 
 TEST_F(TBLayoutTest, OverflowScrollMovesChildrenByWheel) {
