@@ -298,6 +298,20 @@ TEST(JcampReaderTest, DebugMarksFormsAndUnknownLabels) {
   EXPECT_FALSE(r.hasWarning("unknown label: '.FREQ'"));
 }
 
+// The echo of a message quotes the file: a line break or a terminal's escape in it
+// shows escaped, so that each message stays one line of the trace.
+TEST(JcampReaderTest, DebugEchoShowsTheFilesTextEscaped) {
+  setenv("DEBUG", "1", 1);
+  Loaded r;
+  testing::internal::CaptureStderr();
+  jcamptest::load(r, "##TITLE= a\n##MY\x1b[31mTEXT= hello\n##END=");
+  const std::string traces = testing::internal::GetCapturedStderr();
+  unsetenv("DEBUG");
+  ASSERT_FALSE(r.warnings.empty());
+  EXPECT_EQ(traces.find('\x1b'), std::string::npos) << traces;
+  EXPECT_NE(traces.find(R"(\u001b[31m)"), std::string::npos) << traces;
+}
+
 // A record read after an indexed array keeps no trace of the array's shape.
 TEST(JcampReaderTest, ShapeOfAnArrayStaysWithItsRecord) {
   Loaded r;

@@ -133,3 +133,21 @@ TEST_F(InfoWindowTest, TheLongestLinesEndBesideTheScrollBar) {
   layout.Build(info->GetText().CStr(), settings, info->GetFont());
   EXPECT_LE(info->GetPaddingRect().x + layout.ContentWidth(), scroll_bar->GetRect().x);
 }
+
+// A storage folder whose name looks like colour markup is shown as it is named.
+TEST_F(InfoWindowTest, MarkupInThePathsShowsAsWritten) {
+  const std::string folder = dir / "<color #f00>p</color>/";
+  set_app_pref_path(folder);
+  auto* window = new InfoWindow(owner);
+  const tb::TBWidget* info = window->GetWidgetByID(tb::TBIDC("info"));
+  ASSERT_NE(info, nullptr);
+  env.texts.clear();
+  Step();
+  const std::vector<apptest::DrawnLine> lines = apptest::DrawnLinesIn(env.texts, *info);
+  bool found = false;
+  for (const apptest::DrawnLine& line : lines) {
+    found = found || line.text == "Storage path: " + folder;
+    for (const tb::TBColor& color : line.colors) EXPECT_NE(color, tb::TBColor(255, 0, 0)) << line.text;
+  }
+  EXPECT_TRUE(found) << "no line shows the storage path as written";
+}
