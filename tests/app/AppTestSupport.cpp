@@ -61,6 +61,19 @@ std::vector<DrawnLine> DrawnLinesIn(const std::vector<tbtest::TextCall>& texts, 
   return lines;
 }
 
+std::string JoinedText(const std::vector<DrawnLine>& lines) {
+  std::string text;
+  for (const DrawnLine& line : lines) text += line.text + "\n";
+  return text;
+}
+
+::testing::AssertionResult NoRunDrawnIn(const std::vector<DrawnLine>& lines, const tb::TBColor& color) {
+  for (const DrawnLine& line : lines)
+    if (std::find(line.colors.begin(), line.colors.end(), color) != line.colors.end())
+      return ::testing::AssertionFailure() << "a run of this line is drawn in that colour: " << line.text;
+  return ::testing::AssertionSuccess();
+}
+
 void AppTest::WriteResource(const std::string& relative_path, const std::string& text) {
   const std::filesystem::path path = dir / relative_path;
   std::filesystem::create_directories(path.parent_path());

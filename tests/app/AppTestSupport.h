@@ -74,6 +74,10 @@ struct DrawnLine {
 
 // The lines of `texts` drawn inside `widget`, top down: what a reader sees there.
 std::vector<DrawnLine> DrawnLinesIn(const std::vector<tbtest::TextCall>& texts, const tb::TBWidget& widget);
+// The lines' texts, each ended by a line break.
+std::string JoinedText(const std::vector<DrawnLine>& lines);
+// Fails, naming the line, when a run of the lines is drawn in `color`.
+::testing::AssertionResult NoRunDrawnIn(const std::vector<DrawnLine>& lines, const tb::TBColor& color);
 
 inline size_t LongestLine(const std::string& text) {
   std::istringstream lines(text);

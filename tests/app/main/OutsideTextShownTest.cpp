@@ -49,16 +49,9 @@ class OutsideTextShown : public apptest::AppTest {
     return found;
   }
   static ::testing::AssertionResult NothingRed(const std::vector<apptest::DrawnLine>& lines) {
-    for (const apptest::DrawnLine& line : lines)
-      for (const tb::TBColor& color : line.colors)
-        if (color == kMarkupRed) return ::testing::AssertionFailure() << "drawn in red: " << line.text;
-    return ::testing::AssertionSuccess();
+    return apptest::NoRunDrawnIn(lines, kMarkupRed);
   }
-  static std::string Joined(const std::vector<apptest::DrawnLine>& lines) {
-    std::string text;
-    for (const apptest::DrawnLine& line : lines) text += line.text + "\n";
-    return text;
-  }
+  static std::string Joined(const std::vector<apptest::DrawnLine>& lines) { return apptest::JoinedText(lines); }
 
   MainFrame* frame = nullptr;
 

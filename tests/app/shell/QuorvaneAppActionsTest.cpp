@@ -435,11 +435,9 @@ TEST_F(Actions, EndAfterMessagesShowsAMessageAsWritten) {
   Step();
   auto* shown = app.GetRoot()->GetWidgetByIDAndType<tb::TBMessageWindow>(tb::TBID("error-win"));
   ASSERT_NE(shown, nullptr);
-  std::string text;
-  for (const apptest::DrawnLine& line : apptest::DrawnLinesIn(env.texts, *shown)) {
-    text += line.text + "\n";
-    for (const tb::TBColor& color : line.colors) EXPECT_NE(color, tb::TBColor(255, 0, 0)) << line.text;
-  }
+  const std::vector<apptest::DrawnLine> lines = apptest::DrawnLinesIn(env.texts, *shown);
+  EXPECT_TRUE(apptest::NoRunDrawnIn(lines, tb::TBColor(255, 0, 0)));
+  const std::string text = apptest::JoinedText(lines);
   EXPECT_NE(text.find("The folder '/home/ada/<color #f00>p' is in use"), std::string::npos) << text;
   app.ShutDown();
 }

@@ -144,10 +144,7 @@ TEST_F(InfoWindowTest, MarkupInThePathsShowsAsWritten) {
   env.texts.clear();
   Step();
   const std::vector<apptest::DrawnLine> lines = apptest::DrawnLinesIn(env.texts, *info);
-  bool found = false;
-  for (const apptest::DrawnLine& line : lines) {
-    found = found || line.text == "Storage path: " + folder;
-    for (const tb::TBColor& color : line.colors) EXPECT_NE(color, tb::TBColor(255, 0, 0)) << line.text;
-  }
-  EXPECT_TRUE(found) << "no line shows the storage path as written";
+  EXPECT_NE(apptest::JoinedText(lines).find("\nStorage path: " + folder + "\n"), std::string::npos)
+      << apptest::JoinedText(lines);
+  EXPECT_TRUE(apptest::NoRunDrawnIn(lines, tb::TBColor(255, 0, 0)));
 }
