@@ -380,7 +380,9 @@ std::optional<LoggedParameter> EnclosingParameter(const SourceFile& file, size_t
     for (size_t i = 0; i < parameters.size(); ++i)
       if (DeclaredTextName(OnOneLine(parameters[i])) == identifier) index = i;
     if (index == parameters.size()) continue;
-    std::string callee = text.substr(0, list_begin);
+    // The name before the list, or a lambda's capture and the name it is stored under.
+    const size_t callee_from = list_begin > 200 ? list_begin - 200 : 0;
+    std::string callee = text.substr(callee_from, list_begin - callee_from);
     while (!callee.empty() && std::isspace(static_cast<unsigned char>(callee.back()))) callee.pop_back();
     std::smatch name;
     if (!callee.empty() && callee.back() == ']') {
@@ -442,12 +444,51 @@ std::vector<LogCall> AllLogCalls(const std::vector<SourceFile>& files) {
   return calls;
 }
 
-TEST(LoggedTextSourcesTest, EveryLoggedNamePathOrTextGoesThroughTheEscapingHelper) {
-  const std::vector<LogCall> calls = AllLogCalls(SourcesUnder("src"));
-  ASSERT_GT(calls.size(), 400u) << "the log calls were not found under " << QV_SOURCE_DIR;
+std::vector<std::string> UnescapedTextsIn(const std::vector<SourceFile>& files) {
   std::vector<std::string> unescaped;
-  for (const LogCall& call : calls)
+  for (const LogCall& call : AllLogCalls(files))
     for (std::string& place : UnescapedTexts(call)) unescaped.push_back(std::move(place));
+  std::sort(unescaped.begin(), unescaped.end());
+  return unescaped;
+}
+
+// The rule itself, on sources made for it: a message built from a name by the caller
+// of a function (or lambda) that logs its parameter as it is, also when handed on.
+TEST(LoggedTextSourcesTest, AParameterLoggedAsItIsMakesEachCallALogCall) {
+  const std::vector<SourceFile> files = {
+      {"src/a.cpp",
+       "void Store::Set(const char* name, const std::string& unknown_message) {\n"
+       "  if (!Has(name)) QVLOG(WARN, unknown_message);\n"
+       "}\n"
+       "void Store::Echo(const std::string& message) { std::cerr << \"echo \" << message << \"\\n\"; }\n"
+       "void Store::Warn(const std::string& message) { Echo(message); }\n"
+       "bool Shot(const std::string& filename) {\n"
+       "  const auto fail = [](const std::string& reason, const std::string& logged) {\n"
+       "    QVLOG(ERROR, logged, \"\\n\");\n"
+       "    return false;\n"
+       "  };\n"
+       "  if (bad) return fail(\"unreadable\", \"read failed: \" + filename);\n"
+       "  return fail(\"unwritable\", \"write failed: \" + bounded_text::ShownName(filename));\n"
+       "}\n"},
+      {"src/b.cpp",
+       "void Use(Store& s, const std::string& name) {\n"
+       "  s.Set(name.c_str(), \"unknown pref \" + name + \"\\n\");\n"
+       "  s.Set(name.c_str(), \"unknown pref \" + bounded_text::QuotedName(name) + \"\\n\");\n"
+       "  s.Warn(\"unknown label: \" + label);\n"
+       "}\n"},
+  };
+  const std::vector<std::string> expected = {
+      R"(src/a.cpp:11: "read failed: " + filename (filename))",
+      R"(src/b.cpp:2: "unknown pref " + name + "\n" (name))",
+      R"(src/b.cpp:4: "unknown label: " + label (label))",
+  };
+  EXPECT_EQ(UnescapedTextsIn(files), expected);
+}
+
+TEST(LoggedTextSourcesTest, EveryLoggedNamePathOrTextGoesThroughTheEscapingHelper) {
+  const std::vector<SourceFile> files = SourcesUnder("src");
+  ASSERT_GT(AllLogCalls(files).size(), 400u) << "the log calls were not found under " << QV_SOURCE_DIR;
+  const std::vector<std::string> unescaped = UnescapedTextsIn(files);
   EXPECT_TRUE(unescaped.empty()) << [&] {
     std::ostringstream out;
     for (const std::string& place : unescaped) out << place << "\n";
