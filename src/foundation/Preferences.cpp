@@ -144,11 +144,11 @@ void Preferences::SetEditable(const char* name, bool editable) {
 }
 
 void Preferences::SetProject(const char* name, bool project) {
-  SetAttribute(name, PROJECT_KEY, project, std::string("SetProject on unknown pref '") + name + "'\n");
+  SetAttribute(name, PROJECT_KEY, project, "SetProject on unknown pref " + bounded_text::QuotedName(name) + "\n");
 }
 
 void Preferences::SetGroup(const char* name, const std::string& group) {
-  SetAttribute(name, GROUP_KEY, group, std::string("Setting Group on unknown pref ") + name + "\n");
+  SetAttribute(name, GROUP_KEY, group, "Setting Group on unknown pref " + bounded_text::ShownName(name) + "\n");
 }
 
 bool Preferences::IsEditable(const char* name) const {

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/BoundedText.h"
+#include "foundation/debugx.h"
 #include "jcampdx/FiniteNumbers.h"
 #include "jcampdx/MessageList.h"
 
@@ -433,7 +435,7 @@ class Parser {
     putInteger(cp);
     put(") ");
     list.push_back(std::string_view(head, static_cast<size_t>(end - head)), message);
-    if (_debug != 0) std::cerr << pos() << echo << message << "\n";
+    if (_debug != 0) std::cerr << pos() << echo << bounded_text::Capped(WithoutLineBreak(message)) << "\n";
   }
 
   void composeAt(const Position& where, MessageList& list, std::string_view kind, const char* echo,

@@ -1,9 +1,11 @@
 #include "app/AppTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "foundation/AppPaths.h"
 #include "tb/tb_system.h"
@@ -37,6 +39,39 @@ void AppTest::Attach(int width, int height) {
 void AppTest::Step() {
   app.Process();
   if (app.GetWidth() > 0 && app.GetHeight() > 0) app.RenderFrame();
+}
+
+std::vector<DrawnLine> DrawnLinesIn(const std::vector<tbtest::TextCall>& texts, const tb::TBWidget& widget) {
+  int left = 0, top = 0;
+  widget.ConvertToRoot(left, top);
+  const tb::TBRect area(left, top, widget.GetRect().w, widget.GetRect().h);
+  std::map<int, std::vector<const tbtest::TextCall*>> rows;
+  for (const tbtest::TextCall& text : texts)
+    if (area.Contains(tb::TBPoint(text.x, text.y))) rows[text.y].push_back(&text);
+  std::vector<DrawnLine> lines;
+  for (auto& [y, runs] : rows) {
+    std::sort(runs.begin(), runs.end(), [](const auto* a, const auto* b) { return a->x < b->x; });
+    DrawnLine& line = lines.emplace_back();
+    line.y = y;
+    for (const tbtest::TextCall* run : runs) {
+      line.text += run->text;
+      line.colors.push_back(run->color);
+    }
+  }
+  return lines;
+}
+
+std::string JoinedText(const std::vector<DrawnLine>& lines) {
+  std::string text;
+  for (const DrawnLine& line : lines) text += line.text + "\n";
+  return text;
+}
+
+::testing::AssertionResult NoRunDrawnIn(const std::vector<DrawnLine>& lines, const tb::TBColor& color) {
+  for (const DrawnLine& line : lines)
+    if (std::find(line.colors.begin(), line.colors.end(), color) != line.colors.end())
+      return ::testing::AssertionFailure() << "a run of this line is drawn in that colour: " << line.text;
+  return ::testing::AssertionSuccess();
 }
 
 void AppTest::WriteResource(const std::string& relative_path, const std::string& text) {

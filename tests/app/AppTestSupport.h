@@ -64,6 +64,21 @@ class AppTest : public ::testing::Test {
   QuorvaneApp app;
 };
 
+// One line of text as a frame drew it: its runs joined left to right, and the
+// colour of each run.
+struct DrawnLine {
+  int y = 0;
+  std::string text;
+  std::vector<tb::TBColor> colors;
+};
+
+// The lines of `texts` drawn inside `widget`, top down: what a reader sees there.
+std::vector<DrawnLine> DrawnLinesIn(const std::vector<tbtest::TextCall>& texts, const tb::TBWidget& widget);
+// The lines' texts, each ended by a line break.
+std::string JoinedText(const std::vector<DrawnLine>& lines);
+// Fails, naming the line, when a run of the lines is drawn in `color`.
+::testing::AssertionResult NoRunDrawnIn(const std::vector<DrawnLine>& lines, const tb::TBColor& color);
+
 inline size_t LongestLine(const std::string& text) {
   std::istringstream lines(text);
   size_t longest = 0;

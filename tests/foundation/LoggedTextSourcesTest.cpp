@@ -4,7 +4,9 @@
 // The rule: an argument of a log call (QVLOG, a std::cerr chain) that holds a
 // variable or call named like such a text (its last word "name", "path", "text",
 // "label", "key", ...) and calls no escaping helper is reported with its place,
-// unless the allow-list below says why that text is the program's own.
+// unless the allow-list below says why that text is the program's own. A function
+// that logs one of its parameters as it is (a message made by its caller) makes
+// each of its calls a log call of the argument given for that parameter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,10 +67,16 @@ constexpr Allowed kAllowed[] = {
     {"src/platform/PortMain.cpp", "file", "one of the program's file names"},
 };
 
+struct SourceFile {
+  std::string shown;  // relative to the source root
+  std::string text;
+};
+
 struct LogCall {
   std::string file;
   int line = 0;
   std::vector<std::string> arguments;
+  size_t at = 0;  // where the call stands in its file's text
 };
 
 // The index just past the literal (string, raw string or character) that starts at `at`.
@@ -142,9 +153,9 @@ int LineAt(const std::string& text, size_t at) {
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
-std::vector<LogCall> LogCallsIn(const fs::path& path, const std::string& shown) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+std::vector<LogCall> LogCallsIn(const SourceFile& file) {
+  const std::string& text = file.text;
+  const std::string& shown = file.shown;
   std::vector<LogCall> calls;
   const auto starts_token = [&](size_t at) { return at == 0 || !IsIdentifierChar(text[at - 1]); };
   for (size_t at = text.find("QVLOG("); at != std::string::npos; at = text.find("QVLOG(", at + 1)) {
@@ -153,13 +164,13 @@ std::vector<LogCall> LogCallsIn(const fs::path& path, const std::string& shown) 
     size_t end = 0;
     std::vector<std::string> arguments = SplitTopLevel(text, at + 6, ",", false, end);
     arguments.erase(arguments.begin());  // the level
-    calls.push_back({shown, LineAt(text, at), OnOneLine(std::move(arguments))});
+    calls.push_back({shown, LineAt(text, at), OnOneLine(std::move(arguments)), at});
   }
   for (size_t at = text.find("std::cerr"); at != std::string::npos; at = text.find("std::cerr", at + 1)) {
     size_t end = 0;
     std::vector<std::string> arguments = SplitTopLevel(text, at, "<<", true, end);
     arguments.erase(arguments.begin());  // the stream
-    calls.push_back({shown, LineAt(text, at), OnOneLine(std::move(arguments))});
+    calls.push_back({shown, LineAt(text, at), OnOneLine(std::move(arguments)), at});
   }
   return calls;
 }
@@ -270,26 +281,214 @@ std::vector<std::string> UnescapedTexts(const LogCall& call) {
   return found;
 }
 
-std::vector<LogCall> LogCallsUnder(const std::string& tree) {
+std::vector<SourceFile> SourcesUnder(const std::string& tree) {
   const fs::path root = QV_SOURCE_DIR;
-  std::vector<LogCall> calls;
+  std::vector<SourceFile> files;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / tree)) {
     const std::string extension = entry.path().extension().string();
     if (!entry.is_regular_file() ||
         (extension != ".cpp" && extension != ".h" && extension != ".l" && extension != ".y"))
       continue;
-    for (LogCall& call : LogCallsIn(entry.path(), entry.path().lexically_relative(root).generic_string()))
-      calls.push_back(std::move(call));
+    std::ifstream in(entry.path(), std::ios::binary);
+    files.push_back({entry.path().lexically_relative(root).generic_string(),
+                     std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
+  }
+  return files;
+}
+
+// ---- Parameters that a function logs as they are ------------------------------------
+
+// The blocks ("{" to "}") of a text, as pairs of offsets, literals and comments skipped.
+std::vector<std::pair<size_t, size_t>> BlocksOf(const std::string& text) {
+  std::vector<std::pair<size_t, size_t>> blocks;
+  std::vector<size_t> open;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' || (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1]))))) {
+      i = PastLiteral(text, i) - 1;
+    } else if (text.compare(i, 2, "//") == 0) {
+      i = std::min(text.find('\n', i), text.size());
+    } else if (text.compare(i, 2, "/*") == 0) {
+      i = std::min(text.find("*/", i + 2) + 1, text.size());
+    } else if (c == '{') {
+      open.push_back(i);
+    } else if (c == '}' && !open.empty()) {
+      blocks.emplace_back(open.back(), i);
+      open.pop_back();
+    }
+  }
+  return blocks;
+}
+
+// The last identifier of a parameter declaration ("const std::string& why" gives
+// "why"), or "" for anything else: an argument, a loop's range, a condition.
+std::string DeclaredName(const std::string& parameter) {
+  static const std::regex declaration(R"(^\s*(const\s+)?[\w:<>]+(\s+const)?(\s*[&*]+\s*|\s+)(\w+)(\s*=[^;]*)?$)");
+  std::smatch match;
+  return std::regex_match(parameter, match, declaration) ? match[4].str() : "";
+}
+
+// The same for a parameter that holds a text (a string, a view of one, a C string).
+std::string DeclaredTextName(const std::string& parameter) {
+  static const std::regex text_type(R"(^\s*(const\s+)?(std::)?(string|string_view|char)\b[^<]*$)");
+  return std::regex_search(parameter, text_type) ? DeclaredName(parameter) : "";
+}
+
+// Words whose parentheses hold no parameters.
+const std::set<std::string, std::less<>> kStatementWords = {"if", "for", "while", "switch", "catch", "return"};
+
+// A function (or a lambda, by the name it is stored under) and the index of a
+// parameter of it that it logs as it is.
+struct LoggedParameter {
+  std::string function;
+  size_t index = 0;
+  std::string lambda_file;  // a lambda is called only in the file that defines it
+  bool operator<(const LoggedParameter& other) const {
+    return std::tie(function, index, lambda_file) < std::tie(other.function, other.index, other.lambda_file);
+  }
+};
+
+// The parameter `identifier` of the innermost function around `at` that declares it.
+std::optional<LoggedParameter> EnclosingParameter(const SourceFile& file, size_t at, const std::string& identifier) {
+  static const std::regex before_body(R"((\)\s*(const|override|noexcept|mutable|final|\s|->\s*[\w:<>&*]+)*)$)");
+  static const std::regex lambda_name(R"((\w+)\s*=\s*$)");
+  static const std::regex function_name(R"((\w+)\s*$)");
+  const std::string& text = file.text;
+  std::vector<std::pair<size_t, size_t>> around;
+  for (const auto& block : BlocksOf(text))
+    if (block.first < at && at < block.second) around.push_back(block);
+  std::sort(around.begin(), around.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [open, close] : around) {
+    // What stands between a parameter list and its body is short.
+    const size_t from = open > 200 ? open - 200 : 0;
+    const std::string before = text.substr(from, open - from);
+    std::smatch head;
+    if (!std::regex_search(before, head, before_body)) continue;
+    const size_t list_end = from + static_cast<size_t>(head.position(1));
+    int depth = 0;
+    size_t list_begin = list_end;
+    for (size_t i = list_end + 1; i-- > 0;) {
+      if (text[i] == ')') ++depth;
+      if (text[i] == '(' && --depth == 0) {
+        list_begin = i;
+        break;
+      }
+    }
+    size_t end = 0;
+    const std::vector<std::string> parameters = SplitTopLevel(text, list_begin + 1, ",", false, end);
+    size_t index = parameters.size();
+    for (size_t i = 0; i < parameters.size(); ++i)
+      if (DeclaredTextName(OnOneLine(parameters[i])) == identifier) index = i;
+    if (index == parameters.size()) continue;
+    // The name before the list, or a lambda's capture and the name it is stored under.
+    const size_t callee_from = list_begin > 200 ? list_begin - 200 : 0;
+    std::string callee = text.substr(callee_from, list_begin - callee_from);
+    while (!callee.empty() && std::isspace(static_cast<unsigned char>(callee.back()))) callee.pop_back();
+    std::smatch name;
+    if (!callee.empty() && callee.back() == ']') {
+      const size_t capture = callee.rfind('[');
+      const std::string before_capture = callee.substr(0, capture == std::string::npos ? 0 : capture);
+      if (std::regex_search(before_capture, name, lambda_name)) return LoggedParameter{name[1], index, file.shown};
+    } else if (std::regex_search(callee, name, function_name) && !kStatementWords.count(name[1].str())) {
+      return LoggedParameter{name[1], index, ""};
+    }
+  }
+  return std::nullopt;
+}
+
+bool IsBareIdentifier(const std::string& argument) {
+  static const std::regex bare(R"(^[A-Za-z_]\w*$)");
+  return std::regex_match(argument, bare);
+}
+
+// Each call of `logged`'s function as a log call of the argument it gives the parameter.
+std::vector<LogCall> CallsGiving(const LoggedParameter& logged, const std::vector<SourceFile>& files) {
+  std::vector<LogCall> calls;
+  for (const SourceFile& file : files) {
+    if (!logged.lambda_file.empty() && file.shown != logged.lambda_file) continue;
+    const std::string& text = file.text;
+    for (size_t at = text.find(logged.function); at != std::string::npos; at = text.find(logged.function, at + 1)) {
+      size_t open = at + logged.function.size();
+      while (open < text.size() && text[open] == ' ') ++open;
+      if ((at > 0 && IsIdentifierChar(text[at - 1])) || open >= text.size() || text[open] != '(') continue;
+      size_t end = 0;
+      std::vector<std::string> arguments = OnOneLine(SplitTopLevel(text, open + 1, ",", false, end));
+      if (arguments.size() <= logged.index || !DeclaredName(arguments[logged.index]).empty()) continue;
+      calls.push_back({file.shown, LineAt(text, at), {arguments[logged.index]}, at});
+    }
   }
   return calls;
 }
 
-TEST(LoggedTextSourcesTest, EveryLoggedNamePathOrTextGoesThroughTheEscapingHelper) {
-  const std::vector<LogCall> calls = LogCallsUnder("src");
-  ASSERT_GT(calls.size(), 400u) << "the log calls were not found under " << QV_SOURCE_DIR;
+// The log calls, and the calls of every function that logs a parameter as it is,
+// followed as far as the parameter is handed on.
+std::vector<LogCall> AllLogCalls(const std::vector<SourceFile>& files) {
+  std::vector<LogCall> pending;
+  for (const SourceFile& file : files)
+    for (LogCall& call : LogCallsIn(file)) pending.push_back(std::move(call));
+  std::vector<LogCall> calls;
+  std::set<LoggedParameter> followed;
+  while (!pending.empty()) {
+    LogCall call = std::move(pending.back());
+    pending.pop_back();
+    const auto file =
+        std::find_if(files.begin(), files.end(), [&](const SourceFile& f) { return f.shown == call.file; });
+    for (const std::string& argument : call.arguments) {
+      if (!IsBareIdentifier(argument) || NamesAText(argument) || IsConstantName(argument)) continue;
+      const std::optional<LoggedParameter> parameter = EnclosingParameter(*file, call.at, argument);
+      if (!parameter || !followed.insert(*parameter).second) continue;
+      for (LogCall& given : CallsGiving(*parameter, files)) pending.push_back(std::move(given));
+    }
+    calls.push_back(std::move(call));
+  }
+  return calls;
+}
+
+std::vector<std::string> UnescapedTextsIn(const std::vector<SourceFile>& files) {
   std::vector<std::string> unescaped;
-  for (const LogCall& call : calls)
+  for (const LogCall& call : AllLogCalls(files))
     for (std::string& place : UnescapedTexts(call)) unescaped.push_back(std::move(place));
+  std::sort(unescaped.begin(), unescaped.end());
+  return unescaped;
+}
+
+// The rule itself, on sources made for it: a message built from a name by the caller
+// of a function (or lambda) that logs its parameter as it is, also when handed on.
+TEST(LoggedTextSourcesTest, AParameterLoggedAsItIsMakesEachCallALogCall) {
+  const std::vector<SourceFile> files = {
+      {"src/a.cpp",
+       "void Store::Set(const char* name, const std::string& unknown_message) {\n"
+       "  if (!Has(name)) QVLOG(WARN, unknown_message);\n"
+       "}\n"
+       "void Store::Echo(const std::string& message) { std::cerr << \"echo \" << message << \"\\n\"; }\n"
+       "void Store::Warn(const std::string& message) { Echo(message); }\n"
+       "bool Shot(const std::string& filename) {\n"
+       "  const auto fail = [](const std::string& reason, const std::string& logged) {\n"
+       "    QVLOG(ERROR, logged, \"\\n\");\n"
+       "    return false;\n"
+       "  };\n"
+       "  if (bad) return fail(\"unreadable\", \"read failed: \" + filename);\n"
+       "  return fail(\"unwritable\", \"write failed: \" + bounded_text::ShownName(filename));\n"
+       "}\n"},
+      {"src/b.cpp",
+       "void Use(Store& s, const std::string& name) {\n"
+       "  s.Set(name.c_str(), \"unknown pref \" + name + \"\\n\");\n"
+       "  s.Set(name.c_str(), \"unknown pref \" + bounded_text::QuotedName(name) + \"\\n\");\n"
+       "  s.Warn(\"unknown label: \" + label);\n"
+       "}\n"},
+  };
+  const std::vector<std::string> expected = {
+      R"(src/a.cpp:11: "read failed: " + filename (filename))",
+      R"(src/b.cpp:2: "unknown pref " + name + "\n" (name))",
+      R"(src/b.cpp:4: "unknown label: " + label (label))",
+  };
+  EXPECT_EQ(UnescapedTextsIn(files), expected);
+}
+
+TEST(LoggedTextSourcesTest, EveryLoggedNamePathOrTextGoesThroughTheEscapingHelper) {
+  const std::vector<SourceFile> files = SourcesUnder("src");
+  ASSERT_GT(AllLogCalls(files).size(), 400u) << "the log calls were not found under " << QV_SOURCE_DIR;
+  const std::vector<std::string> unescaped = UnescapedTextsIn(files);
   EXPECT_TRUE(unescaped.empty()) << [&] {
     std::ostringstream out;
     for (const std::string& place : unescaped) out << place << "\n";

@@ -311,6 +311,12 @@ TEST_F(PrefsFilesTest, AnEntryNameWithALineBreakShowsEscapedInEveryLineThatNames
       {[&] { prefs.GetVec4(evil.c_str(), glm::vec4(0), true); }, "WARN", "Prefs::GetValue for " + shown + " failed: "},
       {[&] { prefs.SetNote(("No" + evil).c_str(), "note"); }, "WARN",
        R"(Setting Note on unknown pref "NoEvil\nERROR:src/x.cpp:1 forged line")"},
+      {[&] { prefs.SetEditable(("No" + evil).c_str(), true); }, "WARN",
+       R"(Setting Editable on unknown pref "NoEvil\nERROR:src/x.cpp:1 forged line")"},
+      {[&] { prefs.SetProject(("No" + evil).c_str(), true); }, "WARN",
+       R"(SetProject on unknown pref "NoEvil\nERROR:src/x.cpp:1 forged line")"},
+      {[&] { prefs.SetGroup(("No" + evil).c_str(), "Colors"); }, "WARN",
+       R"(Setting Group on unknown pref "NoEvil\nERROR:src/x.cpp:1 forged line")"},
       {[&] { prefs.ResetSchema(); }, "INFO", "ResetSchema(" + shown + ")", [&] { prefs.SetSchema(evil); }},
   };
   SetDebugLevel(INFO2);

@@ -282,13 +282,24 @@ TEST(JcampTextValueTest, CommentRecords) {
   EXPECT_EQ(ldr.size(), 0u);
 }
 
-TEST(JcampReaderTest, DebugMarksFormsAndUnknownLabels) {
+namespace {
+
+// Loads `text` into `r` with DEBUG set; gives the traces the reader wrote.
+std::string LoadTraced(Loaded& r, const std::string& text) {
   setenv("DEBUG", "1", 1);
-  Loaded r;
   testing::internal::CaptureStderr();
-  jcamptest::load(r, "##TITLE= a\n##MYTEXT= hello\n##$MYPARAM= 3.5\n##.FREQ= 400.1\n##NPOINTS= 3 $$ n\n##END=");
+  jcamptest::load(r, text);
   const std::string traces = testing::internal::GetCapturedStderr();
   unsetenv("DEBUG");
+  return traces;
+}
+
+}  // namespace
+
+TEST(JcampReaderTest, DebugMarksFormsAndUnknownLabels) {
+  Loaded r;
+  const std::string traces =
+      LoadTraced(r, "##TITLE= a\n##MYTEXT= hello\n##$MYPARAM= 3.5\n##.FREQ= 400.1\n##NPOINTS= 3 $$ n\n##END=");
   // Only a plain label is a stranger: "$" and "." mark labels of their own kind.
   EXPECT_EQ(r.warnings.front(), "Line:2:0^11 warn: cp='#'(35) unknown label: 'MYTEXT'\n");
   EXPECT_EQ(r.set.getLdr("TITLE").comment(), "ds type=0");
@@ -296,6 +307,16 @@ TEST(JcampReaderTest, DebugMarksFormsAndUnknownLabels) {
   EXPECT_NE(traces.find(" * unknown label: 'MYTEXT'"), std::string::npos) << traces;
   EXPECT_FALSE(r.hasWarning("unknown label: '$MYPARAM'"));
   EXPECT_FALSE(r.hasWarning("unknown label: '.FREQ'"));
+}
+
+// The echo of a message quotes the file: a line break or a terminal's escape in it
+// shows escaped, so that each message stays one line of the trace.
+TEST(JcampReaderTest, DebugEchoShowsTheFilesTextEscaped) {
+  Loaded r;
+  const std::string traces = LoadTraced(r, "##TITLE= a\n##MY\x1b[31mTEXT= hello\n##END=");
+  ASSERT_FALSE(r.warnings.empty());
+  EXPECT_EQ(traces.find('\x1b'), std::string::npos) << traces;
+  EXPECT_NE(traces.find(R"(\u001b[31m)"), std::string::npos) << traces;
 }
 
 // A record read after an indexed array keeps no trace of the array's shape.

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <exception>
 #include <sstream>
+#include <string_view>
 
+#include "app/shell/StyledText.h"
 #include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "library/ObjectLibrary.h"
@@ -21,14 +23,9 @@ std::string Format(const char* format, auto... args) {
 
 constexpr size_t kMaxFailureChars = 160;
 
-// The first line of a failure, short enough for the detail text, with nothing in
-// it that the text styling would take for colour markup.
+// The first line of a failure, short enough for the detail text.
 std::string FailureLine(const std::string& failure) {
-  std::string line = failure.substr(0, failure.find('\n'));
-  if (line.size() > kMaxFailureChars) line = line.substr(0, kMaxFailureChars) + "...";
-  for (const char* tag : {"<color", "</color"})
-    for (size_t at = line.find(tag); at != std::string::npos; at = line.find(tag, at)) line.replace(at, 1, "(");
-  return line;
+  return bounded_text::CappedAsIs(std::string_view(failure).substr(0, failure.find('\n')), kMaxFailureChars);
 }
 
 }  // namespace
@@ -36,23 +33,28 @@ std::string FailureLine(const std::string& failure) {
 int RateExponent(double rate) { return static_cast<int>(std::log2(rate)); }
 
 std::string BuildDetailText(const DetailInputs& in) {
+  // Every text of the inputs comes from outside or may (a schema, workspace or sequence
+  // name, a description, an expression, a failure): shown as written, amid the markup
+  // of the red lines.
+  using styled_text::AsWritten;
   std::string text;
   if (in.magnetization_only) text += "<color #f00>[Only showing magnetization]</color>\n";
   if (!in.sequence_failure.empty())
-    text += "<color #f00>[Sequence stopped: " + FailureLine(in.sequence_failure) + "]</color>\n";
+    text += "<color #f00>[Sequence stopped: " + AsWritten(FailureLine(in.sequence_failure)) + "]</color>\n";
   if (!in.show_details) return text;
   std::string description = in.description;
   if (!description.empty() && description.back() != '\n') description += '\n';
   text += Format(
       "Schema: %s, Separation: %s\nWorkspace: %s\nSequence: %s%s [%sideal pulses]\n%sTimeWarp = 2^%d x\n"
       "H = %s\nρ(0) = %s",
-      in.schema.c_str(), in.separation.c_str(), in.workspace.c_str(), in.sequence.c_str(), in.modified ? "*" : "",
-      in.ideal_pulses ? "" : "non-", description.c_str(), RateExponent(in.rate), in.hamiltonian.c_str(),
-      in.rho0.c_str());
+      AsWritten(in.schema).c_str(), AsWritten(in.separation).c_str(), AsWritten(in.workspace).c_str(),
+      AsWritten(in.sequence).c_str(), in.modified ? "*" : "", in.ideal_pulses ? "" : "non-",
+      AsWritten(description).c_str(), RateExponent(in.rate), AsWritten(in.hamiltonian).c_str(),
+      AsWritten(in.rho0).c_str());
   if (in.debug_level >= INFO2) {
     text += Format("\n\nDebug Level=%d\n", in.debug_level);
     for (const auto& [name, count] : in.counters)
-      text += name + " = " + Format("%8llu", static_cast<unsigned long long>(count)) + "\n";
+      text += AsWritten(name) + " = " + Format("%8llu", static_cast<unsigned long long>(count)) + "\n";
   }
   return text;
 }

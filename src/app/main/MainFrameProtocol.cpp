@@ -7,6 +7,7 @@
 #include "app/main/KeptWorkspace.h"
 #include "app/main/MainFrame.h"
 #include "app/main/UserNames.h"
+#include "app/shell/StyledText.h"
 #include "app/windows/GetNameWindow.h"
 #include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
@@ -41,7 +42,7 @@ void ShowQuestion(tb::TBMessageWindow* window, const std::string& title, const s
   tb::TBMessageWindowSettings settings(buttons);
   settings.dimmer = true;
   settings.styling = true;
-  window->Show(title.c_str(), text.c_str(), &settings);
+  window->Show(title.c_str(), styled_text::AsWritten(text).c_str(), &settings);
   StorePostAction(*window, post_action);
   window->Activate();
 }

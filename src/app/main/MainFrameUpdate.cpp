@@ -7,6 +7,7 @@
 #include "app/main/DetailText.h"
 #include "app/main/MainFrame.h"
 #include "app/main/MessagePlacement.h"
+#include "app/shell/StyledText.h"
 #include "foundation/debugx.h"
 #include "library/Sequence.h"
 #include "sim/Simulation.h"
@@ -104,7 +105,8 @@ void MainFrame::ShowNextLogMessage() {
   tb::TBMessageWindowSettings settings(tb::TB_MSG_OK);
   settings.dimmer = !question_open;
   settings.styling = true;
-  window->Show(level == MSG ? "Message" : "Error", message.c_str(), &settings);
+  // A logged message is plain text, most often built from outside texts.
+  window->Show(level == MSG ? "Message" : "Error", styled_text::AsWritten(message).c_str(), &settings);
   if (question_open) {
     open.push_back(window);
     std::vector<tb::TBRect> sizes;

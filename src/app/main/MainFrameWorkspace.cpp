@@ -5,6 +5,7 @@
 
 #include "app/main/MainFrame.h"
 #include "app/main/UserNames.h"
+#include "app/shell/StyledText.h"
 #include "app/windows/GetNameWindow.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/BoundedText.h"
@@ -177,7 +178,7 @@ void MainFrame::AskDeleteWorkspace() {
   settings.dimmer = true;
   settings.styling = true;
   const std::string text = "Really delete workspace '" + bounded_text::ShownName(name) + "?";
-  question->Show(name.c_str(), text.c_str(), &settings);
+  question->Show(name.c_str(), styled_text::AsWritten(text).c_str(), &settings);
   question->Activate();
   // Enter or space on a question that cannot be undone keeps the workspace.
   if (tb::TBWidget* cancel = question->GetWidgetByID(tb::TBID("TBMessageWindow.cancel")))

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/shell/QuorvaneApp.h"
+#include "app/shell/StyledText.h"
 #include "foundation/debugx.h"
 #include "tb/tb_message_window.h"
 
@@ -44,7 +45,7 @@ void QuorvaneApp::ShowNextMessageOrEnd() {
   tb::TBMessageWindowSettings settings(tb::TB_MSG_OK);
   settings.dimmer = true;
   settings.styling = true;
-  window->Show(level == MSG ? "Message" : "Error", message.c_str(), &settings);
+  window->Show(level == MSG ? "Message" : "Error", styled_text::AsWritten(message).c_str(), &settings);
   window->Activate();
   shown_message_.Set(window);
 }

@@ -102,7 +102,8 @@ bool QuorvaneApp::snapshot(const std::string& filename, std::string* failure) {
     QVLOG(WARN, "GL error: ", gl_error_string(error), "\n");
     read_failed = true;
   }
-  if (read_failed) return fail("the window could not be read back", "snapshot read failed: " + filename);
+  if (read_failed)
+    return fail("the window could not be read back", "snapshot read failed: " + bounded_text::ShownName(filename));
 
   std::vector<unsigned char> image(pixels.size());
   for (int y = 0; y < height; ++y)

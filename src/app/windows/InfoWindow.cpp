@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/shell/StyledText.h"
 #include "app/windows/InfoLicenses.h"
 #include "app/windows/ToolWindows.h"
 #include "foundation/AppPaths.h"
@@ -139,7 +140,8 @@ InfoWindow::InfoWindow(tb::TBWidget* target) : Window(target, kToolWindowSetting
   tb::TBNode node;
   LoadResourceData(kInfoLayout, node);
   if (auto* info = GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("info"))) {
-    info->SetText(InfoText().c_str());
+    // Plain text: paths, driver and build strings shown as written.
+    info->SetText(styled_text::AsWritten(InfoText()).c_str());
     info->SetVirtualWidth(tb::TBGetDimensionConverter().DpToPx(kInfoVirtualWidthDp));
     // The field asks for the width of its text alone, but the text is
     // taller than most screens: room for the scroll bar keeps the line

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/AppTestSupport.h"
+#include "app/shell/StyledText.h"
 #include "foundation/debugx.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST(DetailText, SequenceLineAndDescription) {
 }
 
 // Why the sequence stopped is shown whatever else the text holds: its first
-// line, shortened, with nothing the colour markup could take for a tag.
+// line, shortened, as written (the colour markup takes nothing of it for a tag).
 TEST(DetailText, StoppedSequenceIsShownInRed) {
   struct Case {
     bool show_details;
@@ -48,7 +49,8 @@ TEST(DetailText, StoppedSequenceIsShownInRed) {
   const Case cases[] = {
       {false, "Line 3:2-4 ')' : syntax error\n from x",
        "<color #f00>[Sequence stopped: Line 3:2-4 ')' : syntax error]</color>\n"},
-      {true, "Line 1:0-9 '</color>' odd", "<color #f00>[Sequence stopped: Line 1:0-9 '(/color>' odd]</color>\n"},
+      {true, "Line 1:0-9 '</color>' odd",
+       "<color #f00>[Sequence stopped: Line 1:0-9 '" + styled_text::AsWritten("</color>") + "' odd]</color>\n"},
       {false, std::string(300, 'x'), "<color #f00>[Sequence stopped: " + std::string(160, 'x') + "...]</color>\n"},
   };
   for (const Case& c : cases) {

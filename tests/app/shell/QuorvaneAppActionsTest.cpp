@@ -416,3 +416,28 @@ TEST_F(Actions, EndAfterMessagesShowsEachMessageThenEnds) {
   EXPECT_TRUE(app.PendingActions().empty());
   app.ShutDown();
 }
+
+// Such a message names a folder, whatever it holds: it shows as written.
+TEST_F(Actions, EndAfterMessagesShowsAMessageAsWritten) {
+  ScopedMainFrameFactory factory;
+  Attach(640, 480);
+  std::string message;
+  DebugLevel level;
+  while (GetNextErrorMsg(message, level)) {}
+  QVLOG(MSG, "The folder '/home/ada/<color #f00>p' is in use\n");
+  std::string program = "quorvane";
+  char* argv[] = {program.data(), nullptr};
+  app.EndAfterMessages();
+  ASSERT_TRUE(app.Init(1, argv));
+  Steps(2);
+  env.now += 1000;  // past the window's fade-in
+  env.texts.clear();
+  Step();
+  auto* shown = app.GetRoot()->GetWidgetByIDAndType<tb::TBMessageWindow>(tb::TBID("error-win"));
+  ASSERT_NE(shown, nullptr);
+  const std::vector<apptest::DrawnLine> lines = apptest::DrawnLinesIn(env.texts, *shown);
+  EXPECT_TRUE(apptest::NoRunDrawnIn(lines, tb::TBColor(255, 0, 0)));
+  const std::string text = apptest::JoinedText(lines);
+  EXPECT_NE(text.find("The folder '/home/ada/<color #f00>p' is in use"), std::string::npos) << text;
+  app.ShutDown();
+}

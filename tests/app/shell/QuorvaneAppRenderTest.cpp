@@ -12,6 +12,7 @@
 #include "support/HiddenGLContext.h"
 #include "support/OffscreenTarget.h"
 #include "app/AppTestSupport.h"
+#include "foundation/BoundedText.h"
 #include "support/FileText.h"
 
 using apptest::LogCapture;
@@ -105,6 +106,27 @@ TEST_F(RenderTest, AFailedWriteLeavesWhatWasThereBeforeWhole) {
   EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// A frame that cannot be read back (here: a framebuffer with nothing attached)
+// names the file escaped, on the one line of its record.
+TEST_F(RenderTest, AFailedReadBackNamesItsFileEscaped) {
+  QV_REQUIRE_GL();
+  testsupport::OffscreenTarget frame(8, 8);
+  Attach(8, 8);
+  app.RenderFrame();
+  GLuint empty = 0;
+  glGenFramebuffers(1, &empty);
+  glBindFramebuffer(GL_FRAMEBUFFER, empty);
+  const std::string path = dir / "shot\nERROR:src/x.cpp:1 forged.png";
+  LogCapture log;
+  EXPECT_FALSE(app.snapshot(path));
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &empty);
+  frame.Bind();
+  EXPECT_TRUE(log.Has("ERROR", "snapshot read failed: " + bounded_text::ShownName(path))) << log.Text();
+  EXPECT_FALSE(log.Contains(path)) << log.Text();
+  EXPECT_TRUE(log.EveryMessageIsOneLine()) << log.Text();
 }
 
 TEST_F(RenderTest, SavePngCapturesTheFrameDrawnInItsOwnStep) {

@@ -133,3 +133,18 @@ TEST_F(InfoWindowTest, TheLongestLinesEndBesideTheScrollBar) {
   layout.Build(info->GetText().CStr(), settings, info->GetFont());
   EXPECT_LE(info->GetPaddingRect().x + layout.ContentWidth(), scroll_bar->GetRect().x);
 }
+
+// A storage folder whose name looks like colour markup is shown as it is named.
+TEST_F(InfoWindowTest, MarkupInThePathsShowsAsWritten) {
+  const std::string folder = dir / "<color #f00>p</color>/";
+  set_app_pref_path(folder);
+  auto* window = new InfoWindow(owner);
+  const tb::TBWidget* info = window->GetWidgetByID(tb::TBIDC("info"));
+  ASSERT_NE(info, nullptr);
+  env.texts.clear();
+  Step();
+  const std::vector<apptest::DrawnLine> lines = apptest::DrawnLinesIn(env.texts, *info);
+  EXPECT_NE(apptest::JoinedText(lines).find("\nStorage path: " + folder + "\n"), std::string::npos)
+      << apptest::JoinedText(lines);
+  EXPECT_TRUE(apptest::NoRunDrawnIn(lines, tb::TBColor(255, 0, 0)));
+}
