@@ -183,7 +183,7 @@ ObjectLibrary::FileReading ObjectLibrary::readAsFileRecord(const json& record) c
   return reading;
 }
 
-std::string ObjectLibrary::AdmitRecord(json& record) const {
+std::string ObjectLibrary::admitRecord(json& record) const {
   record_validity::normaliseType(record);
   const FileReading reading = readAsFileRecord(record);
   if (!reading.invalid.empty()) return reading.invalid;

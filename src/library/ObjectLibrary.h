@@ -179,13 +179,9 @@ class ObjectLibrary {
   // larger ones, than a workspace may, in words for the user; empty when it may.
   static std::string ImportPrefsRefusal(const json& record);
 
-  // Puts the record in the form a library file's loader reads it (a "type" of 2.0
-  // becomes 2) and tells why the loader would still drop it, or why the workspace
-  // it holds could not be opened, naming the member; empty when the record may be
-  // stored. Whatever stores a record asks this first.
-  std::string AdmitRecord(json& record) const;
-  // What the import of record under fullname would store, with AdmitRecord's answer
-  // for it: why it would be refused, or empty.
+  // Why the record that importing record under fullname would store is refused:
+  // the next start would drop it, or it is a workspace that could not be opened;
+  // empty when it is taken.
   std::string ImportRecordRefusal(const std::string& fullname, const json& record) const;
 
   // Shape-file text read by the registered pulse class into its library record;
@@ -237,6 +233,11 @@ class ObjectLibrary {
     std::string invalid;  // the failing member in words; empty when every member passes
   };
   FileReading readAsFileRecord(const json& record) const;
+  // Puts the record in the form a library file's loader reads it (a "type" of 2.0
+  // becomes 2) and tells why the loader would still drop it, or why the workspace
+  // it holds could not be opened, naming the member; empty when the record may be
+  // stored. Whatever stores a record asks this first.
+  std::string admitRecord(json& record) const;
   // The record an import stores under fullname: what creation writes, and over it
   // every member of record but its name and menu path.
   json importedForm(json record, const std::string& fullname) const;

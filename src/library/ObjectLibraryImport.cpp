@@ -170,7 +170,7 @@ json ObjectLibrary::importedForm(json record, const std::string& fullname) const
 std::string ObjectLibrary::ImportRecordRefusal(const std::string& fullname, const json& record) const {
   if (!record.is_object()) return "it is not a library record (a JSON object)";
   json stored = importedForm(record, fullname);
-  return AdmitRecord(stored);
+  return admitRecord(stored);
 }
 
 int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::vector<std::string>& created,
@@ -195,7 +195,7 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
     json stored = importedForm(std::move(record), name);
     // Refused before anything is stored: a record the next start drops, or a
     // library that no save can write, would lose the import or every later edit.
-    refusal = AdmitRecord(stored);
+    refusal = admitRecord(stored);
     if (depth == 0) {
       const bool measured_already = measured && stillFits(*measured, name);
       if (refusal.empty() && !measured_already) refusal = ImportSizeRefusal(name, stored);

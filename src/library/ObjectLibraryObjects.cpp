@@ -215,7 +215,7 @@ bool ObjectLibrary::CloneObject(const std::string& source, std::string& target) 
     stored[MENUPATH_KEY] = json::array({target_owner, target_name});
     stored[NAME_KEY] = target_name;
     // A directory owner's file may hold what a library file cannot keep.
-    if (const std::string refusal = AdmitRecord(stored); !refusal.empty()) throw std::runtime_error(refusal);
+    if (const std::string refusal = admitRecord(stored); !refusal.empty()) throw std::runtime_error(refusal);
     GetObjectJson(target, true) = std::move(stored);
     return true;
   } catch (const std::exception& e) {

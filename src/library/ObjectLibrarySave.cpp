@@ -41,7 +41,7 @@ bool ObjectLibrary::SaveSequence(const std::string& name, const std::shared_ptr<
       else
         stored.erase(key);
     }
-    refusal = AdmitRecord(stored);
+    refusal = admitRecord(stored);
     if (refusal.empty()) {
       record = std::move(stored);
       return true;
@@ -71,7 +71,7 @@ bool ObjectLibrary::SavePulse(const std::string& name, std::shared_ptr<ShapedPul
     // would otherwise be lost: keep them unless the pulse carries its own.
     for (const char* key : {GROUPS_KEY, MENUPATH_KEY})
       if (!form.contains(key) && record.contains(key)) form[key] = record[key];
-    if (const std::string refusal = AdmitRecord(form); !refusal.empty()) {
+    if (const std::string refusal = admitRecord(form); !refusal.empty()) {
       if (is_new) eraseRecord(name);
       throw std::runtime_error(refusal);
     }
@@ -143,7 +143,7 @@ bool ObjectLibrary::SetSequenceSpinSystem(const std::string& name, const json& s
     json& record = GetObjectJson(name, false);
     json stored = record;
     stored[SPINSYSTEM_KEY] = spinSystem;
-    if (const std::string refusal = AdmitRecord(stored); !refusal.empty()) {
+    if (const std::string refusal = admitRecord(stored); !refusal.empty()) {
       QVLOG(WARN, "Not setting the spin system of ", bounded_text::QuotedName(name), ": ", refusal, "\n");
       return false;
     }

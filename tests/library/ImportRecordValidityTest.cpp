@@ -86,10 +86,10 @@ TEST_F(ImportRecordValidityTest, RecordsTheNextStartWouldDropAreRefusedNamingThe
 // A workspace's embedded sequence becomes a record of its own: one the next start
 // would drop is not stored, and the workspace comes in without it, saying why.
 TEST_F(ImportRecordValidityTest, AnEmbeddedSequenceTheNextStartWouldDropIsLeftOutWithItsReason) {
-  const json workspace = {{"name", "WE"},
-                          {"project",
-                           {{"Sequence", "User/Inner"},
-                            {"Sequence Obj", {{"name", "Inner"}, {"desc", 5}, {"table", json::array()}}}}}};
+  const json workspace = {
+      {"name", "WE"},
+      {"project",
+       {{"Sequence", "User/Inner"}, {"Sequence Obj", {{"name", "Inner"}, {"desc", 5}, {"table", json::array()}}}}}};
   std::string name = "WE";
   LogCapture log(ERROR);
   ASSERT_EQ(lib.ImportObject(workspace.dump(), name), 0);
