@@ -72,7 +72,16 @@ ImportOffer offerRecord(const ObjectLibrary& library, const std::string& text, c
   } catch (const std::exception& e) {
     refuse("it is not valid JSON: " + jsonFailure(e.what()));
   }
-  offer.kind = offer.record.is_object() ? library.GetObjectType(offer.record) : ObjectLibraryThing::OBJ_NONE;
+  if (offer.record.is_object()) {
+    // What the next start would drop, or a workspace that could not be opened.
+    const std::string refusal = library.ImportRecordRefusal(
+        std::string(kImportOwner) + "/" + recordName(offer.record, file_name), offer.record);
+    if (!refusal.empty()) refuse(refusal);
+    offer.kind = library.GetObjectType(offer.record);
+  }
+  if (offer.kind != ObjectLibraryThing::OBJ_PROJECT && offer.kind != ObjectLibraryThing::OBJ_TABLE &&
+      offer.kind != ObjectLibraryThing::OBJ_PPG && offer.kind != ObjectLibraryThing::OBJ_PULSE)
+    refuse("it is JSON, but not a workspace, sequence or pulse record");
   switch (offer.kind) {
     case ObjectLibraryThing::OBJ_PROJECT:
       break;
@@ -112,7 +121,7 @@ ImportOffer offerRecord(const ObjectLibrary& library, const std::string& text, c
       }
       break;
     default:
-      refuse("it is JSON, but not a workspace, sequence or pulse record");
+      break;
   }
   offer.proposed_name = recordName(offer.record, file_name);
   return offer;

@@ -10,6 +10,7 @@
 #include "foundation/JsonIntegers.h"
 #include "foundation/debugx.h"
 #include "library/LibraryFiles.h"
+#include "library/RecordValidity.h"
 
 ObjectLibrary g_library;
 
@@ -29,22 +30,6 @@ namespace {
 constexpr char kOwnerKindJson[] = "json";
 constexpr char kOwnerKindDir[] = "dir";
 
-// The tests a record of a library file must pass to be served.
-bool isValidRecord(const json& record) {
-  if (!record.is_object()) return false;
-  const auto name = record.find(NAME_KEY);
-  if (name == record.end() || !name->is_string()) return false;
-  const auto type = record.find(TYPE_KEY);
-  if (type != record.end() && !type->is_number_unsigned()) return false;
-  const auto desc = record.find(DESC_KEY);
-  if (desc != record.end() && !desc->is_string() && !desc->is_array()) return false;
-  const auto groups = record.find(GROUPS_KEY);
-  if (groups != record.end() && !groups->is_array()) return false;
-  const auto spins = record.find(SPINSYSTEM_KEY);
-  if (spins != record.end() && !spins->is_object() && !spins->is_string()) return false;
-  return true;
-}
-
 bool fileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
@@ -59,11 +44,11 @@ auto findRecord(Array& objects, const std::string& objname) {
   return it;
 }
 
-json stubRecord(const std::string& owner, const std::string& objname) {
+}  // namespace
+
+json ObjectLibrary::stubRecord(const std::string& owner, const std::string& objname) {
   return json{{NAME_KEY, objname}, {MENUPATH_KEY, json::array({owner, objname})}};
 }
-
-}  // namespace
 
 bool validate_name(const std::string& name) {
   static constexpr char kForbidden[] = "|:;\\*'?<>";
@@ -169,18 +154,18 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
 
   json kept = json::array();
   for (json& record : document) {
-    if (!isValidRecord(record)) {
+    const FileReading reading = readAsFileRecord(record);
+    if (!reading.invalid.empty()) {
       QVLOG(WARN, "Invalid Object in saved file:", bounded_text::CappedDump(record), "\n");
       source.rejected.push_back(std::move(record));
       continue;
     }
-    const auto kind = GetObjectType(record);
-    if (kind == ObjectLibraryThing::OBJ_UNKNOWN) {
+    if (reading.kind == ObjectLibraryThing::OBJ_UNKNOWN) {
       QVLOG(WARN, "Invalid Object type in saved file:", bounded_text::CappedDump(record), "\n");
       source.rejected.push_back(std::move(record));
       continue;
     }
-    record[TYPE_KEY] = static_cast<int>(kind);
+    record[TYPE_KEY] = static_cast<int>(reading.kind);
     kept.push_back(std::move(record));
   }
   QVLOG(INFO, "Loaded ", bounded_text::QuotedName(path), " nobj=", kept.size(),
@@ -189,6 +174,28 @@ bool ObjectLibrary::AddLibraryFile(const std::string& path, const std::string& o
   _owners.insert({owner, std::move(source)});
   ++_edits;
   return true;
+}
+
+ObjectLibrary::FileReading ObjectLibrary::readAsFileRecord(const json& record) const {
+  FileReading reading;
+  reading.invalid = record_validity::invalidMember(record);
+  if (reading.invalid.empty()) reading.kind = GetObjectType(record);
+  return reading;
+}
+
+std::string ObjectLibrary::admitRecord(json& record) const {
+  record_validity::normaliseType(record);
+  const FileReading reading = readAsFileRecord(record);
+  if (!reading.invalid.empty()) return reading.invalid;
+  if (reading.kind == ObjectLibraryThing::OBJ_UNKNOWN)
+    return "its kind is unknown: neither its \"type\" nor a \"project\", \"table\", \"ppg\", \"openqasm\" or "
+           "\"pulse\" member gives one";
+  if (reading.kind == ObjectLibraryThing::OBJ_PROJECT && _workspace_check) {
+    const auto project = record.find("project");
+    const std::string problem = _workspace_check(project == record.end() ? json() : *project);
+    if (!problem.empty()) return "it is a workspace that cannot be opened: " + problem;
+  }
+  return {};
 }
 
 std::string ObjectLibrary::writeOwnerFile(const std::string& owner, const seq_source& source) const {

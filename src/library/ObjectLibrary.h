@@ -61,6 +61,12 @@ class ObjectLibrary {
     std::function<ObjectLibraryThing&(ShapedPulse&)> as_thing;
   };
   void SetPulseHooks(PulseHooks hooks) { _pulse_hooks = std::move(hooks); }
+  // Why a workspace's "project" member could not be opened, or saved once open, in
+  // words naming the member; empty when it can. The simulation, a higher layer,
+  // registers its own loader's check, so that the library takes no workspace that
+  // the loader refuses.
+  using WorkspaceCheck = std::function<std::string(const json& project)>;
+  void SetWorkspaceCheck(WorkspaceCheck check) { _workspace_check = std::move(check); }
   template <class Pulse>
   void RegisterPulseClass();
 
@@ -173,6 +179,11 @@ class ObjectLibrary {
   // larger ones, than a workspace may, in words for the user; empty when it may.
   static std::string ImportPrefsRefusal(const json& record);
 
+  // Why the record that importing record under fullname would store is refused:
+  // the next start would drop it, or it is a workspace that could not be opened;
+  // empty when it is taken.
+  std::string ImportRecordRefusal(const std::string& fullname, const json& record) const;
+
   // Shape-file text read by the registered pulse class into its library record;
   // false, with the reader's reason in why, when it does not read as a pulse.
   // A JCAMP-DX shape read from its "##TITLE=" on is given what stands before it
@@ -196,6 +207,10 @@ class ObjectLibrary {
   // GetOwnerType of name (with its trace), but OWNER_NONE unless owner itself is
   // registered: a bare owner name must not pass for one of its objects.
   OwnerType ownerKind(const std::string& name, const std::string& owner) const;
+  // A new record as the lookup appends it: its name and its menu path.
+  static json stubRecord(const std::string& owner, const std::string& objname);
+  // A new record of the kind as creation makes it: the stub, "type" and an empty payload.
+  static json newRecord(const std::string& fullname, ObjectLibraryThing::ObjectType type);
   static bool isSafeDirObjectName(const std::string& owner, const std::string& objname);
   // A directory owner's object name as a relative path: its colons are folders.
   static std::string dirObjectRelativePath(const std::string& objname);
@@ -211,9 +226,25 @@ class ObjectLibrary {
       const std::string& owner, std::initializer_list<const char*> payloads,
       const std::function<void(const std::string& dir, std::vector<std::string>& names)>& listDir,
       const char* unknownWarning) const;
+  // How a library file's loader reads a record: the kind it gives it, or why it
+  // drops it (the member that fails, or a kind that stays unknown).
+  struct FileReading {
+    ObjectLibraryThing::ObjectType kind = ObjectLibraryThing::OBJ_NONE;
+    std::string invalid;  // the failing member in words; empty when every member passes
+  };
+  FileReading readAsFileRecord(const json& record) const;
+  // Puts the record in the form a library file's loader reads it (a "type" of 2.0
+  // becomes 2) and tells why the loader would still drop it, or why the workspace
+  // it holds could not be opened, naming the member; empty when the record may be
+  // stored. Whatever stores a record asks this first.
+  std::string admitRecord(json& record) const;
+  // The record an import stores under fullname: what creation writes, and over it
+  // every member of record but its name and menu path.
+  json importedForm(json record, const std::string& fullname) const;
   // Takes the record by value: what it holds is moved into the library, so that
-  // a record parsed from a file is not held twice.
-  int importRecord(json record, std::string& name, int depth, std::vector<std::string>& created,
+  // a record parsed from a file is not held twice. A refusal that names its reason
+  // puts it in refusal.
+  int importRecord(json record, std::string& name, int depth, std::vector<std::string>& created, std::string& refusal,
                    const ImportMeasure* measured = nullptr);
   // Whether measured still holds for importing under fullname.
   bool stillFits(const ImportMeasure& measured, const std::string& fullname) const;
@@ -235,6 +266,7 @@ class ObjectLibrary {
   // Records are appended by const lookups (stubs for files of directory owners).
   mutable OwnerTable _owners;
   PulseHooks _pulse_hooks;
+  WorkspaceCheck _workspace_check;
   size_t _max_file_bytes = library_files::kMaxLibraryFileBytes;
   // Counts every writable access to an owner, every owner added and every bound
   // set: a measure taken at one count holds while it stays.

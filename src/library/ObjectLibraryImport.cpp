@@ -110,7 +110,8 @@ int ObjectLibrary::ImportObject(const std::string& text, std::string& name) {
   if (is_json) {
     QVLOG(INFO, "object data valid json, importing...\n");
     std::vector<std::string> created;
-    return importRecord(std::move(record), name, 0, created);
+    std::string refusal;
+    return importRecord(std::move(record), name, 0, created, refusal);
   }
   QVLOG(INFO, "object data not valid json\n");
   QVLOG(INFO, "Importing pulse '", Capped(name), "'\n");
@@ -146,7 +147,8 @@ void ObjectLibrary::CheckPulseRecord(const json& record) const {
 
 int ObjectLibrary::ImportObject(const json& record, std::string& name, const ImportMeasure* measured) {
   std::vector<std::string> created;
-  return importRecord(record, name, 0, created, measured);
+  std::string refusal;
+  return importRecord(record, name, 0, created, refusal, measured);
 }
 
 bool ObjectLibrary::stillFits(const ImportMeasure& measured, const std::string& fullname) const {
@@ -156,8 +158,23 @@ bool ObjectLibrary::stillFits(const ImportMeasure& measured, const std::string& 
   return measured.edits == _edits && measured.owner == owner && objname.size() <= measured.name_length;
 }
 
+json ObjectLibrary::importedForm(json record, const std::string& fullname) const {
+  json stored = newRecord(fullname, importKind(record));
+  // Every member, also those this program does not know: a later version's
+  // members survive a round trip through this one.
+  for (auto& [key, value] : record.items())
+    if (key != NAME_KEY && key != MENUPATH_KEY) stored[key] = std::move(value);
+  return stored;
+}
+
+std::string ObjectLibrary::ImportRecordRefusal(const std::string& fullname, const json& record) const {
+  if (!record.is_object()) return "it is not a library record (a JSON object)";
+  json stored = importedForm(record, fullname);
+  return admitRecord(stored);
+}
+
 int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::vector<std::string>& created,
-                                const ImportMeasure* measured) {
+                                std::string& refusal, const ImportMeasure* measured) {
   const size_t created_before = created.size();
   try {
     if (name.empty() && record.is_object() && record.contains(NAME_KEY)) name = record[NAME_KEY].get<std::string>();
@@ -174,30 +191,24 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
       QVLOG(INFO2, "ImportObject() fail, object already exists '", Capped(name), "'\n");
       return -2;
     }
-    // Refused before anything is stored: a library that no save can write would
-    // lose every later edit.
+    const ObjectLibraryThing::ObjectType kind = importKind(record);
+    json stored = importedForm(std::move(record), name);
+    // Refused before anything is stored: a record the next start drops, or a
+    // library that no save can write, would lose the import or every later edit.
+    refusal = admitRecord(stored);
     if (depth == 0) {
       const bool measured_already = measured && stillFits(*measured, name);
-      for (const std::string& refusal :
-           {measured_already ? std::string() : ImportSizeRefusal(name, record), ImportPrefsRefusal(record)}) {
-        if (refusal.empty()) continue;
-        QVLOG(ERROR, "Unable to import ", QuotedName(name), ": ", refusal, "\n");
-        return -3;
-      }
+      if (refusal.empty() && !measured_already) refusal = ImportSizeRefusal(name, stored);
+      if (refusal.empty()) refusal = ImportPrefsRefusal(stored);
+      if (!refusal.empty()) QVLOG(ERROR, "Unable to import ", QuotedName(name), ": ", refusal, "\n");
     }
-    const ObjectLibraryThing::ObjectType kind = importKind(record);
+    if (!refusal.empty()) return -3;
     if (!CreateObject(name, kind)) {
       QVLOG(INFO2, "ImportObject() Unable to create '", Capped(name), "'\n");
       return -3;
     }
     created.push_back(name);
-    {
-      // Every member, also those this program does not know: a later version's
-      // members survive a round trip through this one.
-      json& target = GetObjectJson(name, false);
-      for (auto& [key, value] : record.items())
-        if (key != NAME_KEY && key != MENUPATH_KEY) target[key] = std::move(value);
-    }
+    GetObjectJson(name, false) = std::move(stored);
     if (kind == ObjectLibraryThing::OBJ_PROJECT) {
       // Copy what the nested import reads: it appends records to the array that
       // holds the project, which may move the project's record.
@@ -207,15 +218,16 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
         std::string sequence_name;
         if (project.contains(kSequenceKey) && project[kSequenceKey].is_string())
           SplitOwnerName(project[kSequenceKey].get<std::string>(), sequence_name);
-        const int result = importRecord(std::move(embedded), sequence_name, depth + 1, created);
+        std::string why;
+        const int result = importRecord(std::move(embedded), sequence_name, depth + 1, created, why);
         json& fresh = GetObjectJson(name, false)[kProjectKey];
         if (result == 0) {
           fresh[kSequenceKey] = sequence_name;
           QVLOG(INFO, "Imported sequence '", Capped(sequence_name), "'\n");
         } else {
-          const std::string reason = is_unlisted_name(sequence_name) ? std::string(": ") + kUnlistedNameReason : "";
+          if (why.empty() && is_unlisted_name(sequence_name)) why = kUnlistedNameReason;
           QVLOG(ERROR, "Unable to import project ", bounded_text::ShownName(name),
-                "'s pulse sequence: ", QuotedName(sequence_name), reason, ".\n");
+                "'s pulse sequence: ", QuotedName(sequence_name), why.empty() ? "" : ": ", why, ".\n");
           fresh.erase(kSequenceKey);
         }
       }

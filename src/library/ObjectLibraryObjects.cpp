@@ -127,7 +127,14 @@ bool ObjectLibrary::CreateObject(const std::string& fullname, ObjectLibraryThing
     QVLOG(WARN, "CreateObject failed: Owner is ReadOnly\n");
     return false;
   }
-  json& record = GetObjectJson(fullname, true);
+  GetObjectJson(fullname, true) = newRecord(fullname, type);
+  return true;
+}
+
+json ObjectLibrary::newRecord(const std::string& fullname, ObjectLibraryThing::ObjectType type) {
+  std::string objname;
+  const std::string owner = SplitOwnerName(fullname, objname);
+  json record = stubRecord(owner, objname);
   record[TYPE_KEY] = static_cast<int>(type);
   switch (type) {
     case ObjectLibraryThing::OBJ_PROJECT:
@@ -146,7 +153,7 @@ bool ObjectLibrary::CreateObject(const std::string& fullname, ObjectLibraryThing
       record["table"] = json::array();
       break;
   }
-  return true;
+  return record;
 }
 
 json ObjectLibrary::recordWithContent(const std::string& fullname) const {
@@ -204,10 +211,12 @@ bool ObjectLibrary::CloneObject(const std::string& source, std::string& target) 
       throw std::runtime_error("object names may not contain '/': " + bounded_text::ShownName(target));
     if (GetObjectType(target) != 0 && target.back() != '~')
       throw std::runtime_error(bounded_text::ShownName(target) + " already exists.");
-    json& record = GetObjectJson(target, true);
-    record = copy;
-    record[MENUPATH_KEY] = json::array({target_owner, target_name});
-    record[NAME_KEY] = target_name;
+    json stored = copy;
+    stored[MENUPATH_KEY] = json::array({target_owner, target_name});
+    stored[NAME_KEY] = target_name;
+    // A directory owner's file may hold what a library file cannot keep.
+    if (const std::string refusal = admitRecord(stored); !refusal.empty()) throw std::runtime_error(refusal);
+    GetObjectJson(target, true) = std::move(stored);
     return true;
   } catch (const std::exception& e) {
     QVLOG(WARN, "Unable to clone object:", bounded_text::ShownName(source), ": ", bounded_text::Capped(e.what()), "\n");

@@ -19,38 +19,40 @@ bool ObjectLibrary::SaveSequence(const std::string& name, const std::shared_ptr<
     QVLOG(WARN, "failed to save ", bounded_text::QuotedName(name), ": an object of another kind has that name\n");
     return false;
   }
+  const bool is_new = existing == ObjectLibraryThing::OBJ_NONE;
+  bool wasModified = false;
+  std::string refusal;
   try {
-    json& record = GetObjectJson(name, true);
+    json& record = GetObjectJson(name, is_new);
+    sequence->set_name(name);
+    // The record is the saved state: it must not read back as modified.
+    wasModified = sequence->is_modified();
+    sequence->set_modified(false);
+    // Written into a copy: a record the next start would drop is refused, and the
+    // record stays as it was.
+    json stored = record;
+    sequence->to_json(stored);
     // A record keeps its place in the menus, which only the save-as sets: a sequence
     // copied from a shipped one still carries the shipped place, and writing it
     // would move the user's record there.
-    json place = json::object();
-    for (const char* key : {GROUPS_KEY, MENUPATH_KEY}) place[key] = record.contains(key) ? record[key] : json();
-    const auto keepPlace = [&record, &place] {
-      for (const auto& [key, value] : place.items()) {
-        if (value.is_null())
-          record.erase(key);
-        else
-          record[key] = value;
-      }
-    };
-    sequence->set_name(name);
-    // The record is the saved state: it must not read back as modified.
-    const bool wasModified = sequence->is_modified();
-    sequence->set_modified(false);
-    try {
-      sequence->to_json(record);
-    } catch (...) {
-      if (wasModified) sequence->set_modified(true);
-      keepPlace();
-      throw;
+    for (const char* key : {GROUPS_KEY, MENUPATH_KEY}) {
+      if (record.contains(key))
+        stored[key] = record[key];
+      else
+        stored.erase(key);
     }
-    keepPlace();
-    return true;
+    refusal = admitRecord(stored);
+    if (refusal.empty()) {
+      record = std::move(stored);
+      return true;
+    }
+    QVLOG(ERROR, "Unable to save sequence ", bounded_text::QuotedName(name), ": ", refusal, "\n");
   } catch (...) {
     QVLOG(WARN, "failed to save ", bounded_text::QuotedName(name), "\n");
-    return false;
   }
+  if (wasModified) sequence->set_modified(true);
+  if (is_new) eraseRecord(name);
+  return false;
 }
 
 bool ObjectLibrary::SavePulse(const std::string& name, std::shared_ptr<ShapedPulse> pulse, bool overwrite) {
@@ -63,11 +65,16 @@ bool ObjectLibrary::SavePulse(const std::string& name, std::shared_ptr<ShapedPul
     thing.set_name(name);
     json form;
     thing.to_json(form);
+    const bool is_new = GetObjectType(name) == ObjectLibraryThing::OBJ_NONE;
     json& record = GetObjectJson(name, true);
     // Groups and menu path set on the record just before the save (save-as)
     // would otherwise be lost: keep them unless the pulse carries its own.
     for (const char* key : {GROUPS_KEY, MENUPATH_KEY})
       if (!form.contains(key) && record.contains(key)) form[key] = record[key];
+    if (const std::string refusal = admitRecord(form); !refusal.empty()) {
+      if (is_new) eraseRecord(name);
+      throw std::runtime_error(refusal);
+    }
     record = std::move(form);
     return true;
   } catch (const std::exception& e) {
@@ -133,7 +140,14 @@ bool ObjectLibrary::GetSequenceSpinSystem(const std::string& name, json& spinSys
 
 bool ObjectLibrary::SetSequenceSpinSystem(const std::string& name, const json& spinSystem) {
   try {
-    GetObjectJson(name, false)[SPINSYSTEM_KEY] = spinSystem;
+    json& record = GetObjectJson(name, false);
+    json stored = record;
+    stored[SPINSYSTEM_KEY] = spinSystem;
+    if (const std::string refusal = admitRecord(stored); !refusal.empty()) {
+      QVLOG(WARN, "Not setting the spin system of ", bounded_text::QuotedName(name), ": ", refusal, "\n");
+      return false;
+    }
+    record = std::move(stored);
     return true;
   } catch (...) {
     return false;

@@ -4,9 +4,11 @@
 #include "library/ObjectLibrary.h"
 #include "sequence/Bseq.h"
 #include "sequence/SequenceTable.h"
+#include "sim/WorkspaceCheck.h"
 
 void RegisterProgramKinds() {
   SequenceTable::registerKind();
   ppg::registerSequenceKind();
   g_library.RegisterPulseClass<ShapedPulse>();
+  registerWorkspaceCheck(g_library);
 }

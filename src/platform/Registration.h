@@ -1,5 +1,6 @@
 // Registration that static libraries would otherwise drop: the sequence kinds of
-// the library's factory and the shaped-pulse class. Start-up calls it once.
+// the library's factory, the shaped-pulse class and the workspace check the
+// library applies to what it stores. Start-up calls it once.
 #pragma once
 
 void RegisterProgramKinds();

@@ -8,34 +8,12 @@
 #include "library/WorkspacePrefs.h"
 #include "sim/Simulation.h"
 #include "sim/SpinSystemCheck.h"
+#include "sim/WorkspaceCheck.h"
 
 namespace {
 
 constexpr char kDefaultProject[] = "User/Default";
 constexpr char kDefaultSequence[] = "Standard/PulDel100msec";
-
-// Why a spin-system description would fail part way, or the empty text.
-std::string spinSystemProblem(const nlohmann::json& description) {
-  try {
-    checkSpinSystemTypes(description);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
-
-// Why a project member cannot be read, or the empty text when it can.
-std::string projectProblem(const nlohmann::json& project) {
-  if (!project.is_object()) return "\"project\" is not an object";
-  if (project.contains(SPINSYSTEM_KEY)) {
-    const std::string problem = spinSystemProblem(project.at(SPINSYSTEM_KEY));
-    if (!problem.empty()) return "\"Spin System\": " + problem;
-  }
-  if (project.contains(INITIALRHO_KEY) && !project.at(INITIALRHO_KEY).is_string())
-    return "\"Initial State\" is not a string";
-  if (project.contains(TICK_KEY) && !isTickValue(project.at(TICK_KEY))) return "\"Tick\" is not a tick";
-  return "";
-}
 
 // A "Spin System" preference replaces the spin system of the next workspace
 // opened. One that cannot be applied would take a sound workspace's with it, at
@@ -97,7 +75,7 @@ bool Simulation::loadProject(const std::string& name) {
       (void)g_library.GetObjectJson(name, false);  // the owner must take the move
       project[SPINSYSTEM_KEY] = g_prefs.GetPref(SPINSYSTEM_KEY).at(Preferences::VALUE_KEY);
     }
-    const std::string problem = projectProblem(project);
+    const std::string problem = workspaceProblem(project);
     if (!problem.empty()) throw std::runtime_error(problem);
   } catch (const std::exception& e) {
     QVLOG(ERROR, "Unable to load project ", bounded_text::QuotedName(name),

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "foundation/BoundedText.h"
+#include "sim/WorkspaceCheck.h"
 
 namespace {
 
@@ -559,7 +560,7 @@ TEST_F(SimulationProjectTest, UnknownSequenceNameKeepsThePreviousOne) {
 
 TEST_F(SimulationProjectTest, MissingSequenceIsReported) {
   Simulation sim(3);
-  newProject("User/NoSeq", {{"Sequence", 5}, {"Prefs", 3}});
+  newProject("User/NoSeq", {{"Sequence", 5}});
   LogCapture log;
   EXPECT_TRUE(sim.loadProject("User/NoSeq"));
   EXPECT_NE(log.Text().find("Unable to read sequence from workspace 'User/NoSeq'"), std::string::npos);
@@ -575,6 +576,8 @@ TEST_F(SimulationProjectTest, MalformedRecordChangesNothing) {
       {{"Initial State", 5}, {"Sequence", "Standard/PulDel100msec"}},
       {{"Tick", "soon"}, {"Initial State", "I1x"}},
       {{"Tick", 1e30}, {"Initial State", "I1x"}},
+      // Every save sets members of it: opened, it could never be saved or left.
+      {{"Sequence", "Standard/PulDel100msec"}, {"Prefs", 5}},
       json::array({1, 2}),
   };
   int index = 0;
@@ -593,6 +596,35 @@ TEST_F(SimulationProjectTest, MalformedRecordChangesNothing) {
   }
   ASSERT_TRUE(sim.saveProject());
   EXPECT_EQ(record("User/Good"), before);
+}
+
+// What the loader refuses, an import refuses too, with the loader's reason; what
+// it opens, it can save and leave.
+TEST_F(SimulationProjectTest, AWorkspaceIsTakenInOnlyWhenItCanBeOpenedSavedAndLeft) {
+  ObjectLibrary library;
+  ASSERT_TRUE(library.AddLibraryWithoutFile("User", "no file in this test"));
+  registerWorkspaceCheck(library);
+  std::string name = "W4";
+  LogCapture log;
+  EXPECT_EQ(
+      library.ImportObject(
+          std::string(R"({"name":"W4","type":1,"project":{"Sequence":"Standard/PulDel100msec","Prefs":5}})"), name),
+      -3);
+  EXPECT_NE(log.Text().find("Unable to import 'User/W4': it is a workspace that cannot be opened: "
+                            "\"Prefs\" is not an object"),
+            std::string::npos)
+      << log.Text();
+  EXPECT_EQ(library.GetObjectType("User/W4"), ObjectLibraryThing::OBJ_NONE);
+
+  // Taken: a "Prefs" of null holds nothing, and each save fills it.
+  Simulation sim(3);
+  newProject("User/W5", {{"Sequence", "Standard/PulDel100msec"}, {"Prefs", nullptr}});
+  ASSERT_TRUE(sim.loadProject("User/W5"));
+  g_prefs.SetProject("Pulse Amplitude (Hz)", true);
+  EXPECT_TRUE(sim.saveProject());
+  g_prefs.SetProject("Pulse Amplitude (Hz)", false);
+  EXPECT_EQ(record("User/W5").at("project").at("Prefs").at("Pulse Amplitude (Hz)"), 10.0);
+  EXPECT_TRUE(sim.loadProject("Standard/Workspace"));
 }
 
 }  // namespace

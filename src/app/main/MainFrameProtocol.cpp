@@ -10,6 +10,7 @@
 #include "app/shell/StyledText.h"
 #include "app/windows/GetNameWindow.h"
 #include "foundation/BoundedText.h"
+#include "foundation/LoggedErrors.h"
 #include "foundation/debugx.h"
 #include "foundation/cxx_utils.h"
 #include "library/ObjectLibrary.h"
@@ -45,6 +46,16 @@ void ShowQuestion(tb::TBMessageWindow* window, const std::string& title, const s
   window->Show(title.c_str(), styled_text::AsWritten(text).c_str(), &settings);
   StorePostAction(*window, post_action);
   window->Activate();
+}
+
+// The library says why when it refuses what the next start would drop; only a
+// save that failed without a word is told here.
+bool SaveSequenceTelling(const std::string& name, const std::shared_ptr<Sequence>& sequence) {
+  const uint64_t errors_before = LoggedErrorCount();
+  if (g_library.SaveSequence(name, sequence, true)) return true;
+  if (LoggedErrorCount() == errors_before)
+    QVLOG(ERROR, "Unable to save sequence ", bounded_text::QuotedName(name), "\n");
+  return false;
 }
 
 bool IsSequenceType(ObjectLibraryThing::ObjectType type) {
@@ -172,10 +183,7 @@ void MainFrame::TrySave(tb::TBID post_action) {
     AskSaveAs(post_action);
     return;
   }
-  if (!g_library.SaveSequence(name, current, true)) {
-    QVLOG(ERROR, "Unable to save sequence ", bounded_text::QuotedName(name), "\n");
-    return;
-  }
+  if (!SaveSequenceTelling(name, current)) return;
   WriteUserLibrary();
   DoPostAction(post_action);
 }
@@ -231,10 +239,7 @@ void MainFrame::AnswerOverwrite(const tb::TBWidgetEvent& ev) {
   if (ev.ref_id != tb::TBID("TBMessageWindow.ok") && ev.ref_id != tb::TBID("TBMessageWindow.yes")) return;
   const std::string name = ev.target->GetText().CStr();
   const std::shared_ptr<Sequence> current = g_sim.getSequence();
-  if (!g_library.SaveSequence(name, current, true)) {
-    QVLOG(ERROR, "Unable to save sequence ", bounded_text::QuotedName(name), "\n");
-    return;
-  }
+  if (!SaveSequenceTelling(name, current)) return;
   PlaceAmongUserSequences(name, *current);
   rebuildSequenceMenu();
   WriteUserLibrary();
@@ -263,13 +268,13 @@ void MainFrame::AnswerSaveAs(const tb::TBWidgetEvent& ev) {
             "; choose another name for the sequence\n");
     } else if (kind != ObjectLibraryThing::OBJ_NONE) {
       AskOverwrite(name, post_action);
-    } else if (const std::shared_ptr<Sequence> current = g_sim.getSequence();
-               g_library.SaveSequence(name, current, true)) {
-      PlaceAmongUserSequences(name, *current);
+    } else if (const uint64_t errors_before = LoggedErrorCount();
+               g_library.SaveSequence(name, g_sim.getSequence(), true)) {
+      PlaceAmongUserSequences(name, *g_sim.getSequence());
       rebuildSequenceMenu();
       WriteUserLibrary();
       DoPostAction(post_action);
-    } else {
+    } else if (LoggedErrorCount() == errors_before) {
       QVLOG(ERROR, "Unknown save error while saving ", bounded_text::QuotedName(name), NameRefusalClause(object, name),
             "\n");
       // A failed save can leave the record it began; the name was free before.
