@@ -11,6 +11,7 @@
 #include "foundation/debugx.h"
 #include "library/LibraryFiles.h"
 #include "library/RecordValidity.h"
+#include "library/Sequence.h"
 
 ObjectLibrary g_library;
 
@@ -190,6 +191,18 @@ std::string ObjectLibrary::admitRecord(json& record) const {
   if (reading.kind == ObjectLibraryThing::OBJ_UNKNOWN)
     return "its kind is unknown: neither its \"type\" nor a \"project\", \"table\", \"ppg\", \"openqasm\" or "
            "\"pulse\" member gives one";
+  // Taken only as the library will hand it out: an object that cannot be built
+  // from its record would fail at every use.
+  if (reading.kind == ObjectLibraryThing::OBJ_TABLE || reading.kind == ObjectLibraryThing::OBJ_PPG) {
+    if (std::string problem = Sequence::recordProblem(record); !problem.empty()) return problem;
+  }
+  if (reading.kind == ObjectLibraryThing::OBJ_PULSE && _pulse_hooks.from_record) {
+    try {
+      CheckPulseRecord(record);
+    } catch (const std::exception& e) {
+      return std::string("it does not read as a pulse: ") + bounded_text::Capped(e.what());
+    }
+  }
   if (reading.kind == ObjectLibraryThing::OBJ_PROJECT && _workspace_check) {
     const auto project = record.find("project");
     const std::string problem = _workspace_check(project == record.end() ? json() : *project);

@@ -5,10 +5,22 @@
 
 ObjectLibraryThing::ObjectLibraryThing(const json& record) { _from_json(record); }
 
-ObjectLibraryThing::ObjectLibraryThing(const std::string& fullname) : _fullname(fullname) {}
+namespace {
+
+// Owners never hold a "/": the library splits a full name at its first one.
+std::string nameWithoutOwner(const std::string& fullname) {
+  const size_t slash = fullname.find('/');
+  return slash == std::string::npos ? fullname : fullname.substr(slash + 1);
+}
+
+}  // namespace
+
+ObjectLibraryThing::ObjectLibraryThing(const std::string& fullname)
+    : _fullname(fullname), _name(nameWithoutOwner(fullname)) {}
 
 ObjectLibraryThing& ObjectLibraryThing::operator=(ObjectLibraryThing&& other) noexcept {
   _fullname = std::move(other._fullname);
+  _name = std::move(other._name);
   _desc = std::move(other._desc);
   _groups = std::move(other._groups);
   _menu_path = std::move(other._menu_path);
@@ -17,19 +29,19 @@ ObjectLibraryThing& ObjectLibraryThing::operator=(ObjectLibraryThing&& other) no
 
 ObjectLibraryThing::~ObjectLibraryThing() = default;
 
-void ObjectLibraryThing::set_name(const std::string& name) { _fullname = name; }
+void ObjectLibraryThing::set_name(const std::string& name) {
+  _fullname = name;
+  _name = nameWithoutOwner(name);
+}
 
 void ObjectLibraryThing::set_desc(const std::string& text) { _desc = text; }
 
-std::string ObjectLibraryThing::basename() const {
-  const size_t slash = _fullname.rfind('/');
-  return slash == std::string::npos ? _fullname : _fullname.substr(slash + 1);
-}
 
 void ObjectLibraryThing::_from_json(const json& record) {
   // Read the name first into a local: a missing or non-string name changes nothing.
   std::string name = record.at(NAME_KEY).get<std::string>();
-  _fullname = std::move(name);
+  _fullname = name;
+  _name = std::move(name);
   if (record.contains(DESC_KEY)) _desc = jsonarray_to_string(record[DESC_KEY]);
   if (record.contains(GROUPS_KEY)) _groups = record[GROUPS_KEY].get<std::vector<std::string>>();
   if (record.contains(MENUPATH_KEY)) _menu_path = record[MENUPATH_KEY].get<std::vector<std::string>>();

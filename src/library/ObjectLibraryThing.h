@@ -52,8 +52,9 @@ class ObjectLibraryThing : public Object {
   virtual void deserialize(std::istream& in);
 
   const std::string& fullname() const { return _fullname; }
-  // Text after the last "/" of the full name: what a record stores as "name".
-  std::string basename() const;
+  // The name without its owner (the text after the first "/" of a full name the
+  // library gave, else the record's "name"): what a record stores as "name".
+  std::string basename() const { return _name; }
   const std::string& desc() const { return _desc; }
 
  protected:
@@ -62,6 +63,7 @@ class ObjectLibraryThing : public Object {
 
  private:
   std::string _fullname;
+  std::string _name;
   std::string _desc;
   std::vector<std::string> _groups;
   std::vector<std::string> _menu_path;

@@ -2,13 +2,17 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace record_validity {
 
 namespace {
 
-// A JSON integer written without sign, fraction or exponent.
-bool isUnsignedInteger(const json& value) { return value.is_number_unsigned(); }
+// A JSON integer written without sign, fraction or exponent, that a kind can
+// hold exactly: a larger one would be read as another kind, and written so.
+bool isKindNumber(const json& value) {
+  return value.is_number_unsigned() && value.get<uint64_t>() <= uint64_t{std::numeric_limits<int>::max()};
+}
 bool isTextOrLines(const json& value) { return value.is_string() || value.is_array(); }
 bool isArray(const json& value) { return value.is_array(); }
 bool isObjectOrText(const json& value) { return value.is_object() || value.is_string(); }
@@ -20,7 +24,7 @@ struct MemberTest {
 };
 
 constexpr MemberTest kMemberTests[] = {
-    {TYPE_KEY, isUnsignedInteger, "not a whole number of 0 or more"},
+    {TYPE_KEY, isKindNumber, "not a whole number from 0 to 2147483647"},
     {DESC_KEY, isTextOrLines, "neither text nor an array"},
     {GROUPS_KEY, isArray, "not an array"},
     {SPINSYSTEM_KEY, isObjectOrText, "neither an object nor text"},

@@ -8,10 +8,26 @@
 #include "foundation/BoundedText.h"
 #include "foundation/debugx.h"
 #include "library/LibraryFiles.h"
+#include "library/RecordValidity.h"
 
 namespace {
 
 constexpr char kModifiedKey[] = "modified";
+
+bool isTextList(const json& value) {
+  if (!value.is_array()) return false;
+  for (const json& element : value)
+    if (!element.is_string()) return false;
+  return true;
+}
+
+// The kind factory builds from the record: its "type", else its payload.
+int recordKind(const json& record) {
+  if (record.contains(TYPE_KEY)) return jsonInteger<int>(record[TYPE_KEY], "sequence type");
+  if (record.contains("ppg")) return ObjectLibraryThing::OBJ_PPG;
+  if (record.contains("table")) return ObjectLibraryThing::OBJ_TABLE;
+  return ObjectLibraryThing::OBJ_UNKNOWN;
+}
 
 struct SequenceKinds {
   std::map<int, Sequence::RecordMaker> record_makers;
@@ -93,14 +109,45 @@ void Sequence::registerTextKind(EmptyMaker make, TextParser parse, TextChecker c
   kinds().check_text = std::move(check);
 }
 
-std::unique_ptr<Sequence> Sequence::factory(const json& record) {
-  int kind = OBJ_UNKNOWN;
-  if (!record.contains(TYPE_KEY)) {
-    if (record.contains("table")) kind = OBJ_TABLE;
-    if (record.contains("ppg")) kind = OBJ_PPG;
-  } else {
-    kind = jsonInteger<int>(record[TYPE_KEY], "sequence type");
+std::string Sequence::recordProblem(const json& record) {
+  std::string problem;
+  (void)fromCheckedRecord(record, problem);
+  return problem;
+}
+
+std::unique_ptr<Sequence> Sequence::fromCheckedRecord(const json& record, std::string& problem) {
+  problem.clear();
+  if (!record.is_object()) {
+    problem = "it is not a sequence record (a JSON object)";
+    return nullptr;
   }
+  json normalised = record;
+  record_validity::normaliseType(normalised);
+  problem = record_validity::invalidMember(normalised);
+  // The members every sequence reads, named here: the reader's own error would not say which.
+  for (const char* key : {GROUPS_KEY, MENUPATH_KEY})
+    if (problem.empty() && normalised.contains(key) && !isTextList(normalised[key]))
+      problem = std::string("its \"") + key + "\" is not an array of texts";
+  if (problem.empty() && normalised.contains(kModifiedKey) && !normalised[kModifiedKey].is_boolean())
+    problem = std::string("its \"") + kModifiedKey + "\" is neither true nor false";
+  if (!problem.empty()) return nullptr;
+  const auto maker = kinds().record_makers.find(recordKind(normalised));
+  if (maker == kinds().record_makers.end() || !maker->second) {
+    problem = "it is not a sequence: neither its \"type\" nor a \"table\" or \"ppg\" member makes it one";
+    return nullptr;
+  }
+  try {
+    std::unique_ptr<Sequence> sequence = maker->second(normalised);
+    if (!sequence) problem = "it does not read as a sequence";
+    return sequence;
+  } catch (const std::exception& e) {
+    problem = std::string("it does not read as a sequence: ") + bounded_text::Capped(e.what());
+  }
+  return nullptr;
+}
+
+std::unique_ptr<Sequence> Sequence::factory(const json& record) {
+  const int kind = recordKind(record);
   const auto maker = kinds().record_makers.find(kind);
   if (maker != kinds().record_makers.end() && maker->second) return maker->second(record);
   const std::string shown = record.contains(TYPE_KEY) ? bounded_text::CappedDump(record[TYPE_KEY]) : "none";

@@ -54,6 +54,14 @@ class Sequence : public ObjectLibraryThing {
 
   // Builds the sequence of the record's kind; empty for a kind no one registered.
   static std::unique_ptr<Sequence> factory(const json& record);
+  // Why the record makes no sequence that the library or a workspace could hand
+  // out, naming the member ("its \"menu_path\" is not an array of texts"); empty
+  // when factory builds one from it. A program that does not parse is no fault
+  // here: it is kept, with its error, as the editor shows it.
+  static std::string recordProblem(const json& record);
+  // The sequence factory builds from the record, once recordProblem finds no
+  // fault; otherwise empty, with the fault in `problem`.
+  static std::unique_ptr<Sequence> fromCheckedRecord(const json& record, std::string& problem);
   // A JSON record, or else pulse-program text parsed under the source name "-".
   static std::unique_ptr<Sequence> factory(std::istream& in);
   // Pulse-program text parsed under the source name; a program that does not

@@ -171,7 +171,8 @@ class Simulation final : public PrefWatcher, public SimulationEntities {
   static bool isCouplingPair(unsigned a, unsigned b);
   bool controlExprMentions(const std::string& name) const;
   void applySpinSystem(const json& j);
-  void applyProject(const std::string& name, const json& project);
+  // `sequence` is the one readWorkspace built from "Sequence Obj", if any.
+  void applyProject(const std::string& name, const json& project, std::shared_ptr<Sequence> sequence);
   json projectContent() const;
   bool keepsSavedSpinSystem(const json& project, const json& spinSystem) const;
 

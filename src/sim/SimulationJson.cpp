@@ -73,17 +73,7 @@ void Simulation::from_json(const json& j) {
   checkSpinSystemTypes(j);
 
   if (j.contains(INITIALRHO_KEY)) setRhoInitialExpr(j.at(INITIALRHO_KEY).get<std::string>());
-  std::map<std::string, int> channelOf;
-  int position = 0;
-  for (const auto& channel : j.at(CHANNELS_KEY)) {
-    ++position;
-    if (channel.is_string()) {
-      channelOf[channel.get<std::string>()] = position;
-    } else {
-      const int code = jsonInteger<int>(channel, "\"Channels\" entry");
-      channelOf[fmt("n%d", code)] = code;
-    }
-  }
+  const std::map<std::string, int> channelOf = spinSystemChannels(j);
   const auto& nuclei = j.at(NUCLEI_KEY);
   const unsigned n = static_cast<unsigned>(nuclei.size());
   setNumSpins(n);

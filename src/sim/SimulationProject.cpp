@@ -37,6 +37,20 @@ bool isEmptyWorkspace(const json& record) {
   return project != record.end() && project->is_object() && project->empty();
 }
 
+// The sequence built from a workspace's own record holds the record's "name";
+// "Sequence" beside it gives the owner it was saved from, so that it saves back
+// where it came from, and the next save writes "Sequence" as it was read.
+void keepSavedOwner(Sequence& sequence, const json& project) {
+  const auto saved = project.find(SEQUENCE_KEY);
+  if (saved == project.end() || !saved->is_string()) return;
+  const std::string& fullname = saved->get_ref<const std::string&>();
+  const size_t slash = fullname.find('/');
+  if (slash == std::string::npos || fullname.compare(slash + 1, std::string::npos, sequence.fullname()) != 0) return;
+  const bool modified = sequence.is_modified();
+  sequence.set_name(fullname);
+  sequence.set_modified(modified);
+}
+
 }  // namespace
 
 bool Simulation::loadProject(const std::string& name) {
@@ -65,6 +79,7 @@ bool Simulation::loadProject(const std::string& name) {
   // Everything is checked before anything changes: a malformed record is refused
   // whole, so the simulation, the library and the project name stay as they were.
   json project;
+  std::shared_ptr<Sequence> sequence;
   bool movesSpinSystemPref = false;
   try {
     project = g_library.GetObjectJson(name).at("project");
@@ -75,8 +90,9 @@ bool Simulation::loadProject(const std::string& name) {
       (void)g_library.GetObjectJson(name, false);  // the owner must take the move
       project[SPINSYSTEM_KEY] = g_prefs.GetPref(SPINSYSTEM_KEY).at(Preferences::VALUE_KEY);
     }
-    const std::string problem = workspaceProblem(project);
-    if (!problem.empty()) throw std::runtime_error(problem);
+    WorkspaceReading reading = readWorkspace(project);
+    if (!reading.problem.empty()) throw std::runtime_error(reading.problem);
+    sequence = std::move(reading.sequence);
   } catch (const std::exception& e) {
     QVLOG(ERROR, "Unable to load project ", bounded_text::QuotedName(name),
           ", malformed record: ", bounded_text::Capped(e.what()), "\n");
@@ -88,7 +104,7 @@ bool Simulation::loadProject(const std::string& name) {
       g_library.GetObjectJson(name, false)["project"][SPINSYSTEM_KEY] = project[SPINSYSTEM_KEY];
       g_prefs.DeletePref(SPINSYSTEM_KEY);
     }
-    applyProject(name, project);
+    applyProject(name, project, std::move(sequence));
   } catch (const std::exception& e) {
     // Partly applied: forget the project name so that no save writes this state
     // over the previous project's record.
@@ -106,17 +122,18 @@ bool Simulation::loadProject(const std::string& name) {
   return true;
 }
 
-void Simulation::applyProject(const std::string& name, const json& project) {
+void Simulation::applyProject(const std::string& name, const json& project, std::shared_ptr<Sequence> sequence) {
   // The sequence goes first: the spin system it carries (initial state included)
   // is then replaced by what the workspace saved, so the workspace reopens as it was.
-  if (project.contains(SEQUENCEOBJ_KEY)) {
+  if (sequence) {
+    keepSavedOwner(*sequence, project);
     try {
-      std::shared_ptr<Sequence> sequence = Sequence::factory(project.at(SEQUENCEOBJ_KEY));
-      if (sequence) setSequence(std::move(sequence), true);
+      setSequence(std::move(sequence), true);
     } catch (const std::exception& e) {
       QVLOG(WARN, "unable to load seq: ", bounded_text::Capped(e.what()), "\n");
     }
-  } else if (project.contains(SEQUENCE_KEY) && project.at(SEQUENCE_KEY).is_string()) {
+  } else if (!project.contains(SEQUENCEOBJ_KEY) && project.contains(SEQUENCE_KEY) &&
+             project.at(SEQUENCE_KEY).is_string()) {
     setSequence(project.at(SEQUENCE_KEY).get<std::string>(), true);
   }
   if (!_seq) QVLOG(ERROR, "Unable to read sequence from workspace ", bounded_text::QuotedName(name), "\n");

@@ -74,6 +74,37 @@ void checkSpinSystemTypes(const nlohmann::json& j) {
     throw std::out_of_range("\"Tick\" is not a non-negative number: " + bounded_text::CappedDump(j.at(TICK_KEY)));
 }
 
+std::map<std::string, int> spinSystemChannels(const nlohmann::json& j) {
+  std::map<std::string, int> channels;
+  int position = 0;
+  for (const auto& channel : j.at(CHANNELS_KEY)) {
+    ++position;
+    if (channel.is_string()) {
+      channels[channel.get<std::string>()] = position;
+    } else {
+      const int code = jsonInteger<int>(channel, "\"Channels\" entry");
+      channels["n" + std::to_string(code)] = code;
+    }
+  }
+  return channels;
+}
+
+namespace {
+
+// What the reader would stop at part way, once the shape and the types are sound:
+// a nucleus that no channel names. A coupling entry it cannot apply is skipped
+// alone, with its report, and the rest loads as saved.
+std::string appliedProblem(const nlohmann::json& j) {
+  const std::map<std::string, int> channels = spinSystemChannels(j);
+  for (const auto& nucleus : j.at(NUCLEI_KEY))
+    if (!channels.count(nucleus.get<std::string>()))
+      return "no entry of \"" + std::string(CHANNELS_KEY) + "\" names the nucleus " +
+             bounded_text::QuotedName(nucleus.get<std::string>());
+  return "";
+}
+
+}  // namespace
+
 std::string spinSystemDescriptionProblem(const nlohmann::json& j) {
   if (j.is_string()) {
     const std::string& form = j.get_ref<const std::string&>();
@@ -85,10 +116,10 @@ std::string spinSystemDescriptionProblem(const nlohmann::json& j) {
            "\" of 1 to 3 elements and as many \"" + OFFSETS_KEY + "\" as \"" + NUCLEI_KEY + "\"";
   try {
     checkSpinSystemTypes(j);
+    return appliedProblem(j);
   } catch (const std::exception& e) {
     return e.what();
   }
-  return "";
 }
 
 std::string couplingEntryFault(const nlohmann::json& entry) {

@@ -2,6 +2,7 @@
 // Checks of a spin-system description: its type check reads every member the way
 // applying it does, so that a value of the wrong JSON type is found before anything
 // of the description has been applied.
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -19,8 +20,14 @@ bool isValidSpinSystemDescription(const nlohmann::json& description);
 // left to the reader, which reports them and skips what it cannot apply.
 void checkSpinSystemTypes(const nlohmann::json& description);
 
-// Why applying the description would change nothing or fail part way (null, an
-// unknown text, no valid shape, a member of the wrong type); empty when it applies.
+// The nucleus names of "Channels" and the RF channel each gives, as the reader
+// builds them: a text names the channel of its position, a number n "n<n>".
+// Raises the type error for an entry that is neither.
+std::map<std::string, int> spinSystemChannels(const nlohmann::json& description);
+
+// Why applying the description would change nothing or stop part way (null, an
+// unknown text, no valid shape, a member of the wrong type, a nucleus no channel
+// names); empty when it applies. A coupling entry that is skipped is no fault.
 std::string spinSystemDescriptionProblem(const nlohmann::json& description);
 
 // Why a coupling entry of four or five elements names no pair of two spins (a

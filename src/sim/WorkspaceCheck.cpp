@@ -1,25 +1,21 @@
 #include "sim/WorkspaceCheck.h"
 
 #include "library/ObjectLibrary.h"
+#include "library/Sequence.h"
 #include "library/WorkspacePrefs.h"
 #include "sim/Simulation.h"
 #include "sim/SpinSystemCheck.h"
 
 namespace {
 
-// Why a spin-system description would fail part way, or the empty text.
+// Null and any text are read without a word (a text other than the two forms
+// changes nothing); anything else must apply without stopping part way.
 std::string spinSystemProblem(const nlohmann::json& description) {
-  try {
-    checkSpinSystemTypes(description);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
+  if (description.is_null() || description.is_string()) return "";
+  return spinSystemDescriptionProblem(description);
 }
 
-}  // namespace
-
-std::string workspaceProblem(const nlohmann::json& project) {
+std::string memberProblem(const nlohmann::json& project) {
   if (!project.is_object()) return "\"project\" is not an object";
   if (project.contains(SPINSYSTEM_KEY)) {
     const std::string problem = spinSystemProblem(project.at(SPINSYSTEM_KEY));
@@ -33,5 +29,30 @@ std::string workspaceProblem(const nlohmann::json& project) {
     return "\"Prefs\" is not an object";
   return "";
 }
+
+}  // namespace
+
+WorkspaceReading readWorkspace(const nlohmann::json& project) {
+  WorkspaceReading reading;
+  reading.problem = memberProblem(project);
+  if (!reading.problem.empty() || !project.contains(SEQUENCEOBJ_KEY)) return reading;
+  // Opened without its sequence, the workspace would take the one open before,
+  // and its next save would write that one into it.
+  const nlohmann::json& record = project.at(SEQUENCEOBJ_KEY);
+  std::string problem;
+  reading.sequence = Sequence::fromCheckedRecord(record, problem);
+  // Attached with its own spin system, which is applied as the workspace's is.
+  if (problem.empty() && record.contains(SPINSYSTEM_KEY)) {
+    problem = spinSystemProblem(record.at(SPINSYSTEM_KEY));
+    if (!problem.empty()) problem = "\"Spin System\": " + problem;
+  }
+  if (!problem.empty()) {
+    reading.sequence.reset();
+    reading.problem = std::string("\"") + SEQUENCEOBJ_KEY + "\": " + problem;
+  }
+  return reading;
+}
+
+std::string workspaceProblem(const nlohmann::json& project) { return readWorkspace(project).problem; }
 
 void registerWorkspaceCheck(ObjectLibrary& library) { library.SetWorkspaceCheck(workspaceProblem); }

@@ -39,9 +39,9 @@ TEST_F(ImportRecordValidityTest, RecordsTheNextStartWouldDropAreRefusedNamingThe
       {R"({"name":"WG","groups":"x","project":{"Sequence":"Standard/PulDel100msec"}})",
        "its \"groups\" is not an array"},
       {R"({"name":"Spins","Spin System":5,"table":[]})", "its \"Spin System\" is neither an object nor text"},
-      {R"({"name":"Half","type":2.5,"table":[]})", "its \"type\" is not a whole number of 0 or more"},
-      {R"({"name":"Minus","type":-2,"table":[]})", "its \"type\" is not a whole number of 0 or more"},
-      {R"({"name":"Typed","type":"2","table":[]})", "its \"type\" is not a whole number of 0 or more"},
+      {R"({"name":"Half","type":2.5,"table":[]})", "its \"type\" is not a whole number from 0 to 2147483647"},
+      {R"({"name":"Minus","type":-2,"table":[]})", "its \"type\" is not a whole number from 0 to 2147483647"},
+      {R"({"name":"Typed","type":"2","table":[]})", "its \"type\" is not a whole number from 0 to 2147483647"},
       // Stored as the loader reads it: 2, not 2.0.
       {R"({"name":"T21","type":2.0,"desc":"two","table":[]})", "", ObjectLibraryThing::OBJ_TABLE},
       {R"({"name":"W21","type":1.0,"groups":[],"project":{"Sequence":"Standard/COSY"}})", "",

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "foundation/debugx.h"
+#include "library/FakeSequenceKinds.h"
 #include "library/LibraryFiles.h"
 #include "library/ObjectLibrary.h"
 #include "library/ObjectLibraryThing.h"
@@ -98,6 +99,8 @@ class LibraryTest : public ::testing::Test {
       {"name":"qasm","openqasm":"OPENQASM 2.0;"}
     ])");
     testsupport::WriteAll(userPath(), R"([{"name":"Mine","type":2,"table":[],"groups":["User"]}])");
+    // The library builds each sequence record it takes, so the kinds are there.
+    test_kinds::registerFakeKinds();
     QuietLog quiet;
     lib.RegisterPulseClass<ShapedPulse>();
     lib.AddLibraryFile(standardPath(), "Standard", false);

@@ -49,12 +49,24 @@ TEST(JsonArrayText, InvalidUtf8NeverThrows) {
   EXPECT_EQ(text.substr(0, 2), "ok");
 }
 
-TEST(ObjectLibraryThingTest, BasenameIsTextAfterLastSlash) {
+// The record's "name" is written back as it was read, also one holding a "/":
+// owners never hold one.
+TEST(ObjectLibraryThingTest, BasenameIsTheNameWithoutItsOwner) {
   EXPECT_EQ(Thing(std::string("User/seq")).basename(), "seq");
   EXPECT_EQ(Thing(std::string("seq")).basename(), "seq");
-  EXPECT_EQ(Thing(std::string("User/a/b")).basename(), "b");
+  EXPECT_EQ(Thing(std::string("User/a/b")).basename(), "a/b");
   EXPECT_EQ(Thing(std::string("User/")).basename(), "");
   EXPECT_EQ(Thing("User/lit").fullname(), "User/lit");
+
+  Thing fromRecord(std::string("x"));
+  fromRecord.from_json({{"name", "a/b"}});
+  EXPECT_EQ(fromRecord.basename(), "a/b");
+  fromRecord.set_name("User/a/b");
+  json written;
+  fromRecord.to_json(written);
+  EXPECT_EQ(written.at("name"), "a/b");
+  fromRecord.set_name("User/c");
+  EXPECT_EQ(fromRecord.basename(), "c");
 }
 
 TEST(ObjectLibraryThingTest, RecordRoundTripKeepsMultiLineDescription) {

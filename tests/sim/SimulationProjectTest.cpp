@@ -332,9 +332,11 @@ TEST_F(SimulationProjectTest, ASpinSystemWithAnEntryThatIsSkippedLoadsTheRestAnd
   EXPECT_EQ(record("User/SelfCoupled").at("project").at("Spin System"), written);
   EXPECT_EQ(written.at("Couplings (Hz)").size(), 1u) << written;
 
+  // One the reader would apply nothing of is refused whole, and stays as saved.
   const json refused = {{"Channels", {1}}, {"Nuclei", {"n1", "n1"}}, {"Labels", {"A", "B"}}};
   newProject("User/Refused", {{"Spin System", refused}, {"Sequence", "Standard/Delay"}});
-  ASSERT_TRUE(sim.loadProject("User/Refused"));
+  ASSERT_FALSE(sim.loadProject("User/Refused"));
+  EXPECT_EQ(sim.getProjectName(), "User/SelfCoupled");
   ASSERT_TRUE(sim.saveProject());
   EXPECT_EQ(record("User/Refused").at("project").at("Spin System"), refused);
   // Saved under another workspace's name, the spin system shown is written.
@@ -518,11 +520,44 @@ TEST_F(SimulationProjectTest, SequenceObjWinsAndFailsAlone) {
   ASSERT_TRUE(sim.loadProject("User/Both"));
   EXPECT_EQ(sim.totalTicks(), 700u);
 
+  // Opened without it, the workspace would take the sequence open before, and
+  // its next save would write that one over its own.
   newProject("User/BrokenObj", {{"Sequence Obj", {{"name", "Broken"}, {"type", 2}}}, {"Sequence", "Standard/Delay"}});
   LogCapture log;
-  ASSERT_TRUE(sim.loadProject("User/BrokenObj"));
-  EXPECT_NE(log.Text().find("unable to load seq: "), std::string::npos);
-  EXPECT_EQ(sim.totalTicks(), 700u);  // the sequence attached before stays
+  ASSERT_FALSE(sim.loadProject("User/BrokenObj"));
+  EXPECT_TRUE(log.Contains("Unable to load project 'User/BrokenObj', malformed record: \"Sequence Obj\": it does "
+                           "not read as a sequence: "))
+      << log.Text();
+  EXPECT_EQ(sim.getProjectName(), "User/Both");
+  EXPECT_EQ(sim.totalTicks(), 700u);
+}
+
+// The sequence made from the workspace's own record keeps the owner "Sequence"
+// gives it: a start followed by its save writes back what it read.
+TEST_F(SimulationProjectTest, TheSequenceOfAWorkspaceKeepsItsOwnerAndNameOverAReopening) {
+  const json table = {{2, 700, 0}};
+  for (const std::string saved : {"User/keepme", "Standard/Delay", "User/a/b"}) {
+    const std::string recordName = saved.substr(saved.find('/') + 1);
+    newProject("User/Keep", {{"Sequence", saved},
+                             {"Sequence Obj", {{"name", recordName}, {"type", 2}, {"table", table}, {"modified", true}}}});
+    Simulation sim(3);
+    ASSERT_TRUE(sim.loadProject("User/Keep")) << saved;
+    ASSERT_NE(sim.getSequence(), nullptr);
+    EXPECT_EQ(sim.getSequence()->fullname(), saved);
+    EXPECT_TRUE(sim.getSequence()->is_modified()) << saved;
+    EXPECT_FALSE(sim.isProjectModified()) << saved;
+    ASSERT_TRUE(sim.saveProject());
+    const json& project = record("User/Keep").at("project");
+    EXPECT_EQ(project.at("Sequence"), saved);
+    EXPECT_EQ(project.at("Sequence Obj").at("name"), recordName);
+    g_library.DeleteObject("User/Keep");
+  }
+  // A "Sequence" that does not name the record is not taken for its owner.
+  newProject("User/Keep", {{"Sequence", "User/other"}, {"Sequence Obj", {{"name", "own"}, {"table", table}}}});
+  Simulation sim(3);
+  ASSERT_TRUE(sim.loadProject("User/Keep"));
+  EXPECT_EQ(sim.getSequence()->fullname(), "own");
+  g_library.DeleteObject("User/Keep");
 }
 
 // A sequence rebuilt from the workspace's own record has no owner; its name is
@@ -579,6 +614,17 @@ TEST_F(SimulationProjectTest, MalformedRecordChangesNothing) {
       // Every save sets members of it: opened, it could never be saved or left.
       {{"Sequence", "Standard/PulDel100msec"}, {"Prefs", 5}},
       json::array({1, 2}),
+      // What the reader would stop at part way, or apply nothing of.
+      {{"Spin System", 5}, {"Initial State", "I1x"}},
+      {{"Spin System", {{"Channels", "x"}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}}}, {"Initial State", "I1x"}},
+      // A sequence it cannot build: it would keep the one open before.
+      {{"Sequence Obj", 5}, {"Initial State", "I1x"}},
+      {{"Sequence Obj", "x"}, {"Initial State", "I1x"}},
+      {{"Sequence Obj", {{"name", 5}, {"table", json::array()}}}},
+      {{"Sequence Obj", {{"name", "S"}, {"menu_path", 5}, {"table", json::array()}}}},
+      {{"Sequence Obj", {{"name", "S"}, {"type", 2.5}, {"table", json::array()}}}},
+      {{"Sequence Obj", {{"name", "S"}, {"type", 1}, {"project", json::object()}}}},
+      {{"Sequence Obj", {{"name", "S"}, {"table", json::array()}, {"Spin System", {{"Channels", "x"}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}}}}}},
   };
   int index = 0;
   for (const json& project : malformed) {
