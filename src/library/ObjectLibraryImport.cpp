@@ -220,6 +220,8 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
           SplitOwnerName(project[kSequenceKey].get<std::string>(), sequence_name);
         std::string why;
         const int result = importRecord(std::move(embedded), sequence_name, depth + 1, created, why);
+        // Refused as a record, it is no sequence the workspace can open either.
+        const bool unreadable = result != 0 && !why.empty();
         json& fresh = GetObjectJson(name, false)[kProjectKey];
         if (result == 0) {
           fresh[kSequenceKey] = sequence_name;
@@ -229,6 +231,7 @@ int ObjectLibrary::importRecord(json record, std::string& name, int depth, std::
           QVLOG(ERROR, "Unable to import project ", bounded_text::ShownName(name),
                 "'s pulse sequence: ", QuotedName(sequence_name), why.empty() ? "" : ": ", why, ".\n");
           fresh.erase(kSequenceKey);
+          if (unreadable) fresh.erase(kSequenceObjKey);
         }
       }
     }

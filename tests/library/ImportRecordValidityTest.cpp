@@ -84,7 +84,9 @@ TEST_F(ImportRecordValidityTest, RecordsTheNextStartWouldDropAreRefusedNamingThe
 }
 
 // A workspace's embedded sequence becomes a record of its own: one the next start
-// would drop is not stored, and the workspace comes in without it, saying why.
+// would drop is not stored, and the workspace comes in without it, saying why,
+// neither member naming it. (The program's workspace check refuses such a
+// workspace whole; this library has none registered.)
 TEST_F(ImportRecordValidityTest, AnEmbeddedSequenceTheNextStartWouldDropIsLeftOutWithItsReason) {
   const json workspace = {
       {"name", "WE"},
@@ -100,6 +102,7 @@ TEST_F(ImportRecordValidityTest, AnEmbeddedSequenceTheNextStartWouldDropIsLeftOu
   EXPECT_EQ(reopened->GetObjectType("User/Inner"), 0);
   ASSERT_EQ(reopened->GetObjectType("User/WE"), ObjectLibraryThing::OBJ_PROJECT);
   EXPECT_FALSE(reopened->GetObjectJson("User/WE").at("project").contains("Sequence"));
+  EXPECT_FALSE(reopened->GetObjectJson("User/WE").at("project").contains("Sequence Obj"));
 }
 
 // The library takes in no workspace that the registered check says cannot be opened.

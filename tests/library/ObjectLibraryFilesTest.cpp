@@ -32,6 +32,27 @@ TEST(ObjectLibraryFiles, LoaderKeepsValidRecordsTypesThemAndWarnsInOrder) {
   EXPECT_EQ(lib.GetOwnerSequences("Lib"), std::vector<std::string>{"Lib/e"});
 }
 
+// A "type" no kind holds exactly would be read, and then written, as another kind.
+TEST(ObjectLibraryFiles, ATypeBeyondEveryKindIsSetAsideAndWrittenBackAsWritten) {
+  testsupport::TempDir dir;
+  const std::string records[] = {R"({"name":"Big","type":4294967296,"table":[]})",
+                                 R"({"name":"Mid","type":2147483648,"table":[]})"};
+  WriteAll(dir / "user.json", "[" + records[0] + "," + records[1] + "]");
+  ObjectLibrary lib;
+  LogCapture log(WARN);
+  ASSERT_TRUE(lib.AddLibraryFile(dir / "user.json", "User", true));
+  EXPECT_EQ(log.CountOf("Invalid Object in saved file:"), 2u) << log.Text();
+  EXPECT_EQ(lib.GetObjectType("User/Big"), ObjectLibraryThing::OBJ_NONE);
+  ASSERT_TRUE(lib.CreateObject("User/New", ObjectLibraryThing::OBJ_TABLE));
+  ASSERT_TRUE(lib.WriteWriteableOwners());
+  const json written = json::parse(ReadAll(dir / "user.json"));
+  for (const std::string& record : records) {
+    const json expected = json::parse(record);
+    EXPECT_NE(std::find(written.begin(), written.end(), expected), written.end()) << written.dump();
+  }
+  EXPECT_EQ(written.dump().find("\"type\":0"), std::string::npos) << written.dump();
+}
+
 TEST(ObjectLibraryFiles, OwnersAreRefusedTwiceOrWithoutName) {
   testsupport::TempDir dir;
   ObjectLibrary lib;

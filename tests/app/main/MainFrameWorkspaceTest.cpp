@@ -655,6 +655,75 @@ TEST_F(WorkspaceTest, DroppedFilesOfOtherKindsAreRefused) {
   EXPECT_EQ(g_library.GetObjectJson("User/Default"), before);
 }
 
+// A workspace is read as its open reads it, its own sequence and spin system too,
+// before any prompt: one that would not open is refused naming the member, and
+// nothing of it is stored.
+TEST_F(WorkspaceTest, WorkspacesThatWouldNotOpenAreRefusedNamingTheMember) {
+  const json table = json::parse(R"([{"f1":{"angle":90,"phase":0}},{"delay":{"duration":10,"unit":1}}])");
+  const json sound = {{"name", "Own"}, {"type", 2}, {"table", table}};
+  const auto withSequence = [&](const char* member, const json& value) {
+    json sequence = sound;
+    sequence[member] = value;
+    return sequence;
+  };
+  const struct Case {
+    const char* member;
+    json value;
+    std::string reason;
+  } cases[] = {
+      {"Sequence Obj", withSequence("table", "x"), "\"Sequence Obj\": it does not read as a sequence: "},
+      {"Sequence Obj", withSequence("table", json::array({5})), "\"Sequence Obj\": it does not read as a sequence: "},
+      {"Sequence Obj", withSequence("menu_path", 5), "\"Sequence Obj\": its \"menu_path\" is not an array of texts"},
+      {"Sequence Obj", withSequence("name", 5), "\"Sequence Obj\": its \"name\" is not text"},
+      {"Sequence Obj", withSequence("type", 2.5),
+       "\"Sequence Obj\": its \"type\" is not a whole number from 0 to 2147483647"},
+      {"Sequence Obj", 5, "\"Sequence Obj\": it is not a sequence record (a JSON object)"},
+      {"Sequence Obj", "x", "\"Sequence Obj\": it is not a sequence record (a JSON object)"},
+      {"Spin System", 5, "\"Spin System\": "},
+      {"Spin System", {{"Channels", "x"}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {0}}},
+       "\"Spin System\": no entry of \"Channels\" names the nucleus 'n1'"},
+  };
+  const json before = g_library.GetObjectJson("User/Default");
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    json project = {{"Sequence", "User/Own"}, {"Sequence Obj", sound}};
+    project[c.member] = c.value;
+    const std::string file = "w" + std::to_string(index++) + ".qvw";
+    WriteAll(dir / file, json{{"name", "W"}, {"type", 1}, {"project", project}}.dump());
+    apptest::LogCapture log;
+    frame->ImportAndOpen(dir / file);
+    EXPECT_TRUE(Windows("Import Object Name").empty());
+    EXPECT_TRUE(log.Logged("ERROR:Unable to import '" + file + "': it is a workspace that cannot be opened: " +
+                           c.reason))
+        << log.Text();
+    DismissMessages();
+  }
+  EXPECT_TRUE(g_library.GetOwnerSequences("User").empty());
+  EXPECT_EQ(g_library.GetOwnerProjects("User"), std::vector<std::string>{"User/Default"});
+  EXPECT_EQ(g_sim.getProjectName(), "User/Default");
+  EXPECT_EQ(g_library.GetObjectJson("User/Default"), before);
+
+  // One that reads opens clean with its own sequence, and the save at the end
+  // writes back that sequence, not the one open before.
+  WriteAll(dir / "sound.qvw",
+           json{{"name", "W"}, {"type", 1}, {"project", {{"Sequence", "User/Own"}, {"Sequence Obj", sound}}}}.dump());
+  frame->ImportAndOpen(dir / "sound.qvw");
+  tb::TBWidget* prompt = Window("Import Object Name");
+  ASSERT_NE(prompt, nullptr);
+  apptest::LogCapture log;
+  Answer(prompt, "GetNameWindow.ok");
+  Steps(3);
+  EXPECT_FALSE(log.Contains("ERROR")) << log.Text();
+  EXPECT_FALSE(log.Contains("WARN")) << log.Text();
+  EXPECT_EQ(g_sim.getProjectName(), "User/W");
+  ASSERT_NE(g_sim.getSequence(), nullptr);
+  EXPECT_EQ(g_sim.getSequence()->fullname(), "User/Own");
+  ASSERT_TRUE(g_sim.saveProject());
+  EXPECT_EQ(g_library.GetObjectJson("User/W").at("project").at("Sequence Obj").at("table"), table);
+  EXPECT_EQ(g_library.GetObjectJson("User/W").at("project").at("Sequence"), "User/Own");
+}
+
 // A parser's message that quotes a byte which is not UTF-8 shows it escaped: the
 // refusal stays one line of valid UTF-8.
 TEST_F(WorkspaceTest, ARefusalQuotingABrokenByteShowsItEscaped) {
