@@ -391,6 +391,47 @@ TEST_F(ProtocolTest, FailedSavesAreReportedAndNeverFollowedByTheLoad) {
   }
 }
 
+// Reopened (as at the next start), a workspace's sequence is the one it was saved
+// with: Ctrl+S saves it where it came from, as before, and a shipped one still asks.
+TEST_F(ProtocolTest, CtrlSSavesAReopenedWorkspacesSequenceWhereItCameFrom) {
+  const json oneDelay = json::parse(R"([{"delay":{"duration":10,"unit":1}}])");
+  const json twoDelays = json::parse(R"([{"delay":{"duration":10,"unit":1}},{"delay":{"duration":20,"unit":1}}])");
+  std::string stored = "User/keepme";
+  ASSERT_EQ(g_library.ImportObject(json{{"table", oneDelay}}, stored), 0);
+  const auto reopen = [&](const std::string& sequence) {
+    const std::string workspace = "User/Reopened";
+    if (g_library.GetObjectType(workspace) != ObjectLibraryThing::OBJ_NONE) g_library.DeleteObject(workspace);
+    EXPECT_TRUE(g_library.CreateObject(workspace, ObjectLibraryThing::OBJ_PROJECT));
+    g_library.GetObjectJson(workspace, false)["project"] = {
+        {"Sequence", sequence},
+        {"Sequence Obj",
+         {{"name", sequence.substr(sequence.find('/') + 1)}, {"type", 2}, {"modified", true}, {"table", twoDelays}}}};
+    EXPECT_TRUE(g_sim.loadProject(workspace));
+  };
+  const auto pressCtrlS = [&] {
+    tb::TBWidgetEvent save(tb::EVENT_TYPE_SHORTCUT);
+    save.target = frame;
+    save.ref_id = tb::TBID("save");
+    frame->OnEvent(save);
+    Step();
+  };
+
+  reopen("User/keepme");
+  pressCtrlS();
+  EXPECT_EQ(Window("get-saveas-name"), nullptr);
+  EXPECT_EQ(g_library.GetObjectJson("User/keepme").at("table"), twoDelays);
+  EXPECT_FALSE(g_sim.getSequence()->is_modified());
+  ASSERT_TRUE(g_sim.saveProject());
+  EXPECT_EQ(g_library.GetObjectJson("User/Reopened").at("project").at("Sequence"), "User/keepme");
+
+  reopen(kEcho);
+  pressCtrlS();
+  EXPECT_EQ(SaveAsField(), "1Spin-SpinEcho");
+  Press("get-saveas-name", "GetNameWindow.cancel");
+  EXPECT_EQ(g_sim.getSequence()->fullname(), kEcho);
+  g_sim.forgetProject();
+}
+
 TEST_F(ProtocolTest, SaveCommandsWithoutASequence) {
   frame->TryLoadSequence(nullptr, true);
   EXPECT_FALSE(frame->NeedsSave());
