@@ -8,18 +8,32 @@
 #include "library/Sequence.h"
 #include "render/Drop.h"
 #include "sim/Simulation.h"
+#include "sim/WorkspaceCheck.h"
 #include "tb/tb_animation.h"
 
 namespace {
 
 constexpr char kDefaultWorkspace[] = "User/Default";
 
-// The workspace a start opens: the one "Project" names while the library holds it.
-// One the library lacks (deleted, or never written before a crash or a failed
-// save) would open nothing; Default opens instead.
-std::string WorkspaceToOpen(const std::string& named) {
+// The workspace a start opens: the one "Project" names while the library holds
+// it as a workspace that opens. Otherwise Default opens, and `note` says why: one
+// the library lacks (deleted, or never written before a crash or a failed save)
+// would open nothing, and one that cannot be opened would leave a window without
+// a sequence at every start. Such a workspace stays in the library as it is.
+std::string WorkspaceToOpen(const std::string& named, std::string& note) {
+  note.clear();
   if (named.empty() || named == kDefaultWorkspace) return kDefaultWorkspace;
-  if (g_library.GetObjectType(named) == ObjectLibraryThing::OBJ_PROJECT) return named;
+  const std::string shown = bounded_text::QuotedName(named);
+  if (g_library.GetObjectType(named) != ObjectLibraryThing::OBJ_PROJECT) {
+    note = "The workspace " + shown + " that the preferences name is not in the library; Default is open instead";
+    return kDefaultWorkspace;
+  }
+  const json& record = g_library.GetObjectJson(named);
+  const auto project = record.find("project");
+  const std::string problem = workspaceProblem(project == record.end() ? json() : *project);
+  if (problem.empty()) return named;
+  note = "The workspace " + shown + " that the preferences name cannot be opened: " + bounded_text::Capped(problem) +
+         "; Default is open instead";
   return kDefaultWorkspace;
 }
 
@@ -61,9 +75,8 @@ bool QuorvaneApp::Init(int argc, char** argv) {
   }
   if (actions_.empty()) {
     const std::string named = g_prefs.GetString("Project", kDefaultWorkspace, false);
-    const std::string opened = WorkspaceToOpen(named);
     // The user is told once Default is open, not before: its own load may fail.
-    if (opened != named && !named.empty()) workspace_not_in_library_ = named;
+    const std::string opened = WorkspaceToOpen(named, workspace_replaced_note_);
     actions_.push_back({{"action", "MainFrame"}, {"Project", opened}});
     actions_.push_back({{"action", "show"}});
   }

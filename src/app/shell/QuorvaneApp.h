@@ -111,9 +111,9 @@ class QuorvaneApp : public Application, public PrefWatcher {
   bool ends_after_messages_ = false;
   tb::TBWidgetSafePointer shown_message_;
   bool end_requested_ = false;
-  // The workspace "Project" named at a start that opens Default instead, until
-  // the start's own action has opened Default.
-  std::string workspace_not_in_library_;
+  // Why a start opens Default instead of the workspace "Project" names, told
+  // once the start's own action has opened Default.
+  std::string workspace_replaced_note_;
   // The library's edit count and the workspace open when the main window first stood.
   struct StartState {
     uint64_t library_edits = 0;

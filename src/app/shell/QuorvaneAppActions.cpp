@@ -104,11 +104,9 @@ bool QuorvaneApp::RunAction(const nlohmann::json& action) {
     // What opening changed in the user's library (a first Default made, the
     // "Spin System" preference moved into the workspace) is on disk at once.
     if (g_library.Edits() != edits) g_library.SaveUserObjsUnasked();
-    // Only the start's own action follows a workspace that was not in the library.
-    if (opened && !workspace_not_in_library_.empty())
-      QVLOG(MSG, "The workspace ", bounded_text::QuotedName(workspace_not_in_library_),
-            " that the preferences name is not in the library; Default is open instead\n");
-    workspace_not_in_library_.clear();
+    // Only the start's own action follows a workspace that was not opened.
+    if (opened && !workspace_replaced_note_.empty()) QVLOG(MSG, workspace_replaced_note_, "\n");
+    workspace_replaced_note_.clear();
   }
   if (action.contains("Spin System")) g_sim.from_json(action.at("Spin System"));
 

@@ -73,43 +73,50 @@ TEST_F(Actions, InitQueuesTheDefaultActionsOnlyWithoutOthers) {
   scripted.ShutDown();
 }
 
-// A start opens what "Project" names while the library holds it as a workspace;
-// otherwise Default, with one message that says so once Default is open. When
-// Default itself cannot open, its load's error says why, and nothing claims it is open.
-TEST_F(Actions, InitOpensDefaultWhenProjectNamesNoWorkspace) {
+// A start opens what "Project" names while the library holds it as a workspace
+// that opens; otherwise Default, with one message that says why once Default is
+// open, the workspace left as it was. When Default itself cannot open, its load's
+// error says why, and nothing claims it is open.
+TEST_F(Actions, InitOpensDefaultWhenProjectNamesNoWorkspaceThatOpens) {
   apptest::EnsureStandardLibrary();
   testsupport::WriteAll(dir / "start-sequences.json", "[]");
   apptest::AddOwnerOnce(dir / "start-sequences.json", "User", true);
   ScopedMainFrameFactory factory;
-  const auto make_broken = [](const std::string& name) {
+  const auto make_broken = [](const std::string& name, const json& project) {
     g_library.DeleteObject(name);
     ASSERT_TRUE(g_library.CreateObject(name, ObjectLibraryThing::OBJ_PROJECT));
-    g_library.GetObjectJson(name, false)["project"] = "not an object";
+    g_library.GetObjectJson(name, false)["project"] = project;
   };
-  make_broken("User/Broken");
+  make_broken("User/Broken", "not an object");
+  make_broken("User/BadTick", {{"Sequence", "Standard/PulDel100msec"}, {"Tick", "soon"}});
+  make_broken("User/BadPrefs", {{"Sequence", "Standard/PulDel100msec"}, {"Prefs", 5}});
+  const json keptAsItWas = g_library.GetObjectJson("User/BadPrefs");
   enum class Default { Fine, Malformed, ATable };
+  const std::string missing = "is not in the library";
   struct Case {
     std::string named;
     Default default_is;
     std::string opened;
-    bool told;
+    std::string told;  // what follows the quoted name; empty: nothing told
     bool load_error;
   };
   const Case cases[] = {
-      {"User/Gone", Default::Fine, "User/Default", true, false},
-      {"Standard/PulDel100msec", Default::Fine, "User/Default", true, false},  // a sequence
-      {"User/Line\nBreak", Default::Fine, "User/Default", true, false},
-      {"Standard/Workspace-1Spin-Echo", Default::Fine, "Standard/Workspace-1Spin-Echo", false, false},
-      {"User/Broken", Default::Fine, "User/Broken", false, true},  // its load reports what is wrong
-      {"User/Default", Default::Fine, "User/Default", false, false},
-      {"", Default::Fine, "User/Default", false, false},
-      {"User/Gone", Default::Malformed, "User/Default", false, true},
-      {"User/Gone", Default::ATable, "User/Default", false, true},
+      {"User/Gone", Default::Fine, "User/Default", missing, false},
+      {"Standard/PulDel100msec", Default::Fine, "User/Default", missing, false},  // a sequence
+      {"User/Line\nBreak", Default::Fine, "User/Default", missing, false},
+      {"Standard/Workspace-1Spin-Echo", Default::Fine, "Standard/Workspace-1Spin-Echo", "", false},
+      {"User/Broken", Default::Fine, "User/Default", "cannot be opened: \"project\" is not an object", false},
+      {"User/BadTick", Default::Fine, "User/Default", "cannot be opened: \"Tick\" is not a tick", false},
+      {"User/BadPrefs", Default::Fine, "User/Default", "cannot be opened: \"Prefs\" is not an object", false},
+      {"User/Default", Default::Fine, "User/Default", "", false},
+      {"", Default::Fine, "User/Default", "", false},
+      {"User/Gone", Default::Malformed, "User/Default", "", true},
+      {"User/Gone", Default::ATable, "User/Default", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named + " " + std::to_string(static_cast<int>(c.default_is)));
     g_library.DeleteObject("User/Default");
-    if (c.default_is == Default::Malformed) make_broken("User/Default");
+    if (c.default_is == Default::Malformed) make_broken("User/Default", "not an object");
     if (c.default_is == Default::ATable) {
       ASSERT_TRUE(g_library.CreateObject("User/Default", ObjectLibraryThing::OBJ_TABLE));
     }
@@ -119,15 +126,16 @@ TEST_F(Actions, InitOpensDefaultWhenProjectNamesNoWorkspace) {
     ASSERT_TRUE(start.Init(0, nullptr));
     ASSERT_FALSE(start.PendingActions().empty());
     EXPECT_EQ(start.PendingActions()[0], (nlohmann::json{{"action", "MainFrame"}, {"Project", c.opened}}));
-    EXPECT_EQ(init_log.CountOf("is not in the library"), 0) << "told before anything opened\n" << init_log.Text();
+    EXPECT_EQ(init_log.CountOf("Default is open instead"), 0) << "told before anything opened\n" << init_log.Text();
     LogCapture log;
     start.Process();  // the start's own action: the workspace opens
-    const std::string told = "MSG:The workspace " + bounded_text::QuotedName(c.named) +
-                             " that the preferences name is not in the library; Default is open instead";
     const std::string text = log.Text();
-    EXPECT_EQ(testsupport::CountOf(text, "is not in the library"), c.told ? 1 : 0) << text;
-    if (c.told) {
-      EXPECT_TRUE(log.Logged(told)) << text;
+    EXPECT_EQ(testsupport::CountOf(text, "Default is open instead"), c.told.empty() ? 0 : 1) << text;
+    if (!c.told.empty()) {
+      EXPECT_TRUE(log.Logged("MSG:The workspace " + bounded_text::QuotedName(c.named) + " that the preferences name " +
+                             c.told + "; Default is open instead"))
+          << text;
+      EXPECT_EQ(g_prefs.GetString("Project", "", false), "User/Default");
     }
     EXPECT_EQ(testsupport::CountOf(text, "ERROR:"), c.load_error ? 1 : 0) << text;
     if (c.load_error) {
@@ -138,8 +146,8 @@ TEST_F(Actions, InitOpensDefaultWhenProjectNamesNoWorkspace) {
     DebugLevel level;
     while (GetNextErrorMsg(message, level)) {}
   }
-  g_library.DeleteObject("User/Broken");
-  g_library.DeleteObject("User/Default");
+  EXPECT_EQ(g_library.GetObjectJson("User/BadPrefs"), keptAsItWas);
+  for (const char* made : {"User/Broken", "User/BadTick", "User/BadPrefs", "User/Default"}) g_library.DeleteObject(made);
 }
 
 TEST_F(Actions, MalformedActionsAreLoggedDroppedAndTheNextOneRuns) {
