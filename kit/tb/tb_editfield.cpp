@@ -7,6 +7,7 @@
 #include "tb_node.h"
 #include "tb_skin.h"
 #include "tb_system.h"
+#include "tb_text_style.h"
 #include "tb_utf8.h"
 #include "tb_widgets_reader.h"
 
@@ -194,7 +195,21 @@ void TBEditField::DeleteForward(bool whole_word) {
 
 bool TBEditField::Copy() const {
   if (!HasSelection()) return false;
-  return TBClipboard::SetText(GetSelectedText().CStr());
+  return TBClipboard::SetText(ShownSelection().c_str());
+}
+
+std::string TBEditField::ShownSelection() const {
+  const size_t begin = std::min(caret_, anchor_);
+  const size_t end = std::max(caret_, anchor_);
+  if (!styling_) return text_.substr(begin, end - begin);
+  // The markup is hidden: only what the spans show is copied.
+  std::string shown;
+  for (const TBTextSpan& span : ParseStyledText(text_, true)) {
+    const size_t from = std::max(begin, span.begin);
+    const size_t to = std::min(end, span.end);
+    if (from < to) shown.append(text_, from, to - from);
+  }
+  return shown;
 }
 
 bool TBEditField::Cut() {

@@ -70,6 +70,8 @@ class TBEditField : public TBWidget, private TBMessageHandler {
   void SelectNothing() { Select(caret_, caret_); }
   bool HasSelection() const { return caret_ != anchor_; }
   TBStr GetSelectedText() const;
+  // The selection as the field shows it: with styling on, without its markup.
+  std::string ShownSelection() const;
 
   // ---- Editing as the user does it (raise CHANGED, recorded for undo) -----
   // Replaces the selection (or inserts at the caret). Ignores read-only.

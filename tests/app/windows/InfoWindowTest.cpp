@@ -53,6 +53,16 @@ TEST_F(InfoWindowTest, OpensAsAboutWithBothTexts) {
   EXPECT_NE(std::string(info->GetText().CStr()).find("Keyboard shortcuts:"), std::string::npos);
 }
 
+// What is copied is the text as shown, without the markup that keeps it as written.
+TEST_F(InfoWindowTest, ACopyOfTheInfoTextIsTheTextAsShown) {
+  auto* window = new InfoWindow(owner);
+  auto* info = window->GetWidgetByIDAndType<tb::TBEditField>(tb::TBIDC("info"));
+  ASSERT_NE(info, nullptr);
+  ASSERT_NE(InfoText().find('<'), std::string::npos) << "a '<' of its own shows the markup is left behind";
+  info->SelectAll();
+  EXPECT_EQ(info->ShownSelection(), InfoText());
+}
+
 TEST_F(InfoWindowTest, TheInfoTextWrapsAtAWidthThatScalesWithTheDpi) {
   tb::TBDimensionConverter* dim = tb::g_tb_skin->GetDimensionConverter();
   for (const int dpi : {96, 192}) {

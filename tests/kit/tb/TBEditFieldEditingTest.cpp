@@ -130,6 +130,26 @@ TEST_F(EditFieldClipboard, CopyCutAndPaste) {
   EXPECT_EQ(parent->Count(EVENT_TYPE_SHORTCUT), 0);
 }
 
+// A styled field copies what it shows: its colour tags, and the empty pairs that
+// keep an outside '<' from being read as one, stay behind.
+TEST_F(EditFieldClipboard, AStyledFieldCopiesTheTextAsShown) {
+  field->SetMultiline(true);
+  field->SetStyling(true);
+  field->SetReadOnly(true);
+  field->SetText("Version <color #8f8>1.2</color>\na <<color #000></color>b> c");
+  EXPECT_TRUE(Shortcut("selectall"));
+  EXPECT_TRUE(Shortcut("copy"));
+  EXPECT_EQ(Clipboard(), "Version 1.2\na <b> c");
+  // Part of it: from inside the coloured text to the end of the first line.
+  field->Select(std::string("Version <color #8f8>1").size(), std::string("Version <color #8f8>1.2</color>").size());
+  EXPECT_TRUE(Shortcut("copy"));
+  EXPECT_EQ(Clipboard(), ".2");
+  field->SetStyling(false);
+  field->SelectAll();
+  EXPECT_TRUE(Shortcut("copy"));
+  EXPECT_EQ(Clipboard(), "Version <color #8f8>1.2</color>\na <<color #000></color>b> c");
+}
+
 TEST_F(EditFieldClipboard, SingleLinePasteDropsLineBreaks) {
   TBClipboard::SetText("two\r\nlines\n");
   Shortcut("paste");
