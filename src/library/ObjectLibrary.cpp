@@ -195,6 +195,9 @@ std::string ObjectLibrary::admitRecord(json& record) const {
   // from its record would fail at every use.
   if (reading.kind == ObjectLibraryThing::OBJ_TABLE || reading.kind == ObjectLibraryThing::OBJ_PPG) {
     if (std::string problem = Sequence::recordProblem(record); !problem.empty()) return problem;
+    if (_sequence_check) {
+      if (std::string problem = _sequence_check(record); !problem.empty()) return problem;
+    }
   }
   if (reading.kind == ObjectLibraryThing::OBJ_PULSE && _pulse_hooks.from_record) {
     try {

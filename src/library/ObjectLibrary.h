@@ -67,6 +67,11 @@ class ObjectLibrary {
   // the loader refuses.
   using WorkspaceCheck = std::function<std::string(const json& project)>;
   void SetWorkspaceCheck(WorkspaceCheck check) { _workspace_check = std::move(check); }
+  // Why a sequence record's own "Spin System" could not be applied when the
+  // sequence is attached; empty when it can, or when the record holds none.
+  // Registered by the simulation as the workspace check is.
+  using SequenceCheck = std::function<std::string(const json& record)>;
+  void SetSequenceCheck(SequenceCheck check) { _sequence_check = std::move(check); }
   template <class Pulse>
   void RegisterPulseClass();
 
@@ -267,6 +272,7 @@ class ObjectLibrary {
   mutable OwnerTable _owners;
   PulseHooks _pulse_hooks;
   WorkspaceCheck _workspace_check;
+  SequenceCheck _sequence_check;
   size_t _max_file_bytes = library_files::kMaxLibraryFileBytes;
   // Counts every writable access to an owner, every owner added and every bound
   // set: a measure taken at one count holds while it stays.

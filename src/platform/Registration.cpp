@@ -10,5 +10,5 @@ void RegisterProgramKinds() {
   SequenceTable::registerKind();
   ppg::registerSequenceKind();
   g_library.RegisterPulseClass<ShapedPulse>();
-  registerWorkspaceCheck(g_library);
+  registerRecordChecks(g_library);
 }

@@ -41,11 +41,7 @@ WorkspaceReading readWorkspace(const nlohmann::json& project) {
   const nlohmann::json& record = project.at(SEQUENCEOBJ_KEY);
   std::string problem;
   reading.sequence = Sequence::fromCheckedRecord(record, problem);
-  // Attached with its own spin system, which is applied as the workspace's is.
-  if (problem.empty() && record.contains(SPINSYSTEM_KEY)) {
-    problem = spinSystemProblem(record.at(SPINSYSTEM_KEY));
-    if (!problem.empty()) problem = "\"Spin System\": " + problem;
-  }
+  if (problem.empty()) problem = sequenceSpinSystemProblem(record);
   if (!problem.empty()) {
     reading.sequence.reset();
     reading.problem = std::string("\"") + SEQUENCEOBJ_KEY + "\": " + problem;
@@ -55,4 +51,14 @@ WorkspaceReading readWorkspace(const nlohmann::json& project) {
 
 std::string workspaceProblem(const nlohmann::json& project) { return readWorkspace(project).problem; }
 
-void registerWorkspaceCheck(ObjectLibrary& library) { library.SetWorkspaceCheck(workspaceProblem); }
+std::string sequenceSpinSystemProblem(const nlohmann::json& record) {
+  // Attached with its own spin system, which is applied as a workspace's is.
+  if (!record.is_object() || !record.contains(SPINSYSTEM_KEY)) return "";
+  const std::string problem = spinSystemProblem(record.at(SPINSYSTEM_KEY));
+  return problem.empty() ? "" : "its \"Spin System\" cannot be applied: " + problem;
+}
+
+void registerRecordChecks(ObjectLibrary& library) {
+  library.SetWorkspaceCheck(workspaceProblem);
+  library.SetSequenceCheck(sequenceSpinSystemProblem);
+}

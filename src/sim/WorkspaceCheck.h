@@ -23,5 +23,10 @@ WorkspaceReading readWorkspace(const nlohmann::json& project);
 // Why the workspace cannot be opened; empty when it can.
 std::string workspaceProblem(const nlohmann::json& project);
 
-// Has the library apply workspaceProblem to every workspace it stores.
-void registerWorkspaceCheck(ObjectLibrary& library);
+// Why the spin system a sequence record carries could not be applied when the
+// sequence is attached; empty when it can or the record has none.
+std::string sequenceSpinSystemProblem(const nlohmann::json& record);
+
+// Has the library apply workspaceProblem to every workspace it stores, and
+// sequenceSpinSystemProblem to every sequence.
+void registerRecordChecks(ObjectLibrary& library);

@@ -649,7 +649,7 @@ TEST_F(SimulationProjectTest, MalformedRecordChangesNothing) {
 TEST_F(SimulationProjectTest, AWorkspaceIsTakenInOnlyWhenItCanBeOpenedSavedAndLeft) {
   ObjectLibrary library;
   ASSERT_TRUE(library.AddLibraryWithoutFile("User", "no file in this test"));
-  registerWorkspaceCheck(library);
+  registerRecordChecks(library);
   std::string name = "W4";
   LogCapture log;
   EXPECT_EQ(

@@ -661,6 +661,8 @@ TEST_F(WorkspaceTest, DroppedFilesOfOtherKindsAreRefused) {
 TEST_F(WorkspaceTest, WorkspacesThatWouldNotOpenAreRefusedNamingTheMember) {
   const json table = json::parse(R"([{"f1":{"angle":90,"phase":0}},{"delay":{"duration":10,"unit":1}}])");
   const json sound = {{"name", "Own"}, {"type", 2}, {"table", table}};
+  const json unnamed = {{"Channels", "x"}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {0}}};
+  const std::string unnamedReason = "no entry of \"Channels\" names the nucleus 'n1'";
   const auto withSequence = [&](const char* member, const json& value) {
     json sequence = sound;
     sequence[member] = value;
@@ -677,11 +679,12 @@ TEST_F(WorkspaceTest, WorkspacesThatWouldNotOpenAreRefusedNamingTheMember) {
       {"Sequence Obj", withSequence("name", 5), "\"Sequence Obj\": its \"name\" is not text"},
       {"Sequence Obj", withSequence("type", 2.5),
        "\"Sequence Obj\": its \"type\" is not a whole number from 0 to 2147483647"},
+      {"Sequence Obj", withSequence("Spin System", unnamed),
+       "\"Sequence Obj\": its \"Spin System\" cannot be applied: " + unnamedReason},
       {"Sequence Obj", 5, "\"Sequence Obj\": it is not a sequence record (a JSON object)"},
       {"Sequence Obj", "x", "\"Sequence Obj\": it is not a sequence record (a JSON object)"},
       {"Spin System", 5, "\"Spin System\": "},
-      {"Spin System", {{"Channels", "x"}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {0}}},
-       "\"Spin System\": no entry of \"Channels\" names the nucleus 'n1'"},
+      {"Spin System", unnamed, "\"Spin System\": " + unnamedReason},
   };
   const json before = g_library.GetObjectJson("User/Default");
   int index = 0;
@@ -696,6 +699,16 @@ TEST_F(WorkspaceTest, WorkspacesThatWouldNotOpenAreRefusedNamingTheMember) {
     EXPECT_TRUE(Windows("Import Object Name").empty());
     EXPECT_TRUE(log.Logged("ERROR:Unable to import '" + file + "': it is a workspace that cannot be opened: " +
                            c.reason))
+        << log.Text();
+    DismissMessages();
+  }
+  // A sequence on its own is attached with its spin system just the same.
+  WriteAll(dir / "seq.json", withSequence("Spin System", unnamed).dump());
+  {
+    apptest::LogCapture log;
+    Drop({dir / "seq.json"});
+    EXPECT_TRUE(Windows("Import Object Name").empty());
+    EXPECT_TRUE(log.Logged("ERROR:Unable to import 'seq.json': its \"Spin System\" cannot be applied: " + unnamedReason))
         << log.Text();
     DismissMessages();
   }
