@@ -36,7 +36,6 @@ void ObjectLibraryThing::set_name(const std::string& name) {
 
 void ObjectLibraryThing::set_desc(const std::string& text) { _desc = text; }
 
-
 void ObjectLibraryThing::_from_json(const json& record) {
   // Read the name first into a local: a missing or non-string name changes nothing.
   std::string name = record.at(NAME_KEY).get<std::string>();

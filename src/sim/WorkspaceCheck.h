@@ -13,7 +13,7 @@ class ObjectLibrary;
 class Sequence;
 
 struct WorkspaceReading {
-  std::string problem;                // names the member ("\"Prefs\" is not an object"); empty when it opens
+  std::string problem;                 // names the member ("\"Prefs\" is not an object"); empty when it opens
   std::shared_ptr<Sequence> sequence;  // built from "Sequence Obj", when it has one and no problem was found
 };
 

@@ -525,8 +525,9 @@ TEST_F(SimulationProjectTest, SequenceObjWinsAndFailsAlone) {
   newProject("User/BrokenObj", {{"Sequence Obj", {{"name", "Broken"}, {"type", 2}}}, {"Sequence", "Standard/Delay"}});
   LogCapture log;
   ASSERT_FALSE(sim.loadProject("User/BrokenObj"));
-  EXPECT_TRUE(log.Contains("Unable to load project 'User/BrokenObj', malformed record: \"Sequence Obj\": it does "
-                           "not read as a sequence: "))
+  EXPECT_TRUE(
+      log.Contains("Unable to load project 'User/BrokenObj', malformed record: \"Sequence Obj\": it does "
+                   "not read as a sequence: "))
       << log.Text();
   EXPECT_EQ(sim.getProjectName(), "User/Both");
   EXPECT_EQ(sim.totalTicks(), 700u);
@@ -538,8 +539,9 @@ TEST_F(SimulationProjectTest, TheSequenceOfAWorkspaceKeepsItsOwnerAndNameOverARe
   const json table = {{2, 700, 0}};
   for (const std::string saved : {"User/keepme", "Standard/Delay", "User/a/b"}) {
     const std::string recordName = saved.substr(saved.find('/') + 1);
-    newProject("User/Keep", {{"Sequence", saved},
-                             {"Sequence Obj", {{"name", recordName}, {"type", 2}, {"table", table}, {"modified", true}}}});
+    newProject("User/Keep",
+               {{"Sequence", saved},
+                {"Sequence Obj", {{"name", recordName}, {"type", 2}, {"table", table}, {"modified", true}}}});
     Simulation sim(3);
     ASSERT_TRUE(sim.loadProject("User/Keep")) << saved;
     ASSERT_NE(sim.getSequence(), nullptr);
@@ -624,7 +626,10 @@ TEST_F(SimulationProjectTest, MalformedRecordChangesNothing) {
       {{"Sequence Obj", {{"name", "S"}, {"menu_path", 5}, {"table", json::array()}}}},
       {{"Sequence Obj", {{"name", "S"}, {"type", 2.5}, {"table", json::array()}}}},
       {{"Sequence Obj", {{"name", "S"}, {"type", 1}, {"project", json::object()}}}},
-      {{"Sequence Obj", {{"name", "S"}, {"table", json::array()}, {"Spin System", {{"Channels", "x"}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}}}}}},
+      {{"Sequence Obj",
+        {{"name", "S"},
+         {"table", json::array()},
+         {"Spin System", {{"Channels", "x"}, {"Nuclei", {"n1"}}, {"Offsets (Hz)", {1}}}}}}},
   };
   int index = 0;
   for (const json& project : malformed) {

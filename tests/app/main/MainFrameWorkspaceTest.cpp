@@ -697,8 +697,8 @@ TEST_F(WorkspaceTest, WorkspacesThatWouldNotOpenAreRefusedNamingTheMember) {
     apptest::LogCapture log;
     frame->ImportAndOpen(dir / file);
     EXPECT_TRUE(Windows("Import Object Name").empty());
-    EXPECT_TRUE(log.Logged("ERROR:Unable to import '" + file + "': it is a workspace that cannot be opened: " +
-                           c.reason))
+    EXPECT_TRUE(
+        log.Logged("ERROR:Unable to import '" + file + "': it is a workspace that cannot be opened: " + c.reason))
         << log.Text();
     DismissMessages();
   }
@@ -708,7 +708,8 @@ TEST_F(WorkspaceTest, WorkspacesThatWouldNotOpenAreRefusedNamingTheMember) {
     apptest::LogCapture log;
     Drop({dir / "seq.json"});
     EXPECT_TRUE(Windows("Import Object Name").empty());
-    EXPECT_TRUE(log.Logged("ERROR:Unable to import 'seq.json': its \"Spin System\" cannot be applied: " + unnamedReason))
+    EXPECT_TRUE(
+        log.Logged("ERROR:Unable to import 'seq.json': its \"Spin System\" cannot be applied: " + unnamedReason))
         << log.Text();
     DismissMessages();
   }

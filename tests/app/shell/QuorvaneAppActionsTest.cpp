@@ -147,7 +147,8 @@ TEST_F(Actions, InitOpensDefaultWhenProjectNamesNoWorkspaceThatOpens) {
     while (GetNextErrorMsg(message, level)) {}
   }
   EXPECT_EQ(g_library.GetObjectJson("User/BadPrefs"), keptAsItWas);
-  for (const char* made : {"User/Broken", "User/BadTick", "User/BadPrefs", "User/Default"}) g_library.DeleteObject(made);
+  for (const char* made : {"User/Broken", "User/BadTick", "User/BadPrefs", "User/Default"})
+    g_library.DeleteObject(made);
 }
 
 TEST_F(Actions, MalformedActionsAreLoggedDroppedAndTheNextOneRuns) {
