@@ -37,6 +37,11 @@ bool isEmptyWorkspace(const json& record) {
   return project != record.end() && project->is_object() && project->empty();
 }
 
+// Sequences of these owners are written into a workspace by name while unmodified.
+bool isShippedName(const std::string& fullname) {
+  return fullname.rfind("Standard/", 0) == 0 || fullname.rfind("Industrial/", 0) == 0;
+}
+
 // The sequence built from a workspace's own record holds the record's "name";
 // "Sequence" beside it gives the owner it was saved from, so that it saves back
 // where it came from, and the next save writes "Sequence" as it was read.
@@ -47,6 +52,10 @@ void keepSavedOwner(Sequence& sequence, const json& project) {
   const size_t slash = fullname.find('/');
   if (slash == std::string::npos || fullname.compare(slash + 1, std::string::npos, sequence.fullname()) != 0) return;
   const bool modified = sequence.is_modified();
+  // A save writes a shipped sequence's record only while it is modified, as every
+  // save left one; unmodified under a shipped name, the next save would drop the
+  // workspace's own record for the library's.
+  if (!modified && isShippedName(fullname)) return;
   sequence.set_name(fullname);
   sequence.set_modified(modified);
 }
@@ -193,8 +202,7 @@ void Simulation::writeProject(json& project) const {
     // Also for a sequence that lives only in the workspace (no owner): its record
     // below goes with it, and a reader takes that record instead.
     project[SEQUENCE_KEY] = fullname;
-    const bool shipped = fullname.rfind("Standard/", 0) == 0 || fullname.rfind("Industrial/", 0) == 0;
-    if (_seq->is_modified() || !shipped) {
+    if (_seq->is_modified() || !isShippedName(fullname)) {
       json sequenceRecord;
       _seq->to_json(sequenceRecord);
       project[SEQUENCEOBJ_KEY] = sequenceRecord;

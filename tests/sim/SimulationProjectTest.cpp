@@ -554,6 +554,18 @@ TEST_F(SimulationProjectTest, TheSequenceOfAWorkspaceKeepsItsOwnerAndNameOverARe
     EXPECT_EQ(project.at("Sequence Obj").at("name"), recordName);
     g_library.DeleteObject("User/Keep");
   }
+  // Unmodified under a shipped name, it would be saved by name alone, and its own
+  // record lost: it keeps the record's name, and the save keeps the record.
+  newProject("User/Keep", {{"Sequence", "Standard/Delay"},
+                           {"Sequence Obj", {{"name", "Delay"}, {"modified", false}, {"table", table}}}});
+  {
+    Simulation sim(3);
+    ASSERT_TRUE(sim.loadProject("User/Keep"));
+    EXPECT_EQ(sim.getSequence()->fullname(), "Delay");
+    ASSERT_TRUE(sim.saveProject());
+    EXPECT_EQ(record("User/Keep").at("project").at("Sequence Obj").at("table"), table);
+    g_library.DeleteObject("User/Keep");
+  }
   // A "Sequence" that does not name the record is not taken for its owner.
   newProject("User/Keep", {{"Sequence", "User/other"}, {"Sequence Obj", {{"name", "own"}, {"table", table}}}});
   Simulation sim(3);
