@@ -13,6 +13,8 @@
 namespace {
 
 constexpr char kModifiedKey[] = "modified";
+constexpr char kProgramKey[] = "ppg";
+constexpr char kNotARecord[] = "it is not a sequence record (a JSON object)";
 
 bool isTextList(const json& value) {
   if (!value.is_array()) return false;
@@ -110,19 +112,32 @@ void Sequence::registerTextKind(EmptyMaker make, TextParser parse, TextChecker c
 }
 
 std::string Sequence::recordProblem(const json& record) {
+  if (!record.is_object()) return kNotARecord;
+  // A program that does not parse is no fault, so its text is not read here: a
+  // long one would take its parse's memory once more at every import.
+  json withoutProgram = json::object();
+  for (const auto& [key, value] : record.items())
+    if (key != kProgramKey) withoutProgram[key] = value;
+  if (record.contains(kProgramKey)) withoutProgram[kProgramKey] = json::array();
   std::string problem;
-  (void)fromCheckedRecord(record, problem);
+  (void)fromCheckedRecord(withoutProgram, problem);
   return problem;
 }
 
 std::unique_ptr<Sequence> Sequence::fromCheckedRecord(const json& record, std::string& problem) {
   problem.clear();
   if (!record.is_object()) {
-    problem = "it is not a sequence record (a JSON object)";
+    problem = kNotARecord;
     return nullptr;
   }
-  json normalised = record;
-  record_validity::normaliseType(normalised);
+  // Copied only when the "type" is read in another form (2.0 as 2).
+  json copy;
+  const auto type = record.find(TYPE_KEY);
+  if (type != record.end() && !type->is_number_unsigned()) {
+    copy = record;
+    record_validity::normaliseType(copy);
+  }
+  const json& normalised = copy.is_null() ? record : copy;
   problem = record_validity::invalidMember(normalised);
   // The members every sequence reads, named here: the reader's own error would not say which.
   for (const char* key : {GROUPS_KEY, MENUPATH_KEY})

@@ -57,10 +57,10 @@ class Sequence : public ObjectLibraryThing {
   // Why the record makes no sequence that the library or a workspace could hand
   // out, naming the member ("its \"menu_path\" is not an array of texts"); empty
   // when factory builds one from it. A program that does not parse is no fault
-  // here: it is kept, with its error, as the editor shows it.
+  // here: it is kept, with its error, as the editor shows it; its text is not read.
   static std::string recordProblem(const json& record);
-  // The sequence factory builds from the record, once recordProblem finds no
-  // fault; otherwise empty, with the fault in `problem`.
+  // The sequence factory builds from the record, when it finds no fault that
+  // recordProblem names; otherwise empty, with the fault in `problem`.
   static std::unique_ptr<Sequence> fromCheckedRecord(const json& record, std::string& problem);
   // A JSON record, or else pulse-program text parsed under the source name "-".
   static std::unique_ptr<Sequence> factory(std::istream& in);

@@ -30,9 +30,7 @@ std::string memberProblem(const nlohmann::json& project) {
   return "";
 }
 
-}  // namespace
-
-WorkspaceReading readWorkspace(const nlohmann::json& project) {
+WorkspaceReading read(const nlohmann::json& project, bool buildsSequence) {
   WorkspaceReading reading;
   reading.problem = memberProblem(project);
   if (!reading.problem.empty() || !project.contains(SEQUENCEOBJ_KEY)) return reading;
@@ -40,7 +38,10 @@ WorkspaceReading readWorkspace(const nlohmann::json& project) {
   // and its next save would write that one into it.
   const nlohmann::json& record = project.at(SEQUENCEOBJ_KEY);
   std::string problem;
-  reading.sequence = Sequence::fromCheckedRecord(record, problem);
+  if (buildsSequence)
+    reading.sequence = Sequence::fromCheckedRecord(record, problem);
+  else
+    problem = Sequence::recordProblem(record);
   if (problem.empty()) problem = sequenceSpinSystemProblem(record);
   if (!problem.empty()) {
     reading.sequence.reset();
@@ -49,7 +50,11 @@ WorkspaceReading readWorkspace(const nlohmann::json& project) {
   return reading;
 }
 
-std::string workspaceProblem(const nlohmann::json& project) { return readWorkspace(project).problem; }
+}  // namespace
+
+WorkspaceReading readWorkspace(const nlohmann::json& project) { return read(project, true); }
+
+std::string workspaceProblem(const nlohmann::json& project) { return read(project, false).problem; }
 
 std::string sequenceSpinSystemProblem(const nlohmann::json& record) {
   // Attached with its own spin system, which is applied as a workspace's is.
