@@ -136,6 +136,48 @@ TEST_F(SavesProgram, AFailedSaveAfterAScriptedQuitEndsWithStatusOne) {
       << run.output;
 }
 
+// A start reads back what the last save wrote: the workspace's own sequence keeps
+// the owner and name "Sequence" gives it, Ctrl+S saves it there in place, and the
+// save at the end writes "Sequence" as it was read, a name holding "/" too.
+TEST_F(SavesProgram, AWorkspacesSequenceKeepsItsOwnerAndNameOverARestart) {
+  const nlohmann::json one = nlohmann::json::parse(R"([{"delay":{"duration":10,"unit":1}}])");
+  const nlohmann::json two =
+      nlohmann::json::parse(R"([{"delay":{"duration":10,"unit":1}},{"delay":{"duration":20,"unit":1}}])");
+  const auto workspace = [&](const std::string& name, const std::string& sequence) {
+    const std::string recordName = sequence.substr(sequence.find('/') + 1);
+    return nlohmann::json{
+        {"name", name},
+        {"type", 1},
+        {"project",
+         {{"Sequence", sequence},
+          {"Sequence Obj", {{"name", recordName}, {"type", 2}, {"modified", true}, {"table", two}}}}}};
+  };
+  testsupport::WriteAll(prefs + "/sequences.json",
+                        nlohmann::json::array({{{"name", "keepme"}, {"type", 2}, {"table", one}},
+                                               workspace("W", "User/keepme"),
+                                               workspace("Slashed", "User/a/b")})
+                            .dump(2));
+  for (const char* opened : {"User/W", "User/Slashed"}) {
+    const boundedchild::Outcome run = Run({
+        nlohmann::json{{"action", "MainFrame"}, {"Project", opened}}.dump(),
+        R"({"action":"show"})",
+        EventAction("e:SHORTCUT,ri:save,id:MainFrame"),
+        Shot(std::string("after-save-") + (opened + 5) + ".png"),
+        R"({"action":"quit"})",
+    });
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+  }
+  EXPECT_EQ(apptest::StoredWorkspace(prefs, "W").at("Sequence"), "User/keepme");
+  EXPECT_EQ(apptest::StoredWorkspace(prefs, "Slashed").at("Sequence"), "User/a/b");
+  EXPECT_EQ(apptest::StoredWorkspace(prefs, "Slashed").at("Sequence Obj").at("name"), "a/b");
+  const nlohmann::json library = apptest::StoredFile(prefs, "sequences.json");
+  for (const nlohmann::json& record : library) {
+    if (record.value("name", "") == "keepme") {
+      EXPECT_EQ(record.at("table"), two) << "Ctrl+S saved in place";
+    }
+  }
+}
+
 // A user's workspace reopens as it was saved: at the next start, and in fresh
 // preferences after an export and an import. The sequence chosen carries its own
 // spin system and initial state, which must not replace what the workspace holds.
