@@ -26,7 +26,7 @@ bool isTextList(const json& value) {
 // The kind factory builds from the record: its "type", else its payload.
 int recordKind(const json& record) {
   if (record.contains(TYPE_KEY)) return jsonInteger<int>(record[TYPE_KEY], "sequence type");
-  if (record.contains("ppg")) return ObjectLibraryThing::OBJ_PPG;
+  if (record.contains(kProgramKey)) return ObjectLibraryThing::OBJ_PPG;
   if (record.contains("table")) return ObjectLibraryThing::OBJ_TABLE;
   return ObjectLibraryThing::OBJ_UNKNOWN;
 }
@@ -42,6 +42,12 @@ struct SequenceKinds {
 SequenceKinds& kinds() {
   static SequenceKinds table;
   return table;
+}
+
+// The maker registered for the record's kind; null when no one registered one.
+const Sequence::RecordMaker* makerFor(const json& record) {
+  const auto maker = kinds().record_makers.find(recordKind(record));
+  return maker != kinds().record_makers.end() && maker->second ? &maker->second : nullptr;
 }
 
 }  // namespace
@@ -146,13 +152,13 @@ std::unique_ptr<Sequence> Sequence::fromCheckedRecord(const json& record, std::s
   if (problem.empty() && normalised.contains(kModifiedKey) && !normalised[kModifiedKey].is_boolean())
     problem = std::string("its \"") + kModifiedKey + "\" is neither true nor false";
   if (!problem.empty()) return nullptr;
-  const auto maker = kinds().record_makers.find(recordKind(normalised));
-  if (maker == kinds().record_makers.end() || !maker->second) {
+  const Sequence::RecordMaker* maker = makerFor(normalised);
+  if (!maker) {
     problem = "it is not a sequence: neither its \"type\" nor a \"table\" or \"ppg\" member makes it one";
     return nullptr;
   }
   try {
-    std::unique_ptr<Sequence> sequence = maker->second(normalised);
+    std::unique_ptr<Sequence> sequence = (*maker)(normalised);
     if (!sequence) problem = "it does not read as a sequence";
     return sequence;
   } catch (const std::exception& e) {
@@ -162,9 +168,7 @@ std::unique_ptr<Sequence> Sequence::fromCheckedRecord(const json& record, std::s
 }
 
 std::unique_ptr<Sequence> Sequence::factory(const json& record) {
-  const int kind = recordKind(record);
-  const auto maker = kinds().record_makers.find(kind);
-  if (maker != kinds().record_makers.end() && maker->second) return maker->second(record);
+  if (const Sequence::RecordMaker* maker = makerFor(record)) return (*maker)(record);
   const std::string shown = record.contains(TYPE_KEY) ? bounded_text::CappedDump(record[TYPE_KEY]) : "none";
   QVLOG(WARN, "Unknown sequence type: '", shown, "'\n");
   return nullptr;
